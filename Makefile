@@ -1,0 +1,55 @@
+# The two everyday commands:
+#   make run    installs what is missing, builds and starts Mojikoro
+#   make test   installs what is missing, builds and runs every test
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+FUZZ_SECONDS ?= 10
+
+BUILD_DEPS = cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
+  libbenchmark-dev libxcb1-dev libxcb-keysyms1-dev libxcb-xkb-dev fonts-noto-cjk
+TEST_DEPS = xvfb xauth xclip xdotool openbox x11-utils clang libclang-rt-14-dev
+BENCH_DEPS = nkf hyperfine bsdextrautils
+
+.PHONY: all deps test-deps build run test fuzz bench test-asan clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh $(BUILD_DEPS)
+
+test-deps: deps
+	@scripts/install-deps.sh $(TEST_DEPS)
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+build: deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/app/mojikoro
+
+test: test-deps $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# libFuzzer targets, built with clang in their own tree and each run for FUZZ_SECONDS.
+fuzz: test-deps
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DMOJIKORO_FUZZ=ON -DMOJIKORO_GUI=OFF -DMOJIKORO_BENCH=OFF -DBUILD_TESTING=ON
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_all
+	scripts/run-fuzzers.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
+
+bench: deps
+	@scripts/install-deps.sh $(BENCH_DEPS)
+	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DMOJIKORO_BENCH=ON
+	cmake --build $(BUILD)-bench -j $(JOBS)
+	scripts/bench.sh $(BUILD)-bench
+
+test-asan: test-deps
+	cmake -S . -B $(BUILD)-asan -DMOJIKORO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+	cmake --build $(BUILD)-asan -j $(JOBS)
+	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
+
+clean:
+	rm -rf $(BUILD) $(BUILD)-fuzz $(BUILD)-bench $(BUILD)-asan
