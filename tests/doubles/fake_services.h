@@ -1,0 +1,71 @@
+#pragma once
+// Test doubles for the desktop services: they record what the code asked for.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/services.h"
+
+namespace mojikoro::testing {
+
+class FakeMessages final : public platform::MessageService {
+public:
+    struct Shown {
+        std::string text;
+        platform::MessageIcon icon;
+        std::string title;
+    };
+    void ShowMessage(std::string_view text, platform::MessageIcon icon,
+                     std::string_view title) override {
+        shown.push_back({std::string(text), icon, std::string(title)});
+    }
+    std::vector<Shown> shown;
+};
+
+class FakeBeeper final : public platform::BeepService {
+public:
+    void Beep() override { ++beeps; }
+    int beeps = 0;
+};
+
+class FakeKeyState final : public platform::KeyStateService {
+public:
+    bool ShiftDown() const override { return shift; }
+    bool shift = false;
+};
+
+class FakeClipboard final : public platform::ClipboardService {
+public:
+    std::uint64_t ChangeCount() const override { return changes; }
+    platform::ClipboardText GetText() override {
+        ++reads;
+        return current;
+    }
+    void PutText(std::string_view text) override { Set(std::string(text)); }
+    // What another program copying would do.
+    void Set(std::string text, bool secret = false) {
+        current = {std::move(text), secret};
+        ++changes;
+    }
+    platform::ClipboardText current;
+    std::uint64_t changes = 0;
+    int reads = 0;
+};
+
+class FakeInputMethod final : public platform::InputMethodService {
+public:
+    void Open() override {
+        open = true;
+        calls.push_back("open");
+    }
+    void Close() override {
+        open = false;
+        calls.push_back("close");
+    }
+    std::optional<bool> IsOpen() override { return open; }
+    bool open = false;
+    std::vector<std::string> calls;
+};
+
+}  // namespace mojikoro::testing
