@@ -11,7 +11,7 @@ BUILD_DEPS = cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgm
 TEST_DEPS = xvfb xauth xclip xdotool openbox x11-utils clang libclang-rt-14-dev
 BENCH_DEPS = nkf hyperfine bsdextrautils
 
-.PHONY: all deps test-deps build run test fuzz bench test-asan clean
+.PHONY: all deps test-deps build run test fuzz bench test-asan package deb-smoke clean
 
 all: build
 
@@ -50,6 +50,14 @@ test-asan: test-deps
 	cmake -S . -B $(BUILD)-asan -DMOJIKORO_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 	cmake --build $(BUILD)-asan -j $(JOBS)
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
+
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# Installs the package into a clean Debian 12 root (debootstrap) and starts both programs there.
+deb-smoke: package
+	@scripts/install-deps.sh debootstrap
+	scripts/deb-smoke.sh $$(ls -t $(BUILD)/mojikoro_*.deb | head -n 1)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-fuzz $(BUILD)-bench $(BUILD)-asan

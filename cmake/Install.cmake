@@ -1,0 +1,40 @@
+# Installation in the usual Linux layout and the Debian package (cpack -G DEB).
+include(GNUInstallDirs)
+
+foreach(program mojikoro mojiconv)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
+endforeach()
+if(TARGET mojidll)
+  # The program looks beside its executable first, then on the library path.
+  install(TARGETS mojidll LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()
+
+foreach(page mojikoro mojiconv)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/${page}.1 ${PROJECT_BINARY_DIR}/man/${page}.1 @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/man/${page}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+if(MOJIKORO_GUI)
+  install(FILES ${PROJECT_SOURCE_DIR}/packaging/mojikoro.desktop
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/app/mojikoro.png)
+    install(FILES ${PROJECT_SOURCE_DIR}/app/mojikoro.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
+  endif()
+endif()
+
+set(CPACK_PACKAGE_NAME mojikoro)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_CONTACT "Mojikoro maintainers <mojikoro@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Japanese clipboard converter: JIS, EUC and Shift_JIS for mail")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Mojikoro watches the clipboard, shows JIS, old JIS, EUC and Shift_JIS texts decoded\n and copies Japanese back as JIS or EUC, with a history, stored strings, dictionary\n lookup and a system-wide hotkey on X11. Includes mojiconv, a command-line converter.")
+set(CPACK_DEBIAN_PACKAGE_SECTION text)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-ipafont-gothic, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fcitx5")
+set(CPACK_GENERATOR DEB)
+include(CPack)
