@@ -1,0 +1,59 @@
+#pragma once
+// JCInfo, the help window: six topics in English or Japanese in a read-only text box, six
+// clickable topic labels and a Close button. Modeless; loaded hidden once at start-up, hidden
+// (not destroyed) by Close.
+
+#include <QDialog>
+
+#include <array>
+
+#include "help/help_state.h"
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace mojikoro::help {
+
+class TopicLabel;
+
+class JCInfo final : public QDialog {
+    Q_OBJECT
+public:
+    // The state is shared with the main window and must outlive the window. Pass the main
+    // window as parent so the help window stays with it (also above it when it is on top).
+    explicit JCInfo(HelpState& state, QWidget* parent = nullptr);
+    ~JCInfo() override;
+
+    // Start-up: HelpTopic = HelpBase + 1, centre on the screen, build the texts and show the
+    // first one, all while hidden.
+    void LoadHidden();
+    // A Help menu item: topic 1..6 in the current language.
+    void ShowTopic(int topic);
+
+    void SetInfoCaptions();
+    void SetInfoLabels();
+
+    // Controls, also found by objectName.
+    QPushButton* cmdClose = nullptr;
+    QPlainTextEdit* Textbox = nullptr;
+    QLabel* lblTitle = nullptr;
+    TopicLabel* lblBasic = nullptr;
+    TopicLabel* lblConvert = nullptr;
+    TopicLabel* lblStrhandl = nullptr;
+    TopicLabel* lblOptions = nullptr;
+    TopicLabel* lblDictionaries = nullptr;
+    TopicLabel* lblAbout = nullptr;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void LabelClicked(int topic);
+    void ShowHelpText();
+    std::array<TopicLabel*, kTopicCount> TopicLabels() const;
+
+    HelpState& state_;
+};
+
+}  // namespace mojikoro::help
