@@ -1,0 +1,34 @@
+#pragma once
+// Every file the program writes for the user (settings, stored strings, word lists) goes
+// through here, so a crash or a full disk never leaves a half-written or missing file.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace mojikoro::platform {
+
+struct FileWriteResult {
+    bool ok = false;
+    std::string error;  // what failed, in words (empty when ok)
+    explicit operator bool() const { return ok; }
+};
+
+// Replaces the file at `path` with `bytes`: writes a temporary file in the same directory,
+// flushes it to disk, renames it over the old one and flushes the directory. At every moment
+// the path holds either the old content or the new, never a mix or nothing. An existing
+// file keeps its permission bits; a new one gets 0666 less the umask. A symbolic link is
+// followed, so the file it points at is replaced and the link stays.
+FileWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Adds `bytes` to the end of the file (creating it when missing) with the same guarantee:
+// the file is either as before or holds the whole addition. (Written as a replacement of
+// the whole file; the program's files are small.)
+FileWriteResult AppendToFile(const std::string& path, std::string_view bytes);
+
+// The whole content of a regular file; nothing when it is missing or cannot be read.
+std::optional<std::string> ReadWholeFile(const std::string& path);
+
+bool FileExists(const std::string& path);
+
+}  // namespace mojikoro::platform

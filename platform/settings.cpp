@@ -1,0 +1,45 @@
+#include "platform/settings.h"
+
+#include "platform/profile_file.h"
+
+namespace mojikoro::platform {
+namespace {
+
+constexpr std::size_t kReadBufferSize = 255;  // so at most 254 bytes of a value come back
+constexpr std::string_view kGuardText = "[Section] and FileName Not Registered in Private.Ini!";
+constexpr std::string_view kGuardTitle = "IniFile Logic Error";
+
+std::string_view TrimBlanks(std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
+}  // namespace
+
+SettingsAccess::SettingsAccess(SettingsGuardReporter reportGuard)
+    : reportGuard_(std::move(reportGuard)) {}
+
+void SettingsAccess::SelectSettingsSection(std::string_view section, std::string_view filePath) {
+    section_ = TrimBlanks(section);
+    file_ = TrimBlanks(filePath);
+    selected_ = true;
+}
+
+std::string SettingsAccess::ReadSetting(std::string_view key, std::string_view defaultValue) {
+    if (!selected_) {
+        if (reportGuard_) reportGuard_(kGuardText, kGuardTitle);
+        return {};
+    }
+    return ReadProfileString(file_, section_, key, defaultValue, kReadBufferSize);
+}
+
+int SettingsAccess::WriteSetting(std::string_view key, std::string_view value) {
+    if (!selected_) {
+        if (reportGuard_) reportGuard_(kGuardText, kGuardTitle);
+        return 0;
+    }
+    return WriteProfileString(file_, section_, key, value) ? 1 : 0;
+}
+
+}  // namespace mojikoro::platform
