@@ -1,0 +1,65 @@
+#pragma once
+// The nine dictionary slots: their persistence in section "Dictionaries" of MOJIKORO.INI,
+// the start-up check, the labels of the Lookup menu and the path shortening of the dialogs.
+//
+// Paths are the platform's: the directory separator is "/" (where the Windows program used
+// a backslash).
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lookup/lookup_state.h"
+#include "platform/settings.h"
+
+namespace mojikoro::lookup {
+
+inline constexpr std::string_view kSettingsFileName = "MOJIKORO.INI";
+inline constexpr std::string_view kDictionariesSection = "Dictionaries";
+
+// "Dictionary" + n + suffix, e.g. SlotKey(4, " Path") == "Dictionary4 Path"; SlotKey(4, "")
+// is the check-mark key.
+std::string SlotKey(int n, std::string_view suffix);
+
+struct LookupMenuItem {
+    bool Visible = false;
+    std::string Caption;  // "&" + n + " " + upper-cased file name; empty when hidden
+};
+
+// What UpdateLookupMenu shows: the caption of Wordlist and the Extdict items 1 to 9
+// (index n - 1). Check marks are not part of it: they stay as the user set them.
+struct LookupMenu {
+    std::string WordlistCaption;  // "&Word List - " + WordListName
+    std::array<LookupMenuItem, 9> Extdict;
+};
+
+LookupMenu UpdateLookupMenu(const LookupState& state);
+
+struct SlotLoadResult {
+    // One "Could not find file " + path + CR LF + "Please reset the path" per missing
+    // file, in slot order (exclamation icon).
+    std::vector<std::string> Messages;
+    LookupMenu Menu;
+};
+
+// LoadDictionarySlots: reads Path, Description and Encoding of the nine slots from the
+// settings file in programDir (ending in "/"), empties every Delimiter, empties the slots
+// whose file is missing, and returns the messages and the menu to apply.
+SlotLoadResult LoadDictionarySlots(LookupState& state, platform::SettingsAccess& settings,
+                                   const std::string& programDir);
+
+// CommitSlots: copies Path, Description and Encoding of the working slots into
+// state.DictSlots (Delimiter emptied) and writes the 27 keys to the settings file.
+void CommitSlots(LookupState& state, const std::array<DictSlot, 9>& workSlots,
+                 platform::SettingsAccess& settings, const std::string& programDir);
+
+// ShortenPath: the trimmed path when it has at most max bytes, else its first 3 bytes +
+// "..." + the tail from the first "/" within its last (max - 6) bytes (or nothing).
+std::string ShortenPath(std::string_view path, std::size_t max);
+
+// Blanks (spaces) trimmed from both ends.
+std::string TrimBlanks(std::string_view text);
+
+}  // namespace mojikoro::lookup
