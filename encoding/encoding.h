@@ -43,4 +43,17 @@ std::string ShiftJisToEuc(std::string_view text);
 std::string NormalizeOldJisEscapes(std::string_view text);
 std::string AddMissingEscapes(std::string_view text);
 
+// The window caption that names a kind: "Mojikoro  <<JIS>>" and so on, "Mojikoro" for
+// Ascii and for any value outside the seven.
+std::string_view KindCaption(EncodingKind kind) noexcept;
+
+// What a new clipboard text becomes for display: escape repair when asked, the kind, and
+// the Shift_JIS text (JIS kinds decoded after old-JIS escapes are normalised, Euc decoded,
+// every other kind unchanged).
+struct DisplayText {
+    EncodingKind kind;
+    std::string text;
+};
+DisplayText DecodeForDisplay(std::string_view clipText, bool addEscapes);
+
 }  // namespace mojikoro::encoding

@@ -1,0 +1,345 @@
+#include "encoding/encoding.h"
+
+#include <cstdint>
+
+#include "encoding/scan.h"
+
+namespace mojikoro::encoding {
+namespace {
+
+using detail::Byte;
+using detail::FindByte;
+using detail::FindEither;
+using detail::FindHigh;
+using detail::Writer;
+
+constexpr Byte kEsc = 0x1B;
+constexpr Byte kCr = 0x0D;
+constexpr Byte kLf = 0x0A;
+
+const Byte* Begin(std::string_view text) noexcept {
+    return reinterpret_cast<const Byte*>(text.data());
+}
+
+// The Shift_JIS arithmetic on values that come from bytes (row -128..255, cell
+// -128..255), so plain int arithmetic cannot overflow. Writes exactly two bytes.
+inline void PutShiftJisOfJis(char* out, int row, int cell) noexcept {
+    const int rowOffset = row < 0x5F ? 0x70 : 0xB0;
+    const int cellOffset = (row % 2 != 0) ? 0x1F + (cell > 0x5F ? 1 : 0) : 0x7E;
+    const int s1 = (row + 1) / 2 + rowOffset;
+    const int s2 = cell + cellOffset;
+    if (s1 >= 0 && s1 <= 0xFF && s2 >= 0 && s2 <= 0xFF) {
+        out[0] = static_cast<char>(s1);
+        out[1] = static_cast<char>(s2);
+    } else {
+        out[0] = '?';
+        out[1] = '?';
+    }
+}
+
+// Finds ESC c1 c2 at or after p; returns end when there is none.
+const Byte* FindEscape(const Byte* p, const Byte* end, Byte c1, Byte c2) noexcept {
+    for (p = FindByte(p, end, kEsc); end - p >= 3; p = FindByte(p + 1, end, kEsc)) {
+        if (p[1] == c1 && p[2] == c2) return p;
+    }
+    return end;
+}
+
+// Finds the first kanji-out (ESC ( J or ESC ( B) at or after p; end when there is none.
+const Byte* FindKanjiOut(const Byte* p, const Byte* end) noexcept {
+    for (p = FindByte(p, end, kEsc); end - p >= 3; p = FindByte(p + 1, end, kEsc)) {
+        if (p[1] == '(' && (p[2] == 'J' || p[2] == 'B')) return p;
+    }
+    return end;
+}
+
+}  // namespace
+
+std::string_view EncodingKindName(EncodingKind kind) noexcept {
+    switch (kind) {
+        case EncodingKind::OldJis: return "OldJis";
+        case EncodingKind::Jis: return "Jis";
+        case EncodingKind::Multiple: return "Multiple";
+        case EncodingKind::ShiftJis: return "ShiftJis";
+        case EncodingKind::Euc: return "Euc";
+        case EncodingKind::ShiftJisOrEuc: return "ShiftJisOrEuc";
+        case EncodingKind::Ascii: return "Ascii";
+    }
+    return "";
+}
+
+std::string_view KindCaption(EncodingKind kind) noexcept {
+    switch (kind) {
+        case EncodingKind::OldJis: return "Mojikoro  <<Old JIS>>";
+        case EncodingKind::Jis: return "Mojikoro  <<JIS>>";
+        case EncodingKind::Multiple: return "Mojikoro  <<Multiple>>";
+        case EncodingKind::ShiftJis: return "Mojikoro  <<Shift-JIS>>";
+        case EncodingKind::Euc: return "Mojikoro  <<EUC>>";
+        case EncodingKind::ShiftJisOrEuc: return "Mojikoro  <<Shift-JIS/EUC>>";
+        case EncodingKind::Ascii: break;
+    }
+    return "Mojikoro";
+}
+
+EncodingKind ClassifyText(std::string_view text) noexcept {
+    const Byte* begin = Begin(text);
+    const Byte* end = begin + text.size();
+    bool newJis = false;
+    bool oldJis = false;
+    for (const Byte* p = FindByte(begin, end, kEsc); end - p >= 3 && !(newJis && oldJis);
+         p = FindByte(p + 1, end, kEsc)) {
+        if (p[1] == '$') {
+            newJis = newJis || p[2] == 'B';
+            oldJis = oldJis || p[2] == '@';
+        }
+    }
+    const bool high = FindHigh(begin, end) != end;
+    const int flags = (newJis ? 1 : 0) + (oldJis ? 1 : 0) + (high ? 1 : 0);
+    if (flags >= 2) return EncodingKind::Multiple;
+    if (flags == 0) return EncodingKind::Ascii;
+    if (newJis) return EncodingKind::Jis;
+    if (oldJis) return EncodingKind::OldJis;
+    return GuessShiftJisOrEuc(text);
+}
+
+EncodingKind GuessShiftJisOrEuc(std::string_view text) noexcept {
+    if (text.size() < 2) return EncodingKind::ShiftJisOrEuc;
+    const Byte* p = Begin(text);
+    // The last byte is only ever seen as the byte after a position.
+    const Byte* last = p + text.size() - 1;
+    for (p = FindHigh(p, last); p < last; p = FindHigh(p + 1, last)) {
+        if (*p <= 0xA0) return EncodingKind::ShiftJis;
+        if (p[1] >= 0xA1) return EncodingKind::Euc;
+    }
+    return EncodingKind::ShiftJisOrEuc;
+}
+
+JisPair ShiftJisPairToJis(int lead, int trail) noexcept {
+    const std::int64_t s1 = lead;
+    const std::int64_t s2 = trail;
+    const std::int64_t adjust = s2 < 0x9F ? 1 : 0;
+    const std::int64_t rowOffset = s1 < 0xA0 ? 0x70 : 0xB0;
+    const std::int64_t cellOffset = adjust == 0 ? 0x7E : (s2 > 0x7F ? 0x20 : 0x1F);
+    const std::int64_t row = (s1 - rowOffset) * 2 - adjust;
+    const std::int64_t cell = s2 - cellOffset;
+    if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E) return {0x21, 0x29};
+    return {static_cast<int>(row), static_cast<int>(cell)};
+}
+
+std::string JisPairToShiftJis(int row, int cell) {
+    const std::int64_t j1 = row;
+    const std::int64_t j2 = cell;
+    const std::int64_t rowOffset = j1 < 0x5F ? 0x70 : 0xB0;
+    const std::int64_t cellOffset = (j1 % 2 != 0) ? 0x1F + (j2 > 0x5F ? 1 : 0) : 0x7E;
+    const std::int64_t s1 = (j1 + 1) / 2 + rowOffset;
+    const std::int64_t s2 = j2 + cellOffset;
+    if (s1 < 0 || s1 > 0xFF || s2 < 0 || s2 > 0xFF) return "??";
+    return {static_cast<char>(s1), static_cast<char>(s2)};
+}
+
+std::string JisToShiftJis(std::string_view text) {
+    const Byte* p = Begin(text);
+    const Byte* end = p + text.size();
+    // Every piece of output is no longer than the input it stands for.
+    Writer out(text.size());
+    while (p < end) {
+        const Byte* kanjiIn = FindEscape(p, end, '$', 'B');
+        out.Put(p, static_cast<std::size_t>(kanjiIn - p));
+        if (kanjiIn == end) break;
+        const Byte* segment = kanjiIn + 3;
+        const Byte* segmentEnd = FindKanjiOut(segment, end);
+        const Byte* q = segment;
+        char* w = out.Cursor();
+        for (; segmentEnd - q >= 2; q += 2, w += 2) PutShiftJisOfJis(w, q[0], q[1]);
+        out.Advance(static_cast<std::size_t>(w - out.Cursor()));
+        if (q < segmentEnd) out.PutLiteral("???");
+        p = segmentEnd == end ? end : segmentEnd + 3;
+    }
+    return std::move(out).Finish();
+}
+
+std::string EucToShiftJis(std::string_view text) {
+    const Byte* p = Begin(text);
+    const Byte* end = p + text.size();
+    Writer out(text.size() + 2);
+    while (p < end) {
+        const Byte* high = FindHigh(p, end);
+        out.Put(p, static_cast<std::size_t>(high - p));
+        p = high;
+        char* w = out.Cursor();
+        while (p < end && *p >= 0x80) {
+            if (*p <= 0xA0) {
+                *w++ = static_cast<char>(*p++);
+            } else if (end - p >= 2) {
+                PutShiftJisOfJis(w, p[0] - 0x80, p[1] - 0x80);
+                w += 2;
+                p += 2;
+            } else {
+                *w++ = '?';
+                *w++ = '?';
+                *w++ = '?';
+                ++p;
+            }
+        }
+        out.Advance(static_cast<std::size_t>(w - out.Cursor()));
+    }
+    return std::move(out).Finish();
+}
+
+std::string ShiftJisToEuc(std::string_view text) {
+    const Byte* p = Begin(text);
+    const Byte* end = p + text.size();
+    Writer out(text.size() + 2);
+    while (p < end) {
+        const Byte* high = FindHigh(p, end);
+        out.Put(p, static_cast<std::size_t>(high - p));
+        p = high;
+        char* w = out.Cursor();
+        while (p < end && *p >= 0x80) {
+            if (end - p >= 2) {
+                const JisPair jis = ShiftJisPairToJis(p[0], p[1]);
+                *w++ = static_cast<char>(jis.row + 0x80);
+                *w++ = static_cast<char>(jis.cell + 0x80);
+                p += 2;
+            } else {
+                *w++ = '?';
+                *w++ = '?';
+                *w++ = '?';
+                ++p;
+            }
+        }
+        out.Advance(static_cast<std::size_t>(w - out.Cursor()));
+    }
+    return std::move(out).Finish();
+}
+
+std::string ShiftJisToJis(std::string_view text) {
+    const Byte* p = Begin(text);
+    const Byte* end = p + text.size();
+    // Room for the longest output of one step: a line end in kanji mode (8 bytes).
+    constexpr std::size_t kStep = 8;
+    Writer out(text.size() + text.size() / 4 + 16);
+    bool kanji = false;
+    while (p < end) {
+        if (!kanji) {
+            // Outside kanji mode every ASCII byte, line ends included, passes unchanged.
+            const Byte* high = FindHigh(p, end);
+            const auto run = static_cast<std::size_t>(high - p);
+            out.Reserve(run + kStep);
+            out.Put(p, run);
+            p = high;
+            if (p == end) break;
+            if (end - p == 1) {
+                out.PutLiteral("???");
+                break;
+            }
+            out.PutLiteral("\x1B$B");
+            kanji = true;
+        }
+        out.Reserve(kStep);
+        const Byte b = *p;
+        if (b >= 0x80) {
+            if (end - p == 1) {
+                // A lead byte without its trail byte: "???" as ASCII, so kanji mode ends.
+                out.PutLiteral("\x1B(J???");
+                kanji = false;
+                break;
+            }
+            const JisPair jis = ShiftJisPairToJis(p[0], p[1]);
+            out.Put(static_cast<char>(jis.row));
+            out.Put(static_cast<char>(jis.cell));
+            p += 2;
+        } else if (b == kCr) {
+            // A line end keeps kanji mode on for the next line. CR CR LF (a soft line
+            // break) and CR LF are one line end; a CR not followed by LF is one alone, so
+            // the byte after it is not lost.
+            if (end - p >= 3 && p[1] == kCr && p[2] == kLf) {
+                p += 3;
+            } else if (end - p >= 2 && p[1] == kLf) {
+                p += 2;
+            } else {
+                p += 1;
+            }
+            out.PutLiteral("\x1B(B\r\n\x1B$B");
+        } else {
+            out.PutLiteral("\x1B(J");
+            out.Put(static_cast<char>(b));
+            kanji = false;
+            ++p;
+        }
+    }
+    if (kanji) out.PutLiteral("\x1B(J");
+    return std::move(out).Finish();
+}
+
+std::string NormalizeOldJisEscapes(std::string_view text) {
+    std::string out(text);
+    // A rewrite turns ESC $ @ into ESC $ B, which can never form a new ESC $ @, so one
+    // pass from the front finds every one.
+    const Byte* begin = Begin(text);
+    const Byte* end = begin + text.size();
+    for (const Byte* p = FindEscape(begin, end, '$', '@'); p != end;
+         p = FindEscape(p + 3, end, '$', '@')) {
+        out[static_cast<std::size_t>(p - begin) + 2] = 'B';
+    }
+    return out;
+}
+
+std::string AddMissingEscapes(std::string_view text) {
+    // The four sequences "$B", "$@", "(J", "(B" cannot overlap one another, an inserted ESC
+    // never forms or breaks one, and the byte in front of an occurrence is always the one
+    // it had in the input; so handling them one after another equals one pass that puts
+    // an ESC before each occurrence whose byte in front is not ESC.
+    const Byte* begin = Begin(text);
+    const Byte* end = begin + text.size();
+    const Byte* p = begin;
+    const Byte* copied = begin;
+    Writer out(text.size() + text.size() / 16 + 1);
+    while ((p = FindEither(p, end, '$', '(')) < end - 1) {
+        const Byte second = p[1];
+        const bool occurrence =
+            p[0] == '$' ? (second == 'B' || second == '@') : (second == 'J' || second == 'B');
+        if (!occurrence) {
+            ++p;
+            continue;
+        }
+        if (p == begin || p[-1] != kEsc) {
+            const auto run = static_cast<std::size_t>(p - copied);
+            out.Reserve(run + 1);
+            out.Put(copied, run);
+            out.Put(static_cast<char>(kEsc));
+            copied = p;
+        }
+        p += 2;
+    }
+    const auto rest = static_cast<std::size_t>(end - copied);
+    out.Reserve(rest);
+    out.Put(copied, rest);
+    return std::move(out).Finish();
+}
+
+DisplayText DecodeForDisplay(std::string_view clipText, bool addEscapes) {
+    std::string repaired;
+    if (addEscapes) {
+        repaired = AddMissingEscapes(clipText);
+        clipText = repaired;
+    }
+    const EncodingKind kind = ClassifyText(clipText);
+    switch (kind) {
+        case EncodingKind::Jis:
+            // A Jis text holds no ESC $ @, so normalising would change nothing.
+            return {kind, JisToShiftJis(clipText)};
+        case EncodingKind::OldJis:
+        case EncodingKind::Multiple: {
+            std::string normalized = NormalizeOldJisEscapes(clipText);
+            repaired = std::string();
+            return {kind, JisToShiftJis(normalized)};
+        }
+        case EncodingKind::Euc: return {kind, EucToShiftJis(clipText)};
+        default: break;
+    }
+    if (addEscapes) return {kind, std::move(repaired)};
+    return {kind, std::string(clipText)};
+}
+
+}  // namespace mojikoro::encoding
