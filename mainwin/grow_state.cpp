@@ -1,0 +1,99 @@
+#include "mainwin/grow_state.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace mojikoro::mainwin {
+
+namespace {
+
+constexpr int kLineCap = 100;
+// Caption, menu bar and borders.
+constexpr int kFrameAllowance = 800;
+
+// The saved size is a 16-bit value; a window wider than 32767 twips (about 2180 pixels at
+// 96 dpi) keeps the largest size that fits instead of wrapping round to a negative one.
+std::int16_t ToSaved(int twips) {
+    return static_cast<std::int16_t>(std::clamp<int>(twips, 0, std::numeric_limits<std::int16_t>::max()));
+}
+
+bool Fits(const GrowTarget& window) {
+    return TextFits(window.TextLineCount(), window.TextBoxHeight(), window.LineHeight());
+}
+
+}  // namespace
+
+TwipSize GrownSize(TwipSize current, TwipSize screen, int displayLines, int lineHeight) {
+    const int lines = std::min(displayLines, kLineCap);
+    const int wanted = std::min(lines * lineHeight + kFrameAllowance, screen.height);
+    return {screen.width / 2, std::max(wanted, current.height)};
+}
+
+void GrowWindow(GrowTarget& window, std::int16_t& savedWidth, std::int16_t& savedHeight) {
+    if (Fits(window)) {
+        return;
+    }
+    const TwipSize before = window.OuterSize();
+    savedWidth = ToSaved(before.width);
+    savedHeight = ToSaved(before.height);
+    // The width first: the line count that sets the height is the one at the new width.
+    window.SetOuterWidth(window.ScreenSize().width / 2);
+    const TwipSize grown =
+        GrownSize(window.OuterSize(), window.ScreenSize(), window.TextLineCount(), window.LineHeight());
+    if (grown.height > window.OuterSize().height) {
+        window.SetOuterHeight(grown.height);
+    }
+    PlaceWindow(window.CheckedCorner(), window);
+}
+
+void ShrinkWindow(GrowTarget& window, std::int16_t savedWidth, std::int16_t savedHeight) {
+    if (savedWidth != 0 || savedHeight != 0) {
+        window.SetOuterWidth(savedWidth);
+        window.SetOuterHeight(savedHeight);
+    }
+    PlaceWindow(window.CheckedCorner(), window);
+}
+
+void GrowState::UpdateGrowState(GrowTarget& window, bool autoGrow) {
+    if (Fits(window)) {
+        visible_ = false;
+    } else if (autoGrow) {
+        shrink_ = true;
+        visible_ = true;
+        GrowWindow(window, savedWidth_, savedHeight_);
+    } else {
+        visible_ = true;
+    }
+    window.ResetMousePointer();
+}
+
+void GrowState::GrowShrink(GrowTarget& window) {
+    if (!shrink_) {
+        GrowWindow(window, savedWidth_, savedHeight_);
+        shrink_ = true;
+    } else {
+        ShrinkWindow(window, savedWidth_, savedHeight_);
+        shrink_ = false;
+        visible_ = false;
+    }
+}
+
+void GrowState::WindowCleared(GrowTarget& window) {
+    if (!visible_) {
+        return;
+    }
+    if (shrink_) {
+        GrowShrink(window);
+    } else {
+        visible_ = false;
+    }
+}
+
+void GrowState::TextRestored(GrowTarget& window, bool autoGrow) {
+    if (visible_ && shrink_) {
+        GrowShrink(window);
+    }
+    UpdateGrowState(window, autoGrow);
+}
+
+}  // namespace mojikoro::mainwin
