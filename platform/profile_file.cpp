@@ -128,8 +128,8 @@ std::optional<std::string> SetProfileString(std::string_view fileText, std::stri
         return std::nullopt;
     if (key.empty() || HasLineBreakOrNul(key) || key.find('=') != std::string_view::npos)
         return std::nullopt;
-    // A key that reads as a section line would start a section of its own.
-    if (SectionName(key)) return std::nullopt;
+    // A key line that begins with "[" could read as a section line.
+    if (key.front() == '[') return std::nullopt;
 
     const std::string keyLine = std::string(key) + "=" + SafeProfileValue(value);
     const auto lines = SplitLines(fileText);

@@ -15,7 +15,7 @@
 //
 // A written value can never add lines or keys: CR, LF and NUL in a value are each replaced
 // by a blank. A section or key name that is empty or holds CR, LF or NUL (a key also "=",
-// a section also "]") is refused: the write does nothing and reports failure.
+// or begins with "[", a section also "]") is refused: the write does nothing and reports failure.
 
 #include <cstddef>
 #include <optional>

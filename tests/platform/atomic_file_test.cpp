@@ -1,0 +1,94 @@
+#include "platform/atomic_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/temp_dir.h"
+
+namespace mojikoro::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicFile : public ::testing::Test {
+protected:
+    testing::TempDir dir;
+    std::string path = dir.File("MOJIKORO.STR");
+
+    int EntriesInDir() const {
+        return static_cast<int>(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()));
+    }
+};
+
+TEST_F(AtomicFile, WritesReplacesAndLeavesNoTemporaryFile) {
+    const std::string binary("a\0\x1b\r\nb", 6);
+    ASSERT_TRUE(WriteFileAtomically(path, binary));
+    EXPECT_EQ(ReadWholeFile(path).value(), binary);
+    ASSERT_TRUE(WriteFileAtomically(path, "new"));
+    EXPECT_EQ(ReadWholeFile(path).value(), "new");
+    ASSERT_TRUE(WriteFileAtomically(path, ""));
+    EXPECT_EQ(ReadWholeFile(path).value(), "");
+    EXPECT_EQ(EntriesInDir(), 1);
+}
+
+TEST_F(AtomicFile, KeepsPermissionsOfExistingFile) {
+    ASSERT_TRUE(WriteFileAtomically(path, "old"));
+    ASSERT_EQ(::chmod(path.c_str(), 0604), 0);
+    ASSERT_TRUE(WriteFileAtomically(path, "new"));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+}
+
+TEST_F(AtomicFile, NewFileFollowsUmask) {
+    const mode_t old = ::umask(027);
+    const bool ok = static_cast<bool>(WriteFileAtomically(path, "x"));
+    ::umask(old);
+    ASSERT_TRUE(ok);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+TEST_F(AtomicFile, SymbolicLinkIsFollowedAndKept) {
+    const std::string real = dir.File("real.ini");
+    ASSERT_TRUE(WriteFileAtomically(real, "old"));
+    fs::create_symlink(real, path);
+    ASSERT_TRUE(WriteFileAtomically(path, "new"));
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(ReadWholeFile(real).value(), "new");
+}
+
+TEST_F(AtomicFile, FailuresSayWhatAndKeepOldContent) {
+    auto missingDir = WriteFileAtomically(dir.File("no/such/dir/file"), "x");
+    EXPECT_FALSE(missingDir);
+    EXPECT_NE(missingDir.error.find("no/such/dir"), std::string::npos);
+
+    fs::create_directory(path);
+    auto onDirectory = WriteFileAtomically(path, "x");
+    EXPECT_FALSE(onDirectory);
+    EXPECT_FALSE(onDirectory.error.empty());
+    EXPECT_TRUE(fs::is_directory(path));
+}
+
+TEST_F(AtomicFile, AppendCreatesThenAdds) {
+    ASSERT_TRUE(AppendToFile(path, "one"));
+    ASSERT_TRUE(AppendToFile(path, std::string("\0two", 4)));
+    EXPECT_EQ(ReadWholeFile(path).value(), std::string("one\0two", 7));
+    EXPECT_EQ(EntriesInDir(), 1);
+}
+
+TEST_F(AtomicFile, ReadOfMissingOrDirectoryGivesNothing) {
+    EXPECT_FALSE(ReadWholeFile(path).has_value());
+    EXPECT_FALSE(FileExists(path));
+    fs::create_directory(path);
+    EXPECT_FALSE(ReadWholeFile(path).has_value());
+    EXPECT_FALSE(AppendToFile(path, "x"));
+}
+
+}  // namespace
+}  // namespace mojikoro::platform
