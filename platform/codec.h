@@ -4,6 +4,19 @@
 // Encode(Decode(bytes)) == bytes for every byte string. Encoding accepts both the JIS and
 // the Microsoft forms of the characters that differ between the two tables; characters
 // CP932 cannot hold become "?".
+//
+// The tables come from the system's iconv ("CP932") and are built once, at first use.
+// What decoding yields for bytes that do not stand for a character of their own, in
+// private-use code points that CP932 itself never produces (its user-defined area is
+// U+E000..U+E757):
+//   - a byte that starts no CP932 character (0x80, 0xA0, 0xFD..0xFF, a lead byte whose
+//     trail byte is not valid or that ends the text): U+F700 + the byte (U+F780..U+F7FF);
+//     the byte after a bad lead byte is decoded afresh;
+//   - a valid pair that CP932 never writes because another pair holds the same character
+//     (the NEC-selected IBM extensions 0xED40..0xEEFC, the doubles in rows 0x87 and 0xFA):
+//     U+F000 upward, one code point per pair in the order of their byte codes.
+// Encoding turns those code points back into the same bytes. Input that is not valid
+// UTF-8 or UTF-16 (a bad sequence, a lone surrogate) becomes one "?" per bad byte or unit.
 
 #include <string>
 #include <string_view>
@@ -15,5 +28,9 @@ std::string Utf16ToCp932(std::u16string_view text);
 
 std::string Cp932ToUtf8(std::string_view bytes);
 std::string Utf8ToCp932(std::string_view utf8);
+
+// First code point of each private-use block above.
+inline constexpr char16_t kCarriedByteBase = 0xF700;
+inline constexpr char16_t kCarriedPairBase = 0xF000;
 
 }  // namespace mojikoro::platform

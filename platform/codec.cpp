@@ -1,0 +1,350 @@
+#include "platform/codec.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "encoding/scan.h"
+
+namespace mojikoro::platform {
+namespace {
+
+using encoding::detail::Byte;
+using encoding::detail::FindHigh;
+
+constexpr char16_t kNone = 0;
+
+bool IsTrail(int b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+
+// The character tables, from the system's iconv.
+struct Tables {
+    std::array<char16_t, 256> single{};  // kNone: not a character on its own
+    std::array<bool, 256> lead{};
+    std::vector<char16_t> pair = std::vector<char16_t>(0x10000, kNone);  // [lead << 8 | trail]
+    // CP932 code per UTF-16 unit: one byte (< 0x100) or lead << 8 | trail; 0 = none.
+    std::vector<std::uint16_t> encode = std::vector<std::uint16_t>(0x10000, 0);
+};
+
+class Iconv {
+public:
+    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) cd_ = iconv_open(to, "WINDOWS-31J");
+    }
+    ~Iconv() {
+        if (ok()) iconv_close(cd_);
+    }
+    Iconv(const Iconv&) = delete;
+    Iconv& operator=(const Iconv&) = delete;
+    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts the whole input, or returns false.
+    bool Convert(const char* in, std::size_t inSize, char* out, std::size_t& outSize) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* inPtr = const_cast<char*>(in);
+        char* outPtr = out;
+        std::size_t outLeft = outSize;
+        if (iconv(cd_, &inPtr, &inSize, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
+            inSize != 0) {
+            return false;
+        }
+        // Flush any pending shift state; CP932 has none, but be exact.
+        if (iconv(cd_, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
+            return false;
+        }
+        outSize = outSize - outLeft;
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+// One BMP character of CP932 bytes, or kNone.
+char16_t DecodeOne(Iconv& decoder, const char* bytes, std::size_t size) {
+    char out[8];
+    std::size_t outSize = sizeof out;
+    if (!decoder.Convert(bytes, size, out, outSize) || outSize != 2) return kNone;
+    return static_cast<char16_t>(static_cast<Byte>(out[0]) | static_cast<Byte>(out[1]) << 8);
+}
+
+// The CP932 code iconv writes for one character, or 0.
+std::uint16_t EncodeOne(Iconv& encoder, char16_t unit) {
+    const char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+    char out[8];
+    std::size_t outSize = sizeof out;
+    if (!encoder.Convert(in, 2, out, outSize)) return 0;
+    if (outSize == 1) return static_cast<Byte>(out[0]);
+    if (outSize == 2) return static_cast<std::uint16_t>(static_cast<Byte>(out[0]) << 8 | static_cast<Byte>(out[1]));
+    return 0;
+}
+
+bool IsCarried(char16_t unit) {
+    return unit >= kCarriedPairBase && unit <= kCarriedByteBase + 0xFF;
+}
+
+std::unique_ptr<Tables> BuildTables() {
+    auto t = std::make_unique<Tables>();
+    Iconv decoder("UTF-16LE", "CP932");
+    Iconv encoder("CP932", "UTF-16LE");
+    if (!decoder.ok() || !encoder.ok()) return t;  // every byte is then carried
+
+    for (int b = 0; b < 0x100; ++b) {
+        const char byte = static_cast<char>(b);
+        t->single[b] = b < 0x80 ? static_cast<char16_t>(b) : DecodeOne(decoder, &byte, 1);
+        if (t->single[b] == kNone && b >= 0x80) {
+            // A lead byte is one that some trail byte completes.
+            for (int trail = 0x40; trail <= 0xFC && !t->lead[b]; ++trail) {
+                const char two[2] = {byte, static_cast<char>(trail)};
+                t->lead[b] = IsTrail(trail) && DecodeOne(decoder, two, 2) != kNone;
+            }
+        }
+        if (IsCarried(t->single[b])) t->single[b] = kNone;
+    }
+    for (int b = 0; b < 0x100; ++b) {
+        if (t->single[b] != kNone) t->encode[t->single[b]] = static_cast<std::uint16_t>(b);
+    }
+
+    std::vector<int> sources(0x10000, 0);
+    for (int lead = 0x80; lead < 0x100; ++lead) {
+        if (!t->lead[lead]) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (!IsTrail(trail)) continue;
+            const char two[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            const char16_t unit = DecodeOne(decoder, two, 2);
+            if (unit == kNone || IsCarried(unit)) continue;
+            t->pair[lead << 8 | trail] = unit;
+            ++sources[unit];
+        }
+    }
+    // Where several pairs hold one character, the pair CP932 writes keeps it; the others
+    // get a private code point of their own so that they come back as they were.
+    char16_t nextCarried = kCarriedPairBase;
+    for (int code = 0x8000; code < 0x10000; ++code) {
+        const char16_t unit = t->pair[code];
+        if (unit == kNone) continue;
+        const std::uint16_t canonical =
+            sources[unit] == 1 ? static_cast<std::uint16_t>(code) : EncodeOne(encoder, unit);
+        if (canonical == code) {
+            t->encode[unit] = static_cast<std::uint16_t>(code);
+        } else if (nextCarried < kCarriedByteBase) {
+            t->pair[code] = nextCarried;
+            t->encode[nextCarried++] = static_cast<std::uint16_t>(code);
+        } else {
+            t->pair[code] = kNone;
+        }
+    }
+    // The JIS forms of the characters whose Unicode differs between the JIS and the
+    // Microsoft tables encode like the Microsoft forms that CP932 decodes to.
+    constexpr std::pair<char16_t, char16_t> kJisForms[] = {
+        {0x301C, 0xFF5E}, {0x2016, 0x2225}, {0x2212, 0xFF0D},
+        {0x00A2, 0xFFE0}, {0x00A3, 0xFFE1}, {0x00AC, 0xFFE2},
+    };
+    for (const auto& [jis, microsoft] : kJisForms) {
+        if (t->encode[jis] == 0) t->encode[jis] = t->encode[microsoft];
+    }
+    for (int b = 0x80; b < 0x100; ++b) {
+        t->encode[kCarriedByteBase + b] = static_cast<std::uint16_t>(b);
+    }
+    return t;
+}
+
+const Tables& GetTables() {
+    static const std::unique_ptr<Tables> tables = BuildTables();
+    return *tables;
+}
+
+// Growable output written through a raw pointer; Reserve before each write.
+template <class Char>
+class Output {
+public:
+    explicit Output(std::size_t capacity) { out_.resize(capacity); }
+    void Reserve(std::size_t extra) {
+        if (out_.size() - len_ < extra) out_.resize(std::max(out_.size() * 2, len_ + extra));
+    }
+    void Put(Char c) { out_[len_++] = c; }
+    Char* Cursor() { return out_.data() + len_; }
+    void Advance(std::size_t n) { len_ += n; }
+    std::basic_string<Char> Finish() && {
+        out_.resize(len_);
+        return std::move(out_);
+    }
+
+private:
+    std::basic_string<Char> out_;
+    std::size_t len_ = 0;
+};
+
+// Writes one BMP unit as UTF-8 (at most three bytes).
+inline void PutUtf8(Output<char>& out, char16_t u) {
+    if (u < 0x80) {
+        out.Put(static_cast<char>(u));
+    } else if (u < 0x800) {
+        out.Put(static_cast<char>(0xC0 | u >> 6));
+        out.Put(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+        out.Put(static_cast<char>(0xE0 | u >> 12));
+        out.Put(static_cast<char>(0x80 | (u >> 6 & 0x3F)));
+        out.Put(static_cast<char>(0x80 | (u & 0x3F)));
+    }
+}
+
+// Decodes CP932 bytes, handing ASCII runs and single units to the output policy.
+template <class Sink>
+void DecodeCp932(std::string_view bytes, Sink& sink) {
+    const Tables& t = GetTables();
+    const Byte* p = reinterpret_cast<const Byte*>(bytes.data());
+    const Byte* end = p + bytes.size();
+    while (p < end) {
+        const Byte* high = FindHigh(p, end);
+        sink.Ascii(reinterpret_cast<const char*>(p), static_cast<std::size_t>(high - p));
+        for (p = high; p < end && *p >= 0x80;) {
+            const Byte b = *p;
+            char16_t unit = t.single[b];
+            if (unit != kNone) {
+                ++p;
+            } else if (t.lead[b] && end - p >= 2 && (unit = t.pair[b << 8 | p[1]]) != kNone) {
+                p += 2;
+            } else {
+                unit = static_cast<char16_t>(kCarriedByteBase + b);
+                ++p;
+            }
+            sink.Unit(unit);
+        }
+    }
+}
+
+struct Utf8Sink {
+    Output<char> out;
+    void Ascii(const char* run, std::size_t n) {
+        out.Reserve(n + 3);
+        std::copy(run, run + n, out.Cursor());
+        out.Advance(n);
+    }
+    void Unit(char16_t u) {
+        out.Reserve(3);
+        PutUtf8(out, u);
+    }
+};
+
+struct Utf16Sink {
+    Output<char16_t> out;
+    void Ascii(const char* run, std::size_t n) {
+        out.Reserve(n + 1);
+        char16_t* w = out.Cursor();
+        for (std::size_t i = 0; i < n; ++i) w[i] = static_cast<Byte>(run[i]);
+        out.Advance(n);
+    }
+    void Unit(char16_t u) {
+        out.Reserve(1);
+        out.Put(u);
+    }
+};
+
+// Appends the CP932 bytes of one code point, or "?".
+inline void PutCp932(Output<char>& out, const Tables& t, char32_t cp) {
+    const std::uint16_t code = cp < 0x10000 ? t.encode[cp] : 0;
+    if (code >= 0x100) {
+        out.Put(static_cast<char>(code >> 8));
+        out.Put(static_cast<char>(code & 0xFF));
+    } else if (code != 0 || cp == 0) {
+        out.Put(static_cast<char>(code));
+    } else {
+        out.Put('?');
+    }
+}
+
+// Length of the valid UTF-8 sequence at p (with its code point), or 0.
+inline std::size_t ReadUtf8(const Byte* p, const Byte* end, char32_t& cp) {
+    const Byte b = p[0];
+    const std::ptrdiff_t left = end - p;
+    auto cont = [&](std::ptrdiff_t i, Byte lo = 0x80, Byte hi = 0xBF) {
+        return i < left && p[i] >= lo && p[i] <= hi;
+    };
+    if (b >= 0xC2 && b <= 0xDF && cont(1)) {
+        cp = (b & 0x1Fu) << 6 | (p[1] & 0x3Fu);
+        return 2;
+    }
+    if (b >= 0xE0 && b <= 0xEF) {
+        const Byte lo = b == 0xE0 ? 0xA0 : 0x80;
+        const Byte hi = b == 0xED ? 0x9F : 0xBF;
+        if (cont(1, lo, hi) && cont(2)) {
+            cp = (b & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+            return 3;
+        }
+        return 0;
+    }
+    if (b >= 0xF0 && b <= 0xF4) {
+        const Byte lo = b == 0xF0 ? 0x90 : 0x80;
+        const Byte hi = b == 0xF4 ? 0x8F : 0xBF;
+        if (cont(1, lo, hi) && cont(2) && cont(3)) {
+            cp = (b & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
+            return 4;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string Cp932ToUtf8(std::string_view bytes) {
+    Utf8Sink sink{Output<char>(bytes.size() + bytes.size() / 2 + 4)};
+    DecodeCp932(bytes, sink);
+    return std::move(sink.out).Finish();
+}
+
+std::u16string Cp932ToUtf16(std::string_view bytes) {
+    Utf16Sink sink{Output<char16_t>(bytes.size())};
+    DecodeCp932(bytes, sink);
+    return std::move(sink.out).Finish();
+}
+
+std::string Utf8ToCp932(std::string_view utf8) {
+    const Tables& t = GetTables();
+    const Byte* p = reinterpret_cast<const Byte*>(utf8.data());
+    const Byte* end = p + utf8.size();
+    // Two bytes at most per character, never more than its UTF-8 length.
+    Output<char> out(utf8.size());
+    while (p < end) {
+        const Byte* high = FindHigh(p, end);
+        const auto run = static_cast<std::size_t>(high - p);
+        std::copy(p, high, out.Cursor());
+        out.Advance(run);
+        for (p = high; p < end && *p >= 0x80;) {
+            char32_t cp = 0;
+            const std::size_t n = ReadUtf8(p, end, cp);
+            if (n == 0) {
+                out.Put('?');
+                ++p;
+            } else {
+                PutCp932(out, t, cp);
+                p += n;
+            }
+        }
+    }
+    return std::move(out).Finish();
+}
+
+std::string Utf16ToCp932(std::u16string_view text) {
+    const Tables& t = GetTables();
+    Output<char> out(text.size() * 2);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            ++i;  // a character beyond the BMP: CP932 holds none
+            out.Put('?');
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            out.Put('?');
+        } else {
+            PutCp932(out, t, u);
+        }
+    }
+    return std::move(out).Finish();
+}
+
+}  // namespace mojikoro::platform
