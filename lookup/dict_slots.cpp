@@ -1,0 +1,110 @@
+#include "lookup/dict_slots.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "lookup/dict_file.h"
+
+namespace mojikoro::lookup {
+namespace {
+
+bool IsShiftJisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Upper-cases ASCII letters, leaving the second byte of a Shift_JIS pair alone.
+std::string UpperCase(std::string_view text) {
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const auto c = static_cast<unsigned char>(out[i]);
+        if (IsShiftJisLead(c)) {
+            ++i;
+        } else if (c >= 'a' && c <= 'z') {
+            out[i] = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return out;
+}
+
+void SelectDictionaries(platform::SettingsAccess& settings, const std::string& programDir) {
+    settings.SelectSettingsSection(kDictionariesSection, programDir + std::string(kSettingsFileName));
+}
+
+}  // namespace
+
+std::string TrimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string SlotKey(int n, std::string_view suffix) {
+    std::string key = "Dictionary";
+    key += static_cast<char>('0' + n);
+    key += suffix;
+    return key;
+}
+
+LookupMenu UpdateLookupMenu(const LookupState& state) {
+    LookupMenu menu;
+    menu.WordlistCaption = "&Word List - " + state.WordListName;
+    for (int n = 1; n <= 9; ++n) {
+        LookupMenuItem& item = menu.Extdict[static_cast<std::size_t>(n - 1)];
+        const std::string path = UpperCase(TrimBlanks(state.Slot(n).Path));
+        if (path.empty()) continue;
+        const auto slash = path.rfind('/');
+        item.Visible = true;
+        item.Caption = "&";
+        item.Caption += static_cast<char>('0' + n);
+        item.Caption += ' ';
+        item.Caption += slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+    return menu;
+}
+
+SlotLoadResult LoadDictionarySlots(LookupState& state, platform::SettingsAccess& settings,
+                                   const std::string& programDir) {
+    SlotLoadResult result;
+    SelectDictionaries(settings, programDir);
+    for (int n = 1; n <= 9; ++n) {
+        DictSlot& slot = state.Slot(n);
+        slot.Path = settings.ReadSetting(SlotKey(n, " Path"), "");
+        slot.Description = settings.ReadSetting(SlotKey(n, " Description"), "");
+        slot.Encoding = settings.ReadSetting(SlotKey(n, " Encoding"), "");
+        slot.Delimiter.clear();
+        if (!slot.Path.empty() && !RegularFileExists(slot.Path)) {
+            result.Messages.push_back("Could not find file " + slot.Path + "\r\nPlease reset the path");
+            slot = DictSlot{};
+        }
+    }
+    result.Menu = UpdateLookupMenu(state);
+    return result;
+}
+
+void CommitSlots(LookupState& state, const std::array<DictSlot, 9>& workSlots,
+                 platform::SettingsAccess& settings, const std::string& programDir) {
+    for (int n = 1; n <= 9; ++n) {
+        const DictSlot& work = workSlots[static_cast<std::size_t>(n - 1)];
+        state.Slot(n) = DictSlot{work.Path, work.Description, work.Encoding, {}};
+    }
+    SelectDictionaries(settings, programDir);
+    for (int n = 1; n <= 9; ++n) {
+        const DictSlot& slot = state.Slot(n);
+        settings.WriteSetting(SlotKey(n, " Path"), slot.Path);
+        settings.WriteSetting(SlotKey(n, " Description"), slot.Description);
+        settings.WriteSetting(SlotKey(n, " Encoding"), slot.Encoding);
+    }
+}
+
+std::string ShortenPath(std::string_view path, std::size_t max) {
+    const std::string s = TrimBlanks(path);
+    if (s.size() <= max) return s;
+    // The first "/" among the last (max - 5) bytes keeps as many trailing names as fit.
+    const auto len = static_cast<std::int64_t>(s.size());
+    const std::int64_t from = std::clamp<std::int64_t>(len - (static_cast<std::int64_t>(max) - 6) - 1, 0, len);
+    const auto slash = s.find('/', static_cast<std::size_t>(from));
+    std::string out = s.substr(0, 3) + "...";
+    if (slash != std::string::npos) out += s.substr(slash);
+    return out;
+}
+
+}  // namespace mojikoro::lookup
