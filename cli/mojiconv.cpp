@@ -1,0 +1,262 @@
+// mojiconv: the encoding core of Mojikoro on the command line.
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/io.h"
+#include "cli/lookup_command.h"
+#include "encoding/encoding.h"
+#include "platform/codec.h"
+
+#ifndef MOJIKORO_VERSION
+#define MOJIKORO_VERSION "unknown"
+#endif
+
+namespace mojikoro::cli {
+namespace {
+
+namespace enc = mojikoro::encoding;
+
+constexpr int kOk = 0;
+constexpr int kWriteFailed = 1;
+constexpr int kUsageOrInput = 2;
+
+constexpr std::string_view kUsage =
+    "Usage: mojiconv COMMAND [OPTIONS] [FILE]\n"
+    "Converts Japanese text between JIS, EUC and Shift_JIS as Mojikoro does.\n"
+    "\n"
+    "Commands:\n"
+    "  classify [FILE]          print the code and name of the text's encoding kind,\n"
+    "                           for example \"2 Jis\"\n"
+    "  jis2sjis [FILE]          JIS to Shift_JIS\n"
+    "  euc2sjis [FILE]          EUC to Shift_JIS\n"
+    "  sjis2jis [FILE]          Shift_JIS to JIS\n"
+    "  sjis2euc [FILE]          Shift_JIS to EUC\n"
+    "  fix-old-jis [FILE]       rewrite each old-JIS kanji-in ESC $ @ as ESC $ B\n"
+    "  add-escapes [FILE]       put back the ESC missing before $B, $@, (J and (B\n"
+    "  decode [--add-escapes] [--to utf8|sjis] [FILE]\n"
+    "                           classify and decode as the Mojikoro window does a new\n"
+    "                           clipboard text; the window caption goes to standard error\n"
+    "  encode --jis|--euc [--from utf8|sjis] [FILE]\n"
+    "                           encode text as JIS or EUC, as Copy as JIS/EUC does\n"
+    "  lookup [OPTIONS] PHRASE  look a phrase up in word lists and dictionaries\n"
+    "\n"
+    "FILE absent or \"-\" reads standard input. decode writes UTF-8 and encode reads\n"
+    "UTF-8 unless told otherwise (sjis: raw Shift_JIS bytes).\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 done, 1 the output could not be written, 2 a usage error or an\n"
+    "input that could not be read.\n";
+
+void PrintError(std::string_view message) {
+    std::string line = "mojiconv: ";
+    line += message;
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+int UsageError(std::string_view reason) {
+    PrintError(reason);
+    std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
+    return kUsageOrInput;
+}
+
+int WriteOutput(std::string_view bytes) {
+    switch (WriteAll(STDOUT_FILENO, bytes)) {
+        case WriteResult::Ok: return kOk;
+        case WriteResult::BrokenPipe: return kWriteFailed;  // the reader left: nothing to say
+        case WriteResult::Failed: break;
+    }
+    PrintError(std::string("standard output: ") + std::strerror(errno));
+    return kWriteFailed;
+}
+
+// The command line after the command word.
+struct Options {
+    bool addEscapes = false;
+    bool toUtf8 = true;
+    bool fromUtf8 = true;
+    int jisOrEuc = 0;  // 1 --jis, 2 --euc
+    std::string file = "-";
+};
+
+enum class Format { Utf8, Sjis, Bad };
+
+Format ParseFormat(std::string_view value) {
+    if (value == "utf8") return Format::Utf8;
+    if (value == "sjis") return Format::Sjis;
+    return Format::Bad;
+}
+
+struct Command {
+    std::string_view name;
+    bool takesDecodeOptions;
+    bool takesEncodeOptions;
+    std::function<int(Input&, const Options&)> run;
+};
+
+int RunTextRoutine(Input& input, std::string (*routine)(std::string_view)) {
+    std::string out = routine(input.Bytes());
+    input.Release();
+    return WriteOutput(out);
+}
+
+int RunClassify(Input& input, const Options&) {
+    const enc::EncodingKind kind = enc::ClassifyText(input.Bytes());
+    std::string line = std::to_string(static_cast<int>(kind));
+    line += ' ';
+    line += enc::EncodingKindName(kind);
+    line += '\n';
+    return WriteOutput(line);
+}
+
+int RunDecode(Input& input, const Options& options) {
+    enc::DisplayText shown = enc::DecodeForDisplay(input.Bytes(), options.addEscapes);
+    input.Release();
+    std::string caption(enc::KindCaption(shown.kind));
+    caption += '\n';
+    std::fwrite(caption.data(), 1, caption.size(), stderr);
+    std::fflush(stderr);
+    if (!options.toUtf8) return WriteOutput(shown.text);
+    std::string utf8 = platform::Cp932ToUtf8(shown.text);
+    std::string().swap(shown.text);
+    return WriteOutput(utf8);
+}
+
+int RunEncode(Input& input, const Options& options) {
+    auto routine = options.jisOrEuc == 1 ? enc::ShiftJisToJis : enc::ShiftJisToEuc;
+    if (!options.fromUtf8) return RunTextRoutine(input, routine);
+    std::string sjis = platform::Utf8ToCp932(input.Bytes());
+    input.Release();
+    std::string out = routine(sjis);
+    std::string().swap(sjis);
+    return WriteOutput(out);
+}
+
+std::vector<Command> Commands() {
+    auto text = [](std::string (*routine)(std::string_view)) {
+        return [routine](Input& input, const Options&) { return RunTextRoutine(input, routine); };
+    };
+    return {
+        {"classify", false, false, RunClassify},
+        {"jis2sjis", false, false, text(enc::JisToShiftJis)},
+        {"euc2sjis", false, false, text(enc::EucToShiftJis)},
+        {"sjis2jis", false, false, text(enc::ShiftJisToJis)},
+        {"sjis2euc", false, false, text(enc::ShiftJisToEuc)},
+        {"fix-old-jis", false, false, text(enc::NormalizeOldJisEscapes)},
+        {"add-escapes", false, false, text(enc::AddMissingEscapes)},
+        {"decode", true, false, RunDecode},
+        {"encode", false, true, RunEncode},
+    };
+}
+
+// Reads the options of one command; returns an empty text or the reason for a usage error.
+std::string ParseOptions(const Command& command, int argc, char** argv, Options& options,
+                         bool& help) {
+    bool fileSeen = false;
+    bool endOfOptions = false;
+    for (int i = 0; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view value;
+        bool hasValue = false;
+        if (!endOfOptions && arg.starts_with("--")) {
+            if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                hasValue = true;
+            }
+        }
+        auto takeValue = [&]() -> bool {
+            if (hasValue) return true;
+            if (i + 1 >= argc) return false;
+            value = argv[++i];
+            return true;
+        };
+        if (endOfOptions || arg == "-" || !arg.starts_with("-")) {
+            if (fileSeen) return "only one FILE may be given";
+            options.file = std::string(argv[i]);
+            fileSeen = true;
+        } else if (arg == "--") {
+            endOfOptions = true;
+        } else if (arg == "--help" && !hasValue) {
+            help = true;
+        } else if (command.takesDecodeOptions && arg == "--add-escapes" && !hasValue) {
+            options.addEscapes = true;
+        } else if (command.takesDecodeOptions && arg == "--to") {
+            if (!takeValue()) return "--to needs utf8 or sjis";
+            const Format f = ParseFormat(value);
+            if (f == Format::Bad) return "--to needs utf8 or sjis, not '" + std::string(value) + "'";
+            options.toUtf8 = f == Format::Utf8;
+        } else if (command.takesEncodeOptions && arg == "--from") {
+            if (!takeValue()) return "--from needs utf8 or sjis";
+            const Format f = ParseFormat(value);
+            if (f == Format::Bad) {
+                return "--from needs utf8 or sjis, not '" + std::string(value) + "'";
+            }
+            options.fromUtf8 = f == Format::Utf8;
+        } else if (command.takesEncodeOptions && (arg == "--jis" || arg == "--euc") && !hasValue) {
+            const int wanted = arg == "--jis" ? 1 : 2;
+            if (options.jisOrEuc != 0 && options.jisOrEuc != wanted) {
+                return "encode takes one of --jis and --euc";
+            }
+            options.jisOrEuc = wanted;
+        } else {
+            return "unknown option '" + std::string(argv[i]) + "' for " + std::string(command.name);
+        }
+    }
+    if (command.takesEncodeOptions && options.jisOrEuc == 0 && !help) {
+        return "encode needs --jis or --euc";
+    }
+    return {};
+}
+
+int Main(int argc, char** argv) {
+    // A closed pipe shows up as EPIPE from write(), so the program can end in its own way.
+    std::signal(SIGPIPE, SIG_IGN);
+    if (argc < 2) return UsageError("a command is needed");
+    const std::string_view word = argv[1];
+    if (word == "--help") {
+        std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+        return std::fflush(stdout) == 0 ? kOk : kWriteFailed;
+    }
+    if (word == "--version") {
+        std::fputs("mojiconv " MOJIKORO_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 ? kOk : kWriteFailed;
+    }
+    if (word == "lookup") return RunLookupCommand(argc - 1, argv + 1);
+
+    for (const Command& command : Commands()) {
+        if (command.name != word) continue;
+        Options options;
+        bool help = false;
+        if (const std::string reason = ParseOptions(command, argc - 2, argv + 2, options, help);
+            !reason.empty()) {
+            return UsageError(reason);
+        }
+        if (help) {
+            std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
+            return std::fflush(stdout) == 0 ? kOk : kWriteFailed;
+        }
+        Input input;
+        std::string error;
+        if (!input.Open(options.file, error)) {
+            PrintError(error);
+            return kUsageOrInput;
+        }
+        return command.run(input, options);
+    }
+    return UsageError("unknown command '" + std::string(word) + "'");
+}
+
+}  // namespace
+}  // namespace mojikoro::cli
+
+int main(int argc, char** argv) { return mojikoro::cli::Main(argc, argv); }
