@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -141,6 +142,8 @@ struct Transition {
     TwipSize size;
     TwipSize saved;
 };
+
+void PrintTo(const Transition& c, std::ostream* os) { *os << c.name; }
 
 class GrowStateTest : public ::testing::TestWithParam<Transition> {
 protected:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,8 @@ struct CornerCase {
     TwipSize screen;
     std::optional<TwipPoint> expected;
 };
+
+void PrintTo(const CornerCase& c, std::ostream* os) { *os << c.name; }
 
 class CornerPositionTest : public ::testing::TestWithParam<CornerCase> {};
 
@@ -74,6 +77,8 @@ struct FitCase {
     int lines;
     bool fits;
 };
+
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 
 class TextFitsTest : public ::testing::TestWithParam<FitCase> {};
 

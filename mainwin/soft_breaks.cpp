@@ -1,0 +1,86 @@
+#include "mainwin/soft_breaks.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <string_view>
+
+#include "platform/codec.h"
+
+namespace mojikoro::mainwin {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kSoftBreak = "\r\r\n";
+
+// A block's layout is built lazily and dropped when the width changes; asking for its
+// bounding rectangle builds it at the present width.
+const QTextLayout& LaidOut(const QTextDocument& document, const QTextBlock& block) {
+    document.documentLayout()->blockBoundingRect(block);
+    return *block.layout();
+}
+
+std::string ToShiftJis(QStringView text) {
+    return platform::Utf16ToCp932(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
+}
+
+// A pasted Unicode line separator ends a line inside a block; it is a line end like any other.
+std::string EncodeLines(QStringView text) {
+    std::string result;
+    qsizetype start = 0;
+    for (qsizetype end = text.indexOf(QChar::LineSeparator); end >= 0;
+         end = text.indexOf(QChar::LineSeparator, start)) {
+        result += ToShiftJis(text.mid(start, end - start));
+        result += kLineEnd;
+        start = end + 1;
+    }
+    result += ToShiftJis(text.mid(start));
+    return result;
+}
+
+}  // namespace
+
+std::string TextBoxText(const QPlainTextEdit& box, SoftBreaks softBreaks) {
+    const QTextDocument& document = *box.document();
+    std::string result;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        if (block != document.begin()) {
+            result += kLineEnd;
+        }
+        const QString text = block.text();
+        if (softBreaks == SoftBreaks::Unmarked) {
+            result += EncodeLines(text);
+            continue;
+        }
+        const QTextLayout& layout = LaidOut(document, block);
+        bool wrapped = false;
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const QStringView piece = QStringView(text).mid(line.textStart(), line.textLength());
+            if (wrapped) {
+                result += kSoftBreak;
+            }
+            // A line ending in a line separator ends hard; every other line of a block wraps.
+            wrapped = !piece.endsWith(QChar::LineSeparator);
+            result += EncodeLines(piece);
+        }
+    }
+    return result;
+}
+
+int DisplayLineCount(const QPlainTextEdit& box) {
+    const QTextDocument& document = *box.document();
+    int lines = 0;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        lines += LaidOut(document, block).lineCount();
+    }
+    return std::max(lines, 1);
+}
+
+}  // namespace mojikoro::mainwin

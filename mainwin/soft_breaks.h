@@ -1,0 +1,23 @@
+#pragma once
+// Reading the main window's text box as the program holds texts: a Shift_JIS byte string
+// with CR LF line ends, optionally with CR CR LF at every place where the box wraps a line
+// at its present width (what Copy as JIS and Copy as EUC send), and the box's count of
+// display lines (what the fit test compares).
+
+#include <string>
+
+class QPlainTextEdit;
+
+namespace mojikoro::mainwin {
+
+enum class SoftBreaks { Unmarked, Marked };
+
+// The box's text encoded to Shift_JIS, each line end as CR LF; with SoftBreaks::Marked each
+// wrap point of the current layout is marked with CR CR LF. Each display line is encoded on
+// its own, so a mark falls exactly between the bytes of the characters around the wrap.
+std::string TextBoxText(const QPlainTextEdit& box, SoftBreaks softBreaks);
+
+// Display lines of the box as it wraps its text now; an empty box has one.
+int DisplayLineCount(const QPlainTextEdit& box);
+
+}  // namespace mojikoro::mainwin

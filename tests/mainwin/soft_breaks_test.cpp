@@ -1,0 +1,119 @@
+#include "mainwin/soft_breaks.h"
+
+#include <QApplication>
+#include <QFontMetricsF>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "encoding/encoding.h"
+#include "platform/codec.h"
+
+namespace mojikoro::mainwin {
+namespace {
+
+using namespace std::string_literals;
+
+// A text box whose lines hold just four and a half kanji, so the wrap points are known:
+// "漢字変換" fills line one and breaks before the next kanji; "日 ab " is followed by a word
+// too long for the rest of line two.
+class SoftBreaksTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QFont font(QStringLiteral("Noto Sans CJK JP"));
+        font.setPixelSize(20);
+        box.setFont(font);
+        box.setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        box.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        box.resize(300, 200);
+        box.show();
+        QApplication::processEvents();
+    }
+    // Gives the text lines of the given width in ems of the box's font.
+    void SetLineWidthInEms(double ems) {
+        const double em = QFontMetricsF(box.font()).horizontalAdvance(QChar(0x6F22));
+        const int chrome = box.width() - box.viewport()->width();
+        const double margins = 2 * box.document()->documentMargin() + 1;
+        box.resize(chrome + static_cast<int>(std::ceil(ems * em + margins)), box.height());
+        QApplication::processEvents();
+    }
+
+    QPlainTextEdit box;
+};
+
+// "漢字変換" + "日 ab cdefg" as one paragraph.
+const QString kThreeLineText = QStringLiteral(u"漢字変換日 ab cdefg");
+
+TEST_F(SoftBreaksTest, MarksEachWrapPointWithCrCrLf) {
+    box.setPlainText(kThreeLineText);
+    SetLineWidthInEms(4.5);
+    ASSERT_EQ(DisplayLineCount(box), 3);
+    EXPECT_EQ(TextBoxText(box, SoftBreaks::Marked),
+              "\x8a\xbf\x8e\x9a\x95\xcf\x8a\xb7\r\r\n\x93\xfa ab \r\r\ncdefg"s);
+}
+
+TEST_F(SoftBreaksTest, CopiedAsJisTheKanjiWrapLeavesAndReentersKanjiMode) {
+    box.setPlainText(kThreeLineText);
+    SetLineWidthInEms(4.5);
+    ASSERT_EQ(DisplayLineCount(box), 3);
+    EXPECT_EQ(encoding::ShiftJisToJis(TextBoxText(box, SoftBreaks::Marked)),
+              "\x1b$B4A;zJQ49\x1b(B\r\n\x1b$BF|\x1b(J ab \r\r\ncdefg"s);
+}
+
+TEST_F(SoftBreaksTest, CopiedAsEucBothWrapPointsStayCrCrLf) {
+    box.setPlainText(kThreeLineText);
+    SetLineWidthInEms(4.5);
+    ASSERT_EQ(DisplayLineCount(box), 3);
+    EXPECT_EQ(encoding::ShiftJisToEuc(TextBoxText(box, SoftBreaks::Marked)),
+              "\xb4\xc1\xbb\xfa\xca\xd1\xb4\xb9\r\r\n\xc6\xfc ab \r\r\ncdefg"s);
+}
+
+TEST_F(SoftBreaksTest, UnmarkedTextHasNoAddedLineEnd) {
+    box.setPlainText(kThreeLineText);
+    SetLineWidthInEms(4.5);
+    EXPECT_EQ(TextBoxText(box, SoftBreaks::Unmarked), "\x8a\xbf\x8e\x9a\x95\xcf\x8a\xb7\x93\xfa ab cdefg"s);
+}
+
+TEST_F(SoftBreaksTest, HardLineEndsAreCrLfAndOnlyWrapsAreMarked) {
+    box.setPlainText(QStringLiteral(u"漢字変換日本\nab\n\n終"));
+    SetLineWidthInEms(4.5);
+    ASSERT_EQ(DisplayLineCount(box), 5);
+    EXPECT_EQ(TextBoxText(box, SoftBreaks::Marked),
+              "\x8a\xbf\x8e\x9a\x95\xcf\x8a\xb7\r\r\n\x93\xfa\x96\x7b\r\nab\r\n\r\n\x8f\x49"s);
+    EXPECT_EQ(TextBoxText(box, SoftBreaks::Unmarked),
+              "\x8a\xbf\x8e\x9a\x95\xcf\x8a\xb7\x93\xfa\x96\x7b\r\nab\r\n\r\n\x8f\x49"s);
+}
+
+TEST_F(SoftBreaksTest, FollowsTheWidthOfTheMoment) {
+    box.setPlainText(kThreeLineText);
+    SetLineWidthInEms(4.5);
+    ASSERT_EQ(DisplayLineCount(box), 3);
+    SetLineWidthInEms(40);
+    EXPECT_EQ(DisplayLineCount(box), 1);
+    EXPECT_EQ(TextBoxText(box, SoftBreaks::Marked), TextBoxText(box, SoftBreaks::Unmarked));
+}
+
+TEST_F(SoftBreaksTest, AnUnicodeLineSeparatorIsAHardLineEnd) {
+    box.setPlainText(QStringLiteral(u"ab") + QChar(QChar::LineSeparator) + QStringLiteral(u"cd"));
+    SetLineWidthInEms(4.5);
+    EXPECT_EQ(TextBoxText(box, SoftBreaks::Marked), "ab\r\ncd");
+    EXPECT_EQ(TextBoxText(box, SoftBreaks::Unmarked), "ab\r\ncd");
+}
+
+TEST_F(SoftBreaksTest, AnEmptyBoxHasOneLine) {
+    EXPECT_EQ(DisplayLineCount(box), 1);
+    EXPECT_EQ(TextBoxText(box, SoftBreaks::Marked), "");
+}
+
+TEST_F(SoftBreaksTest, BytesThatAreNotCp932ComeBackUnchanged) {
+    // A lone 0x80 and 0xFD are carried through the display and read back as they came.
+    box.setPlainText(QString::fromStdU16String(platform::Cp932ToUtf16("\x80x\xfd")));
+    EXPECT_EQ(TextBoxText(box, SoftBreaks::Marked), "\x80x\xfd"s);
+}
+
+}  // namespace
+}  // namespace mojikoro::mainwin
