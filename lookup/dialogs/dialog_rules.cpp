@@ -1,0 +1,151 @@
+#include "lookup/dialogs/dialog_rules.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "lookup/dict_slots.h"
+#include "lookup/word_list.h"
+
+namespace mojikoro::lookup {
+
+namespace {
+
+constexpr std::string_view kEncodings[] = {"SJIS", "JIS", "EUC", "ASCII"};
+constexpr int kAsciiButton = 3;
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
+}
+
+}  // namespace
+
+std::optional<std::string> WordListComboEntry(std::string_view fileName, std::string_view firstLine) {
+    if (!firstLine.starts_with(kWordListHeader) || fileName.size() < 4) return std::nullopt;
+    std::string description = TrimBlanks(firstLine.substr(kWordListHeader.size()));
+    if (description.size() > 30) description.resize(30);
+    std::string base = TrimBlanks(fileName.substr(0, fileName.size() - 4));
+    if (base.size() < 8) base.resize(8, ' ');
+    return base + "   " + description;
+}
+
+std::optional<std::string> FirstLine(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    return std::string(text.substr(0, text.find_first_of("\r\n")));
+}
+
+SampleRange EncodingSampleRange(std::int64_t fileSize, double fraction) {
+    const std::int64_t length = fileSize > 300 ? 300 : fileSize / 2 - 1;
+    if (length <= 0) return {};
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    const auto start = static_cast<std::int64_t>(std::llround(static_cast<double>(fileSize) * fraction));
+    // The computed start may be too near the end for a whole sample: move it back.
+    return {std::clamp<std::int64_t>(start, 0, fileSize - length), length};
+}
+
+int EncodingButtonFor(encoding::EncodingKind kind) {
+    switch (kind) {
+        case encoding::EncodingKind::ShiftJis: return 0;
+        case encoding::EncodingKind::Jis: return 1;
+        case encoding::EncodingKind::Euc: return 2;
+        default: return kAsciiButton;
+    }
+}
+
+int GuessEncodingButton(std::string_view sample) {
+    if (sample.empty()) return kAsciiButton;
+    return EncodingButtonFor(encoding::ClassifyText(sample));
+}
+
+std::string_view EncodingForButton(int index) {
+    if (index < 0 || index > 3) return kEncodings[0];
+    return kEncodings[index];
+}
+
+int ButtonForEncoding(std::string_view encoding) {
+    const std::string trimmed = TrimBlanks(encoding);
+    for (int i = 0; i < 4; ++i) {
+        if (trimmed == kEncodings[i]) return i;
+    }
+    return 0;
+}
+
+std::string JoinPickerPath(std::string_view directory, std::string_view fileName) {
+    std::string path(directory);
+    if (path.empty() || path.back() != '/') path += '/';
+    path += fileName;
+    return path;
+}
+
+bool IsListNameChar(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+}
+
+std::optional<std::string> NormaliseListName(std::string_view typed) {
+    std::string name;
+    for (char c : typed) {
+        if (c == ' ' || c == '\r' || c == '\n') continue;
+        c = AsciiUpper(c);
+        if (!IsListNameChar(c)) return std::nullopt;
+        name += c;
+    }
+    if (name.size() > kListNameMax) return std::nullopt;
+    return name;
+}
+
+std::string NewListProblem(std::string_view name, const std::vector<std::string>& existing) {
+    if (name.empty()) return "Please type a name for the word list.";
+    const auto normal = NormaliseListName(name);
+    if (!normal || *normal != name) {
+        return "A word list name is up to 8 letters A-Z, digits 0-9, \"_\" or \"-\".";
+    }
+    const std::string file = std::string(name) + ".LST";
+    for (const auto& other : existing) {
+        // Lists are found in any case, so "ab.lst" already takes the name AB.
+        if (SameIgnoringCase(other, file)) return "Word List " + file + " already exists!";
+    }
+    return {};
+}
+
+std::string NewListHeader(std::string_view description) {
+    return std::string(kWordListHeader) + "  " + TrimBlanks(description);
+}
+
+ProgramCommand EditorCommand(const char* editorVariable, const std::string& file) {
+    if (editorVariable != nullptr && *editorVariable != '\0') return {editorVariable, {file}};
+    return {"xdg-open", {file}};
+}
+
+std::string FileTextToBoxText(std::string_view fileText) {
+    std::string box;
+    box.reserve(fileText.size());
+    for (std::size_t i = 0; i < fileText.size(); ++i) {
+        const char c = fileText[i];
+        if (c == '\r') {
+            box += '\n';
+            if (i + 1 < fileText.size() && fileText[i + 1] == '\n') ++i;
+        } else {
+            box += c;
+        }
+    }
+    return box;
+}
+
+std::string BoxTextToFileText(std::string_view boxText) {
+    std::string file;
+    file.reserve(boxText.size() + boxText.size() / 16 + 2);
+    for (char c : boxText) {
+        if (c == '\n') {
+            file += "\r\n";
+        } else if (c != '\r') {
+            file += c;
+        }
+    }
+    file += "\r\n";
+    return file;
+}
+
+}  // namespace mojikoro::lookup

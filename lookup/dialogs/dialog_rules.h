@@ -1,0 +1,78 @@
+#pragma once
+// Decisions of the Dictionaries, Dictionary Path and Create Word List dialogs that need no
+// widgets: the word-list combo entries, the sample for the encoding guess, the picker's path rule, the
+// rules for a new word list's name and description, and the editor command.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "encoding/encoding.h"
+
+namespace mojikoro::lookup {
+
+// The combo entry of a word-list file: nothing unless the first line begins with the header;
+// else the base name (the file name without its last 4 characters, blanks trimmed) padded
+// with blanks to 8 bytes, three blanks, and the rest of the header line, blanks trimmed and
+// cut to 30 bytes.
+std::optional<std::string> WordListComboEntry(std::string_view fileName, std::string_view firstLine);
+// The first line of a file's text: up to the first CR or LF; nothing for an empty text.
+std::optional<std::string> FirstLine(std::string_view text);
+
+// The bytes of a dictionary file that the encoding guess reads: up to 300 bytes starting at
+// a position chosen by `fraction` (in [0, 1)), always inside the file.
+struct SampleRange {
+    std::int64_t offset = 0;  // from the file's first byte, 0-based
+    std::int64_t length = 0;  // 0: the file is too small to give a sample
+};
+SampleRange EncodingSampleRange(std::int64_t fileSize, double fraction);
+
+// The `optEnc` button (0 "shift-JIS", 1 "JIS", 2 "EUC", 3 "ASCII") for a classified sample.
+int EncodingButtonFor(encoding::EncodingKind kind);
+// The encoding guessed from a sample; an empty sample gives "ASCII" (button 3).
+int GuessEncodingButton(std::string_view sample);
+
+// The `Encoding` value that `optEnc`(index) stands for, and back (anything unknown: 0).
+std::string_view EncodingForButton(int index);
+int ButtonForEncoding(std::string_view encoding);
+
+// The picker's full path of `fileName` in `directory`: a root directory already ends in
+// the separator, so none is added after it.
+std::string JoinPickerPath(std::string_view directory, std::string_view fileName);
+
+// Create Word List: a name is 1 to 8 of A-Z, 0-9, "_" and "-", so it is always a plain file
+// name in the program directory. Typed text is upper-cased and blanks are dropped.
+inline constexpr std::size_t kListNameMax = 8;
+inline constexpr std::size_t kListDescriptionMax = 60;
+bool IsListNameChar(char c);
+// Upper-cases letters and drops blanks and line breaks; nothing when a character is left
+// that cannot be part of a name, or the result is longer than 8.
+std::optional<std::string> NormaliseListName(std::string_view typed);
+
+// Why a new list cannot be created, in the user's words; empty when it can.
+// `existing` holds the file names in the program directory.
+std::string NewListProblem(std::string_view name, const std::vector<std::string>& existing);
+
+// The header line (without CR LF) of a list made by the Create Word List dialog.
+std::string NewListHeader(std::string_view description);
+
+// What Edit... starts: `$MOJIKORO_EDITOR` when set and not empty, else the desktop opener;
+// the list file is the single argument (no shell is involved).
+struct ProgramCommand {
+    std::string program;
+    std::vector<std::string> args;
+};
+ProgramCommand EditorCommand(const char* editorVariable, const std::string& file);
+
+// Word-list file text and the text box: lines end in CR LF in the file and in "\n" in the
+// box. A lone CR or LF in the file also starts a new line.
+std::string FileTextToBoxText(std::string_view fileText);
+// What a save writes: the box text with CR LF line ends, and one CR LF more at the end.
+std::string BoxTextToFileText(std::string_view boxText);
+
+// Word lists larger than this are refused by the dialog.
+inline constexpr std::int64_t kWordListMaxBytes = 65535;
+
+}  // namespace mojikoro::lookup

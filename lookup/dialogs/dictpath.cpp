@@ -1,0 +1,174 @@
+#include "lookup/dialogs/dictpath.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStorageInfo>
+
+#include <algorithm>
+
+#include "lookup/dialogs/dialog_rules.h"
+#include "lookup/dialogs/widget_text.h"
+#include "platform/qt/qt_text.h"
+
+namespace mojikoro::lookup {
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+
+// The file-system roots and mount points, "/" first.
+QStringList MountPoints() {
+    QStringList roots{QDir::rootPath()};
+    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
+        if (volume.isValid() && volume.isReady() && !roots.contains(volume.rootPath())) {
+            roots << volume.rootPath();
+        }
+    }
+    std::sort(roots.begin() + 1, roots.end());
+    return roots;
+}
+
+}  // namespace
+
+Dictpath::Dictpath(platform::MessageService& messages, HandOver handOver, Fraction fraction,
+                   const QString& startDirectory, QWidget* parent)
+    : FixedDialog("Dictpath", "Dictionary Path", 4680, 2625, parent),
+      messages_(messages),
+      handOver_(std::move(handOver)),
+      fraction_(std::move(fraction)) {
+
+    Drive1 = new QComboBox(this);
+    Drive1->setObjectName("Drive1");
+    PlaceTwips(Drive1, 120, 120, 2175, 360);
+    Dir1 = new QListWidget(this);
+    Dir1->setObjectName("Dir1");
+    PlaceTwips(Dir1, 120, 600, 2175, 1110);
+    File1 = new QListWidget(this);
+    File1->setObjectName("File1");
+    PlaceTwips(File1, 2400, 120, 2175, 1470);
+    lblfilename = new QLabel(this);
+    lblfilename->setObjectName("lblfilename");
+    PlaceTwips(lblfilename, 120, 2040, 3255, 375);
+    cmdOK = new QPushButton("OK", this);
+    cmdOK->setObjectName("cmdOK");
+    cmdOK->setDefault(true);
+    cmdOK->setEnabled(false);
+    PlaceTwips(cmdOK, 3600, 1680, 975, 375);
+    cmdCancel = new QPushButton("Cancel", this);
+    cmdCancel->setObjectName("cmdCancel");
+    cmdCancel->setAutoDefault(false);
+    PlaceTwips(cmdCancel, 3600, 2160, 975, 375);
+
+    FillDrives();
+    connect(Drive1, &QComboBox::activated, this,
+            [this](int index) { SetDirectory(Drive1->itemData(index, kPathRole).toString()); });
+    connect(Dir1, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { SetDirectory(item->data(kPathRole).toString()); });
+    connect(File1, &QListWidget::currentItemChanged, this,
+            [this](QListWidgetItem* item) { FileChosen(item); });
+    connect(File1, &QListWidget::itemDoubleClicked, this, [this] { ClickOK(); });
+    connect(cmdOK, &QPushButton::clicked, this, &Dictpath::ClickOK);
+    connect(cmdCancel, &QPushButton::clicked, this, &Dictpath::close);
+
+    const QFileInfo start(startDirectory);
+    SetDirectory(start.isDir() ? start.absoluteFilePath() : QDir::homePath());
+    PlaceOnScreen(this, 2.5);
+}
+
+void Dictpath::FillDrives() {
+    for (const QString& root : MountPoints()) Drive1->addItem(root, root);
+}
+
+void Dictpath::ShowDriveOf(const QString& directory) {
+    // The drive of a directory is the deepest mount point it lies under.
+    int best = 0;
+    for (int i = 1; i < Drive1->count(); ++i) {
+        const QString root = Drive1->itemData(i, kPathRole).toString();
+        if ((directory == root || directory.startsWith(root + "/")) &&
+            root.size() > Drive1->itemData(best, kPathRole).toString().size()) {
+            best = i;
+        }
+    }
+    const QSignalBlocker quiet(Drive1);
+    Drive1->setCurrentIndex(best);
+}
+
+void Dictpath::SetDirectory(const QString& directory) {
+    const QDir dir(directory);
+    if (!dir.exists()) return;
+    directory_ = QDir::cleanPath(dir.absolutePath());
+    ShowDriveOf(directory_);
+
+    // Like a directory tree: the way down from the root, then the subdirectories.
+    Dir1->clear();
+    QStringList chain;
+    for (QDir up(directory_);; ) {
+        chain.prepend(up.absolutePath());
+        if (up.isRoot() || !up.cdUp()) break;
+    }
+    int depth = 0;
+    for (const QString& step : chain) {
+        const QString name = step == QDir::rootPath() ? step : QFileInfo(step).fileName();
+        auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + name, Dir1);
+        item->setData(kPathRole, step);
+        ++depth;
+    }
+    Dir1->setCurrentRow(Dir1->count() - 1);
+    const auto subdirs = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& sub : subdirs) {
+        auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + sub.fileName(), Dir1);
+        item->setData(kPathRole, sub.absoluteFilePath());
+    }
+
+    {
+        const QSignalBlocker quiet(File1);
+        File1->clear();
+        for (const QFileInfo& file : dir.entryInfoList(QDir::Files, QDir::Name)) {
+            File1->addItem(file.fileName());
+        }
+        File1->setCurrentRow(-1);
+    }
+    SetFileLabel(directory_);
+}
+
+void Dictpath::FileChosen(QListWidgetItem* item) {
+    if (item == nullptr) {
+        SetFileLabel(directory_);
+        return;
+    }
+    SetFileLabel(PathToWidget(JoinPickerPath(PathFromWidget(directory_), PathFromWidget(item->text()))));
+}
+
+void Dictpath::SetFileLabel(const QString& text) {
+    lblfilename->setText(text);
+    cmdOK->setEnabled(File1->currentItem() != nullptr);
+}
+
+void Dictpath::ClickOK() {
+    if (File1->currentItem() == nullptr) return;
+    const std::string path =
+        JoinPickerPath(PathFromWidget(directory_), PathFromWidget(File1->currentItem()->text()));
+
+    QFile file(PathToWidget(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        messages_.ShowMessage("Could not read file " + path, platform::MessageIcon::Exclamation);
+        return;
+    }
+    const SampleRange range = EncodingSampleRange(file.size(), fraction_());
+    std::string sample;
+    if (range.length > 0 && file.seek(range.offset)) {
+        const QByteArray bytes = file.read(range.length);
+        sample.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    }
+    file.close();
+
+    handOver_(path, GuessEncodingButton(sample));
+    close();
+}
+
+}  // namespace mojikoro::lookup

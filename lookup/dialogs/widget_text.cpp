@@ -1,0 +1,85 @@
+#include "lookup/dialogs/widget_text.h"
+
+#include <QFile>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "lookup/dialogs/dialog_rules.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/twips.h"
+
+namespace mojikoro::lookup {
+
+QString PathToWidget(std::string_view path) {
+    return QFile::decodeName(QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+}
+
+std::string PathFromWidget(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+void PlaceTwips(QWidget* control, int left, int top, int width, int height) {
+    const auto dpi = platform::qt::DpiOf(control);
+    using platform::qt::TwipsToPixels;
+    control->setGeometry(TwipsToPixels(left, dpi.x), TwipsToPixels(top, dpi.y),
+                         TwipsToPixels(width, dpi.x), TwipsToPixels(height, dpi.y));
+}
+
+void FixSizeTwips(QWidget* form, int width, int height) {
+    const auto dpi = platform::qt::DpiOf(form);
+    form->setFixedSize(platform::qt::TwipsToPixels(width, dpi.x),
+                       platform::qt::TwipsToPixels(height, dpi.y));
+}
+
+void PlaceOnScreen(QWidget* form, double divisor) {
+    const QScreen* screen = form->screen();
+    if (screen == nullptr) return;
+    const QRect area = screen->availableGeometry();
+    form->move(area.left() + static_cast<int>((area.width() - form->width()) / divisor),
+               area.top() + static_cast<int>((area.height() - form->height()) / divisor));
+}
+
+FixedDialog::FixedDialog(const char* name, const char* caption, int widthTwips, int heightTwips,
+                         QWidget* parent)
+    : QDialog(parent) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    FixSizeTwips(this, widthTwips, heightTwips);
+}
+
+void FixedDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+ByteLimitValidator::ByteLimitValidator(std::size_t maxBytes, QObject* parent)
+    : QValidator(parent), maxBytes_(maxBytes) {}
+
+QValidator::State ByteLimitValidator::validate(QString& input, int&) const {
+    if (input.contains(QLatin1Char('\n')) || input.contains(QLatin1Char('\r'))) return Invalid;
+    return platform::qt::ToSjis(input).size() <= maxBytes_ ? Acceptable : Invalid;
+}
+
+ListNameValidator::ListNameValidator(std::function<void()> refused, QObject* parent)
+    : QValidator(parent), refused_(std::move(refused)) {}
+
+QValidator::State ListNameValidator::validate(QString& input, int& pos) const {
+    const auto name = NormaliseListName(platform::qt::ToSjis(input));
+    if (!name) {
+        if (refused_) refused_();
+        return Invalid;
+    }
+    // Dropped blanks before the cursor move it back.
+    int dropped = 0;
+    for (int i = 0; i < pos && i < input.size(); ++i) {
+        if (input[i] == QLatin1Char(' ')) ++dropped;
+    }
+    input = QString::fromLatin1(name->data(), static_cast<qsizetype>(name->size()));
+    pos = std::min<int>(pos - dropped, static_cast<int>(input.size()));
+    return Acceptable;
+}
+
+}  // namespace mojikoro::lookup

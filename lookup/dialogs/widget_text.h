@@ -1,0 +1,58 @@
+#pragma once
+// The widget edge of the lookup dialogs: file-system paths to and from Qt strings, layout in
+// twips, and the byte-counting limits of their text boxes.
+
+#include <QDialog>
+#include <QString>
+#include <QValidator>
+#include <QWidget>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace mojikoro::lookup {
+
+// Paths keep the file system's own bytes, so the engine opens them as they are.
+QString PathToWidget(std::string_view path);
+std::string PathFromWidget(const QString& path);
+
+// Layout in twips, converted with the widget's logical DPI; positions are within the parent.
+void PlaceTwips(QWidget* control, int left, int top, int width, int height);
+void FixSizeTwips(QWidget* form, int width, int height);
+// Puts a form at (screen size - form size) / divisor on its screen's available area.
+void PlaceOnScreen(QWidget* form, double divisor);
+
+// A dialog with a fixed border and no control box, shown modeless. Closing it (its buttons,
+// or Esc, which is the Cancel button) ends it: it is deleted and a new one is made next time.
+class FixedDialog : public QDialog {
+public:
+    FixedDialog(const char* name, const char* caption, int widthTwips, int heightTwips,
+                QWidget* parent);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// A single-line box that holds at most `maxBytes` bytes of Shift_JIS and no line break.
+// An edit that would break the limit is refused whole.
+class ByteLimitValidator final : public QValidator {
+public:
+    ByteLimitValidator(std::size_t maxBytes, QObject* parent);
+    State validate(QString& input, int& pos) const override;
+
+private:
+    std::size_t maxBytes_;
+};
+
+// `txtName` of Create Word List: letters are upper-cased and blanks dropped as they are
+// typed; any other character that cannot be part of a list name is refused (`refused` runs).
+class ListNameValidator final : public QValidator {
+public:
+    ListNameValidator(std::function<void()> refused, QObject* parent);
+    State validate(QString& input, int& pos) const override;
+
+private:
+    std::function<void()> refused_;
+};
+
+}  // namespace mojikoro::lookup
