@@ -1,0 +1,116 @@
+// mojikoro: the clipboard window. main() resolves the program directory, makes the shared
+// state and the desktop services, and runs the main window.
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "lookup/lookup_state.h"
+#include "mainwin/jclip.h"
+#include "mainwin/main_state.h"
+#include "platform/program_dir.h"
+#include "platform/qt/qt_services.h"
+#include "platform/qt/termination.h"
+#include "platform/settings.h"
+
+#include "app/mojikoro.xpm"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: mojikoro [--dir DIR]\n"
+    "Watches the clipboard and shows JIS, old JIS, EUC and Shift_JIS texts decoded.\n"
+    "\n"
+    "  --dir DIR   keep MOJIKORO.INI, MOJIKORO.STR and the word lists in DIR\n"
+    "              (default: the program's own directory when it holds MOJIKORO.INI,\n"
+    "              else $XDG_CONFIG_HOME/mojikoro, i.e. ~/.config/mojikoro)\n"
+    "  --help      show this text\n"
+    "  --version   show the version\n";
+
+enum class Request { Run, Help, Version, Bad };
+
+// Our own options; Qt has already taken its own (-platform, -display, ...).
+Request ParseArguments(const std::vector<std::string>& args, std::string& bad) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") return Request::Help;
+        if (a == "--version") return Request::Version;
+        if (a == "--dir") {
+            if (++i == args.size()) {
+                bad = "--dir needs a directory";
+                return Request::Bad;
+            }
+        } else if (a.rfind("--dir=", 0) != 0) {
+            bad = "unknown option " + a;
+            return Request::Bad;
+        }
+    }
+    return Request::Run;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace mojikoro;
+    std::vector<std::string> rawArgs(argv, argv + argc);
+    std::string bad;
+    // --help and --version answer without a display.
+    const Request early = ParseArguments(rawArgs, bad);
+    if (early == Request::Help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (early == Request::Version) {
+        std::printf("mojikoro %s\n", MOJIKORO_VERSION_STRING);
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Mojikoro"));
+    QApplication::setApplicationVersion(QStringLiteral(MOJIKORO_VERSION_STRING));
+    QApplication::setWindowIcon(QIcon(QPixmap(mojikoro_xpm)));
+    QGuiApplication::setQuitOnLastWindowClosed(false);  // the main window decides when to end
+
+    std::vector<std::string> args;
+    for (const QString& a : QCoreApplication::arguments()) args.push_back(a.toStdString());
+    if (ParseArguments(args, bad) == Request::Bad) {
+        std::fprintf(stderr, "mojikoro: %s\n%s", bad.c_str(), kUsage);
+        return 2;
+    }
+    const platform::ProgramDirResult dir = platform::ResolveProgramDir(
+        platform::DirArgument(args), platform::CurrentProgramDirEnvironment());
+    if (dir.dir.empty()) {
+        std::fprintf(stderr, "mojikoro: %s\n", dir.error.c_str());
+        return 1;
+    }
+
+    platform::qt::QtClipboard clipboard;
+    platform::qt::QtMessages messages;
+    platform::qt::QtBeeper beeper;
+    platform::qt::QtKeyState keys;
+    platform::SettingsAccess settings([&messages](std::string_view text, std::string_view title) {
+        messages.ShowMessage(text, platform::MessageIcon::Stop, title);
+    });
+    mainwin::MainState state;
+    state.ProgramDir = dir.dir;
+    lookup::LookupState lookupState;
+
+    mainwin::JClip window(state, lookupState, settings, {clipboard, messages, beeper, keys});
+    messages.SetParent(&window);
+
+    // Being ended from outside saves the preferences like closing the window does.
+    platform::qt::TerminationNotifier termination;
+    QObject::connect(&termination, &platform::qt::TerminationNotifier::terminationRequested,
+                     &window, &mainwin::JClip::Unload);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager&) { window.Unload(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, &mainwin::JClip::Unload);
+
+    window.Load();
+    window.show();
+    return QApplication::exec();
+}

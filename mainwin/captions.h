@@ -1,0 +1,16 @@
+#pragma once
+// Caption texts of the main window's menu items, as plain functions of their inputs
+// (the encoding captions of the window are encoding::KindCaption).
+
+#include <string>
+#include <string_view>
+
+namespace mojikoro::mainwin {
+
+inline constexpr std::string_view kDesignCaption = "Mojikoro";
+
+// A numbered menu item that shows the start of a text: "&", the digit, two blanks and the
+// first 20 bytes, with "..." when the text is longer (the cut may split a two-byte character).
+std::string NumberedItemCaption(int n, std::string_view text);
+
+}  // namespace mojikoro::mainwin

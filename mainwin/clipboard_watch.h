@@ -1,0 +1,40 @@
+#pragma once
+// The clipboard watch of the main window without the window: which tick takes a new text,
+// and what that text becomes for display. Qt-free; the form shows what it returns.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "encoding/encoding.h"
+#include "mainwin/main_state.h"
+#include "platform/services.h"
+
+namespace mojikoro::mainwin {
+
+// With Ignore large strings on, texts longer than this many bytes are taken but not handled.
+inline constexpr std::size_t kLargeTextLimit = 5000;
+
+class ClipboardWatch final {
+public:
+    ClipboardWatch(platform::ClipboardService& clipboard, MainState& state);
+
+    // The steps of a tick up to the display: reads the clipboard (only when it changed since
+    // the last read, or when a re-take was asked for), skips the same text, an empty or
+    // secret text and, with ignoreLarge, a large one; otherwise sets ClipText and
+    // ShownText (encoding::DecodeForDisplay under AddEscapes) and returns the kind to caption.
+    std::optional<encoding::EncodingKind> TakeArrival(bool ignoreLarge);
+
+    // Empties LastClipText, so that the next tick takes the current clipboard text again.
+    void ForgetLastClipText();
+
+private:
+    platform::ClipboardService& clipboard_;
+    MainState& state_;
+    bool readPending_ = true;  // the first tick reads whatever is there
+    std::uint64_t seenChanges_ = 0;
+};
+
+}  // namespace mojikoro::mainwin

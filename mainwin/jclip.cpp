@@ -1,0 +1,338 @@
+// The form JClip: its controls, the menu tree as designed, and the window events.
+
+#include "mainwin/jclip.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QTimer>
+
+#include "mainwin/captions.h"
+#include "platform/qt/fonts.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/twips.h"
+
+namespace mojikoro::mainwin {
+namespace {
+
+constexpr int kTimerInterval = 100;  // ms
+constexpr double kDesignFontPoints = 9.75;
+// The design rectangle in twips; start-up replaces it with the stored size and corner.
+constexpr TwipPoint kDesignPosition{1680, 5955};
+constexpr TwipSize kDesignSize{6120, 1230};
+
+QString ArrayName(const char* name, int n) {
+    return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(n);
+}
+
+}  // namespace
+
+JClip::JClip(MainState& state, lookup::LookupState& lookup, platform::SettingsAccess& settings,
+             Services services, QWidget* parent)
+    : QMainWindow(parent,
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                      Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
+      state_(state),
+      lookup_(lookup),
+      settings_(settings),
+      services_(services),
+      watch_(services.clipboard, state) {
+    setObjectName(QStringLiteral("JClip"));
+    setWindowTitle(QString::fromLatin1(kDesignCaption.data(), static_cast<qsizetype>(kDesignCaption.size())));
+    setFont(platform::qt::DesignFont(QStringLiteral("System"), kDesignFontPoints, true));
+
+    Text1 = new QPlainTextEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setFont(platform::qt::DesignFont(QStringLiteral("System"), kDesignFontPoints, false));
+    Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Text1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text1->installEventFilter(this);
+    setCentralWidget(Text1);
+
+    // Enabled at the end of start-up: no tick runs before.
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(kTimerInterval);
+
+    createActions();
+    createMenus();
+    connectCommands();
+
+    outerTwips_ = kDesignSize;
+    ApplyOuterSize();
+    MoveToTwips(kDesignPosition);
+}
+
+JClip::~JClip() = default;
+
+QAction* JClip::newAction(const char* name, const char* caption, QObject* parent) {
+    auto* action = new QAction(QString::fromLatin1(caption), parent);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+QAction* JClip::newSeparator(const char* name, QMenu* menu) {
+    QAction* separator = menu->addSeparator();
+    separator->setObjectName(QString::fromLatin1(name));
+    return separator;
+}
+
+void JClip::createActions() {
+    JISsend = newAction("JISsend", "Copy as &JIS", this);
+    JISsend->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    EUCsend = newAction("EUCsend", "Copy as &EUC", this);
+    EUCsend->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    Copytext = newAction("Copytext", "&Copy window", this);
+    Copytext->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
+    for (int n = 1; n <= Rt.kCount; ++n) {
+        Rt[n] = new QAction(QString::number(n), this);
+        Rt[n]->setObjectName(ArrayName("Rt", n));
+    }
+    Clrtext = newAction("Clrtext", "&Input", this);
+    Clrtext->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    ClrtextJ = newAction("ClrtextJ", "Nyuuryoku", this);
+    ClrtextJ->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+
+    Editstorstr = newAction("Editstorstr", "&Edit...", this);
+    Addstorstr = newAction("Addstorstr", "&Add", this);
+    for (int n = 1; n <= Storedstr.kCount; ++n) {
+        Storedstr[n] = new QAction(QStringLiteral("&%1").arg(n), this);
+        Storedstr[n]->setObjectName(ArrayName("Storedstr", n));
+        Storedstr[n]->setVisible(false);
+    }
+
+    ESCadd = newAction("ESCadd", "&Add ESCs", this);
+    Ontop = newAction("Ontop", "Always on &top", this);
+    Autolookup = newAction("Autolookup", "Auto &lookup", this);
+    Ignorelarge = newAction("Ignorelarge", "&Ignore large strings", this);
+    JHelp = newAction("JHelp", "&Japanese help", this);
+    for (QAction* option : {ESCadd, Ontop, Autolookup, Ignorelarge, JHelp}) option->setCheckable(true);
+    Ignorelarge->setChecked(true);
+    static constexpr const char* kCornerCaptions[] = {"&Bottom right", "Top &right",
+                                                      "Bottom &left", "&Top left"};
+    for (int n = 1; n <= Windpost.kCount; ++n) {
+        Windpost[n] = new QAction(QString::fromLatin1(kCornerCaptions[n - 1]), this);
+        Windpost[n]->setObjectName(ArrayName("Windpost", n));
+        Windpost[n]->setCheckable(true);
+    }
+    mnuOther = newAction("mnuOther", "&Other...", this);
+
+    Copy2list = newAction("Copy2list", "&Add to word list", this);
+    Copy2list->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+    Manage = newAction("Manage", "&Manage dictionaries...", this);
+    Lookup = newAction("Lookup", "&Lookup phrase", this);
+    Lookup->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    Wordlist = newAction("Wordlist", "&Word list", this);
+    Wordlist->setCheckable(true);
+    Wordlist->setChecked(true);
+    for (int n = 1; n <= Extdict.kCount; ++n) {
+        Extdict[n] = new QAction(QStringLiteral("&%1").arg(n), this);
+        Extdict[n]->setObjectName(ArrayName("Extdict", n));
+        Extdict[n]->setCheckable(true);
+        Extdict[n]->setVisible(false);
+    }
+
+    Growshrink = newAction("Growshrink", "&Grow", this);
+    Growshrink->setVisible(false);
+
+    Basicinfo = newAction("Basicinfo", "&Basic info", this);
+    Convjpn = newAction("Convjpn", "&Converting Japanese", this);
+    Stringhnd = newAction("Stringhnd", "&String handling", this);
+    Optionhlp = newAction("Optionhlp", "&Options menu", this);
+    Dicthelp = newAction("Dicthelp", "&Lookup menu", this);
+    About = newAction("About", "&About", this);
+    Quit = newAction("Quit", "&Quit", this);
+}
+
+void JClip::createMenus() {
+    const auto topMenu = [this](const char* name, const char* caption) {
+        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(caption));
+        menu->setObjectName(QString::fromLatin1(name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+    menuBar()->setNativeMenuBar(false);
+    // Menus keep the desktop's own font; the window's bold design font is for the form.
+    menuBar()->setFont(QFont());
+
+    Send = topMenu("Send", "&Edit");
+    Send->addAction(JISsend);
+    Send->addAction(EUCsend);
+    Send->addAction(Copytext);
+    Restext = newSeparator("Restext", Send);
+    for (QAction* item : Rt) Send->addAction(item);
+    Divline = newSeparator("Divline", Send);
+    Send->addAction(Clrtext);
+    Send->addAction(ClrtextJ);
+
+    Storstrings = topMenu("Storstrings", "&Stored");
+    Storstrings->addAction(Editstorstr);
+    Storstrings->addAction(Addstorstr);
+    Dummy3 = newSeparator("Dummy3", Storstrings);
+    Dummy3->setVisible(false);
+    for (QAction* item : Storedstr) Storstrings->addAction(item);
+
+    Options = topMenu("Options", "&Options");
+    Options->addAction(ESCadd);
+    Options->addAction(Ontop);
+    Options->addAction(Autolookup);
+    Options->addAction(Ignorelarge);
+    Options->addAction(JHelp);
+    Windpos = Options->addMenu(QStringLiteral("&Position"));
+    Windpos->setObjectName(QStringLiteral("Windpos"));
+    Windpos->menuAction()->setObjectName(QStringLiteral("Windpos"));
+    for (QAction* item : Windpost) Windpos->addAction(item);
+    Options->addAction(mnuOther);
+
+    Dictionary = topMenu("Dictionary", "&Lookup");
+    Dictionary->addAction(Copy2list);
+    Dictionary->addAction(Manage);
+    Dictionary->addAction(Lookup);
+    Dummy5 = newSeparator("Dummy5", Dictionary);
+    Dictionary->addAction(Wordlist);
+    for (QAction* item : Extdict) Dictionary->addAction(item);
+
+    menuBar()->addAction(Growshrink);
+
+    Info = topMenu("Info", "&Help");
+    Info->addAction(Basicinfo);
+    Info->addAction(Convjpn);
+    Info->addAction(Stringhnd);
+    Info->addAction(Optionhlp);
+    Info->addAction(Dicthelp);
+    Info->addAction(About);
+    Dummy4 = newSeparator("Dummy4", Info);
+    Info->addAction(Quit);
+
+    for (QMenu* menu : {Send, Storstrings, Options, Windpos, Dictionary, Info}) {
+        menu->setFont(menuBar()->font());
+    }
+}
+
+void JClip::connectCommands() {
+    connect(Timer1, &QTimer::timeout, this, &JClip::CheckClipboard);
+    connect(ESCadd, &QAction::triggered, this, &JClip::ToggleAddEscapes);
+    // Ignorelarge and Autolookup are their own check marks: the toggle is the whole command.
+    connect(Lookup, &QAction::triggered, this, &JClip::LookupPhrase);
+    for (int n = 1; n <= Windpost.kCount; ++n) {
+        connect(Windpost[n], &QAction::triggered, this, [this, n] { CornerCommand(n); });
+    }
+    connect(Quit, &QAction::triggered, this, [this] {
+        if (ended_) return;
+        SavePreferences();
+        EndProgram();
+    });
+}
+
+void JClip::PlaceHelpMenuRight() {
+    // A second bar in the top-right corner of the menu bar keeps Help at the right end on
+    // every style (the backspace prefix of the original has no meaning to Qt).
+    if (RightMenuBar != nullptr) return;
+    RightMenuBar = new QMenuBar(menuBar());
+    RightMenuBar->setObjectName(QStringLiteral("RightMenuBar"));
+    RightMenuBar->setNativeMenuBar(false);
+    RightMenuBar->setFont(menuBar()->font());
+    menuBar()->removeAction(Info->menuAction());
+    RightMenuBar->addMenu(Info);
+    menuBar()->setCornerWidget(RightMenuBar, Qt::TopRightCorner);
+}
+
+bool JClip::eventFilter(QObject* watched, QEvent* event) {
+    // The menu shortcuts (Ctrl+A, Ctrl+W, ...) run the menu commands, not the text box's own
+    // key bindings: refuse the box's claim on them so the shortcut map gets the key.
+    if (watched == Text1 && event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        const QList<QAction*> actions = findChildren<QAction*>();
+        for (const QAction* action : actions) {
+            if (!action->shortcut().isEmpty() && action->shortcut() == pressed) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void JClip::ShowKindCaption(encoding::EncodingKind kind) {
+    const std::string_view caption = encoding::KindCaption(kind);
+    setWindowTitle(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+void JClip::ShowText(std::string_view text) {
+    Text1->setPlainText(platform::qt::FromSjis(text));
+}
+
+std::string JClip::Text1Text() const { return platform::qt::ToSjis(Text1->toPlainText()); }
+
+// ---- window size and place, in twips -------------------------------------------------
+
+TwipSize JClip::ScreenTwips() const {
+    const platform::qt::ScreenDpi dpi = platform::qt::DpiOf(this);
+    const QScreen* s = screen();
+    const QSize px = s != nullptr ? s->geometry().size() : QSize(640, 480);
+    return {platform::qt::PixelsToTwips(px.width(), dpi.x),
+            platform::qt::PixelsToTwips(px.height(), dpi.y)};
+}
+
+void JClip::MoveToTwips(TwipPoint topLeft) {
+    const platform::qt::ScreenDpi dpi = platform::qt::DpiOf(this);
+    const QPoint origin = screen() != nullptr ? screen()->geometry().topLeft() : QPoint();
+    move(origin + QPoint(platform::qt::TwipsToPixels(topLeft.left, dpi.x),
+                         platform::qt::TwipsToPixels(topLeft.top, dpi.y)));
+}
+
+void JClip::SetOuterWidthTwips(int width) {
+    outerTwips_.width = width;
+    ApplyOuterSize();
+}
+
+void JClip::SetOuterHeightTwips(int height) {
+    outerTwips_.height = height;
+    ApplyOuterSize();
+}
+
+void JClip::ApplyOuterSize() {
+    const platform::qt::ScreenDpi dpi = platform::qt::DpiOf(this);
+    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    const QSize wanted(platform::qt::TwipsToPixels(outerTwips_.width, dpi.x) - frameExtra.width(),
+                       platform::qt::TwipsToPixels(outerTwips_.height, dpi.y) - frameExtra.height());
+    resize(wanted.expandedTo(QSize(1, 1)));
+    appliedClientSize_ = size();
+    // A size below the window's minimum comes out larger: keep what it really is.
+    if (appliedClientSize_ != wanted) {
+        const QSize outer = appliedClientSize_ + frameExtra;
+        if (appliedClientSize_.width() != wanted.width()) {
+            outerTwips_.width = platform::qt::PixelsToTwips(outer.width(), dpi.x);
+        }
+        if (appliedClientSize_.height() != wanted.height()) {
+            outerTwips_.height = platform::qt::PixelsToTwips(outer.height(), dpi.y);
+        }
+    }
+}
+
+void JClip::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // Text1 is the central widget and so already fills the inner area. A size other than
+    // the one applied from twips is the user's: keep it, in twips, from now on.
+    if (!isMinimized() && event->size() != appliedClientSize_) {
+        const platform::qt::ScreenDpi dpi = platform::qt::DpiOf(this);
+        const QSize outer = event->size() + (frameGeometry().size() - geometry().size());
+        outerTwips_ = {platform::qt::PixelsToTwips(outer.width(), dpi.x),
+                       platform::qt::PixelsToTwips(outer.height(), dpi.y)};
+        appliedClientSize_ = event->size();
+    }
+    if (Ontop->isChecked()) MakeTopmost();
+}
+
+void JClip::closeEvent(QCloseEvent* event) {
+    Unload();
+    event->accept();
+}
+
+}  // namespace mojikoro::mainwin

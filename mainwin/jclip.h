@@ -1,0 +1,199 @@
+#pragma once
+// JClip, the main window: the text box Text1, the clipboard timer Timer1 and the menu tree.
+// The form's pieces live in separate files by feature: jclip.cpp (the form, its menus and
+// window events), jclip_watch.cpp (the clipboard watch, display and history),
+// preferences.cpp (start-up, the settings and shutdown).
+
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "encoding/encoding.h"
+#include "lookup/lookup_state.h"
+#include "mainwin/clipboard_watch.h"
+#include "mainwin/control_array.h"
+#include "mainwin/jclip_links.h"
+#include "mainwin/main_state.h"
+#include "mainwin/placement.h"
+#include "mainwin/settings_file.h"
+#include "platform/services.h"
+#include "platform/settings.h"
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QTimer;
+
+namespace mojikoro::mainwin {
+
+class JClip final : public QMainWindow {
+    Q_OBJECT
+public:
+    struct Services {
+        platform::ClipboardService& clipboard;
+        platform::MessageService& messages;
+        platform::BeepService& beeper;
+        platform::KeyStateService& keys;
+    };
+
+    // The window as designed; nothing is read or shown until Load. The state, settings and
+    // services must outlive the window.
+    JClip(MainState& state, lookup::LookupState& lookup, platform::SettingsAccess& settings,
+          Services services, QWidget* parent = nullptr);
+    ~JClip() override;
+
+    // Start-up, in order: default files, the Help menu to the right, stored strings,
+    // preferences and dictionary keys applied, dictionary slots, one pass of pending events,
+    // the hidden windows, and last the clipboard timer.
+    void Load();
+    // The end from outside (window manager, SIGTERM, session end): a minimized window is
+    // restored first so its real size is saved, then SavePreferences, then the program ends.
+    // Runs once; Quit saves and ends the same way.
+    void Unload();
+    bool Ended() const { return ended_; }
+
+    // The clipboard watch: one tick of Timer1.
+    void CheckClipboard();
+    void ShowKindCaption(encoding::EncodingKind kind);
+    // Text1's text, Shift_JIS bytes in and out.
+    void ShowText(std::string_view text);
+    std::string Text1Text() const;
+    void AddToHistory(std::string_view text);
+    void PutClipboardText(std::string_view text);
+    void SavePreferences();
+
+    // The Lookup phrase command; the lookup engine plugs its command in here. While it runs,
+    // clipboard ticks that fall into its yields leave the clipboard for the tick after it.
+    void SetLookupCommand(std::function<void()> command) { lookupCommand_ = std::move(command); }
+    void LookupPhrase();
+    bool LookupRunning() const { return lookupRunning_; }
+
+    // The Other Options dialog's answers (hotkey, AutoGrow); not owned.
+    void SetOptionsLink(OptionsLink* link) { options_ = link ? link : &noOptions_; }
+
+    // The corner command (click of Windpost(n)): checks item n alone and moves the window
+    // into that corner.
+    void CornerCommand(int corner);
+
+    // The window's outer size in twips as the program keeps it: the values read from the
+    // settings until the user resizes the window, so an unchanged size is saved as read.
+    TwipSize OuterTwips() const { return outerTwips_; }
+    void SetOuterWidthTwips(int width);
+    void SetOuterHeightTwips(int height);
+    TwipSize ScreenTwips() const;
+    void MoveToTwips(TwipPoint topLeft);
+
+    MainState& State() { return state_; }
+    lookup::LookupState& SharedLookupState() { return lookup_; }
+    platform::SettingsAccess& Settings() { return settings_; }
+    const Services& Platform() const { return services_; }
+    ClipboardWatch& Watch() { return watch_; }
+    std::string IniPath() const;
+
+    // Controls and menu items, named as the program's design names them (also their Qt
+    // objectNames; members of a control array are named "Rt(1)" and so on).
+    QPlainTextEdit* Text1 = nullptr;
+    QTimer* Timer1 = nullptr;
+
+    QMenu* Send = nullptr;
+    QAction* JISsend = nullptr;
+    QAction* EUCsend = nullptr;
+    QAction* Copytext = nullptr;
+    QAction* Restext = nullptr;
+    ControlArray<QAction, 5> Rt;
+    QAction* Divline = nullptr;
+    QAction* Clrtext = nullptr;
+    QAction* ClrtextJ = nullptr;
+
+    QMenu* Storstrings = nullptr;
+    QAction* Editstorstr = nullptr;
+    QAction* Addstorstr = nullptr;
+    QAction* Dummy3 = nullptr;
+    ControlArray<QAction, 9> Storedstr;
+
+    QMenu* Options = nullptr;
+    QAction* ESCadd = nullptr;
+    QAction* Ontop = nullptr;
+    QAction* Autolookup = nullptr;
+    QAction* Ignorelarge = nullptr;
+    QAction* JHelp = nullptr;
+    QMenu* Windpos = nullptr;
+    ControlArray<QAction, 4> Windpost;
+    QAction* mnuOther = nullptr;
+
+    QMenu* Dictionary = nullptr;
+    QAction* Copy2list = nullptr;
+    QAction* Manage = nullptr;
+    QAction* Lookup = nullptr;
+    QAction* Dummy5 = nullptr;
+    QAction* Wordlist = nullptr;
+    ControlArray<QAction, 9> Extdict;
+
+    QAction* Growshrink = nullptr;
+
+    QMenu* Info = nullptr;
+    QAction* Basicinfo = nullptr;
+    QAction* Convjpn = nullptr;
+    QAction* Stringhnd = nullptr;
+    QAction* Optionhlp = nullptr;
+    QAction* Dicthelp = nullptr;
+    QAction* About = nullptr;
+    QAction* Dummy4 = nullptr;
+    QAction* Quit = nullptr;
+
+    // The bar that holds the Help menu at the right end after start-up.
+    QMenuBar* RightMenuBar = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void connectCommands();
+    QAction* newAction(const char* name, const char* caption, QObject* parent);
+    QAction* newSeparator(const char* name, QMenu* menu);
+
+    // Start-up steps (preferences.cpp).
+    void PlaceHelpMenuRight();
+    void ApplyPreferences(const Preferences& prefs);
+    Preferences CurrentPreferences() const;
+    void ApplyOuterSize();
+
+    // Calls into the parts that plug in on top of the main window; each does nothing until
+    // its part is wired.
+    void CreateDefaultWordList();
+    void LoadStoredStrings();
+    void SaveStoredStrings();
+    void LoadDictionarySlots();
+    void LoadHelpWindow();
+    void LoadOptionsDialog();
+    void MakeTopmost();
+    void UpdateGrowState();
+
+    // Closes every window of the program and leaves the event loop.
+    void EndProgram();
+    // The toggles of the Options menu.
+    void ToggleAddEscapes();
+
+    MainState& state_;
+    lookup::LookupState& lookup_;
+    platform::SettingsAccess& settings_;
+    Services services_;
+    ClipboardWatch watch_;
+    OptionsLink noOptions_;
+    OptionsLink* options_ = &noOptions_;
+    std::function<void()> lookupCommand_;
+    bool lookupRunning_ = false;
+    bool ended_ = false;
+
+    TwipSize outerTwips_{};
+    QSize appliedClientSize_;  // the client size set from outerTwips_; another size is the user's
+};
+
+}  // namespace mojikoro::mainwin

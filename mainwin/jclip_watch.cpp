@@ -1,0 +1,52 @@
+// JClip's clipboard watch: the tick, the history menu and putting text on the clipboard.
+
+#include <QAction>
+#include <QTimer>
+
+#include "mainwin/captions.h"
+#include "mainwin/jclip.h"
+#include "platform/qt/qt_text.h"
+
+namespace mojikoro::mainwin {
+
+void JClip::CheckClipboard() {
+    // A tick inside a yield of a running lookup leaves the clipboard unread; the first tick
+    // after the lookup takes whatever arrived meanwhile.
+    if (lookupRunning_) return;
+    const std::optional<encoding::EncodingKind> kind = watch_.TakeArrival(Ignorelarge->isChecked());
+    if (!kind) return;
+    ShowKindCaption(*kind);
+    ShowText(state_.ShownText);
+    if (Autolookup->isChecked() && state_.ShownText.find('\r') == std::string::npos) {
+        LookupPhrase();
+    }
+    AddToHistory(state_.ShownText);
+    UpdateGrowState();
+}
+
+void JClip::AddToHistory(std::string_view text) {
+    if (!state_.History.Add(text)) return;
+    for (int n = 1; n <= History::kSize; ++n) {
+        Rt[n]->setText(platform::qt::FromSjis(NumberedItemCaption(n, state_.History.Entry(n))));
+    }
+}
+
+void JClip::PutClipboardText(std::string_view text) { services_.clipboard.PutText(text); }
+
+void JClip::LookupPhrase() {
+    if (lookupRunning_ || !lookupCommand_) return;
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(lookupRunning_);
+    lookupCommand_();
+}
+
+void JClip::ToggleAddEscapes() {
+    // The action has already flipped its own check mark.
+    state_.AddEscapes = ESCadd->isChecked();
+    watch_.ForgetLastClipText();
+}
+
+}  // namespace mojikoro::mainwin

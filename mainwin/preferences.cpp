@@ -1,0 +1,133 @@
+// JClip's start-up, its preferences in the settings file, and the end of the program.
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
+
+#include "mainwin/jclip.h"
+#include "mainwin/settings_file.h"
+#include "platform/atomic_file.h"
+
+namespace mojikoro::mainwin {
+
+std::string JClip::IniPath() const { return state_.ProgramDir + std::string(kSettingsFileName); }
+
+void JClip::Load() {
+    // 1. ProgramDir was resolved before the window was made (--dir, portable, XDG).
+    // 2., 3. The default settings file and word list when missing.
+    if (!platform::FileExists(IniPath())) WriteDefaultSettings(IniPath());
+    if (!platform::FileExists(state_.ProgramDir + std::string(kDefaultWordListName))) {
+        CreateDefaultWordList();
+    }
+    // 4.
+    PlaceHelpMenuRight();
+    // 5.
+    LoadStoredStrings();
+    // 6. to 8.
+    Preferences prefs = ReadPreferencesSection(settings_, IniPath());
+    ReadDictionariesSection(settings_, IniPath(), state_.ProgramDir, lookup_, prefs,
+                            [this](const std::string& message) {
+                                services_.messages.ShowMessage(
+                                    message, platform::MessageIcon::Exclamation, "Mojikoro");
+                            });
+    ApplyPreferences(prefs);
+    // 9.
+    LoadDictionarySlots();
+    // 10.
+    QCoreApplication::processEvents();
+    // 11.
+    LoadHelpWindow();
+    LoadOptionsDialog();
+    // 12. Ticks begin only now.
+    Timer1->start();
+}
+
+void JClip::ApplyPreferences(const Preferences& prefs) {
+    state_.AddEscapes = prefs.AddEscapes;
+    ESCadd->setChecked(prefs.AddEscapes);
+    SetOuterHeightTwips(prefs.HeightTwips);
+    SetOuterWidthTwips(prefs.WidthTwips);
+    CornerCommand(prefs.Corner);
+    Ontop->setChecked(prefs.OnTop);
+    if (prefs.OnTop) MakeTopmost();
+    Wordlist->setChecked(prefs.WordList);
+    for (int n = 1; n <= Extdict.kCount; ++n) {
+        Extdict[n]->setChecked(prefs.Dictionaries[static_cast<std::size_t>(n - 1)]);
+    }
+    Autolookup->setChecked(prefs.AutoLookup);
+}
+
+Preferences JClip::CurrentPreferences() const {
+    Preferences prefs;
+    prefs.HeightTwips = outerTwips_.height;
+    prefs.WidthTwips = outerTwips_.width;
+    prefs.AddEscapes = state_.AddEscapes;
+    prefs.OnTop = Ontop->isChecked();
+    prefs.AutoLookup = Autolookup->isChecked();
+    prefs.WordList = Wordlist->isChecked();
+    for (int n = 1; n <= Extdict.kCount; ++n) {
+        prefs.Dictionaries[static_cast<std::size_t>(n - 1)] = Extdict[n]->isChecked();
+    }
+    // The last checked corner counts; none checked writes the empty text.
+    prefs.Corner = 0;
+    for (int n = 1; n <= Windpost.kCount; ++n) {
+        if (Windpost[n]->isChecked()) prefs.Corner = n;
+    }
+    return prefs;
+}
+
+void JClip::SavePreferences() {
+    if (options_->HotkeyOn()) options_->ReleaseHotkey();
+    WritePreferences(settings_, IniPath(), CurrentPreferences(), lookup_.WordListName);
+    SaveStoredStrings();
+}
+
+void JClip::Unload() {
+    if (ended_) return;
+    if (isMinimized()) showNormal();
+    SavePreferences();
+    EndProgram();
+}
+
+void JClip::EndProgram() {
+    ended_ = true;
+    Timer1->stop();
+    QApplication::closeAllWindows();
+    QCoreApplication::quit();
+}
+
+void JClip::CornerCommand(int corner) {
+    for (int n = 1; n <= Windpost.kCount; ++n) Windpost[n]->setChecked(n == corner);
+    class Frame final : public WindowFrame {
+    public:
+        explicit Frame(JClip& window) : window_(window) {}
+        TwipSize OuterSize() const override { return window_.OuterTwips(); }
+        TwipSize ScreenSize() const override { return window_.ScreenTwips(); }
+        void MoveTo(TwipPoint topLeft) override { window_.MoveToTwips(topLeft); }
+        void SetOuterWidth(int width) override { window_.SetOuterWidthTwips(width); }
+        void SetOuterHeight(int height) override { window_.SetOuterHeightTwips(height); }
+
+    private:
+        JClip& window_;
+    } frame(*this);
+    PlaceWindow(corner, frame);
+}
+
+// ---- calls into the parts built on top of the main window -----------------------------
+
+void JClip::CreateDefaultWordList() {
+    // Until the word-list module is wired: the empty word list, its header line alone.
+    platform::WriteFileAtomically(state_.ProgramDir + std::string(kDefaultWordListName),
+                                  "Mojikoro Word List:\r\n");
+}
+
+void JClip::LoadStoredStrings() {}
+void JClip::SaveStoredStrings() {}
+void JClip::LoadDictionarySlots() {}
+void JClip::LoadHelpWindow() {}
+void JClip::LoadOptionsDialog() {}
+void JClip::MakeTopmost() {}
+void JClip::UpdateGrowState() {}
+
+}  // namespace mojikoro::mainwin
