@@ -1,0 +1,453 @@
+// The twelve help texts. They are written here in UTF-8 and converted to Shift_JIS once, when
+// the help window loads. The three sample sentences of "Converting Japanese" are spliced in
+// afterwards as raw bytes: the JIS sample keeps its ESC bytes and the EUC sample its EUC
+// bytes, so copying them out of the text box hands exactly those bytes to the clipboard.
+
+#include <initializer_list>
+#include <string_view>
+
+#include "help/help_state.h"
+#include "platform/codec.h"
+
+namespace mojikoro::help {
+
+namespace {
+
+using Paragraphs = std::initializer_list<std::string_view>;
+
+// Markers for the samples; plain ASCII, so they pass the code page conversion unchanged.
+constexpr std::string_view kJisMarker = "{JIS-SAMPLE}";
+constexpr std::string_view kEucMarker = "{EUC-SAMPLE}";
+constexpr std::string_view kShiftJisMarker = "{SJIS-SAMPLE}";
+
+const Paragraphs kEnglishBasicInfo = {
+    "Mojikoro  v. 2.3.0         May 25, 1996",
+    "Mojikoro converts Japanese text between the codes that mail and files use: old JIS, new "
+    "JIS, EUC and Shift-JIS. It watches the clipboard ten times a second. When a new text "
+    "arrives there, Mojikoro tells which code it is written in, names the code in its window "
+    "caption and shows the text converted to Shift-JIS, the code that this window displays. In "
+    "the other direction, Japanese that you type or paste into the window can be copied to the "
+    "clipboard as JIS or as EUC for an outgoing message.",
+    "Mojikoro also keeps the last five clipboard texts in its Edit menu and up to nine strings "
+    "of your own in its Stored menu, and it looks words and phrases up in your word list and in "
+    "up to nine plain-text dictionaries. It can stay on top of other windows, grows its window "
+    "when a text does not fit, switches the Japanese input method on and off for you, and can "
+    "be brought forward from any program with a system-wide hotkey.",
+    "Why conversion is needed: many mail systems pass only 7-bit text safely, so Japanese "
+    "e-mail is usually sent in JIS, a 7-bit code in which escape sequences switch between "
+    "letters and two-byte kana and kanji (the invisible ESC character followed by $B or $@ "
+    "starts kanji, followed by (B or (J it returns to letters). Unix systems often use EUC, and "
+    "Japanese PCs use Shift-JIS. A text written in one code is unreadable when it is shown in "
+    "another, and a Shift-JIS message sent as it is can be garbled on the way. Mojikoro makes "
+    "what you receive readable and turns what you write into JIS for sending.",
+    "Mojikoro is meant for a Japanese-capable desktop: you need a font with Japanese characters "
+    "(for example Noto Sans CJK) to read the texts and a Japanese input method (for example "
+    "fcitx5 with Mozc or Anthy) to type them. Inside Mojikoro the texts are kept in Shift-JIS; "
+    "with other programs they are exchanged through the clipboard as ordinary Unicode text, so "
+    "that every program sees the same characters. Mojikoro runs under X11; on a Wayland desktop "
+    "it runs through XWayland.",
+    "Mojikoro keeps its files in its program directory: the settings in MOJIKORO.INI, the "
+    "stored strings in MOJIKORO.STR, and the word lists in MOJIKORO.LST and any other files "
+    "ending in .LST. The program directory is the one given with --dir DIR on the command line. "
+    "Without it, it is the directory of the program file itself when that directory already "
+    "holds MOJIKORO.INI and can be written to (a portable copy), and otherwise "
+    "~/.config/mojikoro/ (or $XDG_CONFIG_HOME/mojikoro/ when that variable is set). "
+    "MOJIKORO.INI and MOJIKORO.LST are created there at the first start.",
+    "The command mojiconv, installed with Mojikoro, does the same conversions and lookups in a "
+    "terminal or a script; see its manual page (man mojiconv).",
+    "To uninstall Mojikoro, remove its package (for example with: sudo apt remove mojikoro). A "
+    "copy installed by hand is removed by deleting the programs mojikoro and mojiconv and the "
+    "hotkey library libmojidll.so. Your own files are not removed with the program: delete the "
+    "files MOJIKORO.* in the program directory (and any other .LST word lists that you made "
+    "there).",
+};
+
+const Paragraphs kEnglishConverting = {
+    "To read a text in JIS or EUC, for example a mail message that your mail program shows "
+    "undecoded, select it and copy it to the clipboard. Within a tenth of a second Mojikoro "
+    "shows it converted to Shift-JIS, and the window caption names the code that it found: "
+    "Mojikoro  <<JIS>>, <<Old JIS>> or <<EUC>>. <<Multiple>> means that the text carries the "
+    "signs of more than one code; it is then decoded as JIS. A Shift-JIS text is shown as it "
+    "is, with the caption <<Shift-JIS>>, and plain English text leaves the caption at Mojikoro.",
+    "Shift-JIS and EUC both use bytes with the high bit set, and Mojikoro tells them apart by "
+    "the first bytes that decide it. When nothing decides, the caption reads <<Shift-JIS/EUC>> "
+    "and the text is shown as it is, not converted.",
+    "Try it: the next line is a sentence in JIS, with its invisible ESC characters at both "
+    "ends. Select the whole line (a triple click selects it) and copy it with Ctrl+C:",
+    kJisMarker,
+    "Here is the same sentence in EUC. It looks garbled in this window, which shows Shift-JIS, "
+    "but copied to the clipboard it is converted just like the JIS line:",
+    kEucMarker,
+    "Both turn into this Shift-JIS sentence:",
+    kShiftJisMarker,
+    "A JIS text is recognised by its kanji-in sequence, ESC $B (ESC $@ in old JIS), so a "
+    "selection must start at the beginning of the Japanese text, where that sequence stands. "
+    "Some mail routes strip the ESC characters and leave $B and (B behind in the text. With "
+    "Add ESCs checked in the Options menu, Mojikoro puts the missing ESCs back before it "
+    "decodes, and a selection that starts at the $B after a lost or unselected ESC is "
+    "converted too.",
+    "To write Japanese, choose Nyuuryoku (Ctrl+N) in the Edit menu: the window is cleared and "
+    "the Japanese input method is switched on. Type your text, choose Copy as JIS (Ctrl+J) and "
+    "paste it into your mail message. Copy as EUC (Ctrl+E) copies the text as EUC instead, and "
+    "Copy window (Ctrl+W) copies it unchanged. Where the window wraps a long line, the copied "
+    "text gets a line break, so its lines are the lines that you see. Mojikoro then takes its "
+    "own copy from the clipboard like any other text, and the caption shows <<JIS>> or <<EUC>>.",
+    "Input (Ctrl+I) clears the window and switches the input method off, for typing English. "
+    "Mojikoro switches the input method through fcitx5 when fcitx5 is running; with another "
+    "input method or none, Input and Nyuuryoku only clear the window, and you switch the input "
+    "method yourself. With the system-wide hotkey set to N or I (Other... in the Options menu), "
+    "Ctrl+N or Ctrl+I does the same from any program.",
+};
+
+const Paragraphs kEnglishStrings = {
+    "The Edit menu lists the last five texts that Mojikoro took from the clipboard, newest "
+    "first, each by its first 20 bytes. A text that is already in the list is not added again. "
+    "Choose an entry to put it back into the window in place of the window's text; hold down "
+    "Shift while you choose it to add it to the end of the window's text instead. Neither the "
+    "clipboard nor the order of the list changes.",
+    "The Stored menu keeps up to nine strings of your own, Japanese or English, for texts that "
+    "you use often, such as a signature or a greeting. Add stores the text of the window as the "
+    "next string; the strings are kept in the file MOJIKORO.STR and come back at the next "
+    "start. Add is unavailable while nine strings are stored.",
+    "Choose a stored string to put it into the window and onto the clipboard, ready to paste. "
+    "With Shift held down it is added to the end of the window's text, and only the stored "
+    "string goes onto the clipboard. A stored string that you put back is not added to the list "
+    "of the Edit menu.",
+    "Edit... in the Stored menu opens the Stored String Edit window, which lists the stored "
+    "strings in their order: Up and Down move the selected string, Delete removes it and Clear "
+    "removes them all. Done keeps the new order and saves it; Cancel leaves everything as it "
+    "was. The text of a stored string cannot be changed there: delete it and add the new text "
+    "instead.",
+    "When a text does not fit in the window, Grow appears on the menu bar. Grow widens the "
+    "window to half the screen and makes it tall enough for the text (up to 100 lines, and no "
+    "taller than the screen), keeping it in its corner; the command then reads Shrink, which "
+    "returns the window to its size before. With Autogrow checked in Other... of the Options "
+    "menu, the window grows by itself when a long text arrives. Input, Nyuuryoku and a double "
+    "click in the window shrink a grown window back when they clear it.",
+};
+
+const Paragraphs kEnglishOptions = {
+    "Add ESCs: some mail routes strip the ESC characters from JIS text and leave $B, $@, (J and "
+    "(B behind. With Add ESCs checked, Mojikoro puts an ESC in front of each of these pairs "
+    "before it looks at a new clipboard text. The repair is blind: it also changes these pairs "
+    "in ordinary text and inside some kana and kanji, so keep it off unless you receive such "
+    "text. When you change the option, Mojikoro takes the text on the clipboard again.",
+    "Always on top keeps the Mojikoro window above other windows. Because it can get in the way "
+    "of the input method's own windows, Nyuuryoku takes the window out of the top layer while "
+    "you type, and so does a double click in the window, which also clears the window. The "
+    "check mark stays, and the window goes on top again with the next Copy item of the Edit "
+    "menu (and after a lookup, after adding a stored string, or when the window is resized).",
+    "Auto lookup looks up every new one-line clipboard text at once in the word list and the "
+    "checked dictionaries (see Lookup Menu) and shows the hits instead of the text. A text of "
+    "several lines is only shown.",
+    "Ignore large strings, checked at every start, makes Mojikoro leave clipboard texts longer "
+    "than 5,000 bytes alone, because converting and looking up big texts takes long. Uncheck it "
+    "before you copy a long text that you want converted. It is not saved.",
+    "Japanese help shows this help in Japanese. It is not saved: every start begins in English.",
+    "Position puts the window into a corner of the screen: Bottom right, Top right, Bottom left "
+    "or Top left. The corner and the window's size are saved, and at every start the window "
+    "goes back into its corner.",
+    "Other... opens the Other Options window. Turn FEP off after lookup switches the Japanese "
+    "input method off after each lookup. Autogrow grows the window by itself when a text does "
+    "not fit. Dictionary threshold (kB) is the size above which a dictionary is searched by the "
+    "quick method for sorted files (200 at first; see Lookup Menu). Maximum hits returned is "
+    "the most hits that one lookup reports (50 at first). OK saves these settings.",
+    "Set systemwide hotkey: Ctrl- with a letter or digit brings Mojikoro forward from any "
+    "program: Ctrl and that key move the keyboard focus to the Mojikoro window. With N, Ctrl+N "
+    "also runs Nyuuryoku (clear the window and switch Japanese input on), and with I, Ctrl+I "
+    "runs Input; these two keystrokes then do not reach the other program, other letters do. "
+    "The hotkey works on an X11 desktop through the library libmojidll.so that comes with "
+    "Mojikoro; on a Wayland desktop it works only while an X11 program has the focus.",
+};
+
+const Paragraphs kEnglishLookup = {
+    "Lookup phrase (Ctrl+L) looks up the first line of the window's text in your word list and "
+    "in the checked dictionaries, and shows every entry that begins with it, each tagged with "
+    "where it was found: WL: for the word list, D1: to D9: for the dictionaries. The caption "
+    "shows the phrase and the number of hits. A phrase matches only at the beginning of an "
+    "entry, and the match is exact: upper and lower case, and full-width and half-width "
+    "characters, are different. After a lookup, Shift+click in the window brings the looked-up "
+    "phrase back. A lookup stops at the Maximum hits set in Other... of the Options menu.",
+    "The word list is your own glossary: a Shift-JIS text file in the program directory with "
+    "one entry per line, for example a word followed by its meaning. It is searched first. Add "
+    "to word list (Ctrl+A) adds the first line of the window's text to it as a new entry. The "
+    "Word List item of the Lookup menu shows the name of the current list; uncheck it to leave "
+    "the word list out of lookups.",
+    "Dictionaries are plain text files anywhere on your disks, in Shift-JIS, JIS, EUC or ASCII, "
+    "with one entry per line. All entries of a file must be separated alike: by one CR, LF or "
+    "CR LF, or by two of them (an empty line between entries). Mojikoro finds the separator in "
+    "a sample from the middle of the file; a dictionary without line ends, or with mixed ones, "
+    "is reported in the result and not searched. The first line of a dictionary is never "
+    "found, so it can hold a title.",
+    "Manage dictionaries... opens the Dictionaries window. Choose a number from #1 to #9, press "
+    "Set... to pick the dictionary file, and type a description of up to 30 characters (15 "
+    "kana or kanji), which only this window shows. When you pick a file, Mojikoro guesses its "
+    "encoding from a sample and sets the Encoding buttons; when it cannot tell, it chooses "
+    "ASCII, so check the buttons. Done saves the dictionaries; Cancel drops your changes. Each "
+    "registered dictionary appears in the Lookup menu with its number and file name. Only "
+    "checked items are searched: check a new dictionary's item to use it.",
+    "The lower half of the Dictionaries window shows the current word list, which you can edit "
+    "there. Word lists are files with the extension .LST in the program directory whose first "
+    "line begins with \"Mojikoro Word List:\"; choose one in the box at the bottom, and Done "
+    "makes it the current list. New... creates a list with a name of up to 8 letters or digits "
+    "and an optional description. Edit... saves your changes and opens the list in your text "
+    "editor (the program named by $MOJIKORO_EDITOR, else the desktop's default through "
+    "xdg-open); what you change there counts from the next lookup.",
+    "Large dictionaries: a dictionary bigger than the Dictionary threshold (Other... in the "
+    "Options menu; 200 kB at first) is searched by a quick method that needs its entries "
+    "sorted in byte order, for example with LC_ALL=C sort. It reports the matching entries "
+    "from one stretch of the file around the first match that it finds, so in an unsorted file "
+    "it can miss entries. Smaller dictionaries are read through completely and need no order.",
+};
+
+const Paragraphs kEnglishAbout = {
+    "Mojikoro, version 2.3.0. Copyright (C) 1996 the Mojikoro authors. All rights reserved.",
+    "Terms of distribution: Mojikoro may be used without charge. It may be copied and passed on "
+    "to others freely, provided that it is passed on complete and unchanged, with this notice, "
+    "and that nothing is charged for it beyond the cost of copying. It may not be sold, or "
+    "included in a product for sale, without the authors' permission.",
+    "Disclaimer: Mojikoro is provided as it is, without any warranty, express or implied, "
+    "including the warranties of merchantability and of fitness for a particular purpose. The "
+    "authors are not liable for any damage or loss of data that comes from using Mojikoro or "
+    "from being unable to use it. Keep copies of the texts that matter to you.",
+    "Newer versions of Mojikoro are published in the same places as this one: your "
+    "distribution's package archive and the project's release pages. Please send reports of "
+    "problems, and suggestions, to the project's issue tracker, with the version number above "
+    "and a short description of what you did and what you saw.",
+};
+
+const Paragraphs kJapaneseBasicInfo = {
+    "Mojikoro  v. 2.3.0         1996年5月25日",
+    "Mojikoroは、メールやファイルで使われる日本語の文字コード、旧JIS・新JIS・EUC・シフトJISの"
+    "あいだでテキストを変換するプログラムです。クリップボードを1秒に10回調べ、新しいテキストが"
+    "入ると、その文字コードを判定してウィンドウのタイトルに表示し、このウィンドウが表示に使う"
+    "シフトJISに変換して表示します。逆に、ウィンドウに入力したり貼り付けたりした日本語は、送信する"
+    "メールのためにJISまたはEUCでクリップボードにコピーできます。",
+    "そのほか、クリップボードの最近の5つのテキストをEditメニュに、自分で登録した文字列を9つまで"
+    "Storedメニュに保存し、単語リストと9つまでのテキスト辞書で語句を検索できます。ほかのウィンドウ"
+    "の上に表示し続ける、テキストが収まらないときにウィンドウを広げる、日本語入力をオン・オフする、"
+    "どのプログラムからでもシステムワイドのホットキーで呼び出す、といったこともできます。",
+    "変換が必要な理由: 多くのメールシステムは7ビットのテキストしか安全に通さないため、日本語の"
+    "メールは普通JISで送られます。JISは、エスケープシーケンスで英数字と2バイトのかな・漢字を"
+    "切り替える7ビットのコードです（目に見えないESC文字に $B または $@ が続くと漢字が始まり、"
+    "(B または (J が続くと英数字に戻ります）。UNIXのシステムではEUCがよく使われ、日本語の"
+    "パソコンではシフトJISが使われます。あるコードで書かれたテキストは別のコードで表示すると"
+    "読めず、シフトJISのメールをそのまま送ると途中で化けることがあります。Mojikoroは、受け取った"
+    "テキストを読めるようにし、書いたテキストを送信用のJISに変えます。",
+    "Mojikoroは日本語が使えるデスクトップ向けです。テキストを読むには日本語のフォント（たとえば"
+    "Noto Sans CJK）が、入力するには日本語入力システム（たとえばMozcやAnthyを使うfcitx5）が"
+    "必要です。Mojikoroの中ではテキストをシフトJISで扱い、ほかのプログラムとはクリップボードを"
+    "通して普通のUnicodeのテキストとしてやりとりするので、どのプログラムにも同じ文字が渡ります。"
+    "MojikoroはX11の上で動き、Waylandのデスクトップでは XWayland を通して動きます。",
+    "Mojikoroのファイルはプログラムディレクトリに置かれます。設定は MOJIKORO.INI、登録文字列は"
+    " MOJIKORO.STR、単語リストは MOJIKORO.LST と拡張子が .LST のほかのファイルです。プログラム"
+    "ディレクトリは、起動するときにコマンドラインで --dir DIR と指定したディレクトリです。指定が"
+    "なければ、プログラムファイルのあるディレクトリに MOJIKORO.INI があって書き込める場合"
+    "（ポータブルなコピー）はそのディレクトリ、それ以外は ~/.config/mojikoro/（環境変数"
+    " XDG_CONFIG_HOME があれば $XDG_CONFIG_HOME/mojikoro/）です。MOJIKORO.INI と MOJIKORO.LST"
+    " は最初の起動のときにそこに作られます。",
+    "Mojikoroと一緒にインストールされるコマンド mojiconv を使うと、同じ変換と検索を端末や"
+    "スクリプトから行えます。詳しくはマニュアル（man mojiconv）をご覧ください。",
+    "Mojikoroをアンインストールするには、パッケージを削除します（たとえば sudo apt remove "
+    "mojikoro）。手作業でインストールした場合は、プログラム mojikoro と mojiconv、ホットキーの"
+    "ライブラリ libmojidll.so を削除します。自分のファイルはプログラムと一緒には削除されないので、"
+    "プログラムディレクトリにある MOJIKORO.* のファイル（と自分で作った .LST の単語リスト）を"
+    "削除してください。",
+};
+
+const Paragraphs kJapaneseConverting = {
+    "JISやEUCのテキスト（たとえばメールソフトが変換せずに表示したメッセージ）を読むには、その"
+    "テキストを選択してクリップボードにコピーします。0.1秒以内にMojikoroがシフトJISに変換して"
+    "表示し、判定した文字コードをウィンドウのタイトルに Mojikoro  <<JIS>>、<<Old JIS>>、"
+    "<<EUC>> のように表示します。<<Multiple>> はテキストに複数のコードのしるしがあることを示し、"
+    "そのテキストはJISとして変換されます。シフトJISのテキストはタイトルが <<Shift-JIS>> になり、"
+    "そのまま表示されます。英語だけのテキストでは、タイトルは Mojikoro のままです。",
+    "シフトJISとEUCはどちらも最上位ビットが立ったバイトを使うので、Mojikoroは最初に決め手となる"
+    "バイトで両者を区別します。決め手がないときはタイトルが <<Shift-JIS/EUC>> になり、テキストは"
+    "変換されずにそのまま表示されます。",
+    "試してみましょう。次の行はJISで書いた文で、両端に目に見えないESC文字があります。行全体を"
+    "選択して（トリプルクリックで選択できます）、Ctrl+Cでコピーしてください。",
+    kJisMarker,
+    "次の行は同じ文をEUCで書いたものです。シフトJISを表示するこのウィンドウでは化けて見えますが、"
+    "クリップボードにコピーするとJISの行と同じように変換されます。",
+    kEucMarker,
+    "どちらも次のシフトJISの文になります。",
+    kShiftJisMarker,
+    "JISのテキストは漢字の始まりを示す ESC $B（旧JISでは ESC $@）で判定されるので、選択は日本語"
+    "テキストの先頭、このシーケンスのある位置から始めてください。メールの経路によってはESC文字が"
+    "取り除かれ、テキストに $B や (B だけが残ることがあります。OptionsメニュのAdd ESCsをチェック"
+    "しておくと、Mojikoroは変換の前に欠けたESCを補うので、ESCが失われたり選択から外れたりして"
+    " $B から始まる選択も変換されます。",
+    "日本語を書くには、EditメニュのNyuuryoku（Ctrl+N）を選びます。ウィンドウがクリアされ、日本語"
+    "入力がオンになります。テキストを入力したら Copy as JIS（Ctrl+J）を選び、メールに貼り付けて"
+    "ください。Copy as EUC（Ctrl+E）はEUCで、Copy window（Ctrl+W）は変換せずにコピーします。"
+    "ウィンドウが長い行を折り返している位置では、コピーしたテキストにも改行が入るので、見たとおり"
+    "の行になります。そのあとMojikoroは自分のコピーをほかのテキストと同じようにクリップボードから"
+    "受け取り、タイトルに <<JIS>> または <<EUC>> と表示します。",
+    "Input（Ctrl+I）はウィンドウをクリアして日本語入力をオフにします。英語を入力するときに使います。"
+    "fcitx5が動いているとき、Mojikoroはfcitx5を通して入力をオン・オフします。ほかの入力システムを"
+    "使っているか入力システムがない場合、InputとNyuuryokuはウィンドウをクリアするだけなので、入力"
+    "の切り替えは自分で行ってください。システムワイドのホットキーをNまたはIにしておくと"
+    "（OptionsメニュのOther...）、どのプログラムからでもCtrl+NまたはCtrl+Iで同じことができます。",
+};
+
+const Paragraphs kJapaneseStrings = {
+    "Editメニュには、Mojikoroがクリップボードから受け取った最近の5つのテキストが新しい順に、"
+    "それぞれ最初の20バイトで表示されます。すでにリストにあるテキストは追加されません。項目を選ぶと、"
+    "そのテキストがウィンドウのテキストと置き換わります。Shiftキーを押しながら選ぶと、ウィンドウの"
+    "テキストの最後に追加されます。どちらの場合も、クリップボードとリストの順序は変わりません。",
+    "Storedメニュには、署名やあいさつなど、よく使うテキストを日本語でも英語でも9つまで登録できます。"
+    "Addはウィンドウのテキストを次の文字列として登録します。登録した文字列はファイル MOJIKORO.STR"
+    " に保存され、次の起動でも使えます。9つ登録されているあいだはAddは使えません。",
+    "登録した文字列を選ぶと、その文字列がウィンドウとクリップボードに入り、すぐに貼り付けられます。"
+    "Shiftキーを押しながら選ぶとウィンドウのテキストの最後に追加され、クリップボードには登録した"
+    "文字列だけが入ります。こうして戻した文字列はEditメニュのリストには追加されません。",
+    "StoredメニュのEdit...を選ぶと Stored String Edit のウィンドウが開き、登録した文字列が順に"
+    "表示されます。Up と Down で選択した文字列を移動し、Delete で削除し、Clear ですべて削除します。"
+    "Done で新しい順序を保存し、Cancel では何も変わりません。ここでは文字列の内容は変更できない"
+    "ので、変えたいときは削除してから新しいテキストを登録してください。",
+    "テキストがウィンドウに収まらないときは、メニュバーに Grow が現れます。Grow を選ぶとウィンドウ"
+    "が画面の半分の幅に広がり、テキストが収まる高さ（100行まで、画面の高さまで）になります。"
+    "ウィンドウは同じ隅に置かれたままです。そのあとこのコマンドは Shrink になり、選ぶとウィンドウ"
+    "が元の大きさに戻ります。OptionsメニュのOther...で Autogrow をチェックしておくと、長いテキスト"
+    "が来たときにウィンドウが自動的に広がります。Input、Nyuuryoku、ウィンドウのダブルクリックで"
+    "ウィンドウをクリアすると、広げたウィンドウは元に戻ります。",
+};
+
+const Paragraphs kJapaneseOptions = {
+    "Add ESCs: メールの経路によっては、JISのテキストからESC文字が取り除かれ、$B、$@、(J、(B だけ"
+    "が残ります。Add ESCs をチェックすると、Mojikoroはクリップボードの新しいテキストを調べる前に、"
+    "これらの文字の組の前にESCを補います。この修正は機械的なので、普通のテキストの中の同じ文字の組"
+    "や一部のかな・漢字にも働きます。そのようなテキストを受け取るとき以外はオフにしておいてください。"
+    "このオプションを切り替えると、Mojikoroはクリップボードのテキストをもう一度受け取ります。",
+    "Always on top はMojikoroのウィンドウをほかのウィンドウの上に表示します。日本語入力のウィンドウ"
+    "のじゃまになることがあるので、Nyuuryoku は入力のあいだウィンドウを最前面から外します。"
+    "ウィンドウのダブルクリックも同じで、そのときウィンドウのテキストもクリアされます。チェックは"
+    "そのまま残り、次にEditメニュのCopyの項目を使うと（検索、文字列の登録、ウィンドウの大きさの"
+    "変更のあとも）、ウィンドウは再び最前面になります。",
+    "Auto lookup をチェックすると、クリップボードに新しく入った1行のテキストをすぐに単語リストと"
+    "チェックした辞書で検索し（Lookup メニュを参照）、テキストの代わりに結果を表示します。複数行の"
+    "テキストは表示するだけです。",
+    "Ignore large strings は起動のたびにチェックされ、5,000バイトを超えるクリップボードのテキスト"
+    "を扱わないようにします。大きなテキストの変換や検索には時間がかかるからです。長いテキストを変換"
+    "したいときは、コピーする前にチェックを外してください。この設定は保存されません。",
+    "Japanese help はこのヘルプを日本語で表示します。設定は保存されず、起動のたびに英語から始まり"
+    "ます。",
+    "Position はウィンドウを画面の隅に置きます。Bottom right（右下）、Top right（右上）、Bottom "
+    "left（左下）、Top left（左上）から選びます。隅とウィンドウの大きさは保存され、起動のたびに"
+    "ウィンドウはその隅に置かれます。",
+    "Other... を選ぶと Other Options のウィンドウが開きます。Turn FEP off after lookup は検索の"
+    "たびに日本語入力をオフにします。Autogrow はテキストが収まらないときにウィンドウを自動的に広げ"
+    "ます。Dictionary threshold (kB) は、辞書をソート済みのファイル用の速い方法で検索する大きさの"
+    "境目です（最初は200。Lookup メニュを参照）。Maximum hits returned は1回の検索で表示する件数"
+    "の上限です（最初は50）。OK で設定を保存します。",
+    "Set systemwide hotkey: Ctrl- に英字か数字を指定すると、どのプログラムからでもMojikoroを呼び"
+    "出せます。Ctrlとそのキーで、キーボードのフォーカスがMojikoroのウィンドウに移ります。N にすると"
+    "Ctrl+N で Nyuuryoku（ウィンドウをクリアして日本語入力をオン）も行い、I にすると Ctrl+I で"
+    " Input を行います。この2つのキー操作はほかのプログラムには渡りませんが、ほかの文字では渡り"
+    "ます。ホットキーは、Mojikoroに付属のライブラリ libmojidll.so によってX11のデスクトップで"
+    "働きます。Waylandのデスクトップでは、X11のプログラムにフォーカスがあるときだけ働きます。",
+};
+
+const Paragraphs kJapaneseLookup = {
+    "Lookup phrase（Ctrl+L）は、ウィンドウのテキストの最初の行を単語リストとチェックした辞書で"
+    "検索し、その語句で始まる項目をすべて、見つかった場所の印を付けて表示します。印は、単語リスト"
+    "が WL:、辞書が D1: から D9: です。タイトルには語句と件数が表示されます。語句は項目の先頭で"
+    "だけ一致し、比較は厳密なので、大文字と小文字、全角と半角は別の文字です。検索のあと、Shift"
+    "キーを押しながらウィンドウをクリックすると、検索した語句が戻ります。検索は、Optionsメニュの"
+    "Other...で設定した Maximum hits の件数で止まります。",
+    "単語リストは自分用の用語集で、プログラムディレクトリにあるシフトJISのテキストファイルです。"
+    "1行に1項目、たとえば単語とその意味を書きます。単語リストは最初に検索されます。Add to word "
+    "list（Ctrl+A）はウィンドウのテキストの最初の行を新しい項目として追加します。Lookupメニュの"
+    " Word List の項目には今の単語リストの名前が表示され、チェックを外すと単語リストは検索され"
+    "ません。",
+    "辞書は、ディスクのどこにあってもよいテキストファイルで、シフトJIS、JIS、EUC、ASCIIのどれかで"
+    "1行に1項目を書きます。ファイルの中の項目はすべて同じ区切りでなければなりません。区切りは CR、"
+    "LF、CR LF のどれか1つ、またはその2つ続き（項目のあいだに空行）です。Mojikoroはファイルの"
+    "中ほどから取った見本で区切りを見つけます。改行のない辞書や改行の混ざった辞書は結果の中で報告"
+    "され、検索されません。辞書の最初の行は見つからないので、見出しに使えます。",
+    "Manage dictionaries... を選ぶと Dictionaries のウィンドウが開きます。#1 から #9 の番号を選び、"
+    "Set... で辞書ファイルを選んで、30文字（かな・漢字なら15文字）までの説明を入力します。説明は"
+    "このウィンドウにだけ表示されます。ファイルを選ぶと、Mojikoroは見本からその文字コードを推定"
+    "して Encoding のボタンを設定します。判定できないときはASCIIになるので、ボタンを確かめて"
+    "ください。Done で辞書を保存し、Cancel で変更を取り消します。登録した辞書は番号とファイル名で"
+    "Lookupメニュに表示されます。検索されるのはチェックした項目だけなので、新しい辞書を使うときは"
+    "その項目をチェックしてください。",
+    "Dictionaries のウィンドウの下半分には今の単語リストが表示され、その場で編集できます。単語"
+    "リストはプログラムディレクトリにある拡張子 .LST のファイルで、最初の行が"
+    " \"Mojikoro Word List:\" で始まるものです。いちばん下の欄で選んで Done を押すと、それが今の"
+    "単語リストになります。New... は8文字までの英数字の名前と、必要なら説明を付けて新しいリストを"
+    "作ります。Edit... は変更を保存してから、そのリストをテキストエディタ（環境変数 MOJIKORO_EDITOR"
+    " で指定したプログラム、なければ xdg-open によるデスクトップの標準のエディタ）で開きます。"
+    "エディタでの変更は次の検索から使われます。",
+    "大きな辞書: Dictionary threshold（OptionsメニュのOther...。最初は200 kB）より大きな辞書は、"
+    "項目がバイト順にソートされていることを前提にした速い方法で検索されます（ソートには、たとえば"
+    " LC_ALL=C sort を使います）。この方法は最初に見つかった一致の周りの範囲から一致する項目を"
+    "報告するので、ソートされていないファイルでは項目を見落とすことがあります。小さな辞書は最後"
+    "まで読まれるので、順序は問いません。",
+};
+
+const Paragraphs kJapaneseAbout = {
+    "Mojikoro バージョン 2.3.0。Copyright (C) 1996 Mojikoroの作者。著作権は作者が保有しています。",
+    "配布の条件: Mojikoroは無料で使用できます。完全かつ無変更のまま、この文書を付けて、複製の実費"
+    "を超える料金を取らないかぎり、自由に複製して配布できます。作者の許可なく販売したり、販売する"
+    "製品に含めたりすることはできません。",
+    "免責: Mojikoroは現状のまま提供され、商品性や特定の目的への適合性を含め、明示・黙示を問わず"
+    "いかなる保証もありません。作者は、Mojikoroを使ったこと、または使えなかったことによる損害や"
+    "データの損失について責任を負いません。大切なテキストは控えを取っておいてください。",
+    "Mojikoroの新しいバージョンは、このバージョンと同じ場所（ディストリビューションのパッケージや、"
+    "プロジェクトのリリースのページ）で公開されます。不具合の報告やご意見は、上のバージョン番号と、"
+    "何をしてどうなったかの簡単な説明を添えて、プロジェクトの課題トラッカーにお送りください。",
+};
+
+const Paragraphs* const kTopics[2 * kTopicCount] = {
+    &kEnglishBasicInfo,  &kEnglishConverting,  &kEnglishStrings,  &kEnglishOptions,
+    &kEnglishLookup,     &kEnglishAbout,       &kJapaneseBasicInfo, &kJapaneseConverting,
+    &kJapaneseStrings,   &kJapaneseOptions,    &kJapaneseLookup,  &kJapaneseAbout,
+};
+
+void ReplaceMarker(std::string& text, std::string_view marker, const std::string& bytes) {
+    for (auto at = text.find(marker); at != std::string::npos;
+         at = text.find(marker, at + bytes.size())) {
+        text.replace(at, marker.size(), bytes);
+    }
+}
+
+std::string BuildText(const Paragraphs& paragraphs) {
+    std::string utf8;
+    for (std::string_view paragraph : paragraphs) {
+        if (!utf8.empty()) utf8 += "\r\n\r\n";
+        utf8 += paragraph;
+    }
+    std::string text = platform::Utf8ToCp932(utf8);
+    ReplaceMarker(text, kJisMarker, SampleSentenceJis());
+    ReplaceMarker(text, kEucMarker, SampleSentenceEuc());
+    ReplaceMarker(text, kShiftJisMarker, SampleSentenceShiftJis());
+    return text;
+}
+
+}  // namespace
+
+// "これが仮名漢字混じりの日本語です" in each code, written out as bytes so that they do not
+// depend on the converters that decode them.
+std::string SampleSentenceShiftJis() {
+    return "\x82\xb1\x82\xea\x82\xaa\x89\xbc\x96\xbc\x8a\xbf\x8e\x9a\x8d\xac"
+           "\x82\xb6\x82\xe8\x82\xcc\x93\xfa\x96\x7b\x8c\xea\x82\xc5\x82\xb7";
+}
+
+std::string SampleSentenceJis() {
+    return "\x1b$B$3$l$,2>L>4A;z:.$8$j$NF|K\\8l$G$9\x1b(B";
+}
+
+std::string SampleSentenceEuc() {
+    return "\xa4\xb3\xa4\xec\xa4\xac\xb2\xbe\xcc\xbe\xb4\xc1\xbb\xfa\xba\xae"
+           "\xa4\xb8\xa4\xea\xa4\xce\xc6\xfc\xcb\xdc\xb8\xec\xa4\xc7\xa4\xb9";
+}
+
+std::array<std::string, 2 * kTopicCount> BuildHelpTexts() {
+    std::array<std::string, 2 * kTopicCount> texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = BuildText(*kTopics[i]);
+    return texts;
+}
+
+}  // namespace mojikoro::help
