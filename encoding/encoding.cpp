@@ -268,7 +268,10 @@ std::string ShiftJisToJis(std::string_view text) {
             ++p;
         }
     }
-    if (kanji) out.PutLiteral("\x1B(J");
+    if (kanji) {
+        out.Reserve(3);
+        out.PutLiteral("\x1B(J");
+    }
     return std::move(out).Finish();
 }
 

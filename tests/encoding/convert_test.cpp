@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "encoding/encoding.h"
+#include "tests/encoding/bytes.h"
+#include "tests/encoding/reference.h"
+
+namespace mojikoro::encoding {
+namespace {
+
+using testing::B;
+using testing::CR;
+using testing::ESC;
+using testing::Hex;
+using testing::LF;
+
+using Routine = std::string (*)(std::string_view);
+
+struct TextCase {
+    const char* name;
+    Routine routine;
+    std::string input;
+    std::string expected;
+};
+
+class TextRoutineTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TextRoutineTest, GivesBytes) {
+    const TextCase& c = GetParam();
+    EXPECT_EQ(Hex(c.routine(c.input)), Hex(c.expected)) << "input " << Hex(c.input);
+}
+
+std::string Name(const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; }
+
+// これが仮名漢字混じりの日本語です in its three forms.
+const std::string kSampleSjis =
+    B({0x82, 0xB1, 0x82, 0xEA, 0x82, 0xAA, 0x89, 0xBC, 0x96, 0xBC, 0x8A, 0xBF, 0x8E,
+       0x9A, 0x8D, 0xAC, 0x82, 0xB6, 0x82, 0xE8, 0x82, 0xCC, 0x93, 0xFA, 0x96, 0x7B,
+       0x8C, 0xEA, 0x82, 0xC5, 0x82, 0xB7});
+const std::string kSampleJis = "\x1B$B$3$l$,2>L>4A;z:.$8$j$NF|K\\8l$G$9\x1B(J";
+const std::string kSampleEuc = [] {
+    std::string euc;
+    for (char c : std::string("$3$l$,2>L>4A;z:.$8$j$NF|K\\8l$G$9")) {
+        euc += static_cast<char>(static_cast<unsigned char>(c) + 0x80);
+    }
+    return euc;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    JisToShiftJis, TextRoutineTest,
+    ::testing::Values(
+        TextCase{"Empty", JisToShiftJis, "", ""},
+        TextCase{"Ascii", JisToShiftJis, "plain\r\ntext", "plain\r\ntext"},
+        TextCase{"Segment", JisToShiftJis,
+                 B({0x61, 0x62, ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B', 0x63, 0x64}),
+                 B({0x61, 0x62, 0x82, 0xA0, 0x63, 0x64})},
+        TextCase{"OddSegment", JisToShiftJis, B({ESC, '$', 'B', 0x24, 0x22, 0x24, ESC, '(', 'J'}),
+                 B({0x82, 0xA0, '?', '?', '?'})},
+        TextCase{"EndsInKanjiMode", JisToShiftJis, B({ESC, '$', 'B', 0x24, 0x22, 0x24, 0x24}),
+                 B({0x82, 0xA0, 0x82, 0xA2})},
+        TextCase{"EarlierKanjiOutCloses", JisToShiftJis,
+                 B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'J', 'x', ESC, '(', 'B'}),
+                 B({0x82, 0xA0, 'x', ESC, '(', 'B'})},
+        TextCase{"StrayEscapesStay", JisToShiftJis,
+                 B({ESC, '(', 'B', ESC, '(', 'I', 0xB1, ESC, '$', '@', 0x24, 0x22}),
+                 B({ESC, '(', 'B', ESC, '(', 'I', 0xB1, ESC, '$', '@', 0x24, 0x22})},
+        TextCase{"LineEndInsideSegment", JisToShiftJis, B({ESC, '$', 'B', CR, LF}),
+                 B({0x77, 0x29})},
+        TextCase{"OutOfRangePair", JisToShiftJis, B({ESC, '$', 'B', 0xA0, 0x21}), "??"},
+        TextCase{"KanjiInInsideSegmentIsPaired", JisToShiftJis,
+                 B({ESC, '$', 'B', ESC, '$', 'B', 0x24}),
+                 JisPairToShiftJis(ESC, '$') + JisPairToShiftJis('B', 0x24)},
+        TextCase{"EmptySegment", JisToShiftJis, B({ESC, '$', 'B', ESC, '(', 'B'}), ""},
+        TextCase{"KanjiInCutAtEnd", JisToShiftJis, B({'a', ESC, '$'}), B({'a', ESC, '$'})},
+        TextCase{"Sample", JisToShiftJis, kSampleJis, kSampleSjis}),
+    Name);
+
+INSTANTIATE_TEST_SUITE_P(
+    EucToShiftJis, TextRoutineTest,
+    ::testing::Values(TextCase{"Empty", EucToShiftJis, "", ""},
+                      TextCase{"Ascii", EucToShiftJis, "abc\r\n", "abc\r\n"},
+                      TextCase{"Hiragana", EucToShiftJis, B({0xA4, 0xA2}), B({0x82, 0xA0})},
+                      TextCase{"NegativeCellOddRow", EucToShiftJis, B({0xA5, 0x41}), "??"},
+                      TextCase{"NegativeCellEvenRow", EucToShiftJis, B({0xA4, 0x41}),
+                               B({0x82, 0x3F})},
+                      TextCase{"LoneLeadAtEnd", EucToShiftJis, B({'a', 0xA4}), "a???"},
+                      TextCase{"LoneLowHighByteAtEnd", EucToShiftJis, B({'a', 0x8E}),
+                               B({'a', 0x8E})},
+                      TextCase{"SingleShiftKatakana", EucToShiftJis, B({0x8E, 0xB1, 0xA4}),
+                               B({0x8E}) + JisPairToShiftJis(0xB1 - 0x80, 0xA4 - 0x80)},
+                      TextCase{"Sample", EucToShiftJis, kSampleEuc, kSampleSjis}),
+    Name);
+
+INSTANTIATE_TEST_SUITE_P(
+    ShiftJisToEuc, TextRoutineTest,
+    ::testing::Values(TextCase{"Empty", ShiftJisToEuc, "", ""},
+                      TextCase{"Ascii", ShiftJisToEuc, "abc\r\n", "abc\r\n"},
+                      TextCase{"Hiragana", ShiftJisToEuc, B({0x82, 0xA0}), B({0xA4, 0xA2})},
+                      TextCase{"LoneLeadAtEnd", ShiftJisToEuc, B({'a', 0x82}), "a???"},
+                      TextCase{"UserDefinedLead", ShiftJisToEuc, B({0xF0, 0x40}),
+                               B({0xA1, 0xA9})},
+                      TextCase{"HalfWidthKatakanaLow", ShiftJisToEuc, B({0xB1, 'a'}),
+                               B({0xA1, 0xA9})},
+                      TextCase{"Sample", ShiftJisToEuc, kSampleSjis, kSampleEuc}),
+    Name);
+
+INSTANTIATE_TEST_SUITE_P(
+    ShiftJisToJis, TextRoutineTest,
+    ::testing::Values(
+        TextCase{"Empty", ShiftJisToJis, "", ""},
+        TextCase{"AsciiGetsNoEscapes", ShiftJisToJis, "abc\r\r\ndef\r\n", "abc\r\r\ndef\r\n"},
+        TextCase{"KanjiThenAscii", ShiftJisToJis, B({0x82, 0xA0, 0x61}),
+                 B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'J', 0x61})},
+        TextCase{"KanjiAlone", ShiftJisToJis, B({0x82, 0xA0}),
+                 B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'J'})},
+        TextCase{"LineEndInKanjiMode", ShiftJisToJis, B({0x82, 0xA0, CR, LF, 0x82, 0xA2}),
+                 B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B', CR, LF, ESC, '$', 'B', 0x24, 0x24,
+                    ESC, '(', 'J'})},
+        TextCase{"SoftBreakInKanjiMode", ShiftJisToJis, B({0x82, 0xA0, CR, CR, LF, 0x82, 0xA2}),
+                 B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B', CR, LF, ESC, '$', 'B', 0x24, 0x24,
+                    ESC, '(', 'J'})},
+        TextCase{"SoftBreakOutsideKanjiMode", ShiftJisToJis, B({'a', CR, CR, LF, 'b'}),
+                 B({'a', CR, CR, LF, 'b'})},
+        TextCase{"EndsWithKanjiAndLineEnd", ShiftJisToJis, B({0x82, 0xA0, CR, LF}),
+                 B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B', CR, LF, ESC, '$', 'B', ESC, '(',
+                    'J'})},
+        TextCase{"NextLineStartsInKanjiMode", ShiftJisToJis, B({0x82, 0xA0, CR, LF, 0x61}),
+                 B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B', CR, LF, ESC, '$', 'B', ESC, '(',
+                    'J', 0x61})},
+        TextCase{"CrAtEndInKanjiMode", ShiftJisToJis, B({0x82, 0xA0, CR}),
+                 B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B', CR, LF, ESC, '$', 'B', ESC, '(',
+                    'J'})},
+        // A CR without LF is a line end of its own; the kanji after it is kept whole.
+        TextCase{"LoneCrKeepsNextByte", ShiftJisToJis, B({0x82, 0xA0, CR, 0x82, 0xA2}),
+                 B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B', CR, LF, ESC, '$', 'B', 0x24, 0x24,
+                    ESC, '(', 'J'})},
+        TextCase{"LoneLeadAtEndInKanjiMode", ShiftJisToJis, B({0x82, 0xA0, 0x82}),
+                 B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'J', '?', '?', '?'})},
+        TextCase{"LoneLeadAtEndOutside", ShiftJisToJis, B({'a', 0x82}), "a???"},
+        TextCase{"OutOfRangePair", ShiftJisToJis, B({0xF0, 0x40}),
+                 B({ESC, '$', 'B', 0x21, 0x29, ESC, '(', 'J'})},
+        TextCase{"Sample", ShiftJisToJis, kSampleSjis, kSampleJis}),
+    Name);
+
+INSTANTIATE_TEST_SUITE_P(
+    NormalizeOldJisEscapes, TextRoutineTest,
+    ::testing::Values(
+        TextCase{"Empty", NormalizeOldJisEscapes, "", ""},
+        TextCase{"NoSequence", NormalizeOldJisEscapes, "$@ (J abc", "$@ (J abc"},
+        TextCase{"OldKanjiIn", NormalizeOldJisEscapes,
+                 B({ESC, '$', '@', 0x24, 0x22, ESC, '(', 'J'}),
+                 B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'J'})},
+        TextCase{"Several", NormalizeOldJisEscapes,
+                 B({ESC, '$', '@', 'a', ESC, ESC, '$', '@', ESC, '$', '@'}),
+                 B({ESC, '$', 'B', 'a', ESC, ESC, '$', 'B', ESC, '$', 'B'})},
+        TextCase{"OthersUntouched", NormalizeOldJisEscapes,
+                 B({ESC, '$', 'B', ESC, '(', 'J', ESC, '(', 'B', ESC, '$'}),
+                 B({ESC, '$', 'B', ESC, '(', 'J', ESC, '(', 'B', ESC, '$'})}),
+    Name);
+
+INSTANTIATE_TEST_SUITE_P(
+    AddMissingEscapes, TextRoutineTest,
+    ::testing::Values(
+        TextCase{"Empty", AddMissingEscapes, "", ""},
+        TextCase{"NoSequence", AddMissingEscapes, "a$b(c$", "a$b(c$"},
+        TextCase{"BothKinds", AddMissingEscapes, B({0x24, 0x42, 0x61, 0x62, 0x28, 0x4A}),
+                 B({ESC, 0x24, 0x42, 0x61, 0x62, ESC, 0x28, 0x4A})},
+        TextCase{"Repeated", AddMissingEscapes, B({0x78, 0x24, 0x42, 0x24, 0x42, 0x7A}),
+                 B({0x78, ESC, 0x24, 0x42, ESC, 0x24, 0x42, 0x7A})},
+        TextCase{"CorrectJisUnchanged", AddMissingEscapes,
+                 B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B'}),
+                 B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B'})},
+        TextCase{"FiresInsideSegment", AddMissingEscapes,
+                 B({ESC, '$', 'B', 0x24, 0x40, ESC, '(', 'B'}),
+                 B({ESC, '$', 'B', ESC, 0x24, 0x40, ESC, '(', 'B'})},
+        TextCase{"DollarBeforeParen", AddMissingEscapes, "$(B", B({'$', ESC, '(', 'B'})},
+        TextCase{"AllFour", AddMissingEscapes, "x(B$@(J$B",
+                 B({'x', ESC, '(', 'B', ESC, '$', '@', ESC, '(', 'J', ESC, '$', 'B'})}),
+    Name);
+
+TEST(ShiftJisPairToJisTest, KnownPairs) {
+    struct Row {
+        int s1, s2, row, cell;
+    };
+    const Row rows[] = {
+        {0x88, 0x9F, 0x30, 0x21}, {0x82, 0xA0, 0x24, 0x22}, {0xEA, 0xA4, 0x74, 0x26},
+        {0xF0, 0x40, 0x21, 0x29}, {0x81, 0x40, 0x21, 0x21}, {0x00, 0x00, 0x21, 0x29},
+        {0xA1, 0x40, 0x21, 0x29}, {0xFF, 0xFF, 0x21, 0x29},
+        // Far outside the byte range: still the full-width question mark, no overflow.
+        {2147483647, -2147483647 - 1, 0x21, 0x29},
+    };
+    for (const Row& r : rows) {
+        const JisPair j = ShiftJisPairToJis(r.s1, r.s2);
+        EXPECT_EQ(j.row, r.row) << r.s1 << "," << r.s2;
+        EXPECT_EQ(j.cell, r.cell) << r.s1 << "," << r.s2;
+    }
+}
+
+TEST(JisPairToShiftJisTest, KnownPairs) {
+    struct Row {
+        int j1, j2;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {0x30, 0x21, B({0x88, 0x9F})}, {0x24, 0x22, B({0x82, 0xA0})},
+        {0x5F, 0x21, B({0xE0, 0x40})}, {0x0D, 0x0A, B({0x77, 0x29})},
+        {0xA0, 0x21, "??"},            {159, 0x21, "??"},
+        {158, 129, B({0xFF, 0xFF})},   {157, 224, "??"},
+        {158, 130, "??"},              {0x25, -63, "??"},
+        {0x24, -63, B({0x82, 0x3F})},  {2147483647, 2147483647, "??"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(Hex(JisPairToShiftJis(r.j1, r.j2)), Hex(r.expected)) << r.j1 << "," << r.j2;
+    }
+}
+
+TEST(SampleTest, ClassifiesItsThreeForms) {
+    EXPECT_EQ(ClassifyText(kSampleSjis), EncodingKind::ShiftJis);
+    EXPECT_EQ(ClassifyText(kSampleJis), EncodingKind::Jis);
+    EXPECT_EQ(ClassifyText(kSampleEuc), EncodingKind::Euc);
+}
+
+struct DisplayCase {
+    const char* name;
+    std::string clip;
+    bool addEscapes;
+    EncodingKind kind;
+    std::string shown;
+};
+
+class DecodeForDisplayTest : public ::testing::TestWithParam<DisplayCase> {};
+
+TEST_P(DecodeForDisplayTest, KindAndText) {
+    const DisplayCase& c = GetParam();
+    const DisplayText d = DecodeForDisplay(c.clip, c.addEscapes);
+    EXPECT_EQ(d.kind, c.kind);
+    EXPECT_EQ(Hex(d.text), Hex(c.shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clipboard, DecodeForDisplayTest,
+    ::testing::Values(
+        DisplayCase{"StrippedEscapesRepaired", B({0x24, 0x42, 0x24, 0x22, 0x28, 0x4A}), true,
+                    EncodingKind::Jis, B({0x82, 0xA0})},
+        DisplayCase{"StrippedEscapesLeftAlone", B({0x24, 0x42, 0x24, 0x22, 0x28, 0x4A}), false,
+                    EncodingKind::Ascii, B({0x24, 0x42, 0x24, 0x22, 0x28, 0x4A})},
+        DisplayCase{"OldJisNormalised", B({ESC, '$', '@', 0x24, 0x22, ESC, '(', 'J'}), false,
+                    EncodingKind::OldJis, B({0x82, 0xA0})},
+        DisplayCase{"MultipleDecodedAsJis",
+                    B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B', ESC, '$', '@', 0x24, 0x24}),
+                    false, EncodingKind::Multiple, B({0x82, 0xA0, 0x82, 0xA2})},
+        // The repair fires inside the segment: one garbled character, then "???".
+        DisplayCase{"RepairInsideSegment", B({ESC, '$', 'B', 0x24, 0x40, ESC, '(', 'B'}), true,
+                    EncodingKind::Multiple, JisPairToShiftJis(ESC, '$') + "???"},
+        DisplayCase{"Euc", kSampleEuc, false, EncodingKind::Euc, kSampleSjis},
+        DisplayCase{"ShiftJisUnchanged", kSampleSjis, true, EncodingKind::ShiftJis, kSampleSjis},
+        DisplayCase{"RepairedAsciiBecomesOldJis", "a$@b", true, EncodingKind::OldJis,
+                    "a???"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The one-pass routines against the step-by-step reference on random texts made of the
+// bytes that matter: escapes, their letters, line ends, lead bytes and ASCII.
+TEST(ReferenceTest, OnePassRoutinesMatchStepByStepVersions) {
+    const int alphabet[] = {ESC, '$', '(', 'B', '@', 'J', 0x22, CR, LF,  0x82,
+                            0xA0, 0xA4, 0xE0, 0xFF, 0x80, 'a', 0x41, 0xA1, 0x9F};
+    std::mt19937 rng(2024);
+    std::uniform_int_distribution<int> pick(0, std::size(alphabet) - 1);
+    std::uniform_int_distribution<int> length(0, 48);
+    for (int iteration = 0; iteration < 20000; ++iteration) {
+        std::string t;
+        for (int n = length(rng); n > 0; --n) t += static_cast<char>(alphabet[pick(rng)]);
+        ASSERT_EQ(ClassifyText(t), reference::ClassifyText(t)) << Hex(t);
+        ASSERT_EQ(Hex(JisToShiftJis(t)), Hex(reference::JisToShiftJis(t))) << Hex(t);
+        ASSERT_EQ(Hex(EucToShiftJis(t)), Hex(reference::EucToShiftJis(t))) << Hex(t);
+        ASSERT_EQ(Hex(ShiftJisToEuc(t)), Hex(reference::ShiftJisToEuc(t))) << Hex(t);
+        ASSERT_EQ(Hex(ShiftJisToJis(t)), Hex(reference::ShiftJisToJis(t))) << Hex(t);
+        ASSERT_EQ(Hex(NormalizeOldJisEscapes(t)), Hex(reference::NormalizeOldJisEscapes(t)))
+            << Hex(t);
+        ASSERT_EQ(Hex(AddMissingEscapes(t)), Hex(reference::AddMissingEscapes(t))) << Hex(t);
+    }
+}
+
+// Large inputs take every fast path (eight-byte scans, buffer growth) at once.
+TEST(ReferenceTest, LongMixedTextMatches) {
+    std::string t;
+    for (int i = 0; i < 3000; ++i) {
+        t += "ascii text $B (J ";
+        t += kSampleSjis;
+        t += "\r\n";
+        t += kSampleJis;
+        t += kSampleEuc;
+    }
+    EXPECT_EQ(ShiftJisToJis(t), reference::ShiftJisToJis(t));
+    EXPECT_EQ(JisToShiftJis(t), reference::JisToShiftJis(t));
+    EXPECT_EQ(AddMissingEscapes(t), reference::AddMissingEscapes(t));
+    EXPECT_EQ(EucToShiftJis(t), reference::EucToShiftJis(t));
+    EXPECT_EQ(ShiftJisToEuc(t), reference::ShiftJisToEuc(t));
+}
+
+}  // namespace
+}  // namespace mojikoro::encoding
