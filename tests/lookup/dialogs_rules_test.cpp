@@ -1,0 +1,144 @@
+// The dialogs' decisions that need no widgets.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "lookup/dialogs/dialog_rules.h"
+
+namespace mojikoro::lookup {
+namespace {
+
+struct SampleCase {
+    std::int64_t size;
+    double fraction;
+    SampleRange expected;
+};
+
+TEST(EncodingSampleRange, LiesInsideTheFileAndTinyFilesGiveNone) {
+    const std::vector<SampleCase> cases = {
+        {0, 0.5, {0, 0}},      {1, 0.0, {0, 0}},       {2, 0.9, {0, 0}},
+        {3, 0.5, {0, 0}},      // 3 / 2 - 1 = 0 bytes
+        {4, 0.99, {3, 1}},     // start 4 would lie past the end
+        {300, 0.0, {0, 149}},  {300, 0.999, {151, 149}},
+        {301, 0.0, {0, 300}},  {301, 0.5, {1, 300}},    // 150.5 rounds to 151, moved back to 1
+        {10000, 0.25, {2500, 300}}, {10000, 0.9999, {9700, 300}},
+    };
+    for (const auto& c : cases) {
+        const SampleRange got = EncodingSampleRange(c.size, c.fraction);
+        EXPECT_EQ(got.offset, c.expected.offset) << "size " << c.size << " fraction " << c.fraction;
+        EXPECT_EQ(got.length, c.expected.length) << "size " << c.size << " fraction " << c.fraction;
+        if (got.length > 0) {
+            EXPECT_LE(got.offset + got.length, c.size);
+        }
+    }
+}
+
+TEST(GuessEncodingButton, NamesShiftJisJisEucAndElseAscii) {
+    const struct {
+        std::string sample;
+        int button;
+    } cases[] = {
+        {"\x93\xfa\x96\x7b\x8c\xea", 0},                                // Shift_JIS
+        {"abc\x1b$BF|K\\8l\x1b(Bdef", 1},                               // JIS
+        {"\xc6\xfc\xcb\xdc\xb8\xec", 2},                                // EUC
+        {"plain ascii\r\n", 3},                                         // Ascii
+        {"\x1b$@F|K\\\x1b(J", 3},                                        // OldJis
+        {"\x1b$BF|\x1b(B\x93\xfa", 3},                                  // Multiple
+        {"ab\x82", 3},                                                  // ShiftJisOrEuc
+        {"", 3},                                                        // no sample
+    };
+    for (const auto& c : cases) EXPECT_EQ(GuessEncodingButton(c.sample), c.button) << c.sample;
+}
+
+TEST(EncodingButtons, MapBothWaysAndUnknownIsShiftJis) {
+    EXPECT_EQ(EncodingForButton(0), "SJIS");
+    EXPECT_EQ(EncodingForButton(1), "JIS");
+    EXPECT_EQ(EncodingForButton(2), "EUC");
+    EXPECT_EQ(EncodingForButton(3), "ASCII");
+    EXPECT_EQ(ButtonForEncoding(" EUC "), 2);
+    EXPECT_EQ(ButtonForEncoding("ASCII"), 3);
+    EXPECT_EQ(ButtonForEncoding(""), 0);
+    EXPECT_EQ(ButtonForEncoding("euc"), 0);
+}
+
+TEST(JoinPickerPath, AddsNoSeparatorAfterARoot) {
+    EXPECT_EQ(JoinPickerPath("/", "DICT.TXT"), "/DICT.TXT");
+    EXPECT_EQ(JoinPickerPath("/mnt/usb", "DICT.TXT"), "/mnt/usb/DICT.TXT");
+    // A short directory that is not a root still gets its separator.
+    EXPECT_EQ(JoinPickerPath("/ab", "x"), "/ab/x");
+}
+
+TEST(WordListComboEntry, PadsTheBaseAndCutsTheDescription) {
+    EXPECT_EQ(WordListComboEntry("AB.LST", "Mojikoro Word List:  Animals"),
+              std::string("AB      ") + "   " + "Animals");
+    EXPECT_EQ(WordListComboEntry("MOJIKORO.LST", "Mojikoro Word List:"),
+              std::string("MOJIKORO") + "   ");
+    EXPECT_EQ(WordListComboEntry("X.lst", "Mojikoro Word List:" + std::string(40, 'd')),
+              std::string("X       ") + "   " + std::string(30, 'd'));
+    EXPECT_EQ(WordListComboEntry("NOTE.LST", "Some notes"), std::nullopt);
+    EXPECT_EQ(WordListComboEntry("NOTE.LST", "mojikoro word list:"), std::nullopt);
+}
+
+TEST(FirstLine, EndsAtCrOrLfAndAnEmptyFileHasNone) {
+    EXPECT_EQ(FirstLine(""), std::nullopt);
+    EXPECT_EQ(FirstLine("abc\r\ndef"), "abc");
+    EXPECT_EQ(FirstLine("abc\ndef"), "abc");
+    EXPECT_EQ(FirstLine("\r\n"), "");
+    EXPECT_EQ(FirstLine("abc"), "abc");
+}
+
+TEST(NormaliseListName, UpperCasesDropsBlanksAndRefusesTheRest) {
+    const struct {
+        std::string typed;
+        std::optional<std::string> name;
+    } cases[] = {
+        {"ab", "AB"},          {"a b", "AB"},         {"Word_1-x", "WORD_1-X"},
+        {"ABCDEFGH", "ABCDEFGH"}, {"ABCDEFGHI", std::nullopt}, {"A.B", std::nullopt},
+        {"A/B", std::nullopt}, {"..", std::nullopt}, {std::string("A\0B", 3), std::nullopt},
+        {"\x82\xa0", std::nullopt}, {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NormaliseListName(c.typed), c.name) << c.typed;
+}
+
+TEST(NewListProblem, RefusesEmptyInvalidAndExistingNamesInAnyCase) {
+    const std::vector<std::string> existing = {"MOJIKORO.LST", "ab.lst", "NOTES.TXT"};
+    EXPECT_EQ(NewListProblem("NEW", existing), "");
+    EXPECT_EQ(NewListProblem("NOTES", existing), "");
+    EXPECT_EQ(NewListProblem("MOJIKORO", existing), "Word List MOJIKORO.LST already exists!");
+    EXPECT_EQ(NewListProblem("AB", existing), "Word List AB.LST already exists!");
+    EXPECT_NE(NewListProblem("", existing), "");
+    EXPECT_NE(NewListProblem("A.B", existing), "");
+    EXPECT_NE(NewListProblem("../X", existing), "");
+    EXPECT_NE(NewListProblem("lower", existing), "");
+}
+
+TEST(NewListHeader, HasTwoBlanksAndTheTrimmedDescription) {
+    EXPECT_EQ(NewListHeader("  Birds  "), "Mojikoro Word List:  Birds");
+    EXPECT_EQ(NewListHeader(""), "Mojikoro Word List:  ");
+}
+
+TEST(EditorCommand, UsesTheVariableElseTheDesktopOpenerWithThePathAsOneArgument) {
+    const std::string file = "/home/u/my lists/MOJIKORO.LST";
+    const auto own = EditorCommand("/usr/bin/mousepad", file);
+    EXPECT_EQ(own.program, "/usr/bin/mousepad");
+    EXPECT_EQ(own.args, std::vector<std::string>{file});
+    EXPECT_EQ(EditorCommand(nullptr, file).program, "xdg-open");
+    EXPECT_EQ(EditorCommand("", file).program, "xdg-open");
+    EXPECT_EQ(EditorCommand(nullptr, file).args, std::vector<std::string>{file});
+}
+
+TEST(WordListText, EverySaveAddsOneCrLf) {
+    const std::string file = "Mojikoro Word List:\r\n\x82\xa0 kana\r\nword\r\n";
+    const std::string box = FileTextToBoxText(file);
+    EXPECT_EQ(box, "Mojikoro Word List:\n\x82\xa0 kana\nword\n");
+    const std::string once = BoxTextToFileText(box);
+    EXPECT_EQ(once, file + "\r\n");
+    EXPECT_EQ(BoxTextToFileText(FileTextToBoxText(once)), file + "\r\n\r\n");
+    // Lone CR and LF start lines too; they are written back as CR LF.
+    EXPECT_EQ(FileTextToBoxText("a\rb\nc"), "a\nb\nc");
+}
+
+}  // namespace
+}  // namespace mojikoro::lookup

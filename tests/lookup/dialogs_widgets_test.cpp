@@ -1,0 +1,490 @@
+// The Dictionaries, Dictionary Path and Create Word List dialogs driven through their
+// widgets, each test in its own program directory.
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lookup/dialogs/dialog_rules.h"
+#include "lookup/dialogs/dictpath.h"
+#include "lookup/dialogs/fmr_addlist.h"
+#include "lookup/dialogs/manage_dict.h"
+#include "lookup/dict_slots.h"
+#include "platform/qt/qt_text.h"
+#include "tests/doubles/fake_services.h"
+#include "tests/lookup/lookup_fixture.h"
+
+namespace mojikoro::lookup {
+namespace {
+
+using platform::qt::FromSjis;
+using platform::qt::ToSjis;
+
+class FakeLauncher final : public ProgramLauncher {
+public:
+    bool StartDetached(const std::string& program, const std::vector<std::string>& args) override {
+        started.push_back({program, args});
+        return canStart;
+    }
+    bool canStart = true;
+    std::vector<ProgramCommand> started;
+};
+
+const std::string kHeader = "Mojikoro Word List:";
+const std::string kEucSample = "\xc6\xfc\xcb\xdc\xb8\xec";  // "nihongo" in EUC
+
+class DialogsTest : public testing::LookupFixture {
+protected:
+    DialogsTest() {
+        Write("MOJIKORO.INI", "[Dictionaries]\r\nWord list name=MOJIKORO.LST\r\n");
+        Write("MOJIKORO.LST", kHeader + "\r\nneko cat\r\n");
+    }
+    ~DialogsTest() override {
+        delete dialog_;
+        QApplication::processEvents();
+    }
+
+    DialogContext Context() {
+        return DialogContext{state_,    settings_, programDir_, messages_, beeper_, launcher_,
+                             [this] { menu_ = UpdateLookupMenu(state_); },
+                             [this] { return editor_; },
+                             [this] { return fraction_; }};
+    }
+
+    ManageDict& Open() {
+        dialog_ = new ManageDict(Context(), nullptr);
+        dialog_->show();
+        return *dialog_;
+    }
+
+    // What a user's typing leaves in the slot: text, then the box loses the focus.
+    void TypeDescription(const QString& text) {
+        dialog_->txtDesc->setText(text);
+        QFocusEvent out(QEvent::FocusOut);
+        QApplication::sendEvent(dialog_->txtDesc, &out);
+    }
+
+    std::vector<std::string> Entries() const {
+        std::vector<std::string> entries;
+        for (int i = 0; i < dialog_->cmbWLlist->count(); ++i) {
+            entries.push_back(ToSjis(dialog_->cmbWLlist->itemText(i)));
+        }
+        return entries;
+    }
+
+    void ChooseList(const std::string& entryStart) {
+        auto* combo = dialog_->cmbWLlist;
+        for (int i = 0; i < combo->count(); ++i) {
+            if (ToSjis(combo->itemText(i)).starts_with(entryStart)) {
+                combo->setCurrentIndex(i);
+                emit combo->activated(i);
+                return;
+            }
+        }
+        FAIL() << "no entry " << entryStart;
+    }
+
+    std::string BoxText() const { return ToSjis(dialog_->txtWordlist->toPlainText()); }
+
+    platform::SettingsAccess settings_;
+    mojikoro::testing::FakeMessages messages_;
+    mojikoro::testing::FakeBeeper beeper_;
+    FakeLauncher launcher_;
+    std::optional<LookupMenu> menu_;
+    const char* editor_ = "fake-editor";
+    double fraction_ = 0.0;
+    QPointer<ManageDict> dialog_;
+};
+
+// ---- the slot half -------------------------------------------------------------------
+
+TEST_F(DialogsTest, PathLabelShowsShortPathsWholeAndLongOnesShortened) {
+    const std::string path25 = "/home/user/dicts/edict.tx";           // 25 bytes
+    const std::string path26 = "/home/user/dicts/edict.txt";          // 26 bytes
+    const std::string noSlash = "/data/abcdefghijklmnopqrstuvwxyz.dic"; // no "/" in its last 19
+    ASSERT_EQ(path25.size(), 25u);
+    ASSERT_EQ(path26.size(), 26u);
+    state_.Slot(1).Path = path25;
+    state_.Slot(2).Path = path26;
+    state_.Slot(3).Path = noSlash;
+    auto& dlg = Open();
+
+    EXPECT_EQ(dlg.lblPath->text().toStdString(), path25);
+    dlg.optDict[1]->click();
+    EXPECT_EQ(dlg.SelectedSlot, 2);
+    EXPECT_EQ(dlg.lblPath->text().toStdString(), "/ho.../dicts/edict.txt");
+    EXPECT_EQ(dlg.LblPathTag(), path26);
+    dlg.optDict[2]->click();
+    EXPECT_EQ(dlg.lblPath->text().toStdString(), "/da...");
+    EXPECT_EQ(dlg.LblPathTag(), noSlash);
+}
+
+TEST_F(DialogsTest, ShowsTheSelectedSlotsDescriptionAndEncoding) {
+    state_.Slot(5) = DictSlot{"/x/e.dic", "  Edict  ", "EUC", "\r\n"};
+    state_.Slot(6) = DictSlot{"/x/f.dic", "", "", ""};
+    auto& dlg = Open();
+    EXPECT_EQ(dlg.optDict[0]->objectName(), "optDict_0");
+    EXPECT_EQ(dlg.findChild<QRadioButton*>("optEnc_2"), dlg.optEnc[2]);
+
+    dlg.optDict[4]->click();
+    EXPECT_EQ(dlg.txtDesc->text(), "Edict");
+    EXPECT_TRUE(dlg.optEnc[2]->isChecked());
+    dlg.optDict[5]->click();
+    EXPECT_TRUE(dlg.optEnc[0]->isChecked());
+    // Looking at a slot changes nothing in it.
+    EXPECT_EQ(dlg.WorkSlots[5].Encoding, "");
+}
+
+TEST_F(DialogsTest, CancelLeavesTheSlotsAndTheSettingsFileUnchanged) {
+    state_.Slot(2) = DictSlot{Write("old.dic", "a\r\nb\r\n"), "old", "SJIS", "\r\n"};
+    const std::string iniBefore = Read("MOJIKORO.INI");
+    const std::string listBefore = Read("MOJIKORO.LST");
+    auto& dlg = Open();
+
+    dlg.optDict[1]->click();
+    TypeDescription("changed");
+    dlg.optEnc[2]->click();
+    EXPECT_EQ(dlg.WorkSlots[1].Description, "changed");
+    EXPECT_EQ(dlg.WorkSlots[1].Encoding, "EUC");
+    dlg.cmdCancel->click();
+    QApplication::processEvents();
+
+    EXPECT_TRUE(dialog_.isNull() || !dialog_->isVisible());
+    EXPECT_EQ(state_.Slot(2).Description, "old");
+    EXPECT_EQ(state_.Slot(2).Encoding, "SJIS");
+    EXPECT_EQ(state_.Slot(2).Delimiter, "\r\n");
+    EXPECT_EQ(Read("MOJIKORO.INI"), iniBefore);
+    EXPECT_EQ(Read("MOJIKORO.LST"), listBefore);
+    EXPECT_FALSE(menu_.has_value());
+}
+
+TEST_F(DialogsTest, DoneCommitsTheWorkingSlotsToStateAndFile) {
+    state_.Slot(2) = DictSlot{Write("old.dic", "a\r\nb\r\n"), "old", "SJIS", "\r\n"};
+    auto& dlg = Open();
+    dlg.optDict[1]->click();
+    dlg.txtDesc->setText(FromSjis("\x8e\xab\x8f\x91"));  // typed, focus still in the box
+    dlg.optEnc[1]->click();
+    dlg.cmdDone->click();
+
+    EXPECT_EQ(state_.Slot(2).Description, "\x8e\xab\x8f\x91");
+    EXPECT_EQ(state_.Slot(2).Encoding, "JIS");
+    EXPECT_EQ(state_.Slot(2).Delimiter, "");
+    settings_.SelectSettingsSection("Dictionaries", Path("MOJIKORO.INI"));
+    EXPECT_EQ(settings_.ReadSetting("Dictionary2 Description", "?"), "\x8e\xab\x8f\x91");
+    EXPECT_EQ(settings_.ReadSetting("Dictionary2 Encoding", "?"), "JIS");
+    EXPECT_EQ(settings_.ReadSetting("Dictionary2 Path", "?"), Path("old.dic"));
+    ASSERT_TRUE(menu_.has_value());
+}
+
+TEST_F(DialogsTest, DescriptionBoxHoldsAtMostThirtyBytes) {
+    auto& dlg = Open();
+    dlg.txtDesc->setFocus();
+    QTest::keyClicks(dlg.txtDesc, QString(35, QLatin1Char('x')));
+    EXPECT_EQ(dlg.txtDesc->text().size(), 30);
+    dlg.txtDesc->clear();
+    QTest::keyClicks(dlg.txtDesc, QString(20, QChar(0x3042)));  // hiragana A: 2 bytes each
+    EXPECT_EQ(dlg.txtDesc->text().size(), 15);
+}
+
+// Registering an EUC dictionary in slot 4 through the picker, as a user does.
+TEST_F(DialogsTest, SlotFourRegisteredThroughThePickerIsInTheLookupMenuWithItsGuess) {
+    std::string dict;
+    for (int i = 0; i < 40; ++i) dict += kEucSample + " /japanese/\n";
+    Write("eucdict.txt", dict);
+    auto& dlg = Open();
+    dlg.optDict[3]->click();
+    dlg.cmdSet->click();
+    ASSERT_FALSE(dlg.Picker.isNull());
+    Dictpath& picker = *dlg.Picker;
+    EXPECT_EQ(picker.windowTitle(), "Dictionary Path");
+
+    picker.SetDirectory(QString::fromStdString(dir_.string()));
+    EXPECT_FALSE(picker.cmdOK->isEnabled());
+    EXPECT_EQ(picker.lblfilename->text().toStdString(), dir_.string());
+    const auto found = picker.File1->findItems("eucdict.txt", Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    picker.File1->setCurrentItem(found.front());
+    EXPECT_TRUE(picker.cmdOK->isEnabled());
+    EXPECT_EQ(picker.lblfilename->text().toStdString(), Path("eucdict.txt"));
+    fraction_ = 0.5;
+    picker.cmdOK->click();
+    QApplication::processEvents();
+
+    EXPECT_TRUE(dlg.Picker.isNull() || !dlg.Picker->isVisible());
+    EXPECT_TRUE(dlg.optEnc[2]->isChecked());
+    EXPECT_EQ(dlg.WorkSlots[3].Path, Path("eucdict.txt"));
+    EXPECT_EQ(dlg.WorkSlots[3].Encoding, "EUC");
+    dlg.cmdDone->click();
+
+    ASSERT_TRUE(menu_.has_value());
+    EXPECT_TRUE(menu_->Extdict[3].Visible);
+    EXPECT_EQ(menu_->Extdict[3].Caption, "&4 EUCDICT.TXT");
+    EXPECT_FALSE(menu_->Extdict[2].Visible);
+    EXPECT_EQ(state_.Slot(4).Encoding, "EUC");
+    settings_.SelectSettingsSection("Dictionaries", Path("MOJIKORO.INI"));
+    EXPECT_EQ(settings_.ReadSetting("Dictionary4 Encoding", ""), "EUC");
+}
+
+struct GuessCase {
+    const char* name;
+    std::string bytes;
+    double fraction;
+    int button;
+};
+
+TEST_F(DialogsTest, PickerGuessesTheEncodingFromASampleInsideTheFile) {
+    const std::string sjisLine = "\x93\xfa\x96\x7b\x8c\xea /japanese/\r\n";
+    const std::string jisLine = "\x1b$BF|K\\8l\x1b(B /japanese/\r\n";
+    std::string sjis, jis;
+    for (int i = 0; i < 30; ++i) sjis += sjisLine, jis += jisLine;
+    const std::vector<GuessCase> cases = {
+        {"sjis.dic", sjis, 0.0, 0},
+        {"jis.dic", jis, 0.9999, 1},    // the sample is moved back inside the file
+        {"euc.dic", kEucSample + kEucSample, 0.9, 2},  // 12 bytes: a 5-byte sample
+        {"two.dic", "\xc6\xfc", 0.0, 3},   // 2 bytes: no sample
+        {"one.dic", "\xc6", 0.0, 3},
+        {"empty.dic", "", 0.0, 3},
+    };
+    auto& dlg = Open();
+    for (const auto& c : cases) {
+        Write(c.name, c.bytes);
+        dlg.optEnc[0]->click();
+        fraction_ = c.fraction;
+        dlg.cmdSet->click();
+        Dictpath& picker = *dlg.Picker;
+        picker.SetDirectory(QString::fromStdString(dir_.string()));
+        picker.File1->setCurrentItem(picker.File1->findItems(c.name, Qt::MatchExactly).front());
+        picker.ClickOK();
+        QApplication::processEvents();
+        EXPECT_TRUE(dlg.optEnc[c.button]->isChecked()) << c.name;
+        EXPECT_EQ(dlg.WorkSlots[0].Path, Path(c.name));
+    }
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(DialogsTest, ManageCommandReportsAMissingRegisteredFileAndHidesItsItem) {
+    const std::string kept = Write("kept.dic", "a\r\nb\r\n");
+    Write("MOJIKORO.INI", "[Dictionaries]\r\nDictionary2 Path=" + programDir_ + "gone.dic\r\n" +
+                              "Dictionary3 Path=" + kept + "\r\n");
+    QPointer<ManageDict> open;
+    ManageDict* shown = RunManageDictionaries(open, Context(), nullptr);
+    dialog_ = shown;
+    EXPECT_TRUE(shown->isVisible());
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text,
+              "Could not find file " + programDir_ + "gone.dic\r\nPlease reset the path");
+    EXPECT_EQ(messages_.shown[0].icon, platform::MessageIcon::Exclamation);
+    ASSERT_TRUE(menu_.has_value());
+    EXPECT_FALSE(menu_->Extdict[1].Visible);
+    EXPECT_TRUE(menu_->Extdict[2].Visible);
+    // A second command shows the same dialog.
+    EXPECT_EQ(RunManageDictionaries(open, Context(), nullptr), shown);
+}
+
+// ---- the word-list half --------------------------------------------------------------
+
+TEST_F(DialogsTest, ComboListsHeaderFilesInAnyCaseAndPreselectsTheCurrentList) {
+    Write("AB.LST", kHeader + "  Animals\r\ninu dog\r\n");
+    Write("cd.lst", kHeader + "\r\n");
+    Write("NOTES.LST", "Just some notes\r\n");
+    Write("EMPTY.LST", "");
+    Write("OTHER.TXT", kHeader + "\r\n");
+    state_.WordListName = "AB.LST";
+    auto& dlg = Open();
+
+    const std::vector<std::string> expected = {
+        std::string("AB      ") + "   " + "Animals",
+        std::string("MOJIKORO") + "   ",
+        std::string("cd      ") + "   ",
+    };
+    EXPECT_EQ(Entries(), expected);
+    EXPECT_EQ(ToSjis(dlg.cmbWLlist->currentText()), expected[0]);
+    EXPECT_EQ(dlg.WorkListName, "AB.LST");
+    EXPECT_EQ(dlg.lblWordlist->text(), "AB.LST");
+    EXPECT_EQ(BoxText(), kHeader + "  Animals\ninu dog\n");
+    // Selecting the list at start saved nothing.
+    EXPECT_EQ(Read("AB.LST"), kHeader + "  Animals\r\ninu dog\r\n");
+    EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(DialogsTest, EachSaveThroughTheDialogAddsOneCrLf) {
+    const std::string original = Read("MOJIKORO.LST");
+    Open().cmdDone->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Read("MOJIKORO.LST"), original + "\r\n");
+    Open().cmdDone->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Read("MOJIKORO.LST"), original + "\r\n\r\n");
+}
+
+TEST_F(DialogsTest, ChoosingAnotherListSavesTheOneLeftAndDoneMakesItCurrent) {
+    Write("AB.LST", kHeader + "  Animals\r\n");
+    auto& dlg = Open();
+    dlg.txtWordlist->setPlainText(FromSjis(kHeader + "\nneko cat\ninu dog"));
+    ChooseList("AB ");
+    EXPECT_EQ(Read("MOJIKORO.LST"), kHeader + "\r\nneko cat\r\ninu dog\r\n");
+    EXPECT_EQ(dlg.WorkListName, "AB.LST");
+    EXPECT_EQ(BoxText(), kHeader + "  Animals\n");
+    EXPECT_EQ(state_.WordListName, "MOJIKORO.LST");
+    dlg.cmdDone->click();
+    EXPECT_EQ(state_.WordListName, "AB.LST");
+    ASSERT_TRUE(menu_.has_value());
+    EXPECT_EQ(menu_->WordlistCaption, "&Word List - AB.LST");
+}
+
+TEST_F(DialogsTest, ListsUpTo65535BytesLoadAndLargerOnesAreRefusedAndNeverWritten) {
+    const auto sized = [](std::size_t size) {
+        std::string text = kHeader + "\r\n";
+        text += std::string(size - text.size() - 2, 'w') + "\r\n";
+        return text;
+    };
+    const std::string fits = sized(65535);
+    const std::string big = sized(65536);
+    Write("FITS.LST", fits);
+    Write("BIG.LST", big);
+    auto& dlg = Open();
+
+    ChooseList("FITS");
+    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_EQ(BoxText().size(), 65535u - 2);  // CR LF pairs shown as single line breaks
+    ChooseList("BIG");
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, "Word List BIG.LST too large to handle!");
+    EXPECT_EQ(messages_.shown[0].icon, platform::MessageIcon::Exclamation);
+    EXPECT_EQ(BoxText().size(), 65535u - 2);  // still the previous list
+    EXPECT_TRUE(dlg.txtWordlist->isReadOnly());
+    dlg.cmdDone->click();
+
+    EXPECT_EQ(Read("BIG.LST"), big);
+    EXPECT_EQ(Read("FITS.LST"), fits + "\r\n");  // saved when it was left
+    EXPECT_EQ(state_.WordListName, "BIG.LST");
+}
+
+TEST_F(DialogsTest, ATooLargeCurrentListIsReportedOnceAtOpening) {
+    Write("MOJIKORO.LST", kHeader + "\r\n" + std::string(70000, 'w'));
+    const std::string before = Read("MOJIKORO.LST");
+    Open().cmdDone->click();
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, "Word List MOJIKORO.LST too large to handle!");
+    EXPECT_EQ(Read("MOJIKORO.LST"), before);
+}
+
+TEST_F(DialogsTest, EditCommitsThenStartsTheEditorWithTheListAsOneArgument) {
+    auto& dlg = Open();
+    dlg.optDict[0]->click();
+    TypeDescription("first");
+    dlg.cmdEdit->click();
+    QApplication::processEvents();
+
+    ASSERT_EQ(launcher_.started.size(), 1u);
+    EXPECT_EQ(launcher_.started[0].program, "fake-editor");
+    EXPECT_EQ(launcher_.started[0].args, std::vector<std::string>{Path("MOJIKORO.LST")});
+    EXPECT_EQ(state_.Slot(1).Description, "first");
+    EXPECT_TRUE(menu_.has_value());
+    EXPECT_TRUE(dialog_.isNull() || !dialog_->isVisible());
+}
+
+TEST_F(DialogsTest, EditWithoutAnEditorSaysNotepadNotFoundAndStaysOpen) {
+    launcher_.canStart = false;
+    editor_ = nullptr;
+    auto& dlg = Open();
+    dlg.cmdEdit->click();
+    QApplication::processEvents();
+
+    ASSERT_EQ(launcher_.started.size(), 1u);
+    EXPECT_EQ(launcher_.started[0].program, "xdg-open");
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, "Notepad not found");
+    EXPECT_EQ(messages_.shown[0].icon, platform::MessageIcon::Stop);
+    ASSERT_FALSE(dialog_.isNull());
+    EXPECT_TRUE(dialog_->isVisible());
+}
+
+// ---- Create Word List ----------------------------------------------------------------
+
+TEST_F(DialogsTest, NewListIsCreatedAndJoinsTheComboUnselected) {
+    auto& dlg = Open();
+    dlg.cmdNew->click();
+    ASSERT_FALSE(dlg.Creator.isNull());
+    fmrAddlist& add = *dlg.Creator;
+    EXPECT_EQ(add.windowTitle(), "Create Word List");
+    EXPECT_FALSE(add.cmdOK->isEnabled());
+    add.txtName->setFocus();
+    QTest::keyClicks(add.txtName, "bi rd");
+    EXPECT_EQ(add.txtName->text(), "BIRD");
+    EXPECT_TRUE(add.cmdOK->isEnabled());
+    add.txtDesc->setPlainText("  Birds of Japan ");
+    add.cmdOK->click();
+    QApplication::processEvents();
+
+    EXPECT_EQ(Read("BIRD.LST"), kHeader + "  Birds of Japan\r\n");
+    EXPECT_EQ(Entries().front(), "BIRD   Birds of Japan");
+    EXPECT_EQ(dlg.WorkListName, "MOJIKORO.LST");
+    EXPECT_EQ(ToSjis(dlg.cmbWLlist->currentText()), std::string("MOJIKORO") + "   ");
+    EXPECT_TRUE(dlg.Creator.isNull() || !dlg.Creator->isVisible());
+    // Picking the new entry shows the new list.
+    ChooseList("BIRD");
+    EXPECT_EQ(dlg.WorkListName, "BIRD.LST");
+    EXPECT_EQ(BoxText(), kHeader + "  Birds of Japan\n");
+}
+
+TEST_F(DialogsTest, NameBoxTakesOnlyWhatMakesAPlainFileName) {
+    auto& dlg = Open();
+    dlg.cmdNew->click();
+    fmrAddlist& add = *dlg.Creator;
+    add.txtName->setFocus();
+    QTest::keyClicks(add.txtName, "a./b\\c:d");
+    EXPECT_EQ(add.txtName->text(), "ABCD");
+    EXPECT_EQ(beeper_.beeps, 4);
+    QTest::keyClicks(add.txtName, "efghijk");
+    EXPECT_EQ(add.txtName->text(), "ABCDEFGH");
+    QTest::keyClick(add.txtName, Qt::Key_Return);
+    EXPECT_TRUE(add.isVisible());  // Enter is discarded
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("ABCDEFGH.LST"))));
+}
+
+TEST_F(DialogsTest, ANameOfAnExistingListIsRefusedAndTheListKept) {
+    Write("birds.lst", kHeader + "  mine\r\nsuzume sparrow\r\n");
+    auto& dlg = Open();
+    dlg.cmdNew->click();
+    fmrAddlist& add = *dlg.Creator;
+    add.txtName->setText("BIRDS");
+    add.cmdOK->click();
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, "Word List BIRDS.LST already exists!");
+    EXPECT_TRUE(add.isVisible());
+    EXPECT_EQ(Read("birds.lst"), kHeader + "  mine\r\nsuzume sparrow\r\n");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("BIRDS.LST"))));
+
+    add.txtName->setText("MOJIKORO");
+    add.cmdOK->click();
+    EXPECT_EQ(messages_.shown.back().text, "Word List MOJIKORO.LST already exists!");
+    EXPECT_EQ(Read("MOJIKORO.LST"), kHeader + "\r\nneko cat\r\n");
+}
+
+TEST_F(DialogsTest, DescriptionOfANewListHoldsSixtyBytesOnOneLine) {
+    auto& dlg = Open();
+    dlg.cmdNew->click();
+    fmrAddlist& add = *dlg.Creator;
+    add.txtDesc->setFocus();
+    QTest::keyClicks(add.txtDesc, QString(65, QLatin1Char('d')));
+    EXPECT_EQ(add.txtDesc->toPlainText().size(), 60);
+    QTest::keyClick(add.txtDesc, Qt::Key_Return);
+    EXPECT_FALSE(add.txtDesc->toPlainText().contains(QLatin1Char('\n')));
+    add.txtDesc->setPlainText("two\nlines");
+    EXPECT_EQ(add.txtDesc->toPlainText(), "two lines");
+}
+
+}  // namespace
+}  // namespace mojikoro::lookup
