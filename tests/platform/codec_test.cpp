@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "platform/codec.h"
+
+namespace mojikoro::platform {
+namespace {
+
+std::string Bytes(std::initializer_list<int> bytes) {
+    std::string s;
+    for (int b : bytes) s.push_back(static_cast<char>(b));
+    return s;
+}
+
+std::string Hex(const std::string& s) {
+    std::string out;
+    char buf[4];
+    for (unsigned char c : s) {
+        std::snprintf(buf, sizeof buf, "%02X ", c);
+        out += buf;
+    }
+    return out;
+}
+
+// The system's own CP932 conversion of one text, or false.
+bool SystemIconv(const char* to, const char* from, const std::string& in, std::string& out) {
+    iconv_t cd = iconv_open(to, from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    out.assign(in.size() * 4 + 8, '\0');
+    char* inPtr = const_cast<char*>(in.data());
+    std::size_t inLeft = in.size();
+    char* outPtr = out.data();
+    std::size_t outLeft = out.size();
+    const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    out.resize(out.size() - outLeft);
+    return ok && inLeft == 0;
+}
+
+struct EncodeCase {
+    const char* name;
+    std::string utf8;
+    std::string cp932;
+};
+
+class EncodeTest : public ::testing::TestWithParam<EncodeCase> {};
+
+TEST_P(EncodeTest, Utf8AndUtf16GiveTheBytes) {
+    const EncodeCase& c = GetParam();
+    EXPECT_EQ(Hex(Utf8ToCp932(c.utf8)), Hex(c.cp932));
+    // The UTF-16 form, from the system's iconv.
+    std::u16string utf16;
+    std::string raw;
+    if (SystemIconv("UTF-16LE", "UTF-8", c.utf8, raw)) {
+        for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
+            utf16.push_back(static_cast<char16_t>(static_cast<unsigned char>(raw[i]) |
+                                                  static_cast<unsigned char>(raw[i + 1]) << 8));
+        }
+        EXPECT_EQ(Hex(Utf16ToCp932(utf16)), Hex(c.cp932));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, EncodeTest,
+    ::testing::Values(
+        EncodeCase{"Ascii", "abc\r\n\\~", "abc\r\n\\~"},
+        EncodeCase{"Nul", std::string(1, '\0'), std::string(1, '\0')},
+        EncodeCase{"Hiragana", "\u3042", Bytes({0x82, 0xA0})},
+        EncodeCase{"HalfWidthKatakana", "\uFF71", Bytes({0xB1})},
+        EncodeCase{"WaveDashJis", "\u301C", Bytes({0x81, 0x60})},
+        EncodeCase{"WaveDashMicrosoft", "\uFF5E", Bytes({0x81, 0x60})},
+        EncodeCase{"DoubleBarJis", "\u2016", Bytes({0x81, 0x61})},
+        EncodeCase{"DoubleBarMicrosoft", "\u2225", Bytes({0x81, 0x61})},
+        EncodeCase{"MinusJis", "\u2212", Bytes({0x81, 0x7C})},
+        EncodeCase{"MinusMicrosoft", "\uFF0D", Bytes({0x81, 0x7C})},
+        EncodeCase{"CentJis", "\u00A2", Bytes({0x81, 0x91})},
+        EncodeCase{"CentMicrosoft", "\uFFE0", Bytes({0x81, 0x91})},
+        EncodeCase{"PoundJis", "\u00A3", Bytes({0x81, 0x92})},
+        EncodeCase{"PoundMicrosoft", "\uFFE1", Bytes({0x81, 0x92})},
+        EncodeCase{"NotJis", "\u00AC", Bytes({0x81, 0xCA})},
+        EncodeCase{"NotMicrosoft", "\uFFE2", Bytes({0x81, 0xCA})},
+        EncodeCase{"NecIbmKanjiGoesToIbmCode", "\u7E8A", Bytes({0xFA, 0x5C})},
+        EncodeCase{"BecauseGoesToJisRow", "\u2235", Bytes({0x81, 0xE6})},
+        EncodeCase{"UserDefined", "\uE000", Bytes({0xF0, 0x40})},
+        EncodeCase{"NotInCp932", "a\u00E9b", "a?b"},
+        EncodeCase{"BeyondBmp", "\U0001F600x", "?x"},
+        EncodeCase{"CarriedByte", "\uF780\uF7FF", Bytes({0x80, 0xFF})}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CodecTest, InvalidUtf8BecomesQuestionMarks) {
+    struct Row {
+        std::string utf8;
+        std::string cp932;
+    };
+    const Row rows[] = {
+        {Bytes({0xC3}), "?"},                            // cut at the end
+        {Bytes({0xE3, 0x81}) + "A", "??A"},              // cut in the middle
+        {Bytes({0xC0, 0xAF}), "??"},                     // overlong
+        {Bytes({0xED, 0xA0, 0x80}), "???"},              // a surrogate
+        {Bytes({0xF4, 0x90, 0x80, 0x80}), "????"},       // beyond U+10FFFF
+        {Bytes({0x80, 0xBF, 0xFE, 0xFF}), "????"},       // stray bytes
+        {Bytes({0xE3, 0x81, 0x82, 0xE3}), Bytes({0x82, 0xA0, '?'})},
+    };
+    for (const Row& r : rows) EXPECT_EQ(Hex(Utf8ToCp932(r.utf8)), Hex(r.cp932)) << Hex(r.utf8);
+}
+
+TEST(CodecTest, LoneSurrogatesInUtf16BecomeQuestionMarks) {
+    EXPECT_EQ(Utf16ToCp932(u"a\xD800" u"b"), "a?b");
+    EXPECT_EQ(Utf16ToCp932(u"\xDC00"), "?");
+    EXPECT_EQ(Utf16ToCp932(std::u16string(1, u'\xD83D')), "?");
+}
+
+struct DecodeCase {
+    const char* name;
+    std::string cp932;
+    std::u16string utf16;
+};
+
+class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeTest, GivesUnitsAndComesBack) {
+    const DecodeCase& c = GetParam();
+    EXPECT_EQ(Cp932ToUtf16(c.cp932), c.utf16);
+    EXPECT_EQ(Hex(Utf16ToCp932(Cp932ToUtf16(c.cp932))), Hex(c.cp932));
+    EXPECT_EQ(Hex(Utf8ToCp932(Cp932ToUtf8(c.cp932))), Hex(c.cp932));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, DecodeTest,
+    ::testing::Values(
+        DecodeCase{"Empty", "", u""},
+        DecodeCase{"Ascii", "a\\~\r\n", u"a\\~\r\n"},
+        DecodeCase{"Hiragana", Bytes({0x82, 0xA0}), u"\u3042"},
+        DecodeCase{"WaveDash", Bytes({0x81, 0x60}), u"\uFF5E"},
+        DecodeCase{"HalfWidthKatakana", Bytes({0xB1, 0xDF}), u"\uFF71\uFF9F"},
+        DecodeCase{"Byte80", Bytes({0x80}), u"\uF780"},
+        DecodeCase{"ByteA0", Bytes({0xA0}), u"\uF7A0"},
+        DecodeCase{"BytesFDToFF", Bytes({0xFD, 0xFE, 0xFF}), u"\uF7FD\uF7FE\uF7FF"},
+        DecodeCase{"LeadAtEnd", Bytes({'a', 0x82}), u"a\uF782"},
+        DecodeCase{"LeadWithBadTrail", Bytes({0x82, 0x20}), u"\uF782 "},
+        DecodeCase{"LeadWithDelAfterIt", Bytes({0x81, 0x7F, 0x82, 0xA0}), u"\uF781\x7F\u3042"},
+        DecodeCase{"UnassignedPair", Bytes({0x85, 0x40}), u"\uF785@"},
+        DecodeCase{"UserDefined", Bytes({0xF0, 0x40}), u"\uE000"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every one- and two-byte string: decode then encode gives the bytes back, in both
+// Unicode forms; the characters CP932 writes decode as the system's iconv decodes them.
+TEST(CodecTest, EveryPairRoundTripsAndMatchesTheSystemTable) {
+    int matched = 0;
+    for (int a = 0; a < 0x100; ++a) {
+        for (int b = -1; b < 0x100; ++b) {
+            std::string bytes(1, static_cast<char>(a));
+            if (b >= 0) bytes.push_back(static_cast<char>(b));
+            const std::u16string units = Cp932ToUtf16(bytes);
+            ASSERT_EQ(Hex(Utf16ToCp932(units)), Hex(bytes));
+            ASSERT_EQ(Hex(Utf8ToCp932(Cp932ToUtf8(bytes))), Hex(bytes));
+            std::string utf8;
+            std::string back;
+            if (b >= 0x40 && units.size() == 1 &&
+                SystemIconv("UTF-8", "CP932", bytes, utf8) &&
+                SystemIconv("CP932", "UTF-8", utf8, back) && back == bytes) {
+                EXPECT_EQ(Cp932ToUtf8(bytes), utf8) << Hex(bytes);
+                ++matched;
+            }
+        }
+    }
+    // JIS X 0208, the NEC and IBM extensions and the user-defined area.
+    EXPECT_GT(matched, 7000);
+}
+
+TEST(CodecTest, PrivateBlocksAreNotCp932Characters) {
+    // No character CP932 itself writes decodes into the code points used for carried bytes.
+    for (int a = 0x81; a < 0x100; ++a) {
+        for (int b = 0x40; b < 0x100; ++b) {
+            const std::u16string units = Cp932ToUtf16(Bytes({a, b}));
+            if (units.size() != 1 || units[0] < kCarriedPairBase || units[0] > 0xF7FF) continue;
+            std::string utf8;
+            EXPECT_FALSE(SystemIconv("UTF-8", "CP932", Bytes({a, b}), utf8) &&
+                         Utf8ToCp932(utf8) == Bytes({a, b}))
+                << Hex(Bytes({a, b}));
+        }
+    }
+}
+
+TEST(CodecTest, DuplicatePairsComeBackAsThemselves) {
+    // 0xED40 (NEC-selected IBM extension) and 0xFA5C hold the same kanji; CP932 writes
+    // 0xFA5C, so 0xED40 is carried and both return unchanged.
+    EXPECT_EQ(Cp932ToUtf16(Bytes({0xFA, 0x5C})), u"\u7E8A");
+    const std::u16string carried = Cp932ToUtf16(Bytes({0xED, 0x40}));
+    ASSERT_EQ(carried.size(), 1u);
+    EXPECT_GE(carried[0], kCarriedPairBase);
+    EXPECT_LT(carried[0], kCarriedByteBase);
+    EXPECT_EQ(Utf16ToCp932(carried), Bytes({0xED, 0x40}));
+}
+
+TEST(CodecTest, RandomBytesRoundTrip) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int i = 0; i < 2000; ++i) {
+        std::string bytes(static_cast<std::size_t>(byte(rng) % 64), '\0');
+        for (char& c : bytes) c = static_cast<char>(byte(rng));
+        ASSERT_EQ(Utf8ToCp932(Cp932ToUtf8(bytes)), bytes) << Hex(bytes);
+        ASSERT_EQ(Utf16ToCp932(Cp932ToUtf16(bytes)), bytes) << Hex(bytes);
+    }
+}
+
+}  // namespace
+}  // namespace mojikoro::platform

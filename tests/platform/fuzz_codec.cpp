@@ -1,0 +1,22 @@
+// The codec never fails and decode-then-encode gives back every byte string, through UTF-8
+// and UTF-16; any input read as UTF-8 encodes without fault.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/codec.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    using namespace mojikoro::platform;
+    if (Utf8ToCp932(Cp932ToUtf8(bytes)) != bytes) std::abort();
+    if (Utf16ToCp932(Cp932ToUtf16(bytes)) != bytes) std::abort();
+    if (Utf8ToCp932(bytes).size() > size) std::abort();
+    std::u16string units(size / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        units[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
+    }
+    if (Utf16ToCp932(units).size() > 2 * units.size()) std::abort();
+    return 0;
+}
