@@ -1,0 +1,23 @@
+// Escape repair never fails: NormalizeOldJisEscapes keeps the length and leaves no
+// ESC $ @; AddMissingEscapes applied twice equals once; both agree with the references.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "encoding/encoding.h"
+#include "tests/encoding/reference.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace mojikoro::encoding;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string normalized = NormalizeOldJisEscapes(text);
+    if (normalized.size() != size) std::abort();
+    if (normalized.find("\x1B$@") != std::string::npos) std::abort();
+    if (normalized != reference::NormalizeOldJisEscapes(text)) std::abort();
+    const std::string repaired = AddMissingEscapes(text);
+    if (AddMissingEscapes(repaired) != repaired) std::abort();
+    if (repaired != reference::AddMissingEscapes(text)) std::abort();
+    const DisplayText shown = DecodeForDisplay(text, size % 2 == 0);
+    if (static_cast<int>(shown.kind) < 1 || static_cast<int>(shown.kind) > 7) std::abort();
+    return 0;
+}
