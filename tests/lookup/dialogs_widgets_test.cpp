@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -42,6 +43,14 @@ public:
 };
 
 const std::string kHeader = "Mojikoro Word List:";
+
+// Typing any characters, one key event each (QTest's key clicks know only Latin-1 keys).
+void Type(QWidget* widget, const QString& text) {
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
 const std::string kEucSample = "\xc6\xfc\xcb\xdc\xb8\xec";  // "nihongo" in EUC
 
 class DialogsTest : public testing::LookupFixture {
@@ -193,7 +202,7 @@ TEST_F(DialogsTest, DescriptionBoxHoldsAtMostThirtyBytes) {
     QTest::keyClicks(dlg.txtDesc, QString(35, QLatin1Char('x')));
     EXPECT_EQ(dlg.txtDesc->text().size(), 30);
     dlg.txtDesc->clear();
-    QTest::keyClicks(dlg.txtDesc, QString(20, QChar(0x3042)));  // hiragana A: 2 bytes each
+    Type(dlg.txtDesc, QString(20, QChar(0x3042)));  // hiragana A: 2 bytes each
     EXPECT_EQ(dlg.txtDesc->text().size(), 15);
 }
 
