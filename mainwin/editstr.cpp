@@ -1,0 +1,177 @@
+#include "mainwin/editstr.h"
+
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "platform/codec.h"
+
+namespace mojikoro::mainwin {
+namespace {
+
+QString Shown(std::string_view bytes) {
+    return QString::fromStdU16String(platform::Cp932ToUtf16(bytes));
+}
+
+QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
+    auto* button = new QPushButton(QString::fromLatin1(caption), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+Editstr::Editstr(StoredStrings& strings, std::string filePath,
+                 std::function<void()> storedStringsChanged, QWidget* parent)
+    : QDialog(parent),
+      strings_(strings),
+      filePath_(std::move(filePath)),
+      storedStringsChanged_(std::move(storedStringsChanged)) {
+    setObjectName(QStringLiteral("Editstr"));
+    setWindowTitle(QStringLiteral("Stored String Edit"));
+    setModal(false);
+
+    List1 = new QListWidget(this);
+    List1->setObjectName(QStringLiteral("List1"));
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    Label1->setTextFormat(Qt::PlainText);
+    Label1->setMinimumHeight(fontMetrics().height() * 3);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    cmdUp = Button("cmdUp", "&Up", this);
+    cmdDown = Button("cmdDown", "D&own", this);
+    cmdDelete = Button("cmdDelete", "D&elete", this);
+    cmdClear = Button("cmdClear", "C&lear", this);
+    cmdDone = Button("cmdDone", "&Done", this);
+    cmdCancel = Button("cmdCancel", "&Cancel", this);
+    cmdDone->setDefault(true);
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {cmdUp, cmdDown, cmdDelete, cmdClear}) buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdDone);
+    buttons->addWidget(cmdCancel);
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(List1, 0, 0);
+    layout->addLayout(buttons, 0, 1, 2, 1);
+    layout->addWidget(Label1, 1, 0);
+
+    connect(List1, &QListWidget::itemSelectionChanged, this, &Editstr::List1_Click);
+    connect(cmdUp, &QPushButton::clicked, this, &Editstr::cmdUp_Click);
+    connect(cmdDown, &QPushButton::clicked, this, &Editstr::cmdDown_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &Editstr::cmdDelete_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &Editstr::cmdClear_Click);
+    connect(cmdDone, &QPushButton::clicked, this, &Editstr::cmdDone_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &Editstr::cmdCancel_Click);
+}
+
+void Editstr::Open() {
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    Form_Load();
+    show();
+    raise();
+    activateWindow();
+}
+
+void Editstr::Form_Load() {
+    adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+    OrderMap.fill(0);
+    opened_ = strings_;
+    FillStoredList();
+}
+
+void Editstr::FillStoredList() {
+    List1->clear();
+    Count = StoredListCount(opened_);
+    for (int p = 1; p <= Count; ++p) {
+        List1->addItem(Shown(StoredListLine(opened_[p])));
+        OrderMap[static_cast<std::size_t>(p)] = p;
+    }
+    if (Count > 0) List1->setCurrentRow(0);
+    List1_Click();
+}
+
+int Editstr::SelectedLine() const {
+    const int row = List1->currentRow();
+    if (row < 0 || !List1->item(row)->isSelected()) return 0;
+    return row + 1;
+}
+
+void Editstr::List1_Click() {
+    const int line = SelectedLine();
+    const int n = line == 0 ? 0 : OrderMap[static_cast<std::size_t>(line)];
+    Label1->setText(n == 0 ? QString() : Shown(opened_[n]));
+}
+
+void Editstr::MoveLine(int from, int to) {
+    QListWidgetItem* item = List1->takeItem(from - 1);
+    List1->insertItem(to - 1, item);
+    std::swap(OrderMap[static_cast<std::size_t>(from)], OrderMap[static_cast<std::size_t>(to)]);
+    List1->setCurrentRow(to - 1);
+    List1_Click();
+}
+
+void Editstr::cmdUp_Click() {
+    const int line = SelectedLine();
+    if (line <= 1) return;
+    MoveLine(line, line - 1);
+}
+
+void Editstr::cmdDown_Click() {
+    const int line = SelectedLine();
+    if (line == 0 || line >= List1->count()) return;
+    MoveLine(line, line + 1);
+}
+
+void Editstr::cmdDelete_Click() {
+    const int line = SelectedLine();
+    if (line == 0) return;
+    delete List1->takeItem(line - 1);
+    --Count;
+    for (std::size_t p = static_cast<std::size_t>(line); p + 1 < OrderMap.size(); ++p)
+        OrderMap[p] = OrderMap[p + 1];
+    OrderMap.back() = 0;
+    if (List1->count() > 0) {
+        List1->setCurrentRow(line > 1 ? line - 2 : 0);
+    } else {
+        List1->setCurrentRow(-1);
+    }
+    List1_Click();
+}
+
+void Editstr::cmdClear_Click() {
+    List1->clear();
+    Count = 0;
+    for (int p = 1; p <= kStoredStringCount; ++p) OrderMap[static_cast<std::size_t>(p)] = 0;
+    List1_Click();
+}
+
+void Editstr::cmdDone_Click() {
+    strings_ = ApplyStoredEdit(opened_, OrderMap, strings_);
+    if (storedStringsChanged_) storedStringsChanged_();
+    SaveStoredStrings(filePath_, strings_);  // a failure keeps the old file; the final save retries
+    hide();
+}
+
+void Editstr::cmdCancel_Click() { hide(); }
+
+void Editstr::reject() { cmdCancel_Click(); }
+
+}  // namespace mojikoro::mainwin
