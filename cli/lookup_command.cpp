@@ -1,12 +1,210 @@
 #include "cli/lookup_command.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/io.h"
+#include "lookup/dict_file.h"
+#include "lookup/lookup_engine.h"
+#include "platform/codec.h"
 
 namespace mojikoro::cli {
+namespace {
 
-int RunLookupCommand(int /*argc*/, char** /*argv*/) {
-    std::fputs("lookup: not available yet\n", stderr);
-    return 2;
+constexpr int kHits = 0;
+constexpr int kNoHits = 1;
+constexpr int kUsageOrFile = 2;
+
+constexpr std::string_view kLookupUsage =
+    "Usage: mojiconv lookup [--wordlist FILE] [--dict FILE[:SJIS|JIS|EUC|ASCII]]...\n"
+    "                       [--threshold KB] [--max-hits N] [--from utf8|sjis]\n"
+    "                       [--to utf8|sjis] PHRASE\n"
+    "Looks PHRASE up in the word list and in up to nine dictionaries (slots 1 to 9 in the\n"
+    "order given; SJIS when no encoding is named), as Mojikoro's Lookup phrase does with\n"
+    "all of them selected. Dictionaries larger than KB kilobytes (default 200) are\n"
+    "searched as sorted files; at most N hits (default 50) are reported.\n"
+    "The result lines go to standard output, the window caption to standard error.\n"
+    "PHRASE is read and the output written as UTF-8 unless told otherwise (sjis: raw\n"
+    "Shift_JIS bytes).\n"
+    "\n"
+    "Exit status: 0 at least one hit, 1 none, 2 a usage error or a file that cannot be\n"
+    "read.\n";
+
+void PrintError(std::string_view message) {
+    std::string line = "mojiconv lookup: ";
+    line += message;
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+int UsageError(std::string_view reason) {
+    PrintError(reason);
+    std::fwrite(kLookupUsage.data(), 1, kLookupUsage.size(), stderr);
+    return kUsageOrFile;
+}
+
+// A decimal number in [0, max]; nothing for anything else.
+std::optional<std::int64_t> ParseCount(std::string_view text, std::int64_t max) {
+    std::int64_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0 || value > max) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+struct DictArg {
+    std::string path;
+    std::string encoding;
+};
+
+// FILE or FILE:ENCODING; a colon followed by anything else belongs to the file name.
+DictArg ParseDict(std::string_view arg) {
+    const auto colon = arg.rfind(':');
+    if (colon != std::string_view::npos) {
+        const std::string_view suffix = arg.substr(colon + 1);
+        for (std::string_view name : {"SJIS", "JIS", "EUC", "ASCII"}) {
+            if (suffix == name) return {std::string(arg.substr(0, colon)), std::string(name)};
+        }
+    }
+    return {std::string(arg), "SJIS"};
+}
+
+struct Options {
+    std::string wordList;
+    bool hasWordList = false;
+    std::vector<DictArg> dicts;
+    std::int32_t threshold = 200;
+    std::int16_t maxHits = 50;
+    bool fromUtf8 = true;
+    bool toUtf8 = true;
+    std::string phrase;
+    bool hasPhrase = false;
+    bool help = false;
+};
+
+// Empty text, or the reason for a usage error.
+std::string ParseOptions(int argc, char** argv, Options& options) {
+    bool endOfOptions = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view value;
+        bool hasValue = false;
+        if (!endOfOptions && arg.starts_with("--")) {
+            if (const auto eq = arg.find('='); eq != std::string_view::npos) {
+                value = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+                hasValue = true;
+            }
+        }
+        auto takeValue = [&]() -> bool {
+            if (hasValue) return true;
+            if (i + 1 >= argc) return false;
+            value = argv[++i];
+            return true;
+        };
+        auto format = [&](bool& utf8) -> std::string {
+            if (!takeValue()) return std::string(arg) + " needs utf8 or sjis";
+            if (value != "utf8" && value != "sjis") {
+                return std::string(arg) + " needs utf8 or sjis, not '" + std::string(value) + "'";
+            }
+            utf8 = value == "utf8";
+            return {};
+        };
+        if (endOfOptions || arg == "-" || !arg.starts_with("-")) {
+            if (options.hasPhrase) return "only one PHRASE may be given";
+            options.phrase = argv[i];
+            options.hasPhrase = true;
+        } else if (arg == "--") {
+            endOfOptions = true;
+        } else if (arg == "--help" && !hasValue) {
+            options.help = true;
+        } else if (arg == "--wordlist") {
+            if (!takeValue()) return "--wordlist needs a FILE";
+            if (options.hasWordList) return "only one --wordlist may be given";
+            options.wordList = std::string(value);
+            options.hasWordList = true;
+        } else if (arg == "--dict") {
+            if (!takeValue()) return "--dict needs a FILE";
+            if (options.dicts.size() == 9) return "at most nine dictionaries may be given";
+            options.dicts.push_back(ParseDict(value));
+        } else if (arg == "--threshold") {
+            const auto kb = takeValue() ? ParseCount(value, std::numeric_limits<std::int32_t>::max()) : std::nullopt;
+            if (!kb) return "--threshold needs a number of kilobytes from 0 to 2147483647";
+            options.threshold = static_cast<std::int32_t>(*kb);
+        } else if (arg == "--max-hits") {
+            const auto n = takeValue() ? ParseCount(value, std::numeric_limits<std::int16_t>::max()) : std::nullopt;
+            if (!n) return "--max-hits needs a number from 0 to 32767";
+            options.maxHits = static_cast<std::int16_t>(*n);
+        } else if (arg == "--from") {
+            if (std::string reason = format(options.fromUtf8); !reason.empty()) return reason;
+        } else if (arg == "--to") {
+            if (std::string reason = format(options.toUtf8); !reason.empty()) return reason;
+        } else {
+            return "unknown option '" + std::string(argv[i]) + "'";
+        }
+    }
+    if (!options.hasPhrase && !options.help) return "a PHRASE is needed";
+    return {};
+}
+
+bool Readable(const std::string& path) { return lookup::DictFile::Open(path).has_value(); }
+
+}  // namespace
+
+int RunLookupCommand(int argc, char** argv) {
+    Options options;
+    if (const std::string reason = ParseOptions(argc, argv, options); !reason.empty()) {
+        return UsageError(reason);
+    }
+    if (options.help) {
+        std::fwrite(kLookupUsage.data(), 1, kLookupUsage.size(), stdout);
+        return std::fflush(stdout) == 0 ? kHits : kUsageOrFile;
+    }
+    if (options.hasWordList && !Readable(options.wordList)) {
+        PrintError(options.wordList + ": cannot be read");
+        return kUsageOrFile;
+    }
+    lookup::LookupState state;
+    state.DictThreshold = options.threshold;
+    state.MaxHits = options.maxHits;
+    lookup::LookupSelection selection;
+    selection.WordList = options.hasWordList;
+    for (std::size_t i = 0; i < options.dicts.size(); ++i) {
+        const DictArg& dict = options.dicts[i];
+        if (!Readable(dict.path)) {
+            PrintError(dict.path + ": cannot be read");
+            return kUsageOrFile;
+        }
+        state.DictSlots[i] = lookup::DictSlot{dict.path, "", dict.encoding, ""};
+        selection.Extdict[i] = true;
+    }
+
+    const std::string phrase = options.fromUtf8 ? platform::Utf8ToCp932(options.phrase) : options.phrase;
+    const lookup::LookupResult result = lookup::LookupPhrase(state, phrase, selection, options.wordList);
+    if (!result.Text) return UsageError("the PHRASE is blank");
+
+    auto shown = [&](const std::string& sjis) { return options.toUtf8 ? platform::Cp932ToUtf8(sjis) : sjis; };
+    if (result.Caption) {
+        const std::string caption = shown(*result.Caption) + "\n";
+        std::fwrite(caption.data(), 1, caption.size(), stderr);
+    }
+    const int status = result.HitCount > 0 ? kHits : kNoHits;
+    if (WriteAll(STDOUT_FILENO, shown(*result.Text)) == WriteResult::Failed) {
+        PrintError(std::string("standard output: ") + std::strerror(errno));
+        return kUsageOrFile;
+    }
+    return status;
 }
 
 }  // namespace mojikoro::cli
