@@ -22,6 +22,7 @@
 #include "lookup/dialogs/fmr_addlist.h"
 #include "lookup/dialogs/manage_dict.h"
 #include "lookup/dict_slots.h"
+#include "lookup/lookup_engine.h"
 #include "platform/qt/qt_text.h"
 #include "tests/doubles/fake_services.h"
 #include "tests/lookup/lookup_fixture.h"
@@ -243,6 +244,15 @@ TEST_F(DialogsTest, SlotFourRegisteredThroughThePickerIsInTheLookupMenuWithItsGu
     EXPECT_EQ(state_.Slot(4).Encoding, "EUC");
     settings_.SelectSettingsSection("Dictionaries", Path("MOJIKORO.INI"));
     EXPECT_EQ(settings_.ReadSetting("Dictionary4 Encoding", ""), "EUC");
+
+    // Ticked in the Lookup menu, it answers a Shift_JIS phrase.
+    LookupSelection selection;
+    selection.Extdict[3] = true;
+    const LookupResult result =
+        LookupPhrase(state_, "\x93\xfa\x96\x7b\x8c\xea", selection, Path("MOJIKORO.LST"));
+    ASSERT_TRUE(result.Text.has_value());
+    EXPECT_NE(result.Text->find("D4: \x93\xfa\x96\x7b\x8c\xea /japanese/\r\n"), std::string::npos)
+        << *result.Text;
 }
 
 struct GuessCase {
