@@ -1,0 +1,101 @@
+#!/bin/bash
+# End to end under a private Xvfb: a registered Ctrl+N is swallowed, moves the focus to the
+# registering window and hands it character 14; Ctrl+Q moves the focus but reaches the
+# focused program too; once the registering program is gone, Ctrl+N is an ordinary key.
+# Usage: hotkey_e2e.sh TARGET_BINARY [--no-wm]   (--no-wm: the focus path without a WM)
+set -u
+target=$1
+wm=yes
+[ "${2:-}" = "--no-wm" ] && wm=no
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; for f in "$work"/*.log; do echo "== $f"; cat "$f"; done >&2; exit 1; }
+
+# Wait up to $1 tenths of a second for a command to succeed.
+wait_for() {
+    local n=$1; shift
+    for _ in $(seq "$n"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+    return 1
+}
+
+for n in $(seq 90 199); do
+    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
+done
+[ -n "${display:-}" ] || fail "no free display number"
+Xvfb "$display" -nolisten tcp -screen 0 1024x768x24 >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+unset DBUS_SESSION_BUS_ADDRESS
+wait_for 100 xdpyinfo || fail "Xvfb did not start"
+if [ $wm = yes ]; then
+    openbox >"$work/openbox.log" 2>&1 &
+    pids+=($!)
+    wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+        fail "openbox did not start"
+fi
+
+focus_of() {
+    if [ $wm = yes ]; then xdotool getactivewindow; else xdotool getwindowfocus; fi
+}
+start_victim() {
+    : >"$work/victim.log"
+    xev -name victim -event keyboard >"$work/victim.log" 2>&1 &
+    victim_pid=$!
+    pids+=($victim_pid)
+    wait_for 100 xdotool search --name "^victim$" || fail "victim window did not appear"
+    victim=$(xdotool search --name "^victim$" | head -1)
+    if [ $wm = yes ]; then xdotool windowactivate --sync "$victim"; else xdotool windowfocus --sync "$victim"; fi
+    wait_for 50 is_focused "$victim" || fail "victim not focused"
+    sleep 0.3
+}
+start_target() {
+    "$target" "$1" 30 >"$work/target.log" 2>&1 &
+    target_pid=$!
+    pids+=($target_pid)
+    wait_for 100 grep -q '^registered' "$work/target.log" || fail "target did not register"
+    grep -q '^registered -1' "$work/target.log" || fail "registration of $1 failed"
+    target_win=$(sed -n 's/^window //p' "$work/target.log")
+}
+is_focused() {
+    local f
+    f=$(focus_of 2>/dev/null) || return 1
+    # getwindowfocus may name a child of the window; both ids compare as numbers.
+    [ "$((f))" = "$(($1))" ]
+}
+victim_got() { grep -q "keysym $1" "$work/victim.log"; }
+
+# Ctrl+N: swallowed, focus moves, character 14 delivered.
+start_target N
+start_victim
+is_focused "$victim" || fail "victim lost the focus before the key"
+xdotool key ctrl+n
+wait_for 50 grep -q '^char 14' "$work/target.log" || fail "target did not receive char 14"
+wait_for 50 is_focused "$target_win" || fail "focus did not move to the target"
+sleep 0.3
+victim_got "0x6e, n" && fail "victim received the swallowed Ctrl+N"
+kill "$target_pid"; wait "$target_pid" 2>/dev/null
+grep -q '^released 0' "$work/target.log" || fail "release did not answer 0"
+
+# Ctrl+Q: the focus moves, and the key itself reaches the focused victim.
+start_victim
+start_target Q
+if [ $wm = yes ]; then xdotool windowactivate --sync "$victim"; else xdotool windowfocus --sync "$victim"; fi
+sleep 0.3
+xdotool key ctrl+q
+wait_for 50 victim_got "0x71, q" || fail "victim did not receive Ctrl+Q"
+wait_for 50 is_focused "$target_win" || fail "focus did not move to the target for Q"
+grep -q '^char [1-9]' "$work/target.log" && fail "a character was posted for Q"
+kill "$target_pid"; wait "$target_pid" 2>/dev/null
+
+# The registering program has ended: no grab is left behind.
+if [ $wm = yes ]; then xdotool windowactivate --sync "$victim"; else xdotool windowfocus --sync "$victim"; fi
+sleep 0.3
+xdotool key ctrl+n
+wait_for 50 victim_got "0x6e, n" || fail "Ctrl+N still grabbed after the program ended"
+echo "PASS ($([ $wm = yes ] && echo openbox || echo no window manager))"
