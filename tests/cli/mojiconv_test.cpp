@@ -1,0 +1,278 @@
+// mojiconv's interface as scripts see it: the binary is run with arguments and a standard
+// input, and its exit status, standard output and standard error are checked.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace mojikoro::cli {
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadAllFrom(int fd) {
+    std::string data;
+    char buf[65536];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) data.append(buf, static_cast<std::size_t>(n));
+    ::close(fd);
+    return data;
+}
+
+// Runs mojiconv with the arguments, feeding input on standard input.
+Result Mojiconv(const std::vector<std::string>& args, const std::string& input = "") {
+    int in[2], out[2], err[2];
+    if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
+        posix_spawn_file_actions_addclose(&actions, fd);
+    }
+    std::vector<std::string> argvStrings{MOJICONV_PATH};
+    argvStrings.insert(argvStrings.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argvStrings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, MOJICONV_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(out[1]);
+    ::close(err[1]);
+    Result run;
+    if (spawned != 0) return run;
+    std::thread feeder([&] {
+        std::size_t done = 0;
+        while (done < input.size()) {
+            const ssize_t n = ::write(in[1], input.data() + done, input.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::close(in[1]);
+    });
+    std::thread errReader([&] { run.err = ReadAllFrom(err[0]); });
+    run.out = ReadAllFrom(out[0]);
+    errReader.join();
+    feeder.join();
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+const std::string kSjis = "\x82\xA0";                       // あ
+const std::string kJis = "\x1B$B$\"\x1B(J";                 // あ as mojikoro writes it
+const std::string kEuc = "\xA4\xA2";
+const std::string kUtf8 = "\xE3\x81\x82";
+
+struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    std::string out;
+    std::string err;  // exact standard error; "*" skips the check
+};
+
+class MojiconvTest : public ::testing::TestWithParam<Case> {};
+
+TEST_P(MojiconvTest, StatusOutputAndMessages) {
+    const Case& c = GetParam();
+    const Result run = Mojiconv(c.args, c.input);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.out, c.out);
+    if (c.err != "*") {
+        EXPECT_EQ(run.err, c.err);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, MojiconvTest,
+    ::testing::Values(
+        Case{"ClassifyJis", {"classify"}, kJis, 0, "2 Jis\n", ""},
+        Case{"ClassifyOldJis", {"classify", "-"}, "\x1B$@$\"", 0, "1 OldJis\n", ""},
+        Case{"ClassifyMultiple", {"classify"}, "\x1B$B\x1B$@", 0, "3 Multiple\n", ""},
+        Case{"ClassifyShiftJis", {"classify"}, kSjis, 0, "4 ShiftJis\n", ""},
+        Case{"ClassifyEuc", {"classify"}, kEuc, 0, "5 Euc\n", ""},
+        Case{"ClassifyEither", {"classify"}, "\x82", 0, "6 ShiftJisOrEuc\n", ""},
+        Case{"ClassifyEmpty", {"classify"}, "", 0, "7 Ascii\n", ""},
+        Case{"Jis2Sjis", {"jis2sjis"}, "a" + kJis, 0, "a" + kSjis, ""},
+        Case{"Euc2Sjis", {"euc2sjis"}, kEuc, 0, kSjis, ""},
+        Case{"Sjis2Jis", {"sjis2jis"}, kSjis, 0, kJis, ""},
+        Case{"Sjis2Euc", {"sjis2euc"}, kSjis, 0, kEuc, ""},
+        Case{"FixOldJis", {"fix-old-jis"}, "\x1B$@$\"", 0, "\x1B$B$\"", ""},
+        Case{"AddEscapes", {"add-escapes"}, "$B$\"(J", 0, "\x1B$B$\"\x1B(J", ""},
+        Case{"RawBytesPassThrough", {"sjis2euc"}, std::string("a\0b\r\n", 5), 0,
+             std::string("a\0b\r\n", 5), ""},
+        Case{"DecodeJisToUtf8", {"decode"}, kJis, 0, kUtf8, "Mojikoro  <<JIS>>\n"},
+        Case{"DecodeEucToSjis", {"decode", "--to", "sjis"}, kEuc, 0, kSjis,
+             "Mojikoro  <<EUC>>\n"},
+        Case{"DecodeToEqualsForm", {"decode", "--to=sjis"}, kEuc, 0, kSjis,
+             "Mojikoro  <<EUC>>\n"},
+        Case{"DecodeOldJis", {"decode"}, "\x1B$@$\"\x1B(J", 0, kUtf8,
+             "Mojikoro  <<Old JIS>>\n"},
+        Case{"DecodeShiftJis", {"decode"}, kSjis, 0, kUtf8, "Mojikoro  <<Shift-JIS>>\n"},
+        Case{"DecodeEither", {"decode", "--to", "sjis"}, "\x82", 0, "\x82",
+             "Mojikoro  <<Shift-JIS/EUC>>\n"},
+        Case{"DecodeAscii", {"decode"}, "plain", 0, "plain", "Mojikoro\n"},
+        Case{"DecodeWithoutRepair", {"decode"}, "$B$\"(J", 0, "$B$\"(J", "Mojikoro\n"},
+        Case{"DecodeWithRepair", {"decode", "--add-escapes"}, "$B$\"(J", 0, kUtf8,
+             "Mojikoro  <<JIS>>\n"},
+        Case{"EncodeJisFromUtf8", {"encode", "--jis"}, kUtf8, 0, kJis, ""},
+        Case{"EncodeEucFromSjis", {"encode", "--euc", "--from", "sjis"}, kSjis, 0, kEuc, ""},
+        Case{"EncodeWaveDashBothForms", {"encode", "--euc"}, "\xE3\x80\x9C\xEF\xBD\x9E", 0,
+             "\xA1\xC1\xA1\xC1", ""},
+        Case{"EncodeUnencodable", {"encode", "--jis"}, "\xC3\xA9x", 0, "?x", ""},
+        Case{"EncodeBadUtf8", {"encode", "--euc"}, "\xFF" "a", 0, "?a", ""},
+        Case{"Version", {"--version"}, "", 0, "mojiconv " MOJIKORO_VERSION "\n", ""},
+        Case{"LookupDispatched", {"lookup"}, "", 2, "", "*"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct UsageCase {
+    const char* name;
+    std::vector<std::string> args;
+};
+
+class UsageErrorTest : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrorTest, UsageOnStandardErrorAndStatusTwo) {
+    const Result run = Mojiconv(GetParam().args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("mojiconv: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("Usage: mojiconv COMMAND"), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, UsageErrorTest,
+    ::testing::Values(UsageCase{"NoCommand", {}}, UsageCase{"UnknownCommand", {"frobnicate"}},
+                      UsageCase{"UnknownOption", {"jis2sjis", "--fast"}},
+                      UsageCase{"DecodeOptionOnOtherCommand", {"sjis2jis", "--to", "utf8"}},
+                      UsageCase{"BadFormat", {"decode", "--to", "latin1"}},
+                      UsageCase{"MissingFormat", {"decode", "--to"}},
+                      UsageCase{"EncodeWithoutTarget", {"encode"}},
+                      UsageCase{"EncodeBothTargets", {"encode", "--jis", "--euc"}},
+                      UsageCase{"TwoFiles", {"classify", "a", "b"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MojiconvHelpTest, HelpGoesToStandardOutput) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"decode", "--help"}}) {
+        const Result run = Mojiconv(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out.rfind("Usage: mojiconv COMMAND", 0), 0u);
+        for (const char* command : {"classify", "jis2sjis", "euc2sjis", "sjis2jis", "sjis2euc",
+                                    "fix-old-jis", "add-escapes", "decode", "encode"}) {
+            EXPECT_NE(run.out.find(command), std::string::npos) << command;
+        }
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+class MojiconvFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("mojiconv_test_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string Write(const std::string& name, const std::string& bytes) {
+        const auto path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(MojiconvFileTest, ReadsTheNamedFile) {
+    const Result run = Mojiconv({"decode", Write("mail.jis", kJis)}, "ignored stdin");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, kUtf8);
+}
+
+TEST_F(MojiconvFileTest, EmptyFileGivesEmptyOutput) {
+    const Result run = Mojiconv({"sjis2jis", Write("empty.txt", "")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "");
+}
+
+TEST_F(MojiconvFileTest, UnreadableInputNamesItAndWritesNothing) {
+    const std::string missing = (dir_ / "no-such.txt").string();
+    struct Row {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Row rows[] = {
+        {{"decode", missing}, "mojiconv: " + missing + ": No such file or directory\n"},
+        {{"encode", "--jis", missing}, "mojiconv: " + missing + ": No such file or directory\n"},
+        {{"classify", dir_.string()}, "mojiconv: " + dir_.string() + ": Is a directory\n"},
+    };
+    for (const Row& r : rows) {
+        const Result run = Mojiconv(r.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, r.message);
+    }
+}
+
+TEST_F(MojiconvFileTest, LargeInputFromFileAndPipeAgree) {
+    std::string big;
+    for (int i = 0; i < 200000; ++i) big += "abc " + kSjis + "\r\n";
+    const Result fromFile = Mojiconv({"sjis2jis", Write("big.txt", big)});
+    const Result fromPipe = Mojiconv({"sjis2jis"}, big);
+    EXPECT_EQ(fromFile.status, 0);
+    EXPECT_EQ(fromPipe.status, 0);
+    EXPECT_EQ(fromFile.out.size(), fromPipe.out.size());
+    EXPECT_TRUE(fromFile.out == fromPipe.out);
+}
+
+TEST(MojiconvPipeTest, ClosedReaderEndsQuietly) {
+    // The reader goes away at once: the program ends with status 1 and no message, not
+    // killed by SIGPIPE.
+    std::string big(8 << 20, 'a');
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    ::close(out[0]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    char prog[] = MOJICONV_PATH;
+    char cmd[] = "sjis2euc";
+    char* argv[] = {prog, cmd, nullptr};
+    const std::string file = std::filesystem::temp_directory_path() /
+                             ("mojiconv_pipe_" + std::to_string(::getpid()));
+    std::ofstream(file, std::ios::binary) << big;
+    int inFd = ::open(file.c_str(), O_RDONLY);
+    posix_spawn_file_actions_adddup2(&actions, inFd, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, MOJICONV_PATH, &actions, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(inFd);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+}  // namespace
+}  // namespace mojikoro::cli
