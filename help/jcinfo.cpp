@@ -1,6 +1,5 @@
 #include "help/jcinfo.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QFont>
 #include <QLabel>
@@ -11,7 +10,9 @@
 #include <QScreen>
 
 #include "help/topic_label.h"
-#include "platform/codec.h"
+#include "platform/qt/fonts.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/twips.h"
 
 namespace mojikoro::help {
 
@@ -25,19 +26,25 @@ const QColor kLabelPressedColour(0x00, 0x00, 0xFF);
 constexpr double kDesignPointSize = 9.75;
 constexpr int kRightMarginTwips = 100;
 
-QString ToDisplay(std::string_view shiftJis) {
-    return QString::fromStdU16String(platform::Cp932ToUtf16(shiftJis));
-}
+using platform::qt::FromSjis;
 
-QFont DesignFont(bool bold) {
-    QFont font = QApplication::font();
-    font.setPointSizeF(kDesignPointSize);
-    font.setBold(bold);
-    return font;
-}
+// The System font of the design; labels and the button in bold.
+QFont DesignFont(bool bold) { return platform::qt::DesignFont("System", kDesignPointSize, bold); }
 
 struct TwipRect {
     int left, top, width, height;
+};
+
+// Twips of the design to pixels of this screen.
+class Twips {
+public:
+    explicit Twips(const QWidget* widget) : dpi_(platform::qt::DpiOf(widget)) {}
+    int X(int twips) const { return platform::qt::TwipsToPixels(twips, dpi_.x); }
+    int Y(int twips) const { return platform::qt::TwipsToPixels(twips, dpi_.y); }
+    QRect Rect(TwipRect r) const { return {X(r.left), Y(r.top), X(r.width), Y(r.height)}; }
+
+private:
+    platform::qt::ScreenDpi dpi_;
 };
 
 }  // namespace
@@ -87,13 +94,10 @@ JCInfo::JCInfo(HelpState& state, QWidget* parent) : QDialog(parent), state_(stat
     pal.setColor(QPalette::Window, kWindowBackground);
     setPalette(pal);
 
-    const double dpi = logicalDpiX();
-    auto px = [dpi](int twips) { return qRound(twips * dpi / 1440.0); };
-    auto place = [&px](QWidget* w, TwipRect r) {
-        w->setGeometry(px(r.left), px(r.top), px(r.width), px(r.height));
-    };
+    const Twips twips(this);
+    auto place = [&twips](QWidget* w, TwipRect r) { w->setGeometry(twips.Rect(r)); };
     // The client area takes the design size; the window manager adds its own frame.
-    setFixedSize(px(5640), px(4545));
+    setFixedSize(twips.X(5640), twips.Y(4545));
 
     // Created in tab order: the text box first, then the button.
     Textbox = new QPlainTextEdit(this);
@@ -142,8 +146,8 @@ JCInfo::JCInfo(HelpState& state, QWidget* parent) : QDialog(parent), state_(stat
         const LabelDesign& d = labels[i];
         auto* label = new TopicLabel(i + 1, this);
         label->setObjectName(d.name);
-        label->move(px(d.left), px(d.top));
-        label->SetCaption(ToDisplay(design.topics[static_cast<std::size_t>(i)]));
+        label->move(twips.X(d.left), twips.Y(d.top));
+        label->SetCaption(FromSjis(design.topics[static_cast<std::size_t>(i)]));
         connect(label, &TopicLabel::Clicked, this, &JCInfo::LabelClicked);
         *d.member = label;
     }
@@ -178,17 +182,17 @@ void JCInfo::ShowTopic(int topic) {
 
 void JCInfo::SetInfoCaptions() {
     const InfoCaptions captions = InfoCaptionsFor(state_.HelpTopic);
-    setWindowTitle(ToDisplay(captions.caption));
-    lblTitle->setText(ToDisplay(captions.title));
+    setWindowTitle(FromSjis(captions.caption));
+    lblTitle->setText(FromSjis(captions.title));
 }
 
 void JCInfo::SetInfoLabels() {
     const InfoLabelCaptions captions = InfoLabelCaptionsFor(state_.HelpBase);
     const auto labels = TopicLabels();
-    for (std::size_t i = 0; i < labels.size(); ++i) labels[i]->SetCaption(ToDisplay(captions.topics[i]));
-    cmdClose->setText(ToDisplay(captions.close));
+    for (std::size_t i = 0; i < labels.size(); ++i) labels[i]->SetCaption(FromSjis(captions.topics[i]));
+    cmdClose->setText(FromSjis(captions.close));
 
-    const int margin = qRound(kRightMarginTwips * logicalDpiX() / 1440.0);
+    const int margin = Twips(this).X(kRightMarginTwips);
     for (TopicLabel* label : {lblOptions, lblDictionaries, lblAbout}) {
         label->move(width() - label->width() - margin, label->y());
     }
@@ -206,7 +210,7 @@ void JCInfo::LabelClicked(int topic) {
 }
 
 void JCInfo::ShowHelpText() {
-    Textbox->setPlainText(ToDisplay(state_.HelpText(state_.HelpTopic)));
+    Textbox->setPlainText(FromSjis(state_.HelpText(state_.HelpTopic)));
 }
 
 std::array<TopicLabel*, kTopicCount> JCInfo::TopicLabels() const {

@@ -1,0 +1,12 @@
+// One QApplication for the whole run; the Qt-free tests ignore it. Listing the tests at build
+// time runs without the CTest environment, so the offscreen platform is the default here too.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "encoding/encoding.h"
+#include "help/help_state.h"
+#include "platform/codec.h"
+
+namespace mojikoro::help {
+namespace {
+
+using encoding::EncodingKind;
+
+std::vector<std::string> Paragraphs(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t at = text.find("\r\n\r\n", from);
+        out.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos) return out;
+        from = at + 4;
+    }
+}
+
+bool HasHighByte(std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
+}
+
+class HelpTextsTest : public ::testing::Test {
+protected:
+    const std::array<std::string, 12> texts = BuildHelpTexts();
+    const std::string& Topic(int n) const { return texts[static_cast<std::size_t>(n - 1)]; }
+};
+
+TEST_F(HelpTextsTest, EveryTextIsParagraphsSeparatedByOneEmptyLine) {
+    for (int topic = 1; topic <= 12; ++topic) {
+        const auto paragraphs = Paragraphs(Topic(topic));
+        EXPECT_GE(paragraphs.size(), 3u) << topic;
+        for (const std::string& p : paragraphs) {
+            EXPECT_FALSE(p.empty()) << "topic " << topic << ": two empty lines in a row";
+            EXPECT_EQ(p.find_first_of("\r\n"), std::string::npos) << "topic " << topic << ": " << p;
+        }
+    }
+}
+
+TEST_F(HelpTextsTest, EveryCharacterFitsTheCodePage) {
+    // The code page conversion writes "?" for a character CP932 cannot hold; the texts use
+    // no question marks of their own.
+    for (int topic = 1; topic <= 12; ++topic) {
+        EXPECT_EQ(Topic(topic).find('?'), std::string::npos) << "topic " << topic;
+    }
+}
+
+TEST_F(HelpTextsTest, EnglishTextsAreAsciiBesideTheSampleSentence) {
+    for (int topic = 1; topic <= 6; ++topic) {
+        for (const std::string& p : Paragraphs(Topic(topic))) {
+            if (p == SampleSentenceShiftJis() || p == SampleSentenceEuc()) continue;
+            EXPECT_FALSE(HasHighByte(p)) << "topic " << topic << ": " << p;
+        }
+    }
+    for (int topic = 7; topic <= 12; ++topic) EXPECT_TRUE(HasHighByte(Topic(topic))) << topic;
+}
+
+TEST_F(HelpTextsTest, BasicInfoStartsWithTheVersionLineAndAnEmptyLine) {
+    EXPECT_EQ(Topic(1).rfind("Mojikoro  v. 2.3.0         May 25, 1996\r\n\r\n", 0), 0u);
+    EXPECT_EQ(Topic(7).rfind(platform::Utf8ToCp932("Mojikoro  v. 2.3.0         1996年5月25日") +
+                                 "\r\n\r\n",
+                             0),
+              0u);
+    for (int topic : {2, 3, 4, 5, 6, 8, 9, 10, 11, 12}) {
+        EXPECT_NE(Topic(topic).rfind("Mojikoro  v.", 0), 0u) << topic;
+    }
+}
+
+TEST_F(HelpTextsTest, ConvertingJapaneseHoldsTheThreeSamplesOnLinesOfTheirOwn) {
+    for (int topic : {2, 8}) {
+        const auto paragraphs = Paragraphs(Topic(topic));
+        for (const std::string& sample :
+             {SampleSentenceJis(), SampleSentenceEuc(), SampleSentenceShiftJis()}) {
+            EXPECT_EQ(std::count(paragraphs.begin(), paragraphs.end(), sample), 1) << topic;
+        }
+    }
+    // No other text carries an escape sequence.
+    for (int topic : {1, 3, 4, 5, 6, 7, 9, 10, 11, 12}) {
+        EXPECT_EQ(Topic(topic).find('\x1b'), std::string::npos) << topic;
+    }
+}
+
+TEST(SampleSentences, DecodeToTheShiftJisSentence) {
+    const std::string sentence = platform::Utf8ToCp932("これが仮名漢字混じりの日本語です");
+    EXPECT_EQ(SampleSentenceShiftJis(), sentence);
+
+    EXPECT_EQ(encoding::ClassifyText(SampleSentenceJis()), EncodingKind::Jis);
+    EXPECT_EQ(encoding::JisToShiftJis(encoding::NormalizeOldJisEscapes(SampleSentenceJis())), sentence);
+    EXPECT_EQ(encoding::ClassifyText(SampleSentenceEuc()), EncodingKind::Euc);
+    EXPECT_EQ(encoding::EucToShiftJis(SampleSentenceEuc()), sentence);
+    // The samples are what this program's own Copy as JIS / Copy as EUC would produce, up to
+    // the kanji-out it closes with (ESC ( J there, ESC ( B here; both end kanji mode).
+    EXPECT_EQ(encoding::ShiftJisToEuc(sentence), SampleSentenceEuc());
+}
+
+TEST_F(HelpTextsTest, AboutNamesNoHostOrAddress) {
+    for (int topic : {6, 12}) {
+        for (const char* mark : {"@", "://", "www.", ".com", ".org", ".net", ".jp", "http"}) {
+            EXPECT_EQ(Topic(topic).find(mark), std::string::npos) << topic << " holds " << mark;
+        }
+    }
+}
+
+// What each topic must cover, by the names the program itself uses; the Japanese texts name
+// the menu items in English as the menus do.
+struct Coverage {
+    int topic;
+    std::vector<std::string_view> words;
+};
+
+TEST_F(HelpTextsTest, EachTopicCoversItsOutline) {
+    const std::vector<Coverage> outline = {
+        {1, {"old JIS", "EUC", "Shift-JIS", "word list", "stored", "mail", "MOJIKORO.*",
+             "libmojidll.so", "--dir", "~/.config/mojikoro/", "apt remove mojikoro"}},
+        {2, {"<<JIS>>", "<<EUC>>", "<<Shift-JIS/EUC>>", "Add ESCs", "Copy as JIS", "Copy as EUC",
+             "Nyuuryoku", "Ctrl+N", "Ctrl+I", "fcitx5"}},
+        {3, {"Edit menu", "five", "20 bytes", "nine", "Add", "Edit...", "Shift", "MOJIKORO.STR",
+             "Grow", "Shrink"}},
+        {4, {"Add ESCs", "Always on top", "double click", "Auto lookup", "Ignore large strings",
+             "5,000", "Position", "Other...", "Turn FEP off after lookup", "Autogrow",
+             "Dictionary threshold", "Maximum hits", "X11", "libmojidll.so"}},
+        {5, {"CR LF", "Manage dictionaries...", "#1", "#9", "30 characters", "ASCII", ".LST",
+             "\"Mojikoro Word List:\"", "New...", "Edit...", "MOJIKORO_EDITOR", "xdg-open",
+             "checked", "Add to word list", "Shift+click", "sorted"}},
+        {6, {"Copyright", "Terms of distribution", "Disclaimer", "Newer versions", "reports"}},
+        {7, {"JIS", "EUC", "MOJIKORO.*", "libmojidll.so", "--dir", "~/.config/mojikoro/",
+             "apt remove mojikoro"}},
+        {8, {"<<JIS>>", "<<EUC>>", "<<Shift-JIS/EUC>>", "Add ESCs", "Copy as JIS", "Copy as EUC",
+             "Nyuuryoku", "Ctrl+N", "Ctrl+I", "fcitx5"}},
+        {9, {"Edit", "20", "Stored", "Add", "Edit...", "Shift", "MOJIKORO.STR", "Grow", "Shrink"}},
+        {10, {"Add ESCs", "Always on top", "Auto lookup", "Ignore large strings", "5,000",
+              "Position", "Other...", "Turn FEP off after lookup", "Autogrow",
+              "Dictionary threshold", "Maximum hits", "X11", "libmojidll.so"}},
+        {11, {"CR LF", "Manage dictionaries...", "#1", "#9", "ASCII", ".LST",
+              "\"Mojikoro Word List:\"", "New...", "Edit...", "MOJIKORO_EDITOR", "xdg-open",
+              "Add to word list", "Shift", "LC_ALL=C sort"}},
+        {12, {"Copyright", "2.3.0"}},
+    };
+    for (const Coverage& c : outline) {
+        for (std::string_view word : c.words) {
+            EXPECT_NE(Topic(c.topic).find(word), std::string::npos)
+                << "topic " << c.topic << " lacks " << word;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace mojikoro::help

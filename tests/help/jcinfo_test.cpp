@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+#include "encoding/encoding.h"
+#include "help/help_state.h"
+#include "help/jcinfo.h"
+#include "help/topic_label.h"
+#include "platform/codec.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/twips.h"
+
+namespace mojikoro::help {
+namespace {
+
+using platform::qt::FromSjis;
+using platform::qt::ToSjis;
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// A help window loaded as at start-up, beside a stand-in for the main window that can take
+// the activation away from it.
+class JCInfoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        main_ = std::make_unique<QWidget>();
+        main_->setObjectName("JClipStandIn");
+        main_->resize(200, 100);
+        main_->show();
+        help_ = std::make_unique<JCInfo>(state_, nullptr);
+        help_->LoadHidden();
+    }
+
+    bool WaitActive(QWidget* w) {
+        w->activateWindow();
+        return QTest::qWaitFor([w] { return w->isActiveWindow(); }, 2000);
+    }
+
+    QString Text(int topic) const { return FromSjis(state_.HelpText(topic)); }
+
+    QStringList LabelCaptions() const {
+        QStringList out;
+        for (const char* name :
+             {"lblBasic", "lblConvert", "lblStrhandl", "lblOptions", "lblDictionaries", "lblAbout"}) {
+            out << help_->findChild<QLabel*>(name)->text();
+        }
+        return out;
+    }
+
+    const QStringList english_ = {"Basic Info", "Converting Japanese", "String Handling",
+                                  "Options Menu", "Lookup Menu", "About"};
+    const QStringList japanese_ = {U("基本情報"), U("日本語の変換"), U("文字列操作"),
+                                   U("Options メニュ"), U("Lookup メニュ"), U("Mojikoroについて")};
+
+    HelpState state_;
+    std::unique_ptr<QWidget> main_;
+    std::unique_ptr<JCInfo> help_;
+};
+
+TEST_F(JCInfoTest, ControlsAreFoundByTheirNames) {
+    EXPECT_EQ(help_->objectName(), "JCInfo");
+    EXPECT_EQ(help_->findChild<QPushButton*>("cmdClose"), help_->cmdClose);
+    EXPECT_EQ(help_->findChild<QPlainTextEdit*>("Textbox"), help_->Textbox);
+    EXPECT_EQ(help_->findChild<QLabel*>("lblTitle"), help_->lblTitle);
+    EXPECT_TRUE(help_->cmdClose->isDefault());
+}
+
+TEST_F(JCInfoTest, LoadsHiddenCentredWithTheFirstTopic) {
+    EXPECT_FALSE(help_->isVisible());
+    EXPECT_EQ(state_.HelpTopic, 1);
+    EXPECT_EQ(help_->Textbox->toPlainText(), Text(1).replace("\r\n", "\n"));
+    const QRect screen = help_->screen()->geometry();
+    EXPECT_EQ(help_->pos(), QPoint((screen.width() - help_->width()) / 2,
+                                   (screen.height() - help_->height()) / 2));
+    EXPECT_EQ(help_->windowTitle(), "Mojikoro Info");
+}
+
+TEST_F(JCInfoTest, AboutInAFreshRun) {
+    help_->ShowTopic(kAbout);
+    EXPECT_TRUE(help_->isVisible());
+    EXPECT_EQ(state_.HelpTopic, 6);
+    EXPECT_EQ(help_->windowTitle(), "Mojikoro Info -- About");
+    EXPECT_EQ(help_->lblTitle->text(), "About");
+    EXPECT_EQ(help_->Textbox->toPlainText(), Text(6).replace("\r\n", "\n"));
+    EXPECT_EQ(LabelCaptions(), english_);
+    EXPECT_EQ(help_->cmdClose->text(), "Close");
+}
+
+TEST_F(JCInfoTest, JapaneseHelpThenBasicInfo) {
+    SetHelpBase(state_, true);
+    help_->ShowTopic(kBasicInfo);
+    EXPECT_EQ(state_.HelpTopic, 7);
+    EXPECT_EQ(help_->windowTitle(), U("Mojikoro ヘルプ -- 基本情報"));
+    EXPECT_EQ(help_->lblTitle->text(), U("基本情報"));
+    EXPECT_EQ(LabelCaptions(), japanese_);
+    EXPECT_EQ(help_->cmdClose->text(), U("閉じる"));
+    EXPECT_TRUE(help_->Textbox->toPlainText().startsWith(U("Mojikoro  v. 2.3.0         1996年5月25日\n\n")));
+}
+
+TEST_F(JCInfoTest, TogglingWhileOpenWaitsForTheNextActivation) {
+    help_->ShowTopic(kConvertingJapanese);
+    ASSERT_TRUE(WaitActive(help_.get()));
+    ASSERT_TRUE(WaitActive(main_.get()));
+    const QString text = help_->Textbox->toPlainText();
+
+    SetHelpBase(state_, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(LabelCaptions(), english_);
+    EXPECT_EQ(help_->cmdClose->text(), "Close");
+    EXPECT_EQ(help_->windowTitle(), "Mojikoro Info -- Converting Japanese");
+    EXPECT_EQ(help_->Textbox->toPlainText(), text);
+
+    // Switching to the window re-captions the labels and the button, nothing else.
+    ASSERT_TRUE(WaitActive(help_.get()));
+    EXPECT_EQ(LabelCaptions(), japanese_);
+    EXPECT_EQ(help_->cmdClose->text(), U("閉じる"));
+    EXPECT_EQ(help_->windowTitle(), "Mojikoro Info -- Converting Japanese");
+    EXPECT_EQ(help_->Textbox->toPlainText(), text);
+
+    QTest::mouseClick(help_->lblStrhandl, Qt::LeftButton);
+    EXPECT_EQ(state_.HelpTopic, 9);
+    EXPECT_EQ(help_->windowTitle(), U("Mojikoro ヘルプ -- 文字列操作"));
+    EXPECT_EQ(help_->lblTitle->text(), U("文字列操作"));
+    EXPECT_EQ(help_->Textbox->toPlainText(), Text(9).replace("\r\n", "\n"));
+}
+
+TEST_F(JCInfoTest, ClickOnALabelOfTheInactiveWindowActivatesItFirst) {
+    help_->ShowTopic(kBasicInfo);
+    ASSERT_TRUE(WaitActive(main_.get()));
+    SetHelpBase(state_, true);
+
+    QTest::mouseClick(help_->lblConvert, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return help_->isActiveWindow(); }, 2000));
+    EXPECT_EQ(LabelCaptions(), japanese_);
+    EXPECT_EQ(state_.HelpTopic, 8);
+    EXPECT_EQ(help_->windowTitle(), U("Mojikoro ヘルプ -- 日本語の変換"));
+}
+
+TEST_F(JCInfoTest, RightHandLabelsEndAtTheSameDistanceFromTheEdgeInBothLanguages) {
+    const int margin = platform::qt::TwipsToPixels(100, platform::qt::DpiOf(help_.get()).x);
+    const int leftColumn = help_->lblBasic->x();
+    for (bool japanese : {false, true}) {
+        SetHelpBase(state_, japanese);
+        help_->ShowTopic(kBasicInfo);
+        for (TopicLabel* label : {help_->lblOptions, help_->lblDictionaries, help_->lblAbout}) {
+            EXPECT_EQ(label->x(), help_->width() - label->width() - margin) << label->objectName().toStdString();
+            EXPECT_EQ(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
+        }
+        for (TopicLabel* label : {help_->lblConvert, help_->lblStrhandl}) {
+            EXPECT_EQ(label->x(), leftColumn);
+            EXPECT_EQ(label->width(), label->sizeHint().width());
+        }
+    }
+}
+
+TEST_F(JCInfoTest, ColoursOfTheDesignAndOfAPressedLabel) {
+    const QColor cyan(0, 255, 255), blue(0, 0, 255);
+    EXPECT_EQ(help_->palette().color(QPalette::Window), QColor(128, 128, 128));
+    EXPECT_EQ(help_->lblTitle->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_TRUE(help_->lblTitle->autoFillBackground());
+    EXPECT_EQ(help_->Textbox->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(help_->Textbox->palette().color(QPalette::Text), QColor(Qt::black));
+
+    help_->ShowTopic(kBasicInfo);
+    QLabel* label = help_->lblDictionaries;
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), cyan);
+    QTest::mousePress(label, Qt::LeftButton);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), blue);
+    QTest::mouseRelease(label, Qt::LeftButton);
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), cyan);
+    EXPECT_EQ(state_.HelpTopic, 5);
+}
+
+TEST_F(JCInfoTest, ReleaseAwayFromTheLabelIsNoClick) {
+    help_->ShowTopic(kBasicInfo);
+    QTest::mousePress(help_->lblAbout, Qt::LeftButton);
+    QTest::mouseRelease(help_->lblAbout, Qt::LeftButton, {}, QPoint(-40, 30));
+    EXPECT_EQ(state_.HelpTopic, 1);
+    EXPECT_EQ(help_->lblAbout->palette().color(QPalette::WindowText), QColor(0, 255, 255));
+}
+
+TEST_F(JCInfoTest, CloseHidesAndTheNextShowKeepsThePlace) {
+    help_->ShowTopic(kBasicInfo);
+    help_->move(40, 30);  // where the user dragged it
+    const QPoint place = help_->pos();
+    help_->cmdClose->click();
+    EXPECT_FALSE(help_->isVisible());
+
+    help_->ShowTopic(kStringHandling);
+    EXPECT_TRUE(help_->isVisible());
+    EXPECT_EQ(help_->pos(), place);
+    EXPECT_EQ(help_->Textbox->toPlainText(), Text(3).replace("\r\n", "\n"));
+}
+
+TEST_F(JCInfoTest, EnterPressesTheDefaultCloseButton) {
+    help_->ShowTopic(kBasicInfo);
+    ASSERT_TRUE(WaitActive(help_.get()));
+    help_->Textbox->setFocus();
+    QTest::keyClick(help_->Textbox, Qt::Key_Return);
+    EXPECT_FALSE(help_->isVisible());
+}
+
+TEST_F(JCInfoTest, TextBoxIsReadOnlyButItsTextCanBeSelectedAndCopied) {
+    help_->ShowTopic(kLookupMenu);
+    ASSERT_TRUE(WaitActive(help_.get()));
+    QPlainTextEdit* box = help_->Textbox;
+    box->setFocus();
+    const QString before = box->toPlainText();
+    EXPECT_TRUE(box->isReadOnly());
+
+    QTest::keyClicks(box, "typed");
+    QTest::keyClick(box, Qt::Key_Delete);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->toPlainText(), before);
+
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), before);
+    EXPECT_EQ(box->toPlainText(), before);
+}
+
+// The samples copied out of the text box, read back as the main window reads the clipboard
+// (host code page) and decoded as it decodes.
+struct SampleCase {
+    bool japanese;
+    bool euc;
+    bool addEscapes;
+};
+
+class SampleRoundTrip : public JCInfoTest, public ::testing::WithParamInterface<SampleCase> {};
+
+TEST_P(SampleRoundTrip, CopiedSampleDecodesToTheSentence) {
+    const SampleCase& c = GetParam();
+    const std::string sample = c.euc ? SampleSentenceEuc() : SampleSentenceJis();
+    SetHelpBase(state_, c.japanese);
+    help_->ShowTopic(kConvertingJapanese);
+
+    QTextBlock block = help_->Textbox->document()->begin();
+    while (block.isValid() && block.text() != FromSjis(sample)) block = block.next();
+    ASSERT_TRUE(block.isValid()) << "sample line not shown";
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    help_->Textbox->setTextCursor(cursor);
+    QGuiApplication::clipboard()->clear();
+    help_->Textbox->copy();
+
+    const std::string copied = ToSjis(QGuiApplication::clipboard()->text());
+    EXPECT_EQ(copied, sample);
+    const encoding::DisplayText shown = encoding::DecodeForDisplay(copied, c.addEscapes);
+    EXPECT_EQ(shown.kind, c.euc ? encoding::EncodingKind::Euc : encoding::EncodingKind::Jis);
+    EXPECT_EQ(encoding::KindCaption(shown.kind), c.euc ? "Mojikoro  <<EUC>>" : "Mojikoro  <<JIS>>");
+    EXPECT_EQ(shown.text, platform::Utf8ToCp932("これが仮名漢字混じりの日本語です"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSamplesBothLanguages, SampleRoundTrip,
+                         ::testing::Values(SampleCase{false, false, false}, SampleCase{false, true, false},
+                                           SampleCase{true, false, false}, SampleCase{true, true, false},
+                                           SampleCase{false, false, true}, SampleCase{true, true, true}),
+                         [](const ::testing::TestParamInfo<SampleCase>& info) {
+                             const SampleCase& c = info.param;
+                             return std::string(c.japanese ? "Japanese" : "English") +
+                                    (c.euc ? "Euc" : "Jis") + (c.addEscapes ? "WithAddEscs" : "");
+                         });
+
+}  // namespace
+}  // namespace mojikoro::help
