@@ -5,12 +5,15 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
 
 #include "mainwin/captions.h"
+#include "mainwin/soft_breaks.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/twips.h"
@@ -268,7 +271,7 @@ void JClip::ShowText(std::string_view text) {
     Text1->setPlainText(platform::qt::FromSjis(text));
 }
 
-std::string JClip::Text1Text() const { return platform::qt::ToSjis(Text1->toPlainText()); }
+std::string JClip::Text1Text() const { return TextBoxText(*Text1, SoftBreaks::Unmarked); }
 
 // ---- window size and place, in twips -------------------------------------------------
 
@@ -302,30 +305,28 @@ void JClip::ApplyOuterSize() {
     const QSize frameExtra = frameGeometry().size() - geometry().size();
     const QSize wanted(platform::qt::TwipsToPixels(outerTwips_.width, dpi.x) - frameExtra.width(),
                        platform::qt::TwipsToPixels(outerTwips_.height, dpi.y) - frameExtra.height());
+    // The layout's minimum applies now rather than at the first show, so the size the window
+    // really takes is known here. A size below the minimum comes out larger, but the twips
+    // stay as asked: only the user's resizing changes what is saved.
+    if (layout() != nullptr) layout()->activate();
     resize(wanted.expandedTo(QSize(1, 1)));
     appliedClientSize_ = size();
-    // A size below the window's minimum comes out larger: keep what it really is.
-    if (appliedClientSize_ != wanted) {
-        const QSize outer = appliedClientSize_ + frameExtra;
-        if (appliedClientSize_.width() != wanted.width()) {
-            outerTwips_.width = platform::qt::PixelsToTwips(outer.width(), dpi.x);
-        }
-        if (appliedClientSize_.height() != wanted.height()) {
-            outerTwips_.height = platform::qt::PixelsToTwips(outer.height(), dpi.y);
-        }
-    }
 }
 
 void JClip::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     // Text1 is the central widget and so already fills the inner area. A size other than
-    // the one applied from twips is the user's: keep it, in twips, from now on.
-    if (!isMinimized() && event->size() != appliedClientSize_) {
-        const platform::qt::ScreenDpi dpi = platform::qt::DpiOf(this);
-        const QSize outer = event->size() + (frameGeometry().size() - geometry().size());
-        outerTwips_ = {platform::qt::PixelsToTwips(outer.width(), dpi.x),
-                       platform::qt::PixelsToTwips(outer.height(), dpi.y)};
-        appliedClientSize_ = event->size();
+    // the one applied from twips (or that one held to a grown minimum) is the user's: keep
+    // it, in twips, from now on.
+    const QSize size = event->size();
+    if (!isMinimized() && size != appliedClientSize_) {
+        if (size != appliedClientSize_.expandedTo(minimumSize())) {
+            const platform::qt::ScreenDpi dpi = platform::qt::DpiOf(this);
+            const QSize outer = size + (frameGeometry().size() - geometry().size());
+            outerTwips_ = {platform::qt::PixelsToTwips(outer.width(), dpi.x),
+                           platform::qt::PixelsToTwips(outer.height(), dpi.y)};
+        }
+        appliedClientSize_ = size;
     }
     if (Ontop->isChecked()) MakeTopmost();
 }

@@ -58,7 +58,7 @@ public:
     // The clipboard watch: one tick of Timer1.
     void CheckClipboard();
     void ShowKindCaption(encoding::EncodingKind kind);
-    // Text1's text, Shift_JIS bytes in and out.
+    // Text1's text, Shift_JIS bytes in and out (line ends read back as CR LF).
     void ShowText(std::string_view text);
     std::string Text1Text() const;
     void AddToHistory(std::string_view text);

@@ -1,18 +1,13 @@
 #include "platform/qt/fonts.h"
 
-#include <QStringList>
 
 namespace mojikoro::platform::qt {
 
 QFont DesignFont(const QString& name, double points, bool bold) {
-    QFont font;
-    if (name.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0) {
-        font.setFamilies({QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Noto Sans JP"),
-                          QStringLiteral("IPAGothic"), QStringLiteral("VL Gothic"),
-                          QStringLiteral("sans-serif")});
-    } else {
-        font.setFamilies({name, QStringLiteral("Noto Sans CJK JP"), QStringLiteral("sans-serif")});
-    }
+    // fontconfig substitutes another Japanese family where Noto Sans CJK JP is missing.
+    const bool system = name.compare(QLatin1String("System"), Qt::CaseInsensitive) == 0;
+    QFont font(system ? QStringLiteral("Noto Sans CJK JP") : name);
+    font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;

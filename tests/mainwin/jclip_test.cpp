@@ -1,0 +1,425 @@
+// The real JClip form on the offscreen platform, with fake desktop services and its own
+// temporary program directory per test.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QFontInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mainwin/jclip.h"
+#include "mainwin/settings_file.h"
+#include "platform/atomic_file.h"
+#include "platform/profile_file.h"
+#include "platform/qt/twips.h"
+#include "tests/doubles/fake_services.h"
+
+namespace mojikoro::mainwin {
+namespace {
+
+class JClipTest : public ::testing::Test {
+protected:
+    JClipTest() {
+        state.ProgramDir = dir.path().toStdString() + "/";
+        MakeWindow();
+    }
+    void MakeWindow() {
+        window.reset();
+        state = MainState{};
+        state.ProgramDir = dir.path().toStdString() + "/";
+        window = std::make_unique<JClip>(state, lookup, settings,
+                                         JClip::Services{clipboard, messages, beeper, keys});
+    }
+    std::string Ini() const { return state.ProgramDir + "MOJIKORO.INI"; }
+    std::string IniText() const { return platform::ReadWholeFile(Ini()).value_or("<none>"); }
+    std::string IniValue(const char* section, const char* key) const {
+        return platform::ReadProfileString(Ini(), section, key, "<missing>", 255);
+    }
+    QAction* Item(const char* name) const {
+        auto* action = window->findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(action, nullptr) << name;
+        return action;
+    }
+    std::string Title() const { return window->windowTitle().toStdString(); }
+    // One tick of Timer1.
+    void Tick() { window->CheckClipboard(); }
+    void Copy(const std::string& text) {
+        clipboard.Set(text);
+        Tick();
+    }
+
+    QTemporaryDir dir;
+    testing::FakeClipboard clipboard;
+    testing::FakeMessages messages;
+    testing::FakeBeeper beeper;
+    testing::FakeKeyState keys;
+    platform::SettingsAccess settings{[this](std::string_view text, std::string_view title) {
+        messages.ShowMessage(text, platform::MessageIcon::Stop, title);
+    }};
+    MainState state;
+    lookup::LookupState lookup;
+    std::unique_ptr<JClip> window;
+};
+
+struct ItemCase {
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+    bool visible;
+    bool checked;
+};
+
+TEST_F(JClipTest, MenuTreeAsCreated) {
+    const std::vector<ItemCase> items = {
+        {"JISsend", "Copy as &JIS", "Ctrl+J", true, false},
+        {"EUCsend", "Copy as &EUC", "Ctrl+E", true, false},
+        {"Copytext", "&Copy window", "Ctrl+W", true, false},
+        {"Rt(1)", "1", "", true, false},
+        {"Rt(5)", "5", "", true, false},
+        {"Clrtext", "&Input", "Ctrl+I", true, false},
+        {"ClrtextJ", "Nyuuryoku", "Ctrl+N", true, false},
+        {"Editstorstr", "&Edit...", "", true, false},
+        {"Addstorstr", "&Add", "", true, false},
+        {"Storedstr(1)", "&1", "", false, false},
+        {"Storedstr(9)", "&9", "", false, false},
+        {"ESCadd", "&Add ESCs", "", true, false},
+        {"Ontop", "Always on &top", "", true, false},
+        {"Autolookup", "Auto &lookup", "", true, false},
+        {"Ignorelarge", "&Ignore large strings", "", true, true},
+        {"JHelp", "&Japanese help", "", true, false},
+        {"Windpos", "&Position", "", true, false},
+        {"Windpost(1)", "&Bottom right", "", true, false},
+        {"Windpost(2)", "Top &right", "", true, false},
+        {"Windpost(3)", "Bottom &left", "", true, false},
+        {"Windpost(4)", "&Top left", "", true, false},
+        {"mnuOther", "&Other...", "", true, false},
+        {"Copy2list", "&Add to word list", "Ctrl+A", true, false},
+        {"Manage", "&Manage dictionaries...", "", true, false},
+        {"Lookup", "&Lookup phrase", "Ctrl+L", true, false},
+        {"Wordlist", "&Word list", "", true, true},
+        {"Extdict(1)", "&1", "", false, false},
+        {"Extdict(9)", "&9", "", false, false},
+        {"Growshrink", "&Grow", "", false, false},
+        {"Basicinfo", "&Basic info", "", true, false},
+        {"Convjpn", "&Converting Japanese", "", true, false},
+        {"Stringhnd", "&String handling", "", true, false},
+        {"Optionhlp", "&Options menu", "", true, false},
+        {"Dicthelp", "&Lookup menu", "", true, false},
+        {"About", "&About", "", true, false},
+        {"Quit", "&Quit", "", true, false},
+        {"Dummy3", "", "", false, false},
+        {"Dummy5", "", "", true, false},
+    };
+    for (const auto& c : items) {
+        QAction* a = Item(c.name);
+        if (a == nullptr) continue;
+        EXPECT_EQ(a->text().toStdString(), c.caption) << c.name;
+        EXPECT_EQ(a->shortcut().toString().toStdString(), c.shortcut) << c.name;
+        EXPECT_EQ(a->isVisible(), c.visible) << c.name;
+        EXPECT_EQ(a->isChecked(), c.checked) << c.name;
+    }
+    EXPECT_EQ(Title(), "Mojikoro");
+    EXPECT_EQ(window->Timer1->interval(), 100);
+    EXPECT_FALSE(window->Timer1->isActive());  // no tick before start-up
+    EXPECT_EQ(window->Text1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(window->Text1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    // "System" is a Japanese-capable family; the window's font is bold, Text1's is not.
+    EXPECT_TRUE(QFontInfo(window->Text1->font()).family().contains(QStringLiteral("CJK")))
+        << QFontInfo(window->Text1->font()).family().toStdString();
+    EXPECT_FALSE(window->Text1->font().bold());
+    EXPECT_TRUE(window->font().bold());
+    EXPECT_DOUBLE_EQ(window->Text1->font().pointSizeF(), 9.75);
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+}
+
+TEST_F(JClipTest, MenuBarOrderAndHelpAtTheRightEndAfterStartUp) {
+    std::vector<std::string> top;
+    for (QAction* a : window->menuBar()->actions()) top.push_back(a->text().toStdString());
+    EXPECT_EQ(top, (std::vector<std::string>{"&Edit", "&Stored", "&Options", "&Lookup", "&Grow",
+                                             "&Help"}));
+    // The Stored menu right after creation shows only Edit... and Add.
+    int visibleStored = 0;
+    for (QAction* a : window->Storstrings->actions()) visibleStored += a->isVisible() ? 1 : 0;
+    EXPECT_EQ(visibleStored, 2);
+
+    window->Load();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_NE(window->RightMenuBar, nullptr);
+    EXPECT_EQ(window->menuBar()->cornerWidget(Qt::TopRightCorner), window->RightMenuBar);
+    ASSERT_EQ(window->RightMenuBar->actions().size(), 1);
+    EXPECT_EQ(window->RightMenuBar->actions().front(), window->Info->menuAction());
+    // Help is the rightmost item: its right edge is the menu bar's, everything else is left of it.
+    const QRect help = window->RightMenuBar->actionGeometry(window->Info->menuAction());
+    const int helpLeft = window->RightMenuBar->mapTo(window.get(), help.topLeft()).x();
+    EXPECT_GE(window->RightMenuBar->mapTo(window.get(), help.topRight()).x(),
+              window->menuBar()->width() - 12);
+    for (QAction* a : window->menuBar()->actions()) {
+        if (!a->isVisible()) continue;
+        EXPECT_LT(window->menuBar()->actionGeometry(a).right(), helpLeft) << a->text().toStdString();
+    }
+}
+
+TEST_F(JClipTest, CtrlShortcutsRunTheMenuCommandsNotTheTextBoxBindings) {
+    window->Load();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->Text1->setFocus();
+    window->Text1->setPlainText(QStringLiteral("some text"));
+    struct KeyCase {
+        Qt::Key key;
+        const char* item;
+    };
+    for (const KeyCase& c : {KeyCase{Qt::Key_A, "Copy2list"}, KeyCase{Qt::Key_W, "Copytext"},
+                             KeyCase{Qt::Key_I, "Clrtext"}, KeyCase{Qt::Key_N, "ClrtextJ"},
+                             KeyCase{Qt::Key_J, "JISsend"}, KeyCase{Qt::Key_E, "EUCsend"},
+                             KeyCase{Qt::Key_L, "Lookup"}}) {
+        QSignalSpy spy(Item(c.item), &QAction::triggered);
+        QTest::keyClick(window->Text1, c.key, Qt::ControlModifier);
+        EXPECT_EQ(spy.count(), 1) << c.item;
+    }
+    // Ctrl+A did not select the text, and no key reached the box as typing.
+    EXPECT_FALSE(window->Text1->textCursor().hasSelection());
+    EXPECT_EQ(window->Text1->toPlainText(), QStringLiteral("some text"));
+}
+
+TEST_F(JClipTest, FirstStartWritesTheDefaultFilesAndOpensAsTheySay) {
+    window->Load();
+    EXPECT_EQ(IniText(), DefaultSettingsText());
+    EXPECT_EQ(platform::ReadWholeFile(state.ProgramDir + "MOJIKORO.LST").value_or(""),
+              "Mojikoro Word List:\r\n");
+    EXPECT_EQ(window->OuterTwips(), (TwipSize{4800, 1400}));
+    EXPECT_TRUE(Item("Windpost(1)")->isChecked());
+    EXPECT_FALSE(Item("Windpost(2)")->isChecked());
+    EXPECT_FALSE(Item("ESCadd")->isChecked());
+    EXPECT_FALSE(Item("Ontop")->isChecked());
+    EXPECT_TRUE(Item("Wordlist")->isChecked());
+    EXPECT_TRUE(window->Timer1->isActive());
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(JClipTest, StartUpAppliesTheRulesOfEachKey) {
+    ASSERT_TRUE(platform::WriteFileAtomically(
+        Ini(),
+        "[Preferences]\r\nWindow height= 2000\r\nAdd ESC chars=false\r\nAlways on top=True\r\n"
+        "Window position=top left\r\nAuto lookup=true\r\n[Dictionaries]\r\nWord list=TRUE\r\n"
+        "Word list name=GONE.LST\r\nDictionary2=True\r\n"));
+    window->Load();
+    EXPECT_TRUE(Item("ESCadd")->isChecked());
+    EXPECT_TRUE(state.AddEscapes);
+    EXPECT_TRUE(Item("Ontop")->isChecked());
+    EXPECT_FALSE(Item("Autolookup")->isChecked());
+    EXPECT_FALSE(Item("Wordlist")->isChecked());
+    EXPECT_TRUE(Item("Extdict(2)")->isChecked());
+    EXPECT_FALSE(Item("Extdict(1)")->isChecked());
+    EXPECT_TRUE(Item("Windpost(4)")->isChecked());
+    EXPECT_EQ(window->OuterTwips(), (TwipSize{6240, 2000}));
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text, "Could not find word list file GONE.LST");
+    EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Exclamation);
+    EXPECT_EQ(lookup.WordListName, "MOJIKORO.LST");
+    // The window sits in the top-left corner.
+    EXPECT_EQ(window->frameGeometry().topLeft(), window->screen()->geometry().topLeft());
+}
+
+struct ArrivalCase {
+    std::string clip;
+    std::string caption;
+    std::string shown;
+};
+
+TEST_F(JClipTest, ArrivalsCaptionShowAndFillTheHistory) {
+    window->Load();
+    const std::vector<ArrivalCase> cases = {
+        {"\x1b$B$\"$$\x1b(B", "Mojikoro  <<JIS>>", "\x82\xa0\x82\xa2"},
+        {"\x1b$@$\"\x1b(J", "Mojikoro  <<Old JIS>>", "\x82\xa0"},
+        {"\x1b$B$\"\x1b(B\x1b$@$$\x1b(B", "Mojikoro  <<Multiple>>", "\x82\xa0\x82\xa2"},
+        {"\xa4\xa2\xa4\xa4\xa4\xa6", "Mojikoro  <<EUC>>", "\x82\xa0\x82\xa2\x82\xa4"},
+        {"\x93\xfa\x96\x7b", "Mojikoro  <<Shift-JIS>>", "\x93\xfa\x96\x7b"},
+        {"plain ascii", "Mojikoro", "plain ascii"},
+    };
+    for (const auto& c : cases) {
+        Copy(c.clip);
+        EXPECT_EQ(Title(), c.caption);
+        EXPECT_EQ(window->Text1Text(), c.shown) << c.caption;
+    }
+    EXPECT_EQ(Item("Rt(1)")->text().toStdString(), "&1  plain ascii");
+    EXPECT_EQ(window->Text1->toPlainText(), QStringLiteral("plain ascii"));
+    // Japanese reaches the widget as Unicode: the EUC entry (now 3rd) is あいう.
+    Copy("\xa4\xa2\xa4\xa4\xa4\xa6");  // equal to entry 3: the history stays as it was
+    EXPECT_EQ(Item("Rt(3)")->text(), QString::fromUtf8("&3  \xe3\x81\x82\xe3\x81\x84\xe3\x81\x86"));
+    EXPECT_EQ(Item("Rt(1)")->text().toStdString(), "&1  plain ascii");
+}
+
+TEST_F(JClipTest, IdleTicksDoNotTouchTheClipboard) {
+    clipboard.Set("x");
+    window->Load();
+    Tick();
+    const int reads = clipboard.reads;
+    for (int i = 0; i < 50; ++i) Tick();
+    EXPECT_EQ(clipboard.reads, reads);
+}
+
+TEST_F(JClipTest, AddEscapesToggleRetakesTheCurrentText) {
+    window->Load();
+    Copy("$B$\"(J");
+    EXPECT_EQ(Title(), "Mojikoro");
+    Item("ESCadd")->trigger();
+    EXPECT_TRUE(state.AddEscapes);
+    EXPECT_TRUE(state.LastClipText.empty());
+    Tick();
+    EXPECT_EQ(Title(), "Mojikoro  <<JIS>>");
+    EXPECT_EQ(window->Text1Text(), "\x82\xa0");
+}
+
+TEST_F(JClipTest, IgnoreLargeAndAutolookupToggleTheirMarks) {
+    window->Load();
+    Item("Ignorelarge")->trigger();
+    EXPECT_FALSE(Item("Ignorelarge")->isChecked());
+    Copy(std::string(5001, 'a'));
+    EXPECT_EQ(window->Text1Text().size(), 5001u);
+    Item("Autolookup")->trigger();
+    EXPECT_TRUE(Item("Autolookup")->isChecked());
+}
+
+TEST_F(JClipTest, AutoLookupRunsForOneLineTextsOnly) {
+    window->Load();
+    int lookups = 0;
+    window->SetLookupCommand([&] {
+        ++lookups;
+        window->ShowText("*** result ***");
+    });
+    Item("Autolookup")->trigger();
+    Copy("word");
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(window->Text1Text(), "*** result ***");
+    EXPECT_EQ(Item("Rt(1)")->text().toStdString(), "&1  word");
+    Copy("two\r\nlines");
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(window->Text1Text(), "two\r\nlines");
+}
+
+TEST_F(JClipTest, TickInsideALookupYieldIsDeferredUntilTheLookupEnds) {
+    window->Load();
+    Copy("first");
+    int lookups = 0;
+    window->SetLookupCommand([&] {
+        ++lookups;
+        // What a yield of the sorted search lets run: another program copies, a tick comes.
+        clipboard.Set("second");
+        Tick();
+        EXPECT_EQ(window->Text1Text(), "first");
+        EXPECT_EQ(Title(), "Mojikoro");
+        window->ShowText("looked up");
+    });
+    Item("Lookup")->trigger();
+    EXPECT_EQ(lookups, 1);
+    EXPECT_EQ(window->Text1Text(), "looked up");
+    EXPECT_EQ(Item("Rt(1)")->text().toStdString(), "&1  first");
+    Tick();
+    EXPECT_EQ(window->Text1Text(), "second");
+    EXPECT_EQ(Item("Rt(1)")->text().toStdString(), "&1  second");
+    EXPECT_EQ(lookups, 1);
+}
+
+TEST_F(JClipTest, SecretClipboardTextIsNotShownNorKept) {
+    window->Load();
+    Copy("visible");
+    clipboard.Set("p4ssw0rd", /*secret=*/true);
+    Tick();
+    EXPECT_EQ(window->Text1Text(), "visible");
+    EXPECT_EQ(Item("Rt(2)")->text().toStdString(), "&2  ");
+}
+
+TEST_F(JClipTest, PutClipboardTextComesBackAtTheNextTick) {
+    window->Load();
+    window->PutClipboardText("\x1b$B$\"\x1b(B");
+    Tick();
+    EXPECT_EQ(Title(), "Mojikoro  <<JIS>>");
+}
+
+TEST_F(JClipTest, UnchangedSizeIsSavedExactlyAsReadAndAUserResizeIsKept) {
+    // 1401 x 4807 twips do not fall on whole pixels at any usual DPI.
+    ASSERT_TRUE(WriteDefaultSettings(Ini()));
+    ASSERT_TRUE(platform::WriteProfileString(Ini(), "Preferences", "Window height", " 1401"));
+    ASSERT_TRUE(platform::WriteProfileString(Ini(), "Preferences", "Window width", " 4807"));
+    ASSERT_TRUE(platform::WriteProfileString(Ini(), "Preferences", "Window position", "middle"));
+    window->Load();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->SavePreferences();
+    EXPECT_NE(IniText().find("\r\nWindow height= 1401\r\nWindow width= 4807\r\n"), std::string::npos)
+        << IniText();
+    EXPECT_EQ(IniValue("Preferences", "Window position"), "bottom right");
+
+    // The user makes it larger: the new size is kept, from its pixels.
+    window->resize(window->size() + QSize(30, 40));
+    QCoreApplication::processEvents();
+    window->SavePreferences();
+    const platform::qt::ScreenDpi dpi = platform::qt::DpiOf(window.get());
+    EXPECT_EQ(IniValue("Preferences", "Window width"),
+              std::to_string(platform::qt::PixelsToTwips(window->frameGeometry().width(), dpi.x)));
+    EXPECT_NE(IniValue("Preferences", "Window height"), "1401");
+}
+
+TEST_F(JClipTest, SecondStartReadsWhatTheFirstWrote) {
+    window->Load();
+    Item("Ontop")->setChecked(true);
+    Item("Autolookup")->trigger();
+    Item("Windpost(3)")->trigger();
+    Item("Quit")->trigger();
+    EXPECT_TRUE(window->Ended());
+    EXPECT_NE(IniText().find("Window height= 1400\r\n"), std::string::npos);
+    EXPECT_EQ(IniValue("Preferences", "Always on top"), "True");
+    EXPECT_EQ(IniValue("Preferences", "Window position"), "bottom left");
+
+    MakeWindow();
+    window->Load();
+    EXPECT_TRUE(Item("Ontop")->isChecked());
+    EXPECT_TRUE(Item("Autolookup")->isChecked());
+    EXPECT_TRUE(Item("Windpost(3)")->isChecked());
+    EXPECT_EQ(window->OuterTwips(), (TwipSize{4800, 1400}));
+}
+
+TEST_F(JClipTest, UnloadWhileMinimizedRestoresAndSavesOnce) {
+    window->Load();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->showMinimized();
+    QCoreApplication::processEvents();
+    window->close();  // the window manager closes it
+    EXPECT_TRUE(window->Ended());
+    EXPECT_FALSE(window->isMinimized());
+    EXPECT_NE(IniText().find("Window height= 1400\r\nWindow width= 4800\r\n"), std::string::npos);
+    // A second end (SIGTERM after the close) writes nothing again.
+    ASSERT_TRUE(platform::WriteProfileString(Ini(), "Preferences", "Window height", "77"));
+    window->Unload();
+    EXPECT_EQ(IniValue("Preferences", "Window height"), "77");
+}
+
+class CountingOptions final : public OptionsLink {
+public:
+    bool HotkeyOn() const override { return true; }
+    void ReleaseHotkey() override { ++releases; }
+    int releases = 0;
+};
+
+TEST_F(JClipTest, SavePreferencesReleasesTheHotkeyWhenItIsOn) {
+    CountingOptions options;
+    window->SetOptionsLink(&options);
+    window->Load();
+    window->SavePreferences();
+    EXPECT_EQ(options.releases, 1);
+}
+
+}  // namespace
+}  // namespace mojikoro::mainwin

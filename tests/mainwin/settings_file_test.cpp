@@ -1,0 +1,128 @@
+// The main window's keys in MOJIKORO.INI: the default file, the read rules, the writes.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <string>
+#include <vector>
+
+#include "mainwin/settings_file.h"
+#include "platform/atomic_file.h"
+
+namespace mojikoro::mainwin {
+namespace {
+
+TEST(DefaultSettings, IsExactlyTheDefaultText) {
+    std::string expected =
+        "[Preferences]\r\nWindow height=1400\r\nWindow width=4800\r\nAdd ESC chars=False\r\n"
+        "Always on top=False\r\nWindow position=bottom right\r\nAuto lookup=False\r\n"
+        "AutoFEPoff=False\r\nAutoGrow=False\r\nSystemwide hotkey=None\r\n\r\n"
+        "[Dictionaries]\r\nDictionary size threshold=200\r\nMaximum hits=50\r\n"
+        "Word list name=MOJIKORO.LST\r\nWord list=True\r\n";
+    for (char n = '1'; n <= '9'; ++n) {
+        const std::string d = std::string("Dictionary") + n;
+        expected += d + "=False\r\n" + d + " Path=\r\n" + d + " Description=\r\n" + d +
+                    " Encoding=\r\n";
+    }
+    EXPECT_EQ(DefaultSettingsText(), expected);
+}
+
+TEST(SettingsRules, BooleansCornersAndSizes) {
+    EXPECT_TRUE(OnUnlessFalse("false"));  // lower case counts as on
+    EXPECT_TRUE(OnUnlessFalse(""));
+    EXPECT_FALSE(OnUnlessFalse("False"));
+    EXPECT_FALSE(OnOnlyIfTrue("true"));
+    EXPECT_FALSE(OnOnlyIfTrue("TRUE"));
+    EXPECT_TRUE(OnOnlyIfTrue("True"));
+
+    const std::vector<std::pair<std::string, int>> corners = {
+        {"bottom right", 1}, {"top right", 2}, {"bottom left", 3}, {"top left", 4},
+        {"Top Left", 1},     {"", 1},          {"middle", 1}};
+    for (const auto& [name, corner] : corners) EXPECT_EQ(CornerFromName(name), corner) << name;
+    EXPECT_EQ(CornerName(3), "bottom left");
+    EXPECT_EQ(CornerName(0), "");
+
+    const std::vector<std::pair<std::string, int>> sizes = {
+        {" 1400", 1400}, {"1920", 1920}, {"", 0},       {"abc", 0},
+        {"-50", 0},      {"99999999", 32767}, {"12.7", 12}};
+    for (const auto& [text, twips] : sizes) EXPECT_EQ(TwipsFromSetting(text), twips) << text;
+}
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    std::string Dir() const { return dir.path().toStdString() + "/"; }
+    std::string Ini() const { return Dir() + "MOJIKORO.INI"; }
+    void WriteIni(const std::string& text) { ASSERT_TRUE(platform::WriteFileAtomically(Ini(), text)); }
+    QTemporaryDir dir;
+    platform::SettingsAccess settings;
+    lookup::LookupState lookup;
+    std::vector<std::string> warnings;
+    std::function<void(const std::string&)> warn = [this](const std::string& m) { warnings.push_back(m); };
+};
+
+TEST_F(SettingsFileTest, MissingKeysTakeTheReadDefaultsAndEmptySizesGiveZero) {
+    WriteIni("[Preferences]\r\nWindow width=\r\nAdd ESC chars=false\r\n");
+    Preferences prefs = ReadPreferencesSection(settings, Ini());
+    EXPECT_EQ(prefs.HeightTwips, 1920);
+    EXPECT_EQ(prefs.WidthTwips, 0);
+    EXPECT_TRUE(prefs.AddEscapes);
+    EXPECT_FALSE(prefs.OnTop);
+    EXPECT_EQ(prefs.Corner, 1);
+    EXPECT_FALSE(prefs.AutoLookup);
+}
+
+TEST_F(SettingsFileTest, MissingWordListFallsBackWithAMessage) {
+    WriteIni("[Dictionaries]\r\nWord list name=OTHER.LST\r\nDictionary3=True\r\nMaximum hits=99999\r\n"
+             "Dictionary size threshold=5000000\r\n");
+    Preferences prefs;
+    ReadDictionariesSection(settings, Ini(), Dir(), lookup, prefs, warn);
+    EXPECT_EQ(warnings, std::vector<std::string>{"Could not find word list file OTHER.LST"});
+    EXPECT_EQ(lookup.WordListName, "MOJIKORO.LST");
+    EXPECT_TRUE(prefs.WordList);  // default "True"
+    EXPECT_TRUE(prefs.Dictionaries[2]);
+    EXPECT_FALSE(prefs.Dictionaries[0]);
+    // Hand-edited values beyond what the lookup's integers hold are held at their limits.
+    EXPECT_EQ(lookup.MaxHits, 32767);
+    EXPECT_EQ(lookup.DictThreshold, 2097151);
+}
+
+TEST_F(SettingsFileTest, ExistingWordListIsKept) {
+    ASSERT_TRUE(platform::WriteFileAtomically(Dir() + "OTHER.LST", "Mojikoro Word List:\r\n"));
+    WriteIni("[Dictionaries]\r\nWord list name=OTHER.LST\r\nWord list=true\r\n");
+    Preferences prefs;
+    ReadDictionariesSection(settings, Ini(), Dir(), lookup, prefs, warn);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(lookup.WordListName, "OTHER.LST");
+    EXPECT_FALSE(prefs.WordList);
+}
+
+TEST_F(SettingsFileTest, WritesReplaceTheLinesInPlaceWithLeadingBlanks) {
+    ASSERT_TRUE(WriteDefaultSettings(Ini()));
+    Preferences prefs;
+    prefs.HeightTwips = 1500;
+    prefs.WidthTwips = 4800;
+    prefs.Corner = 0;
+    prefs.AutoLookup = true;
+    prefs.Dictionaries[8] = true;
+    WritePreferences(settings, Ini(), prefs, "MINE.LST");
+    std::string expected = DefaultSettingsText();
+    const auto replace = [&expected](const std::string& from, const std::string& to) {
+        const auto at = expected.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        expected.replace(at, from.size(), to);
+    };
+    replace("Window height=1400\r\n", "Window height= 1500\r\n");
+    replace("Window width=4800\r\n", "Window width= 4800\r\n");
+    replace("Window position=bottom right\r\n", "Window position=\r\n");
+    replace("Auto lookup=False\r\n", "Auto lookup=True\r\n");
+    replace("Word list name=MOJIKORO.LST\r\n", "Word list name=MINE.LST\r\n");
+    replace("Dictionary9=False\r\n", "Dictionary9=True\r\n");
+    EXPECT_EQ(platform::ReadWholeFile(Ini()).value_or(""), expected);
+    // And they read back as written.
+    const Preferences back = ReadPreferencesSection(settings, Ini());
+    EXPECT_EQ(back.HeightTwips, 1500);
+    EXPECT_EQ(back.WidthTwips, 4800);
+}
+
+}  // namespace
+}  // namespace mojikoro::mainwin

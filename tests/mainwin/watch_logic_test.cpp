@@ -1,0 +1,163 @@
+// The main window's Qt-free logic: menu captions, the history and the clipboard watch.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mainwin/captions.h"
+#include "mainwin/clipboard_watch.h"
+#include "mainwin/history.h"
+#include "tests/doubles/fake_services.h"
+
+namespace mojikoro::mainwin {
+namespace {
+
+struct CaptionCase {
+    int n;
+    std::string text;
+    std::string caption;
+};
+
+TEST(NumberedItemCaption, CutsAtTwentyBytes) {
+    const std::vector<CaptionCase> cases = {
+        {1, "", "&1  "},
+        {2, "abc", "&2  abc"},
+        {3, std::string(20, 'x'), "&3  " + std::string(20, 'x')},
+        {4, std::string(21, 'y'), "&4  " + std::string(20, 'y') + "..."},
+        // The cut counts bytes and may split a two-byte character.
+        {5, std::string(10, 'a') + std::string(12, '\x82'), "&5  " + std::string(10, 'a') +
+                                                                std::string(10, '\x82') + "..."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(NumberedItemCaption(c.n, c.text), c.caption) << c.text;
+}
+
+TEST(History, KeepsFiveDistinctTextsNewestFirst) {
+    History h;
+    for (const char* t : {"a", "b", "c", "d", "e"}) EXPECT_TRUE(h.Add(t));
+    EXPECT_EQ(h.Entry(1), "e");
+    EXPECT_EQ(h.Entry(5), "a");
+    // Equal to entry 3: nothing moves.
+    EXPECT_FALSE(h.Add("c"));
+    EXPECT_EQ(h.Entry(1), "e");
+    EXPECT_EQ(h.Entry(3), "c");
+    // A sixth distinct text drops the oldest.
+    EXPECT_TRUE(h.Add("f"));
+    EXPECT_EQ(h.Entry(1), "f");
+    EXPECT_EQ(h.Entry(2), "e");
+    EXPECT_EQ(h.Entry(5), "b");
+}
+
+class WatchTest : public ::testing::Test {
+protected:
+    std::optional<encoding::EncodingKind> Tick(bool ignoreLarge = true) {
+        return watch.TakeArrival(ignoreLarge);
+    }
+    testing::FakeClipboard clipboard;
+    MainState state;
+    ClipboardWatch watch{clipboard, state};
+};
+
+TEST_F(WatchTest, ReadsOnlyAfterAChange) {
+    clipboard.Set("hello");
+    EXPECT_EQ(Tick(), encoding::EncodingKind::Ascii);
+    EXPECT_EQ(clipboard.reads, 1);
+    for (int i = 0; i < 10; ++i) EXPECT_FALSE(Tick());
+    EXPECT_EQ(clipboard.reads, 1);
+    clipboard.Set("world");
+    EXPECT_TRUE(Tick());
+    EXPECT_EQ(clipboard.reads, 2);
+    EXPECT_EQ(state.ShownText, "world");
+}
+
+TEST_F(WatchTest, FirstTickReadsWhatIsAlreadyThere) {
+    clipboard.current = {"there before", false};  // no change counted since start
+    EXPECT_TRUE(Tick());
+    EXPECT_EQ(state.LastClipText, "there before");
+}
+
+TEST_F(WatchTest, SameTextAgainDoesNothingButABAHandlesAAgain) {
+    clipboard.Set("A");
+    EXPECT_TRUE(Tick());
+    clipboard.Set("A");
+    EXPECT_FALSE(Tick());
+    clipboard.Set("B");
+    EXPECT_TRUE(Tick());
+    clipboard.Set("A");
+    EXPECT_TRUE(Tick());
+}
+
+TEST_F(WatchTest, EmptyOrPictureOnlyClipboardKeepsTheLastTakenText) {
+    clipboard.Set("A");
+    EXPECT_TRUE(Tick());
+    clipboard.Set("");  // a picture only reads as no text
+    EXPECT_FALSE(Tick());
+    EXPECT_EQ(state.LastClipText, "A");
+    clipboard.Set("A");
+    EXPECT_FALSE(Tick());
+}
+
+TEST_F(WatchTest, LargeTextLimitAndTheIgnoredTextCountsAsTaken) {
+    clipboard.Set(std::string(5000, 'a'));
+    EXPECT_TRUE(Tick(true));
+    const std::string large(5001, 'b');
+    clipboard.Set(large);
+    EXPECT_FALSE(Tick(true));
+    EXPECT_EQ(state.LastClipText, large);
+    EXPECT_EQ(state.ShownText, std::string(5000, 'a'));
+    // Unchecking the option does not bring it back while the clipboard stays.
+    EXPECT_FALSE(Tick(false));
+    clipboard.Set(large);
+    EXPECT_FALSE(Tick(false));
+    clipboard.Set(large + "c");
+    EXPECT_TRUE(Tick(false));
+}
+
+TEST_F(WatchTest, ForgettingTheLastTextRetakesTheUnchangedClipboard) {
+    clipboard.Set("$B$\"(J");  // a JIS pair whose escapes lost their ESC
+    EXPECT_EQ(Tick(), encoding::EncodingKind::Ascii);
+    state.AddEscapes = true;
+    watch.ForgetLastClipText();
+    EXPECT_EQ(state.LastClipText, "");
+    EXPECT_EQ(Tick(), encoding::EncodingKind::Jis);
+    EXPECT_EQ(state.ShownText, "\x82\xa0");
+    EXPECT_EQ(clipboard.reads, 2);
+}
+
+TEST_F(WatchTest, SecretIsTakenButGoesNowhere) {
+    clipboard.Set("shown");
+    EXPECT_TRUE(Tick());
+    clipboard.Set("hunter2", /*secret=*/true);
+    EXPECT_FALSE(Tick());
+    EXPECT_EQ(state.ShownText, "shown");
+    // Taken: the same secret again is not looked at, but the last text is handled again.
+    clipboard.Set("hunter2", true);
+    EXPECT_FALSE(Tick());
+    clipboard.Set("shown");
+    EXPECT_TRUE(Tick());
+}
+
+struct KindCase {
+    std::string clip;
+    encoding::EncodingKind kind;
+    std::string shown;
+};
+
+TEST_F(WatchTest, DecodesByKind) {
+    const std::vector<KindCase> cases = {
+        {"\x1b$B$\"\x1b(B", encoding::EncodingKind::Jis, "\x82\xa0"},
+        {"\x1b$@$\"\x1b(J", encoding::EncodingKind::OldJis, "\x82\xa0"},
+        {"\x1b$B$\"\x1b(B\x1b$@$$\x1b(B", encoding::EncodingKind::Multiple, "\x82\xa0\x82\xa2"},
+        {"\xa4\xa2\xa4\xa4", encoding::EncodingKind::Euc, "\x82\xa0\x82\xa2"},
+        {"\x82\xa0\x82\xa2", encoding::EncodingKind::ShiftJis, "\x82\xa0\x82\xa2"},
+        {"plain", encoding::EncodingKind::Ascii, "plain"},
+    };
+    for (const auto& c : cases) {
+        clipboard.Set(c.clip);
+        EXPECT_EQ(Tick(), c.kind) << c.clip;
+        EXPECT_EQ(state.ShownText, c.shown) << c.clip;
+    }
+}
+
+}  // namespace
+}  // namespace mojikoro::mainwin
