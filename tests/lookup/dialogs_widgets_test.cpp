@@ -255,6 +255,47 @@ TEST_F(DialogsTest, SlotFourRegisteredThroughThePickerIsInTheLookupMenuWithItsGu
         << *result.Text;
 }
 
+TEST_F(DialogsTest, PickerWalksDrivesAndDirectoriesAndDoubleClickPressesOk) {
+    std::filesystem::create_directory(dir_ / "sub");
+    Write("sub/inner.dic", "\x93\xfa\x96\x7b\r\n");
+    auto& dlg = Open();
+    dlg.cmdSet->click();
+    Dictpath& picker = *dlg.Picker;
+    EXPECT_EQ(picker.Drive1->itemText(0), "/");
+
+    picker.SetDirectory(QString::fromStdString(dir_.string()));
+    const auto subs = picker.Dir1->findItems("sub", Qt::MatchEndsWith);
+    ASSERT_EQ(subs.size(), 1);
+    emit picker.Dir1->itemActivated(subs.front());
+    EXPECT_EQ(picker.DirectoryPath().toStdString(), (dir_ / "sub").string());
+    EXPECT_EQ(picker.lblfilename->text().toStdString(), (dir_ / "sub").string());
+    EXPECT_EQ(picker.File1->count(), 1);
+    EXPECT_FALSE(picker.cmdOK->isEnabled());
+
+    emit picker.Drive1->activated(0);
+    EXPECT_EQ(picker.DirectoryPath(), "/");
+    EXPECT_EQ(picker.lblfilename->text(), "/");
+    EXPECT_FALSE(picker.cmdOK->isEnabled());
+
+    picker.SetDirectory(QString::fromStdString((dir_ / "sub").string()));
+    picker.File1->setCurrentRow(0);
+    emit picker.File1->itemDoubleClicked(picker.File1->item(0));
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.WorkSlots[0].Path, Path("sub/inner.dic"));
+    EXPECT_TRUE(dlg.optEnc[0]->isChecked());
+}
+
+TEST_F(DialogsTest, EscIsCancel) {
+    const std::string iniBefore = Read("MOJIKORO.INI");
+    auto& dlg = Open();
+    TypeDescription("changed");
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog_.isNull());
+    EXPECT_EQ(state_.Slot(1).Description, "");
+    EXPECT_EQ(Read("MOJIKORO.INI"), iniBefore);
+}
+
 struct GuessCase {
     const char* name;
     std::string bytes;
