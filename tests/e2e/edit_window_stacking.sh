@@ -1,0 +1,98 @@
+#!/bin/bash
+# End to end under a private Xvfb with openbox: a window set "above" shows
+# _NET_WM_STATE_ABOVE, cleared it does not; neither change moves the window or takes the
+# focus from the active window. A window set above before it is shown is above once mapped.
+# Usage: edit_window_stacking.sh PROBE_BINARY
+set -u
+probe=$1
+work=$(mktemp -d)
+pids=()
+cleanup() {
+    exec 3>&- 4>&- 2>/dev/null
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; for f in "$work"/*.log; do echo "== $f"; cat "$f"; done >&2; exit 1; }
+
+wait_for() {
+    local n=$1; shift
+    for _ in $(seq "$n"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+    return 1
+}
+
+for n in $(seq 200 299); do
+    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
+done
+[ -n "${display:-}" ] || fail "no free display number"
+Xvfb "$display" -nolisten tcp -screen 0 1024x768x24 >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=$display QT_QPA_PLATFORM=xcb
+unset DBUS_SESSION_BUS_ADDRESS
+wait_for 100 xdpyinfo || fail "Xvfb did not start"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+
+is_above() { xprop -id "$1" _NET_WM_STATE | grep -q '_NET_WM_STATE_ABOVE'; }
+not_above() { xprop -id "$1" _NET_WM_STATE >/dev/null && ! is_above "$1"; }
+position() { xwininfo -id "$1" | sed -n 's/^ *Absolute upper-left [XY]: *//p' | tr '\n' ' '; }
+active() { xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //'; }
+# The client the window manager stacks highest (the list runs bottom to top).
+topmost() { printf '%d' "$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*[ ,]//')"; }
+# Raising the victim puts it on top unless the other window is in the "above" layer.
+raise_victim() { xdotool windowactivate --sync "$victim" && sleep 0.3; }
+
+# The probe, driven through a pipe.
+mkfifo "$work/in"
+"$probe" <"$work/in" >"$work/probe.log" 2>&1 &
+pids+=($!)
+exec 3>"$work/in"
+wait_for 100 grep -q '^window ' "$work/probe.log" || fail "probe did not start"
+win=$(sed -n 's/^window //p' "$work/probe.log")
+wait_for 100 sh -c "xwininfo -id $win | grep -q IsViewable" || fail "probe not mapped"
+not_above "$win" || fail "probe above before asked"
+
+# Another window takes the focus; the stacking changes must leave it there.
+xev -name victim >"$work/victim.log" 2>&1 &
+pids+=($!)
+wait_for 100 xdotool search --name "^victim$" || fail "victim did not appear"
+victim=$(xdotool search --name "^victim$" | head -1)
+xdotool windowactivate --sync "$victim"
+sleep 0.3
+before_active=$(active)
+before_position=$(position "$win")
+
+echo above >&3
+wait_for 50 is_above "$win" || fail "_NET_WM_STATE_ABOVE not set"
+sleep 0.3
+[ "$(active)" = "$before_active" ] || fail "setting above changed the active window"
+[ "$(position "$win")" = "$before_position" ] || fail "setting above moved the window"
+raise_victim
+[ "$(topmost)" = "$((win))" ] || fail "the window manager does not keep the window above"
+
+echo normal >&3
+wait_for 50 not_above "$win" || fail "_NET_WM_STATE_ABOVE not cleared"
+sleep 0.3
+[ "$(active)" = "$before_active" ] || fail "clearing above changed the active window"
+[ "$(position "$win")" = "$before_position" ] || fail "clearing above moved the window"
+raise_victim
+[ "$(topmost)" = "$((victim))" ] || fail "the window manager still keeps the window above"
+echo quit >&3
+exec 3>&-
+
+# Set above before the window is shown.
+mkfifo "$work/in2"
+"$probe" --above-first <"$work/in2" >"$work/probe-first.log" 2>&1 &
+pids+=($!)
+exec 4>"$work/in2"
+wait_for 100 grep -q '^window ' "$work/probe-first.log" || fail "second probe did not start"
+win2=$(sed -n 's/^window //p' "$work/probe-first.log")
+wait_for 100 sh -c "xwininfo -id $win2 | grep -q IsViewable" || fail "second probe not mapped"
+wait_for 50 is_above "$win2" || fail "above set before showing is lost"
+raise_victim
+[ "$(topmost)" = "$((win2))" ] || fail "the window manager does not keep the window shown above"
+echo quit >&4
+exec 4>&-
+echo PASS

@@ -1,0 +1,25 @@
+#include "platform/qt/window_stacking.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace mojikoro::platform::qt {
+namespace {
+
+// Off X11 the call does nothing; in particular it never falls back to the stays-on-top
+// flag, which would re-create the window.
+TEST(WindowStackingTest, OffscreenLeavesTheWindowAlone) {
+    QWidget window;
+    window.show();
+    const WId before = window.winId();
+    SetStaysAbove(window, true);
+    EXPECT_FALSE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(window.winId(), before);
+    EXPECT_TRUE(window.isVisible());
+    SetStaysAbove(window, false);
+    EXPECT_TRUE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace mojikoro::platform::qt
