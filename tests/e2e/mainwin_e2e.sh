@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# End to end, as a person would: a private Xvfb, `mojikoro --dir TMP`, texts put on the
+# CLIPBOARD by xclip, the window title read back with xdotool, the end by SIGTERM.
+set -euo pipefail
+mojikoro=${1:?path to mojikoro}
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A free display number: no lock file and no socket.
+display=
+for n in $(seq 73 199); do
+  if [ ! -e /tmp/.X$n-lock ] && [ ! -e /tmp/.X11-unix/X$n ]; then display=:$n; break; fi
+done
+[ -n "$display" ] || fail "no free X display"
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=$display
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.05; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+
+dir=$work/prog
+mkdir "$dir"
+"$mojikoro" --dir "$dir" >"$work/mojikoro.log" 2>&1 &
+app=$!
+pids+=($app)
+
+wid=
+for _ in $(seq 200); do
+  wid=$(xdotool search --name '^Mojikoro' 2>/dev/null | head -n1 || true)
+  [ -n "$wid" ] && break
+  sleep 0.05
+done
+[ -n "$wid" ] || fail "no Mojikoro window"
+
+# The default settings file, byte for byte, and the word list.
+expected=$work/expected.ini
+{
+  printf '%s\r\n' "[Preferences]" "Window height=1400" "Window width=4800" "Add ESC chars=False" \
+    "Always on top=False" "Window position=bottom right" "Auto lookup=False" "AutoFEPoff=False" \
+    "AutoGrow=False" "Systemwide hotkey=None" "" "[Dictionaries]" \
+    "Dictionary size threshold=200" "Maximum hits=50" "Word list name=MOJIKORO.LST" "Word list=True"
+  for n in 1 2 3 4 5 6 7 8 9; do
+    printf '%s\r\n' "Dictionary$n=False" "Dictionary$n Path=" "Dictionary$n Description=" \
+      "Dictionary$n Encoding="
+  done
+} >"$expected"
+cmp "$expected" "$dir/MOJIKORO.INI" || fail "MOJIKORO.INI is not the default text"
+[ -s "$dir/MOJIKORO.LST" ] || fail "no MOJIKORO.LST"
+head -c 19 "$dir/MOJIKORO.LST" | grep -qx 'Mojikoro Word List:' || fail "MOJIKORO.LST header"
+
+# Puts bytes on the clipboard as X11 text. Other programs hold Unicode, so Shift_JIS and the
+# EUC bytes go through CP932 as this desktop would show them; JIS is 7-bit anyway.
+copy() { xclip -selection clipboard -i 2>/dev/null; }
+title_is() {
+  local want=$1 got=
+  for _ in $(seq 60); do
+    got=$(xdotool getwindowname "$wid" 2>/dev/null || true)
+    [ "$got" = "$want" ] && return 0
+    sleep 0.05
+  done
+  fail "title '$got', wanted '$want' ($2)"
+}
+title_stays() {
+  sleep 0.5
+  local got
+  got=$(xdotool getwindowname "$wid")
+  [ "$got" = "$1" ] || fail "title '$got', wanted it to stay '$1' ($2)"
+}
+
+printf '\033$B$3$s$K$A$O\033(B' | copy
+title_is "Mojikoro  <<JIS>>" JIS
+printf '\033$@F|K\\\033(J' | copy
+title_is "Mojikoro  <<Old JIS>>" "old JIS"
+printf '\xa4\xa2\xa4\xa4' | iconv -f CP932 -t UTF-8 | copy
+title_is "Mojikoro  <<EUC>>" EUC
+printf '\x93\xfa\x96\x7b\x8c\xea' | iconv -f CP932 -t UTF-8 | copy
+title_is "Mojikoro  <<Shift-JIS>>" Shift_JIS
+# 5,001 bytes of JIS: taken but not handled while Ignore large strings is on.
+{ printf '\033$B$"\033(B'; head -c 4993 /dev/zero | tr '\0' a; } | copy
+title_stays "Mojikoro  <<Shift-JIS>>" "5,001 bytes"
+printf 'plain ASCII' | copy
+title_is "Mojikoro" ASCII
+
+# The end from outside saves the preferences.
+kill -TERM "$app"
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$app" 2>/dev/null && fail "mojikoro did not end on SIGTERM"
+grep -q $'^Window height= 1400\r$' "$dir/MOJIKORO.INI" || fail "height not saved with its blank"
+grep -q $'^Window width= 4800\r$' "$dir/MOJIKORO.INI" || fail "width not saved with its blank"
+grep -q $'^Window position=bottom right\r$' "$dir/MOJIKORO.INI" || fail "corner not saved"
+echo "PASS"
