@@ -134,7 +134,7 @@ void ManageDict::CreateControls() {
     PlaceTwips(cmdNew, 5520, 1755, 975, 375);
     txtWordlist = new QPlainTextEdit(this);
     txtWordlist->setObjectName("txtWordlist");
-    txtWordlist->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtWordlist->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtWordlist->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     PlaceTwips(txtWordlist, 120, 2160, 6375, 1695);
     cmbWLlist = new QComboBox(this);
