@@ -35,7 +35,7 @@ const Paragraphs kEnglishBasicInfo = {
     "be brought forward from any program with a system-wide hotkey.",
     "Why conversion is needed: many mail systems pass only 7-bit text safely, so Japanese "
     "e-mail is usually sent in JIS, a 7-bit code in which escape sequences switch between "
-    "letters and two-byte kana and kanji (the invisible ESC character followed by $B or $@ "
+    "letters and two-byte kana and kanji (the control character ESC followed by $B or $@ "
     "starts kanji, followed by (B or (J it returns to letters). Unix systems often use EUC, and "
     "Japanese PCs use Shift-JIS. A text written in one code is unreadable when it is shown in "
     "another, and a Shift-JIS message sent as it is can be garbled on the way. Mojikoro makes "
@@ -72,8 +72,9 @@ const Paragraphs kEnglishConverting = {
     "Shift-JIS and EUC both use bytes with the high bit set, and Mojikoro tells them apart by "
     "the first bytes that decide it. When nothing decides, the caption reads <<Shift-JIS/EUC>> "
     "and the text is shown as it is, not converted.",
-    "Try it: the next line is a sentence in JIS, with its invisible ESC characters at both "
-    "ends. Select the whole line (a triple click selects it) and copy it with Ctrl+C:",
+    "Try it: the next line is a sentence in JIS, with an ESC character at each end (this "
+    "window may show them as small boxes). Select the whole line (a triple click selects it) "
+    "and copy it with Ctrl+C:",
     kJisMarker,
     "Here is the same sentence in EUC. It looks garbled in this window, which shows Shift-JIS, "
     "but copied to the clipboard it is converted just like the JIS line:",
@@ -229,7 +230,7 @@ const Paragraphs kJapaneseBasicInfo = {
     "どのプログラムからでもシステムワイドのホットキーで呼び出す、といったこともできます。",
     "変換が必要な理由: 多くのメールシステムは7ビットのテキストしか安全に通さないため、日本語の"
     "メールは普通JISで送られます。JISは、エスケープシーケンスで英数字と2バイトのかな・漢字を"
-    "切り替える7ビットのコードです（目に見えないESC文字に $B または $@ が続くと漢字が始まり、"
+    "切り替える7ビットのコードです（制御文字ESCに $B または $@ が続くと漢字が始まり、"
     "(B または (J が続くと英数字に戻ります）。UNIXのシステムではEUCがよく使われ、日本語の"
     "パソコンではシフトJISが使われます。あるコードで書かれたテキストは別のコードで表示すると"
     "読めず、シフトJISのメールをそのまま送ると途中で化けることがあります。Mojikoroは、受け取った"
@@ -265,8 +266,9 @@ const Paragraphs kJapaneseConverting = {
     "シフトJISとEUCはどちらも最上位ビットが立ったバイトを使うので、Mojikoroは最初に決め手となる"
     "バイトで両者を区別します。決め手がないときはタイトルが <<Shift-JIS/EUC>> になり、テキストは"
     "変換されずにそのまま表示されます。",
-    "試してみましょう。次の行はJISで書いた文で、両端に目に見えないESC文字があります。行全体を"
-    "選択して（トリプルクリックで選択できます）、Ctrl+Cでコピーしてください。",
+    "試してみましょう。次の行はJISで書いた文で、両端にESC文字があります（このウィンドウでは小さな"
+    "四角で表示されることがあります）。行全体を選択して（トリプルクリックで選択できます）、Ctrl+C"
+    "でコピーしてください。",
     kJisMarker,
     "次の行は同じ文をEUCで書いたものです。シフトJISを表示するこのウィンドウでは化けて見えますが、"
     "クリップボードにコピーするとJISの行と同じように変換されます。",

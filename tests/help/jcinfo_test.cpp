@@ -232,12 +232,13 @@ TEST_F(JCInfoTest, TextBoxIsReadOnlyButItsTextCanBeSelectedAndCopied) {
     EXPECT_EQ(box->toPlainText(), before);
 }
 
-// The samples copied out of the text box, read back as the main window reads the clipboard
-// (host code page) and decoded as it decodes.
+// The samples selected and copied out of the text box as a person would, read back as the
+// main window reads the clipboard (host code page) and decoded as it decodes.
 struct SampleCase {
     bool japanese;
     bool euc;
     bool addEscapes;
+    bool tripleClick;
 };
 
 class SampleRoundTrip : public JCInfoTest, public ::testing::WithParamInterface<SampleCase> {};
@@ -251,29 +252,41 @@ TEST_P(SampleRoundTrip, CopiedSampleDecodesToTheSentence) {
     QTextBlock block = help_->Textbox->document()->begin();
     while (block.isValid() && block.text() != FromSjis(sample)) block = block.next();
     ASSERT_TRUE(block.isValid()) << "sample line not shown";
-    QTextCursor cursor(block);
-    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    help_->Textbox->setTextCursor(cursor);
+    QPlainTextEdit* box = help_->Textbox;
+    box->setFocus();
+    box->setTextCursor(QTextCursor(block));
+    box->ensureCursorVisible();
+    if (c.tripleClick) {
+        // Selects the line with its line end, as the help suggests.
+        const QPoint onLine = box->cursorRect().center() + QPoint(20, 0);
+        QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, onLine);
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, onLine);
+    } else {
+        QTest::keyClick(box, Qt::Key_End, Qt::ShiftModifier);
+    }
     QGuiApplication::clipboard()->clear();
-    help_->Textbox->copy();
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
 
+    const std::string lineEnd = c.tripleClick ? "\n" : "";
     const std::string copied = ToSjis(QGuiApplication::clipboard()->text());
-    EXPECT_EQ(copied, sample);
+    EXPECT_EQ(copied, sample + lineEnd);
     const encoding::DisplayText shown = encoding::DecodeForDisplay(copied, c.addEscapes);
     EXPECT_EQ(shown.kind, c.euc ? encoding::EncodingKind::Euc : encoding::EncodingKind::Jis);
     EXPECT_EQ(encoding::KindCaption(shown.kind), c.euc ? "Mojikoro  <<EUC>>" : "Mojikoro  <<JIS>>");
-    EXPECT_EQ(shown.text, platform::Utf8ToCp932("これが仮名漢字混じりの日本語です"));
+    EXPECT_EQ(shown.text, platform::Utf8ToCp932("これが仮名漢字混じりの日本語です") + lineEnd);
 }
 
-INSTANTIATE_TEST_SUITE_P(BothSamplesBothLanguages, SampleRoundTrip,
-                         ::testing::Values(SampleCase{false, false, false}, SampleCase{false, true, false},
-                                           SampleCase{true, false, false}, SampleCase{true, true, false},
-                                           SampleCase{false, false, true}, SampleCase{true, true, true}),
-                         [](const ::testing::TestParamInfo<SampleCase>& info) {
-                             const SampleCase& c = info.param;
-                             return std::string(c.japanese ? "Japanese" : "English") +
-                                    (c.euc ? "Euc" : "Jis") + (c.addEscapes ? "WithAddEscs" : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    BothSamplesBothLanguages, SampleRoundTrip,
+    ::testing::Values(SampleCase{false, false, false, false}, SampleCase{false, true, false, false},
+                      SampleCase{true, false, false, false}, SampleCase{true, true, false, false},
+                      SampleCase{false, false, true, false}, SampleCase{true, true, true, false},
+                      SampleCase{false, false, false, true}, SampleCase{true, true, false, true}),
+    [](const ::testing::TestParamInfo<SampleCase>& info) {
+        const SampleCase& c = info.param;
+        return std::string(c.japanese ? "Japanese" : "English") + (c.euc ? "Euc" : "Jis") +
+               (c.addEscapes ? "WithAddEscs" : "") + (c.tripleClick ? "ByTripleClick" : "");
+    });
 
 }  // namespace
 }  // namespace mojikoro::help
