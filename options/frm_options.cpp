@@ -1,0 +1,227 @@
+#include "options/frm_options.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+
+#include "options/option_values.h"
+#include "platform/basic_text.h"
+#include "platform/qt/qt_text.h"
+#include "platform/qt/twips.h"
+
+namespace mojikoro::options {
+namespace {
+
+using platform::qt::FromSjis;
+using platform::qt::ToSjis;
+
+// The KeyPress filter of a text box: typed characters that the box does not keep are
+// dropped, and typing stops at the box's length (text set by the program may be longer).
+// Keys without a printable character (Tab, Enter, arrows, Ctrl+C) pass untouched.
+class KeyPressFilter final : public QObject {
+public:
+    KeyPressFilter(QLineEdit* box, bool (*kept)(char32_t), int maxLength, bool upperCase)
+        : QObject(box), box_(box), kept_(kept), maxLength_(maxLength), upperCase_(upperCase) {
+        box->installEventFilter(this);
+        box->setAttribute(Qt::WA_InputMethodEnabled, false);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (typed.isEmpty()) return false;
+        const char32_t c = typed.toUcs4().value(0);
+        if (c == 8) return false;  // backspace before any other test
+        if (c < 0x20 || c == 0x7f) return false;
+        if (!kept_(c)) return true;
+        if (box_->text().size() - box_->selectedText().size() >= maxLength_) return true;
+        if (upperCase_ && c >= U'a' && c <= U'z') {
+            box_->insert(QString(QChar(static_cast<char16_t>(c - U'a' + U'A'))));
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* box_;
+    bool (*kept_)(char32_t);
+    int maxLength_;
+    bool upperCase_;
+};
+
+}  // namespace
+
+frmOptions::frmOptions(OptionsContext context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      context_(std::move(context)) {
+    setObjectName("frmOptions");
+    setWindowTitle("Other Options");
+    setModal(false);
+    createControls();
+}
+
+void frmOptions::createControls() {
+    const platform::qt::ScreenDpi dpi = platform::qt::DpiOf(this);
+    auto place = [&](QWidget* w, const char* name, int left, int top, int width, int height) {
+        w->setObjectName(name);
+        w->setGeometry(platform::qt::TwipsToPixels(left, dpi.x),
+                       platform::qt::TwipsToPixels(top, dpi.y),
+                       platform::qt::TwipsToPixels(width, dpi.x),
+                       platform::qt::TwipsToPixels(height, dpi.y));
+    };
+    setFixedSize(platform::qt::TwipsToPixels(4365, dpi.x), platform::qt::TwipsToPixels(3765, dpi.y));
+
+    // Created in the order of the tab key.
+    chkFEPoff = new QCheckBox("Turn FEP off after lookup", this);
+    place(chkFEPoff, "chkFEPoff", 240, 120, 3615, 375);
+    chkAutogrow = new QCheckBox("Autogrow", this);
+    place(chkAutogrow, "chkAutogrow", 240, 600, 3015, 495);
+    Label1 = new QLabel("Dictionary threshold (kB):", this);
+    place(Label1, "Label1", 240, 1800, 2625, 240);
+    txtDictsize = new QLineEdit(this);
+    place(txtDictsize, "txtDictsize", 3120, 1800, 1095, 330);
+    cmdOK = new QPushButton("&OK", this);
+    place(cmdOK, "cmdOK", 1560, 3000, 1215, 615);
+    cmdOK->setDefault(true);
+    chkHotkeys = new QCheckBox("Set systemwide hotkey:   Ctrl-", this);
+    place(chkHotkeys, "chkHotkeys", 240, 1200, 3495, 375);
+    Label2 = new QLabel("Maximum hits returned:", this);
+    place(Label2, "Label2", 240, 2400, 2370, 240);
+    txtMaxhits = new QLineEdit(this);
+    place(txtMaxhits, "txtMaxhits", 3120, 2400, 735, 330);
+    txtHotkey = new QLineEdit("N", this);
+    place(txtHotkey, "txtHotkey", 3720, 1245, 420, 330);
+    txtHotkey->setEnabled(false);
+    txtHotkey->raise();  // it overlaps the end of chkHotkeys, to read "Ctrl-N"
+
+    QWidget::setTabOrder(chkFEPoff, chkAutogrow);
+    QWidget::setTabOrder(chkAutogrow, txtDictsize);  // labels take no focus
+    QWidget::setTabOrder(txtDictsize, cmdOK);
+    QWidget::setTabOrder(cmdOK, chkHotkeys);
+    QWidget::setTabOrder(chkHotkeys, txtMaxhits);
+    QWidget::setTabOrder(txtMaxhits, txtHotkey);
+
+    new KeyPressFilter(txtDictsize, KeptInNumberBox, 7, false);
+    new KeyPressFilter(txtMaxhits, KeptInNumberBox, 3, false);
+    new KeyPressFilter(txtHotkey, KeptInHotkeyBox, 1, true);  // the upper-case style
+
+    connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOK_Click);
+    // toggled, not clicked: setting the value from code enables the letter box as well.
+    connect(chkHotkeys, &QCheckBox::toggled, this, &frmOptions::chkHotkeys_Click);
+}
+
+void frmOptions::Load() {
+    // Two fifths of the free space from the left and from the top, not centred.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        move(s.x() + static_cast<int>((s.width() - width()) / 2.5),
+             s.y() + static_cast<int>((s.height() - height()) / 2.5));
+    }
+    if (!context_.ClrtextJVisible) chkFEPoff->setEnabled(false);
+    txtDictsize->setText(QString::number(context_.Lookup.DictThreshold));
+    txtMaxhits->setText(QString::number(context_.Lookup.MaxHits));
+    LoadOptions();
+    RegisterHotkey();
+}
+
+bool frmOptions::AutoFEPoff() const { return chkFEPoff->isChecked(); }
+bool frmOptions::AutoGrow() const { return chkAutogrow->isChecked(); }
+bool frmOptions::HotkeyOn() const { return chkHotkeys->isChecked(); }
+
+void frmOptions::SetHotkeyText(const QString& text) {
+    // The letter box shows upper case, like its typed letters.
+    QString upper = text;
+    for (QChar& ch : upper)
+        if (ch >= u'a' && ch <= u'z') ch = QChar(ch.unicode() - u'a' + u'A');
+    txtHotkey->setText(upper);
+}
+
+void frmOptions::LoadOptions() {
+    platform::SettingsAccess& s = context_.Settings;
+    s.SelectSettingsSection("Preferences", IniPath());
+    const std::string fepOff = s.ReadSetting("AutoFEPoff", "False");
+    if (chkFEPoff->isEnabled()) chkFEPoff->setChecked(fepOff == "True");
+    chkAutogrow->setChecked(s.ReadSetting("AutoGrow", "False") == "True");
+    const std::string hotkey = s.ReadSetting("Systemwide hotkey", "None");
+    // An empty value names no key: the same as "None".
+    if (hotkey == "None" || hotkey.empty()) {
+        chkHotkeys->setChecked(false);
+    } else {
+        chkHotkeys->setChecked(true);
+        SetHotkeyText(FromSjis(hotkey));
+    }
+    chkHotkeys_Click();
+}
+
+void frmOptions::SaveOptions() {
+    platform::SettingsAccess& s = context_.Settings;
+    s.SelectSettingsSection("Dictionaries", IniPath());
+    s.WriteSetting("Dictionary size threshold", platform::Str(context_.Lookup.DictThreshold));
+    s.WriteSetting("Maximum hits", std::to_string(context_.Lookup.MaxHits));
+    s.SelectSettingsSection("Preferences", IniPath());
+    if (chkFEPoff->isEnabled())
+        s.WriteSetting("AutoFEPoff", chkFEPoff->isChecked() ? "True" : "False");
+    s.WriteSetting("AutoGrow", chkAutogrow->isChecked() ? "True" : "False");
+    s.WriteSetting("Systemwide hotkey",
+                   chkHotkeys->isChecked() ? ToSjis(txtHotkey->text()) : std::string("None"));
+}
+
+void frmOptions::RegisterHotkey() {
+    if (!chkHotkeys->isChecked()) return;
+    const std::string letter = ToSjis(txtHotkey->text());
+    const std::int16_t key = HotkeyCodeFor(letter);
+    if (key == 0) {
+        // Only a hand-edited file gets here (typing keeps letters and digits only).
+        context_.Messages.ShowMessage("The system-wide hotkey \"" + letter +
+                                          "\" is not a letter or a digit, so no hotkey is set.",
+                                      platform::MessageIcon::Exclamation);
+        return;
+    }
+    const std::optional<std::int16_t> result =
+        context_.Hotkeys.SetHotkeys(key, context_.Text1Window());
+    if (!result) return;  // the library could not be loaded; that has been reported
+    registeredInRun_ = true;
+    if (*result == 0) {
+        const std::string combination = std::string("Ctrl+") + static_cast<char>(key);
+        context_.Messages.ShowMessage(
+            "The system-wide hotkey " + combination +
+                " could not be set. Another program may already use " + combination +
+                ", or there is no X11 display.",
+            platform::MessageIcon::Exclamation);
+    }
+}
+
+void frmOptions::ReleaseHotkeyAtShutdown() {
+    if (registeredInRun_) context_.Hotkeys.SetHotkeys(0, 0);
+}
+
+void frmOptions::cmdOK_Click() {
+    lookup::LookupState& l = context_.Lookup;
+    const std::string dictText = ToSjis(txtDictsize->text());
+    const std::string hitsText = ToSjis(txtMaxhits->text());
+    l.DictThreshold = DictThresholdFromText(dictText);
+    l.MaxHits = MaxHitsFromText(hitsText);
+    // A value cut to its limit is shown as it is kept.
+    if (l.DictThreshold != platform::Val(dictText))
+        txtDictsize->setText(QString::number(l.DictThreshold));
+    if (l.MaxHits != platform::Val(hitsText)) txtMaxhits->setText(QString::number(l.MaxHits));
+    // The box set with no letter means no hotkey.
+    if (chkHotkeys->isChecked() && txtHotkey->text().isEmpty()) chkHotkeys->setChecked(false);
+    SaveOptions();
+    RegisterHotkey();
+    hide();
+}
+
+void frmOptions::chkHotkeys_Click() { txtHotkey->setEnabled(chkHotkeys->isChecked()); }
+
+void frmOptions::reject() {}
+
+void frmOptions::closeEvent(QCloseEvent* event) { event->ignore(); }
+
+}  // namespace mojikoro::options

@@ -1,0 +1,83 @@
+#pragma once
+// frmOptions, "Other Options": turning the input method off after a lookup, growing the
+// main window, the system-wide hotkey, the dictionary threshold and the maximum of hits.
+// Loaded hidden by the main window at start-up (Load), shown modeless by "&Other...",
+// hidden again by OK; the main window reads the check boxes live.
+
+#include <QDialog>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "lookup/lookup_state.h"
+#include "options/hotkey_library.h"
+#include "platform/services.h"
+#include "platform/settings.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace mojikoro::options {
+
+// What the dialog needs from the main window.
+struct OptionsContext {
+    std::string ProgramDir;  // ends in "/"
+    platform::SettingsAccess& Settings;
+    lookup::LookupState& Lookup;  // DictThreshold and MaxHits
+    // The X window id of Text1's top-level window, asked for at each registration.
+    std::function<std::uint32_t()> Text1Window;
+    bool ClrtextJVisible;
+    HotkeyLibrary& Hotkeys;
+    platform::MessageService& Messages;
+};
+
+class frmOptions final : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmOptions(OptionsContext context, QWidget* parent = nullptr);
+
+    // The form's loading: position, the boxes from the lookup state and the settings file,
+    // and the hotkey registered. Run once, by the main window's start-up.
+    void Load();
+
+    // The check boxes, read live by the main window.
+    bool AutoFEPoff() const;
+    bool AutoGrow() const;
+    bool HotkeyOn() const;
+
+    // For the main window's shutdown: releases the hotkey when one was registered in this
+    // run (whatever the check box says now); without loading the library when none was.
+    void ReleaseHotkeyAtShutdown();
+
+    void LoadOptions();
+    void SaveOptions();
+    void RegisterHotkey();
+
+    QCheckBox* chkFEPoff;
+    QCheckBox* chkAutogrow;
+    QLabel* Label1;
+    QLineEdit* txtDictsize;
+    QPushButton* cmdOK;
+    QCheckBox* chkHotkeys;
+    QLabel* Label2;
+    QLineEdit* txtMaxhits;
+    QLineEdit* txtHotkey;
+
+protected:
+    void reject() override;  // Escape: there is no Cancel, only OK closes
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void cmdOK_Click();
+    void chkHotkeys_Click();
+    void SetHotkeyText(const QString& text);
+    std::string IniPath() const { return context_.ProgramDir + "MOJIKORO.INI"; }
+
+    OptionsContext context_;
+    bool registeredInRun_ = false;
+};
+
+}  // namespace mojikoro::options
