@@ -156,7 +156,8 @@ const Paragraphs kEnglishOptions = {
     "Set systemwide hotkey: Ctrl- with a letter or digit brings Mojikoro forward from any "
     "program: Ctrl and that key move the keyboard focus to the Mojikoro window. With N, Ctrl+N "
     "also runs Nyuuryoku (clear the window and switch Japanese input on), and with I, Ctrl+I "
-    "runs Input; these two keystrokes then do not reach the other program, other letters do. "
+    "runs Input; these two keystrokes then do not reach the other program. With any other key "
+    "the keystroke is passed on, except while Japanese input is on. "
     "The hotkey works on an X11 desktop through the library libmojidll.so that comes with "
     "Mojikoro; on a Wayland desktop it works only while an X11 program has the focus.",
 };
@@ -346,8 +347,8 @@ const Paragraphs kJapaneseOptions = {
     "Set systemwide hotkey: Ctrl- に英字か数字を指定すると、どのプログラムからでもMojikoroを呼び"
     "出せます。Ctrlとそのキーで、キーボードのフォーカスがMojikoroのウィンドウに移ります。N にすると"
     "Ctrl+N で Nyuuryoku（ウィンドウをクリアして日本語入力をオン）も行い、I にすると Ctrl+I で"
-    " Input を行います。この2つのキー操作はほかのプログラムには渡りませんが、ほかの文字では渡り"
-    "ます。ホットキーは、Mojikoroに付属のライブラリ libmojidll.so によってX11のデスクトップで"
+    " Input を行います。この2つのキー操作はほかのプログラムには渡りません。ほかのキーでは、日本語"
+    "入力がオンのとき以外はキー操作がそのまま渡ります。ホットキーは、Mojikoroに付属のライブラリ libmojidll.so によってX11のデスクトップで"
     "働きます。Waylandのデスクトップでは、X11のプログラムにフォーカスがあるときだけ働きます。",
 };
 
