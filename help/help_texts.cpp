@@ -90,8 +90,8 @@ const Paragraphs kEnglishConverting = {
     "To write Japanese, choose Nyuuryoku (Ctrl+N) in the Edit menu: the window is cleared and "
     "the Japanese input method is switched on. Type your text, choose Copy as JIS (Ctrl+J) and "
     "paste it into your mail message. Copy as EUC (Ctrl+E) copies the text as EUC instead, and "
-    "Copy window (Ctrl+W) copies it unchanged. Where the window wraps a long line, the copied "
-    "text gets a line break, so its lines are the lines that you see. Mojikoro then takes its "
+    "Copy window (Ctrl+W) copies it unchanged. Where the window wraps a long line, Copy as JIS "
+    "and Copy as EUC put a line break, so the lines are the lines that you see. Mojikoro then takes its "
     "own copy from the clipboard like any other text, and the caption shows <<JIS>> or <<EUC>>.",
     "Input (Ctrl+I) clears the window and switches the input method off, for typing English. "
     "Mojikoro switches the input method through fcitx5 when fcitx5 is running; with another "
@@ -284,8 +284,8 @@ const Paragraphs kJapaneseConverting = {
     "日本語を書くには、EditメニュのNyuuryoku（Ctrl+N）を選びます。ウィンドウがクリアされ、日本語"
     "入力がオンになります。テキストを入力したら Copy as JIS（Ctrl+J）を選び、メールに貼り付けて"
     "ください。Copy as EUC（Ctrl+E）はEUCで、Copy window（Ctrl+W）は変換せずにコピーします。"
-    "ウィンドウが長い行を折り返している位置では、コピーしたテキストにも改行が入るので、見たとおり"
-    "の行になります。そのあとMojikoroは自分のコピーをほかのテキストと同じようにクリップボードから"
+    "ウィンドウが長い行を折り返している位置では、Copy as JIS と Copy as EUC でコピーしたテキストにも"
+    "改行が入るので、見たとおりの行になります。そのあとMojikoroは自分のコピーをほかのテキストと同じようにクリップボードから"
     "受け取り、タイトルに <<JIS>> または <<EUC>> と表示します。",
     "Input（Ctrl+I）はウィンドウをクリアして日本語入力をオフにします。英語を入力するときに使います。"
     "fcitx5が動いているとき、Mojikoroはfcitx5を通して入力をオン・オフします。ほかの入力システムを"
