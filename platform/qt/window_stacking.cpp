@@ -78,8 +78,9 @@ void SetStateProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWm
 }  // namespace
 
 void SetStaysAbove(QWidget& window, bool above) {
+    // The offscreen platform offers the X11 interface too, without a connection.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr || x11->connection() == nullptr) {
         return;
     }
     xcb_connection_t* c = x11->connection();
