@@ -24,12 +24,12 @@ wait_for() {
     return 1
 }
 
-for n in $(seq 90 199); do
-    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
-done
-[ -n "${display:-}" ] || fail "no free display number"
-Xvfb "$display" -nolisten tcp -screen 0 1024x768x24 >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display number itself and writes it to fd 3: no race with other
+# tests starting their own servers at the same time.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
+wait_for 100 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start"
+display=:$(tr -dc 0-9 <"$work/display")
 export DISPLAY=$display
 unset DBUS_SESSION_BUS_ADDRESS
 wait_for 100 xdpyinfo || fail "Xvfb did not start"
