@@ -52,11 +52,10 @@ LookupMenu UpdateLookupMenu(const LookupState& state) {
         const std::string path = UpperCase(TrimBlanks(state.Slot(n).Path));
         if (path.empty()) continue;
         const auto slash = path.rfind('/');
+        std::string caption{'&', static_cast<char>('0' + n), ' '};
+        caption += slash == std::string::npos ? path : path.substr(slash + 1);
         item.Visible = true;
-        item.Caption = "&";
-        item.Caption += static_cast<char>('0' + n);
-        item.Caption += ' ';
-        item.Caption += slash == std::string::npos ? path : path.substr(slash + 1);
+        item.Caption = std::move(caption);
     }
     return menu;
 }

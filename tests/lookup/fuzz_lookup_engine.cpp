@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 4) return 0;
     const std::uint8_t flags = data[0];
     const int maxHits = data[1] % 64;
-    const int repeat = 1 + data[2] % 32;
+    const int repeat = 1 + data[2] * 4;
     std::size_t phraseLen = data[3] % 24;
     std::string_view rest(reinterpret_cast<const char*>(data) + 4, size - 4);
     phraseLen = std::min(phraseLen, rest.size());
