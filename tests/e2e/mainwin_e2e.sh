@@ -33,7 +33,7 @@ pids+=($app)
 
 wid=
 for _ in $(seq 200); do
-  wid=$(xdotool search --name '^Mojikoro' 2>/dev/null | head -n1 || true)
+  wid=$(xdotool search --onlyvisible --name '^Mojikoro' 2>/dev/null | head -n1 || true)
   [ -n "$wid" ] && break
   sleep 0.05
 done
