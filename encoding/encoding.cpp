@@ -1,6 +1,10 @@
 #include "encoding/encoding.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "encoding/scan.h"
 
@@ -21,20 +25,79 @@ const Byte* Begin(std::string_view text) noexcept {
     return reinterpret_cast<const Byte*>(text.data());
 }
 
-// The Shift_JIS arithmetic on values that come from bytes (row -128..255, cell
-// -128..255), so plain int arithmetic cannot overflow. Writes exactly two bytes.
-inline void PutShiftJisOfJis(char* out, int row, int cell) noexcept {
-    const int rowOffset = row < 0x5F ? 0x70 : 0xB0;
-    const int cellOffset = (row % 2 != 0) ? 0x1F + (cell > 0x5F ? 1 : 0) : 0x7E;
-    const int s1 = (row + 1) / 2 + rowOffset;
-    const int s2 = cell + cellOffset;
-    if (s1 >= 0 && s1 <= 0xFF && s2 >= 0 && s2 <= 0xFF) {
-        out[0] = static_cast<char>(s1);
-        out[1] = static_cast<char>(s2);
-    } else {
-        out[0] = '?';
-        out[1] = '?';
+// The pair arithmetic, written without branches (comparisons become 0 or 1) because the
+// bytes of Japanese text make every branch here a coin toss. T is int for values that come
+// from bytes and std::int64_t for the public pair routines, which take any int.
+template <class T>
+constexpr T Bit(bool b) noexcept {
+    return static_cast<T>(b);
+}
+
+// Shift_JIS lead s1 and trail s2 to row << 8 | cell, or the full-width question mark.
+template <class T>
+constexpr T JisOfShiftJis(T s1, T s2) noexcept {
+    const T adjust = Bit<T>(s2 < 0x9F);
+    const T rowOffset = 0x70 + Bit<T>(s1 >= 0xA0) * 0x40;
+    const T cellOffset = 0x7E - adjust * (0x7E - 0x1F) + adjust * Bit<T>(s2 > 0x7F);
+    const T row = (s1 - rowOffset) * 2 - adjust;
+    const T cell = s2 - cellOffset;
+    const bool inRange = row >= 0x21 && row <= 0x7E && cell >= 0x21 && cell <= 0x7E;
+    return inRange ? row << 8 | cell : T{0x2129};
+}
+
+// JIS row j1 and cell j2 to s1 << 8 | s2, or -1 when either falls outside 0..255.
+template <class T>
+constexpr T ShiftJisOfJis(T j1, T j2) noexcept {
+    const T rowOffset = 0x70 + Bit<T>(j1 >= 0x5F) * 0x40;
+    const T odd = Bit<T>(j1 % 2 != 0);
+    const T cellOffset = 0x7E - odd * (0x7E - 0x1F) + odd * Bit<T>(j2 > 0x5F);
+    const T s1 = (j1 + 1) / 2 + rowOffset;
+    const T s2 = j2 + cellOffset;
+    const bool inRange = s1 >= 0 && s1 <= 0xFF && s2 >= 0 && s2 <= 0xFF;
+    return inRange ? s1 << 8 | s2 : T{-1};
+}
+
+// The same arithmetic for every pair of byte values, worked out at compile time: a text
+// routine then spends one lookup per character. Each entry is the two output bytes.
+struct PairBytes {
+    unsigned char bytes[2];
+};
+using PairTable = std::array<PairBytes, 0x10000>;
+
+template <class F>
+constexpr PairTable MakePairTable(F pairOf) {
+    PairTable table{};
+    for (int first = 0; first < 0x100; ++first) {
+        for (int second = 0; second < 0x100; ++second) {
+            const int v = pairOf(first, second);
+            table[first << 8 | second] = {{static_cast<unsigned char>(v >> 8 & 0xFF),
+                                           static_cast<unsigned char>(v & 0xFF)}};
+        }
     }
+    return table;
+}
+
+constexpr int kQuestionPair = '?' << 8 | '?';
+
+// JIS row and cell of a Shift_JIS lead and trail byte.
+constexpr PairTable kJisOfShiftJis =
+    MakePairTable([](int s1, int s2) { return JisOfShiftJis<int>(s1, s2); });
+// Shift_JIS bytes (or "??") of a JIS row and cell byte.
+constexpr PairTable kShiftJisOfJis = MakePairTable([](int j1, int j2) {
+    const int pair = ShiftJisOfJis<int>(j1, j2);
+    return pair < 0 ? kQuestionPair : pair;
+});
+// Shift_JIS bytes (or "??") of an EUC pair: the JIS row and cell are the bytes less 0x80.
+constexpr PairTable kShiftJisOfEuc = MakePairTable([](int e1, int e2) {
+    const int pair = ShiftJisOfJis<int>(e1 - 0x80, e2 - 0x80);
+    return pair < 0 ? kQuestionPair : pair;
+});
+// EUC bytes of a Shift_JIS pair: the JIS row and cell plus 0x80 each.
+constexpr PairTable kEucOfShiftJis =
+    MakePairTable([](int s1, int s2) { return JisOfShiftJis<int>(s1, s2) + 0x8080; });
+
+inline void PutPair(char* out, const PairTable& table, Byte first, Byte second) noexcept {
+    std::memcpy(out, table[first << 8 | second].bytes, 2);
 }
 
 // Finds ESC c1 c2 at or after p; returns end when there is none.
@@ -115,26 +178,14 @@ EncodingKind GuessShiftJisOrEuc(std::string_view text) noexcept {
 }
 
 JisPair ShiftJisPairToJis(int lead, int trail) noexcept {
-    const std::int64_t s1 = lead;
-    const std::int64_t s2 = trail;
-    const std::int64_t adjust = s2 < 0x9F ? 1 : 0;
-    const std::int64_t rowOffset = s1 < 0xA0 ? 0x70 : 0xB0;
-    const std::int64_t cellOffset = adjust == 0 ? 0x7E : (s2 > 0x7F ? 0x20 : 0x1F);
-    const std::int64_t row = (s1 - rowOffset) * 2 - adjust;
-    const std::int64_t cell = s2 - cellOffset;
-    if (row < 0x21 || row > 0x7E || cell < 0x21 || cell > 0x7E) return {0x21, 0x29};
-    return {static_cast<int>(row), static_cast<int>(cell)};
+    const std::int64_t jis = JisOfShiftJis<std::int64_t>(lead, trail);
+    return {static_cast<int>(jis >> 8), static_cast<int>(jis & 0xFF)};
 }
 
 std::string JisPairToShiftJis(int row, int cell) {
-    const std::int64_t j1 = row;
-    const std::int64_t j2 = cell;
-    const std::int64_t rowOffset = j1 < 0x5F ? 0x70 : 0xB0;
-    const std::int64_t cellOffset = (j1 % 2 != 0) ? 0x1F + (j2 > 0x5F ? 1 : 0) : 0x7E;
-    const std::int64_t s1 = (j1 + 1) / 2 + rowOffset;
-    const std::int64_t s2 = j2 + cellOffset;
-    if (s1 < 0 || s1 > 0xFF || s2 < 0 || s2 > 0xFF) return "??";
-    return {static_cast<char>(s1), static_cast<char>(s2)};
+    const std::int64_t pair = ShiftJisOfJis<std::int64_t>(row, cell);
+    if (pair < 0) return "??";
+    return {static_cast<char>(pair >> 8), static_cast<char>(pair & 0xFF)};
 }
 
 std::string JisToShiftJis(std::string_view text) {
@@ -150,7 +201,7 @@ std::string JisToShiftJis(std::string_view text) {
         const Byte* segmentEnd = FindKanjiOut(segment, end);
         const Byte* q = segment;
         char* w = out.Cursor();
-        for (; segmentEnd - q >= 2; q += 2, w += 2) PutShiftJisOfJis(w, q[0], q[1]);
+        for (; segmentEnd - q >= 2; q += 2, w += 2) PutPair(w, kShiftJisOfJis, q[0], q[1]);
         out.Advance(static_cast<std::size_t>(w - out.Cursor()));
         if (q < segmentEnd) out.PutLiteral("???");
         p = segmentEnd == end ? end : segmentEnd + 3;
@@ -171,7 +222,7 @@ std::string EucToShiftJis(std::string_view text) {
             if (*p <= 0xA0) {
                 *w++ = static_cast<char>(*p++);
             } else if (end - p >= 2) {
-                PutShiftJisOfJis(w, p[0] - 0x80, p[1] - 0x80);
+                PutPair(w, kShiftJisOfEuc, p[0], p[1]);
                 w += 2;
                 p += 2;
             } else {
@@ -197,9 +248,8 @@ std::string ShiftJisToEuc(std::string_view text) {
         char* w = out.Cursor();
         while (p < end && *p >= 0x80) {
             if (end - p >= 2) {
-                const JisPair jis = ShiftJisPairToJis(p[0], p[1]);
-                *w++ = static_cast<char>(jis.row + 0x80);
-                *w++ = static_cast<char>(jis.cell + 0x80);
+                PutPair(w, kEucOfShiftJis, p[0], p[1]);
+                w += 2;
                 p += 2;
             } else {
                 *w++ = '?';
@@ -218,6 +268,7 @@ std::string ShiftJisToJis(std::string_view text) {
     const Byte* end = p + text.size();
     // Room for the longest output of one step: a line end in kanji mode (8 bytes).
     constexpr std::size_t kStep = 8;
+    constexpr std::ptrdiff_t kChunk = 1 << 16;
     Writer out(text.size() + text.size() / 4 + 16);
     bool kanji = false;
     while (p < end) {
@@ -245,10 +296,12 @@ std::string ShiftJisToJis(std::string_view text) {
                 kanji = false;
                 break;
             }
-            const JisPair jis = ShiftJisPairToJis(p[0], p[1]);
-            out.Put(static_cast<char>(jis.row));
-            out.Put(static_cast<char>(jis.cell));
-            p += 2;
+            // A run of pairs, two bytes out for two in, in chunks of bounded room.
+            const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
+            out.Reserve(static_cast<std::size_t>(stop - p) + kStep);
+            char* w = out.Cursor();
+            for (; stop - p >= 2 && *p >= 0x80; p += 2, w += 2) PutPair(w, kJisOfShiftJis, p[0], p[1]);
+            out.Advance(static_cast<std::size_t>(w - out.Cursor()));
         } else if (b == kCr) {
             // A line end keeps kanji mode on for the next line. CR CR LF (a soft line
             // break) and CR LF are one line end; a CR not followed by LF is one alone, so

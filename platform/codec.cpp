@@ -103,7 +103,7 @@ std::unique_ptr<Tables> BuildTables() {
                 t->lead[b] = IsTrail(trail) && DecodeOne(decoder, two, 2) != kNone;
             }
         }
-        if (IsCarried(t->single[b])) t->single[b] = kNone;
+        if (b >= 0x80 && (t->single[b] < 0x80 || IsCarried(t->single[b]))) t->single[b] = kNone;
     }
     for (int b = 0; b < 0x100; ++b) {
         if (t->single[b] != kNone) t->encode[t->single[b]] = static_cast<std::uint16_t>(b);
@@ -116,7 +116,7 @@ std::unique_ptr<Tables> BuildTables() {
             if (!IsTrail(trail)) continue;
             const char two[2] = {static_cast<char>(lead), static_cast<char>(trail)};
             const char16_t unit = DecodeOne(decoder, two, 2);
-            if (unit == kNone || IsCarried(unit)) continue;
+            if (unit < 0x80 || IsCarried(unit)) continue;  // never ASCII, never ours
             t->pair[lead << 8 | trail] = unit;
             ++sources[unit];
         }
@@ -158,17 +158,17 @@ const Tables& GetTables() {
     return *tables;
 }
 
-// Growable output written through a raw pointer; Reserve before each write.
+// Growable output written through a raw pointer: Room() promises space for n units and
+// Commit() takes the cursor back.
 template <class Char>
 class Output {
 public:
     explicit Output(std::size_t capacity) { out_.resize(capacity); }
-    void Reserve(std::size_t extra) {
-        if (out_.size() - len_ < extra) out_.resize(std::max(out_.size() * 2, len_ + extra));
+    Char* Room(std::size_t n) {
+        if (out_.size() - len_ < n) out_.resize(std::max(out_.size() * 2, len_ + n));
+        return out_.data() + len_;
     }
-    void Put(Char c) { out_[len_++] = c; }
-    Char* Cursor() { return out_.data() + len_; }
-    void Advance(std::size_t n) { len_ += n; }
+    void Commit(const Char* cursor) { len_ = static_cast<std::size_t>(cursor - out_.data()); }
     std::basic_string<Char> Finish() && {
         out_.resize(len_);
         return std::move(out_);
@@ -179,83 +179,71 @@ private:
     std::size_t len_ = 0;
 };
 
-// Writes one BMP unit as UTF-8 (at most three bytes).
-inline void PutUtf8(Output<char>& out, char16_t u) {
-    if (u < 0x80) {
-        out.Put(static_cast<char>(u));
-    } else if (u < 0x800) {
-        out.Put(static_cast<char>(0xC0 | u >> 6));
-        out.Put(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-        out.Put(static_cast<char>(0xE0 | u >> 12));
-        out.Put(static_cast<char>(0x80 | (u >> 6 & 0x3F)));
-        out.Put(static_cast<char>(0x80 | (u & 0x3F)));
+// One BMP unit as UTF-8 (at most three bytes) or as itself.
+inline char* PutUnit(char* w, char16_t u) {
+    if (u < 0x800) {
+        w[0] = static_cast<char>(0xC0 | u >> 6);
+        w[1] = static_cast<char>(0x80 | (u & 0x3F));
+        return w + 2;
     }
+    w[0] = static_cast<char>(0xE0 | u >> 12);
+    w[1] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
+    w[2] = static_cast<char>(0x80 | (u & 0x3F));
+    return w + 3;
+}
+inline char16_t* PutUnit(char16_t* w, char16_t u) {
+    *w = u;
+    return w + 1;
 }
 
-// Decodes CP932 bytes, handing ASCII runs and single units to the output policy.
-template <class Sink>
-void DecodeCp932(std::string_view bytes, Sink& sink) {
+// Decodes CP932 bytes into UTF-8 (Char = char) or UTF-16 (Char = char16_t).
+template <class Char>
+std::basic_string<Char> DecodeCp932(std::string_view bytes) {
+    // At most three UTF-8 bytes or one UTF-16 unit per input byte.
+    constexpr std::size_t kPerByte = sizeof(Char) == 1 ? 3 : 1;
+    constexpr std::ptrdiff_t kChunk = 1 << 16;
     const Tables& t = GetTables();
     const Byte* p = reinterpret_cast<const Byte*>(bytes.data());
     const Byte* end = p + bytes.size();
+    Output<Char> out(bytes.size() + bytes.size() / 2 + 4);
     while (p < end) {
         const Byte* high = FindHigh(p, end);
-        sink.Ascii(reinterpret_cast<const char*>(p), static_cast<std::size_t>(high - p));
-        for (p = high; p < end && *p >= 0x80;) {
-            const Byte b = *p;
-            char16_t unit = t.single[b];
-            if (unit != kNone) {
-                ++p;
-            } else if (t.lead[b] && end - p >= 2 && (unit = t.pair[b << 8 | p[1]]) != kNone) {
-                p += 2;
-            } else {
-                unit = static_cast<char16_t>(kCarriedByteBase + b);
-                ++p;
+        Char* w = out.Room(static_cast<std::size_t>(high - p));
+        w = std::copy(p, high, w);  // ASCII is itself in both forms
+        out.Commit(w);
+        p = high;
+        while (p < end && *p >= 0x80) {
+            const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
+            w = out.Room(static_cast<std::size_t>(stop - p + 1) * kPerByte);
+            for (; p < stop && *p >= 0x80;) {
+                const Byte b = *p;
+                char16_t unit = t.single[b];
+                if (unit != kNone) {
+                    ++p;
+                } else if (t.lead[b] && end - p >= 2 && (unit = t.pair[b << 8 | p[1]]) != kNone) {
+                    p += 2;
+                } else {
+                    unit = static_cast<char16_t>(kCarriedByteBase + b);
+                    ++p;
+                }
+                w = PutUnit(w, unit);
             }
-            sink.Unit(unit);
+            out.Commit(w);
         }
     }
+    return std::move(out).Finish();
 }
 
-struct Utf8Sink {
-    Output<char> out;
-    void Ascii(const char* run, std::size_t n) {
-        out.Reserve(n + 3);
-        std::copy(run, run + n, out.Cursor());
-        out.Advance(n);
-    }
-    void Unit(char16_t u) {
-        out.Reserve(3);
-        PutUtf8(out, u);
-    }
-};
-
-struct Utf16Sink {
-    Output<char16_t> out;
-    void Ascii(const char* run, std::size_t n) {
-        out.Reserve(n + 1);
-        char16_t* w = out.Cursor();
-        for (std::size_t i = 0; i < n; ++i) w[i] = static_cast<Byte>(run[i]);
-        out.Advance(n);
-    }
-    void Unit(char16_t u) {
-        out.Reserve(1);
-        out.Put(u);
-    }
-};
-
-// Appends the CP932 bytes of one code point, or "?".
-inline void PutCp932(Output<char>& out, const Tables& t, char32_t cp) {
+// Writes the CP932 bytes of one code point, or "?".
+inline char* PutCp932(char* w, const Tables& t, char32_t cp) {
     const std::uint16_t code = cp < 0x10000 ? t.encode[cp] : 0;
     if (code >= 0x100) {
-        out.Put(static_cast<char>(code >> 8));
-        out.Put(static_cast<char>(code & 0xFF));
-    } else if (code != 0 || cp == 0) {
-        out.Put(static_cast<char>(code));
-    } else {
-        out.Put('?');
+        w[0] = static_cast<char>(code >> 8);
+        w[1] = static_cast<char>(code & 0xFF);
+        return w + 2;
     }
+    *w = code != 0 || cp == 0 ? static_cast<char>(code) : '?';
+    return w + 1;
 }
 
 // Length of the valid UTF-8 sequence at p (with its code point), or 0.
@@ -291,60 +279,56 @@ inline std::size_t ReadUtf8(const Byte* p, const Byte* end, char32_t& cp) {
 
 }  // namespace
 
-std::string Cp932ToUtf8(std::string_view bytes) {
-    Utf8Sink sink{Output<char>(bytes.size() + bytes.size() / 2 + 4)};
-    DecodeCp932(bytes, sink);
-    return std::move(sink.out).Finish();
-}
+std::string Cp932ToUtf8(std::string_view bytes) { return DecodeCp932<char>(bytes); }
 
-std::u16string Cp932ToUtf16(std::string_view bytes) {
-    Utf16Sink sink{Output<char16_t>(bytes.size())};
-    DecodeCp932(bytes, sink);
-    return std::move(sink.out).Finish();
-}
+std::u16string Cp932ToUtf16(std::string_view bytes) { return DecodeCp932<char16_t>(bytes); }
 
 std::string Utf8ToCp932(std::string_view utf8) {
     const Tables& t = GetTables();
     const Byte* p = reinterpret_cast<const Byte*>(utf8.data());
     const Byte* end = p + utf8.size();
-    // Two bytes at most per character, never more than its UTF-8 length.
-    Output<char> out(utf8.size());
+    // Each character takes at most as many bytes as its UTF-8 form.
+    std::string out(utf8.size(), '\0');
+    char* w = out.data();
     while (p < end) {
         const Byte* high = FindHigh(p, end);
-        const auto run = static_cast<std::size_t>(high - p);
-        std::copy(p, high, out.Cursor());
-        out.Advance(run);
+        w = std::copy(p, high, w);
         for (p = high; p < end && *p >= 0x80;) {
             char32_t cp = 0;
             const std::size_t n = ReadUtf8(p, end, cp);
             if (n == 0) {
-                out.Put('?');
+                *w++ = '?';
                 ++p;
             } else {
-                PutCp932(out, t, cp);
+                w = PutCp932(w, t, cp);
                 p += n;
             }
         }
     }
-    return std::move(out).Finish();
+    out.resize(static_cast<std::size_t>(w - out.data()));
+    return out;
 }
 
 std::string Utf16ToCp932(std::u16string_view text) {
     const Tables& t = GetTables();
-    Output<char> out(text.size() * 2);
+    std::string out(text.size() * 2, '\0');
+    char* w = out.data();
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t u = text[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
+        if (u < 0x80) {
+            *w++ = static_cast<char>(u);
+        } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                   text[i + 1] <= 0xDFFF) {
             ++i;  // a character beyond the BMP: CP932 holds none
-            out.Put('?');
+            *w++ = '?';
         } else if (u >= 0xD800 && u <= 0xDFFF) {
-            out.Put('?');
+            *w++ = '?';
         } else {
-            PutCp932(out, t, u);
+            w = PutCp932(w, t, u);
         }
     }
-    return std::move(out).Finish();
+    out.resize(static_cast<std::size_t>(w - out.data()));
+    return out;
 }
 
 }  // namespace mojikoro::platform
