@@ -7,7 +7,8 @@
 namespace mojikoro::platform {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// A stray CR (a CR LF cut short at the end of the file) counts as a blank too.
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
@@ -40,7 +41,7 @@ std::vector<Line> SplitLines(std::string_view file) {
         std::size_t lf = file.find('\n', pos);
         std::size_t next = lf == std::string_view::npos ? file.size() : lf + 1;
         std::size_t end = lf == std::string_view::npos ? file.size() : lf;
-        if (end > pos && file[end - 1] == '\r') --end;
+        if (lf != std::string_view::npos && end > pos && file[end - 1] == '\r') --end;
         lines.push_back({pos, end, next, file.substr(pos, end - pos)});
         pos = next;
     }

@@ -4,7 +4,7 @@
 //
 // Format read: lines end in CR LF or in LF alone. A section line is "[name]" (blanks around
 // it and around the name are ignored). A key line holds the key, "=" and the value; the
-// blanks (spaces and tabs) around the key and around the value are removed on read, as
+// blanks (spaces, tabs, a stray CR) around the key and around the value are removed on read, as
 // Windows does. Sections and keys match without regard to ASCII case; the first section and
 // the first key of a name count. There is no quoting: quotes are part of the value. Lines
 // before the first section, lines without "=" and any other lines are kept but never match.

@@ -59,6 +59,7 @@ TEST(ProfileReadLines, AcceptsLfOnlyAndFirstMatchWins) {
     EXPECT_EQ(GetProfileString(text, "a", "K", "", 255), "1");
     EXPECT_EQ(GetProfileString(text, "A", "other", "", 255), "");  // only the first [A] counts
     EXPECT_EQ(GetProfileString("[A]\nlast=no end", "A", "last", "", 255), "no end");
+    EXPECT_EQ(GetProfileString("[A]\r\nlast=cut\r", "A", "last", "", 255), "cut");
 }
 
 TEST(ProfileReadLines, ValueOf300BytesCutTo254) {
@@ -105,6 +106,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "[S]\r\na=1\r\n[New]\r\nk=v\r\n"},
         WriteCase{"AddSectionAfterLineWithoutEnd", "[S]\r\na=1", "New", "k", "v",
                   "[S]\r\na=1\r\n[New]\r\nk=v\r\n"},
+        WriteCase{"LoneCrAtEndStaysInLastLine", "[S]\r\na=1\r", "S", "k", "v",
+                  "[S]\r\na=1\r\r\nk=v\r\n"},
         WriteCase{"EmptyFileGetsSection", "", "S", "k", "", "[S]\r\nk=\r\n"},
         WriteCase{"CrLfAndNulInValueBecomeBlanks", "[S]\r\nk=1\r\n", "S", "k",
                   std::string("a\r\n[Evil]\r\nx=1\0y", 16), "[S]\r\nk=a  [Evil]  x=1 y\r\n"}),
