@@ -141,9 +141,12 @@ title_is "Mojikoro  <<JIS>>" "the JIS copy taken back"
 key ctrl+w
 want=$(printf '\x93\xfa\x96\x7b\x8c\xea' | iconv -f CP932 -t UTF-8 | od -An -tx1 | tr -s ' \n' ' ')
 [ "$(clip_bytes)" = "$want" ] || fail "Copy window: $(clip_bytes)"
-# EUC bytes cross the clipboard as the CP932 characters they spell.
+# EUC bytes cross the clipboard as the CP932 characters they spell; the EUC of "あいう"
+# spells three half-width katakana pairs, which iconv can show too.
+printf '\x82\xa0\x82\xa2\x82\xa4' | iconv -f CP932 -t UTF-8 | copy_in
+title_is "Mojikoro  <<Shift-JIS>>" "kana arrival"
 key ctrl+e
-want=$(printf '\xc6\xfc\xcb\xdc\xb8\xec' | iconv -f CP932 -t UTF-8 | od -An -tx1 | tr -s ' \n' ' ')
+want=$(printf '\xa4\xa2\xa4\xa4\xa4\xa6' | iconv -f CP932 -t UTF-8 | od -An -tx1 | tr -s ' \n' ' ')
 [ "$(clip_bytes)" = "$want" ] || fail "Copy as EUC: $(clip_bytes), wanted $want"
 
 # A kanji text longer than the window is wide: Copy as JIS breaks it where the window wraps.
