@@ -145,6 +145,7 @@ want=$(printf '\x93\xfa\x96\x7b\x8c\xea' | iconv -f CP932 -t UTF-8 | od -An -tx1
 # spells three half-width katakana pairs, which iconv can show too.
 printf '\x82\xa0\x82\xa2\x82\xa4' | iconv -f CP932 -t UTF-8 | copy_in
 title_is "Mojikoro  <<Shift-JIS>>" "kana arrival"
+sleep 0.5  # the caption was already this one
 key ctrl+e
 want=$(printf '\xa4\xa2\xa4\xa4\xa4\xa6' | iconv -f CP932 -t UTF-8 | od -An -tx1 | tr -s ' \n' ' ')
 [ "$(clip_bytes)" = "$want" ] || fail "Copy as EUC: $(clip_bytes), wanted $want"
