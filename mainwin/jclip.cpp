@@ -44,7 +44,7 @@ JClip::JClip(MainState& state, lookup::LookupState& lookup, platform::SettingsAc
       services_(services),
       watch_(services.clipboard, state) {
     setObjectName(QStringLiteral("JClip"));
-    setWindowTitle(QString::fromLatin1(kDesignCaption.data(), static_cast<qsizetype>(kDesignCaption.size())));
+    ShowDesignCaption();
     setFont(platform::qt::DesignFont(QStringLiteral("System"), kDesignFontPoints, true));
 
     Text1 = new QPlainTextEdit(this);
@@ -222,6 +222,11 @@ void JClip::connectCommands() {
     connect(ESCadd, &QAction::triggered, this, &JClip::ToggleAddEscapes);
     // Ignorelarge and Autolookup are their own check marks: the toggle is the whole command.
     connect(Lookup, &QAction::triggered, this, &JClip::LookupPhrase);
+    connect(Addstorstr, &QAction::triggered, this, &JClip::AddStoredStringCommand);
+    connect(Editstorstr, &QAction::triggered, this, &JClip::EditStoredStringsCommand);
+    for (int n = 1; n <= Storedstr.kCount; ++n) {
+        connect(Storedstr[n], &QAction::triggered, this, [this, n] { RestoreStoredStringCommand(n); });
+    }
     for (int n = 1; n <= Windpost.kCount; ++n) {
         connect(Windpost[n], &QAction::triggered, this, [this, n] { CornerCommand(n); });
     }
@@ -265,6 +270,10 @@ bool JClip::eventFilter(QObject* watched, QEvent* event) {
 void JClip::ShowKindCaption(encoding::EncodingKind kind) {
     const std::string_view caption = encoding::KindCaption(kind);
     setWindowTitle(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+void JClip::ShowDesignCaption() {
+    setWindowTitle(QString::fromLatin1(kDesignCaption.data(), static_cast<qsizetype>(kDesignCaption.size())));
 }
 
 void JClip::ShowText(std::string_view text) {

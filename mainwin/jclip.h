@@ -19,6 +19,7 @@
 #include "mainwin/main_state.h"
 #include "mainwin/placement.h"
 #include "mainwin/settings_file.h"
+#include "mainwin/stored_strings.h"
 #include "platform/services.h"
 #include "platform/settings.h"
 
@@ -28,6 +29,8 @@ class QMenuBar;
 class QTimer;
 
 namespace mojikoro::mainwin {
+
+class Editstr;
 
 class JClip final : public QMainWindow {
     Q_OBJECT
@@ -58,6 +61,8 @@ public:
     // The clipboard watch: one tick of Timer1.
     void CheckClipboard();
     void ShowKindCaption(encoding::EncodingKind kind);
+    // The plain caption "Mojikoro", set by the commands that put other text into the window.
+    void ShowDesignCaption();
     // Text1's text, Shift_JIS bytes in and out (line ends read back as CR LF).
     void ShowText(std::string_view text);
     std::string Text1Text() const;
@@ -178,6 +183,13 @@ private:
 
     // Closes every window of the program and leaves the event loop.
     void EndProgram();
+    // The Stored menu (stored_commands.cpp).
+    std::string StoredStringsPath() const;
+    void ApplyStoredMenu(const StoredMenu& menu);
+    void AddStoredStringCommand();
+    void RestoreStoredStringCommand(int n);
+    void EditStoredStringsCommand();
+
     // The toggles of the Options menu.
     void ToggleAddEscapes();
 
@@ -191,6 +203,9 @@ private:
     std::function<void()> lookupCommand_;
     bool lookupRunning_ = false;
     bool ended_ = false;
+
+    StoredMenu storedMenu_ = StoredMenuAtDesign();
+    Editstr* editstr_ = nullptr;
 
     TwipSize outerTwips_{};
     QSize appliedClientSize_;  // the client size set from outerTwips_; another size is the user's

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "mainwin/history.h"
+#include "mainwin/stored_strings.h"
 
 namespace mojikoro::mainwin {
 
@@ -13,6 +14,7 @@ struct MainState {
     std::string ShownText;     // the Shift_JIS text shown by the last arrival
     bool AddEscapes = false;   // always equal to the check mark of ESCadd
     mojikoro::mainwin::History History;
+    mojikoro::mainwin::StoredStrings StoredStrings;
     std::string ProgramDir;    // the program's directory, ending in "/"
 };
 

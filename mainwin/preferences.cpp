@@ -7,7 +7,10 @@
 
 #include "mainwin/jclip.h"
 #include "mainwin/settings_file.h"
+#include "lookup/dict_slots.h"
+#include "lookup/word_list.h"
 #include "platform/atomic_file.h"
+#include "platform/qt/qt_text.h"
 
 namespace mojikoro::mainwin {
 
@@ -116,15 +119,22 @@ void JClip::CornerCommand(int corner) {
 
 // ---- calls into the parts built on top of the main window -----------------------------
 
-void JClip::CreateDefaultWordList() {
-    // Until the word-list module is wired: the empty word list, its header line alone.
-    platform::WriteFileAtomically(state_.ProgramDir + std::string(kDefaultWordListName),
-                                  "Mojikoro Word List:\r\n");
+void JClip::CreateDefaultWordList() { lookup::CreateDefaultWordList(state_.ProgramDir); }
+
+void JClip::LoadDictionarySlots() {
+    const lookup::SlotLoadResult loaded =
+        lookup::LoadDictionarySlots(lookup_, settings_, state_.ProgramDir);
+    for (const std::string& message : loaded.Messages) {
+        services_.messages.ShowMessage(message, platform::MessageIcon::Exclamation, "Mojikoro");
+    }
+    Wordlist->setText(platform::qt::FromSjis(loaded.Menu.WordlistCaption));
+    for (int n = 1; n <= Extdict.kCount; ++n) {
+        const lookup::LookupMenuItem& item = loaded.Menu.Extdict[static_cast<std::size_t>(n - 1)];
+        Extdict[n]->setVisible(item.Visible);
+        if (item.Visible) Extdict[n]->setText(platform::qt::FromSjis(item.Caption));
+    }
 }
 
-void JClip::LoadStoredStrings() {}
-void JClip::SaveStoredStrings() {}
-void JClip::LoadDictionarySlots() {}
 void JClip::LoadHelpWindow() {}
 void JClip::LoadOptionsDialog() {}
 void JClip::MakeTopmost() {}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lookup/word_list.h"
 #include "platform/atomic_file.h"
 #include "platform/basic_text.h"
 
@@ -97,10 +98,7 @@ void ReadDictionariesSection(platform::SettingsAccess& settings, const std::stri
                              const std::function<void(const std::string& message)>& warn) {
     settings.SelectSettingsSection("Dictionaries", iniPath);
     lookup.WordListName = settings.ReadSetting("Word list name", kDefaultWordListName);
-    if (!platform::FileExists(programDir + lookup.WordListName)) {
-        warn("Could not find word list file " + lookup.WordListName);
-        lookup.WordListName = std::string(kDefaultWordListName);
-    }
+    if (const auto message = lookup::StartupWordList(lookup, programDir)) warn(*message);
     prefs.WordList = OnOnlyIfTrue(settings.ReadSetting("Word list", "True"));
     lookup.DictThreshold = static_cast<std::int32_t>(std::clamp<std::int64_t>(
         platform::Val(settings.ReadSetting("Dictionary size threshold", "200")),

@@ -406,6 +406,37 @@ TEST_F(JClipTest, UnloadWhileMinimizedRestoresAndSavesOnce) {
     EXPECT_EQ(IniValue("Preferences", "Window height"), "77");
 }
 
+TEST_F(JClipTest, StoredStringsLoadRestoreWithoutArrivalAndSaveAtTheEnd) {
+    ASSERT_TRUE(platform::WriteFileAtomically(state.ProgramDir + "MOJIKORO.STR",
+                                              "\x1b\x1b\x1b" "abc" "\x1b\x1b\x1b" "\x1b\x1b\x1b" "def"));
+    window->Load();
+    EXPECT_TRUE(Item("Dummy3")->isVisible());
+    EXPECT_EQ(Item("Storedstr(1)")->text().toStdString(), "&1  abc");
+    EXPECT_EQ(Item("Storedstr(2)")->text().toStdString(), "&2  ");
+    EXPECT_TRUE(Item("Storedstr(3)")->isVisible());
+    EXPECT_FALSE(Item("Storedstr(4)")->isVisible());
+
+    Copy("\x1b$B$\"\x1b(B");
+    keys.shift = true;
+    Item("Storedstr(3)")->trigger();
+    EXPECT_EQ(window->Text1Text(), "\x82\xa0" "def");
+    EXPECT_EQ(clipboard.current.text, "def");
+    EXPECT_EQ(Title(), "Mojikoro");
+    Tick();  // the restored string is not taken as an arrival
+    EXPECT_EQ(Title(), "Mojikoro");
+    EXPECT_EQ(Item("Rt(2)")->text().toStdString(), "&2  ");
+
+    keys.shift = false;
+    window->ShowText("new one");
+    Item("Addstorstr")->trigger();
+    // Add fills the first free position, here the empty second one.
+    EXPECT_EQ(Item("Storedstr(2)")->text().toStdString(), "&2  new one");
+    EXPECT_EQ(beeper.beeps, 1);
+    Item("Quit")->trigger();
+    EXPECT_EQ(platform::ReadWholeFile(state.ProgramDir + "MOJIKORO.STR").value_or(""),
+              "\x1b\x1b\x1b" "abc" "\x1b\x1b\x1b" "new one" "\x1b\x1b\x1b" "def");
+}
+
 class CountingOptions final : public OptionsLink {
 public:
     bool HotkeyOn() const override { return true; }
