@@ -79,7 +79,7 @@ bool X11HookHost::EnsureConnectedLocked() {
 
     // Ctrl from XKB's modifier state: these events carry the modifiers, never a letter.
     int ctrl = 0;
-    xkbFirstEvent_ = MojidllSelectModifierEvents(c_, &ctrl);
+    xkbFirstEvent_ = MojidllSelectXkbEvents(c_, &ctrl);
     ctrl_ = ctrl != 0;
     xcb_flush(c_);
     thread_ = std::thread([this] { EventLoop(); });
@@ -219,21 +219,23 @@ void X11HookHost::Dispatch(const xcb_generic_event_t* ev) {
         OnKey(k->detail, type == XCB_KEY_PRESS, k->time);
         return;
     }
-    case XCB_MAPPING_NOTIFY: {
-        auto* m = reinterpret_cast<xcb_mapping_notify_event_t*>(const_cast<xcb_generic_event_t*>(ev));
-        if (m->request == XCB_MAPPING_POINTER) return;
-        std::lock_guard lock(mutex_);
-        xcb_refresh_keyboard_mapping(syms_, m);
-        if (handle_ != 0) {
-            UngrabLocked();
-            GrabLocked();  // the key may have moved; nobody to tell if it is now taken
-        }
+    case XCB_MAPPING_NOTIFY:
+        if (reinterpret_cast<const xcb_mapping_notify_event_t*>(ev)->request != XCB_MAPPING_POINTER)
+            OnKeyboardMap();
         return;
-    }
     default:
         if (xkbFirstEvent_ != 0 && type == xkbFirstEvent_) {
             int ctrl = 0;
-            if (MojidllCtrlOfEvent(ev, &ctrl)) OnCtrl(ctrl != 0);
+            switch (MojidllXkbEventKind(ev, &ctrl)) {
+            case MOJIDLL_XKB_CTRL:
+                OnCtrl(ctrl != 0);
+                break;
+            case MOJIDLL_XKB_KEYMAP:
+                OnKeyboardMap();
+                break;
+            default:
+                break;
+            }
         }
         return;
     }
@@ -259,6 +261,16 @@ void X11HookHost::OnKey(xcb_keycode_t keycode, bool press, xcb_timestamp_t time)
                          time);
     RunPending();
     xcb_flush(c_);
+}
+
+void X11HookHost::OnKeyboardMap() {
+    std::lock_guard lock(mutex_);
+    // The letter may sit on another key now, and NumLock on another modifier.
+    xcb_key_symbols_free(syms_);
+    syms_ = xcb_key_symbols_alloc(c_);
+    if (handle_ == 0) return;
+    UngrabLocked();
+    GrabLocked();  // nobody to tell if the new key is taken; the grab is then gone
 }
 
 void X11HookHost::OnCtrl(bool ctrl) {

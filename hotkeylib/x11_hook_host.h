@@ -62,6 +62,7 @@ private:
     void Dispatch(const xcb_generic_event_t* ev);
     void OnKey(xcb_keycode_t keycode, bool press, xcb_timestamp_t time);
     void OnCtrl(bool ctrl);
+    void OnKeyboardMap();
     void RunPending();
     void Focus(std::uint32_t window);
     void SendChar(std::uint32_t window, int character);

@@ -50,9 +50,7 @@ start_victim() {
     pids+=($victim_pid)
     wait_for 100 xdotool search --name "^victim$" || fail "victim window did not appear"
     victim=$(xdotool search --name "^victim$" | head -1)
-    if [ $wm = yes ]; then xdotool windowactivate --sync "$victim"; else xdotool windowfocus --sync "$victim"; fi
-    wait_for 50 is_focused "$victim" || fail "victim not focused"
-    sleep 0.3
+    focus_victim
 }
 start_target() {
     "$target" "$1" 30 >"$work/target.log" 2>&1 &
@@ -62,13 +60,18 @@ start_target() {
     grep -q '^registered -1' "$work/target.log" || fail "registration of $1 failed"
     target_win=$(sed -n 's/^window //p' "$work/target.log")
 }
+focus_victim() {
+    if [ $wm = yes ]; then xdotool windowactivate --sync "$victim"; else xdotool windowfocus --sync "$victim"; fi
+    wait_for 50 is_focused "$victim" || fail "victim not focused"
+    sleep 0.3
+}
 is_focused() {
     local f
     f=$(focus_of 2>/dev/null) || return 1
     # getwindowfocus may name a child of the window; both ids compare as numbers.
     [ "$((f))" = "$(($1))" ]
 }
-victim_got() { grep -q "keysym $1" "$work/victim.log"; }
+victim_got() { grep -aq "keysym $1" "$work/victim.log"; }
 
 # Ctrl+N: swallowed, focus moves, character 14 delivered.
 start_target N
@@ -79,23 +82,42 @@ wait_for 50 grep -q '^char 14' "$work/target.log" || fail "target did not receiv
 wait_for 50 is_focused "$target_win" || fail "focus did not move to the target"
 sleep 0.3
 victim_got "0x6e, n" && fail "victim received the swallowed Ctrl+N"
+# With NumLock and CapsLock on the combination is still caught.
+focus_victim
+xdotool key Num_Lock Caps_Lock
+xdotool key ctrl+n
+wait_for 50 sh -c "[ \$(grep -c '^char 14' '$work/target.log') -ge 2 ]" ||
+    fail "Ctrl+N with NumLock and CapsLock on was not caught"
+sleep 0.3
+victim_got "0x[46]e, [nN]" && fail "victim received Ctrl+N with the lock keys on"
+xdotool key Num_Lock Caps_Lock
 kill "$target_pid"; wait "$target_pid" 2>/dev/null
 grep -q '^released 0' "$work/target.log" || fail "release did not answer 0"
 
 # Ctrl+Q: the focus moves, and the key itself reaches the focused victim.
 start_victim
 start_target Q
-if [ $wm = yes ]; then xdotool windowactivate --sync "$victim"; else xdotool windowfocus --sync "$victim"; fi
-sleep 0.3
+focus_victim
 xdotool key ctrl+q
 wait_for 50 victim_got "0x71, q" || fail "victim did not receive Ctrl+Q"
 wait_for 50 is_focused "$target_win" || fail "focus did not move to the target for Q"
 grep -q '^char [1-9]' "$work/target.log" && fail "a character was posted for Q"
+
+# The keyboard map changes (Q moves to another key): the grab follows the letter.
+setxkbmap fr || fail "setxkbmap fr failed"
+sleep 0.3
+focus_victim
+focus_moves=$(grep -c '^focus-in' "$work/target.log")
+xdotool key ctrl+q
+wait_for 50 sh -c "[ \$(grep -c '^focus-in' '$work/target.log') -gt $focus_moves ]" ||
+    fail "Ctrl+Q on the new keyboard map did not move the focus"
+wait_for 50 sh -c "[ \$(grep -a -A3 '^KeyPress' '$work/victim.log' | grep -ac 'keysym 0x71, q') -ge 2 ]" ||
+    fail "victim did not receive Ctrl+Q on the new keyboard map"
+setxkbmap us
 kill "$target_pid"; wait "$target_pid" 2>/dev/null
 
 # The registering program has ended: no grab is left behind.
-if [ $wm = yes ]; then xdotool windowactivate --sync "$victim"; else xdotool windowfocus --sync "$victim"; fi
-sleep 0.3
+focus_victim
 xdotool key ctrl+n
 wait_for 50 victim_got "0x6e, n" || fail "Ctrl+N still grabbed after the program ended"
 echo "PASS ($([ $wm = yes ] && echo openbox || echo no window manager))"
