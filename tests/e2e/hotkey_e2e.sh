@@ -75,6 +75,13 @@ victim_got() { grep -aq "keysym $1" "$work/victim.log"; }
 
 # Ctrl+N: swallowed, focus moves, character 14 delivered.
 start_target N
+# A second program cannot take the same combination: its registration fails.
+"$target" N 10 >"$work/second.log" 2>&1 &
+second_pid=$!
+pids+=($second_pid)
+wait_for 100 grep -q '^registered' "$work/second.log" || fail "second program did not register"
+grep -q '^registered 0' "$work/second.log" || fail "a combination held by another program was taken"
+kill "$second_pid"; wait "$second_pid" 2>/dev/null
 start_victim
 is_focused "$victim" || fail "victim lost the focus before the key"
 xdotool key ctrl+n
