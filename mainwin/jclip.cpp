@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "help/help_state.h"
 #include "mainwin/captions.h"
 #include "mainwin/soft_breaks.h"
 #include "platform/qt/fonts.h"
@@ -222,6 +223,13 @@ void JClip::connectCommands() {
     connect(ESCadd, &QAction::triggered, this, &JClip::ToggleAddEscapes);
     // Ignorelarge and Autolookup are their own check marks: the toggle is the whole command.
     connect(Lookup, &QAction::triggered, this, &JClip::LookupPhrase);
+    const std::array<QAction*, 6> helpItems = {Basicinfo, Convjpn, Stringhnd, Optionhlp, Dicthelp, About};
+    for (int topic = 1; topic <= 6; ++topic) {
+        connect(helpItems[static_cast<std::size_t>(topic - 1)], &QAction::triggered, this,
+                [this, topic] { ShowHelpTopic(topic); });
+    }
+    connect(JHelp, &QAction::triggered, this,
+            [this](bool japanese) { help::SetHelpBase(helpState_, japanese); });
     connect(Addstorstr, &QAction::triggered, this, &JClip::AddStoredStringCommand);
     connect(Editstorstr, &QAction::triggered, this, &JClip::EditStoredStringsCommand);
     for (int n = 1; n <= Storedstr.kCount; ++n) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "encoding/encoding.h"
+#include "help/help_state.h"
 #include "lookup/lookup_state.h"
 #include "mainwin/clipboard_watch.h"
 #include "mainwin/control_array.h"
@@ -27,6 +28,10 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class QTimer;
+
+namespace mojikoro::help {
+class JCInfo;
+}
 
 namespace mojikoro::mainwin {
 
@@ -96,6 +101,7 @@ public:
     platform::SettingsAccess& Settings() { return settings_; }
     const Services& Platform() const { return services_; }
     ClipboardWatch& Watch() { return watch_; }
+    help::JCInfo* HelpWindow() const { return jcinfo_; }
     std::string IniPath() const;
 
     // Controls and menu items, named as the program's design names them (also their Qt
@@ -183,6 +189,9 @@ private:
 
     // Closes every window of the program and leaves the event loop.
     void EndProgram();
+    // A Help menu item: topic 1..6 in the language JHelp chose.
+    void ShowHelpTopic(int topic);
+
     // The Stored menu (stored_commands.cpp).
     std::string StoredStringsPath() const;
     void ApplyStoredMenu(const StoredMenu& menu);
@@ -204,6 +213,8 @@ private:
     bool lookupRunning_ = false;
     bool ended_ = false;
 
+    help::HelpState helpState_;
+    help::JCInfo* jcinfo_ = nullptr;
     StoredMenu storedMenu_ = StoredMenuAtDesign();
     Editstr* editstr_ = nullptr;
 

@@ -7,6 +7,7 @@
 
 #include "mainwin/jclip.h"
 #include "mainwin/settings_file.h"
+#include "help/jcinfo.h"
 #include "lookup/dict_slots.h"
 #include "lookup/word_list.h"
 #include "platform/atomic_file.h"
@@ -135,7 +136,14 @@ void JClip::LoadDictionarySlots() {
     }
 }
 
-void JClip::LoadHelpWindow() {}
+void JClip::LoadHelpWindow() {
+    jcinfo_ = new help::JCInfo(helpState_, this);
+    jcinfo_->LoadHidden();
+}
+
+void JClip::ShowHelpTopic(int topic) {
+    if (jcinfo_ != nullptr) jcinfo_->ShowTopic(topic);
+}
 void JClip::LoadOptionsDialog() {}
 void JClip::MakeTopmost() {}
 void JClip::UpdateGrowState() {}

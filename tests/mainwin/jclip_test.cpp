@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "help/jcinfo.h"
 #include "mainwin/jclip.h"
 #include "mainwin/settings_file.h"
 #include "platform/atomic_file.h"
@@ -435,6 +436,19 @@ TEST_F(JClipTest, StoredStringsLoadRestoreWithoutArrivalAndSaveAtTheEnd) {
     Item("Quit")->trigger();
     EXPECT_EQ(platform::ReadWholeFile(state.ProgramDir + "MOJIKORO.STR").value_or(""),
               "\x1b\x1b\x1b" "abc" "\x1b\x1b\x1b" "new one" "\x1b\x1b\x1b" "def");
+}
+
+TEST_F(JClipTest, HelpItemsShowTheTopicInTheChosenLanguage) {
+    window->Load();
+    ASSERT_NE(window->HelpWindow(), nullptr);
+    EXPECT_FALSE(window->HelpWindow()->isVisible());  // loaded hidden
+    Item("Dicthelp")->trigger();
+    EXPECT_TRUE(window->HelpWindow()->isVisible());
+    const QString english = window->HelpWindow()->windowTitle();
+    Item("JHelp")->trigger();
+    EXPECT_TRUE(Item("JHelp")->isChecked());
+    Item("Dicthelp")->trigger();
+    EXPECT_NE(window->HelpWindow()->windowTitle(), english);
 }
 
 class CountingOptions final : public OptionsLink {
