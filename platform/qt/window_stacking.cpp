@@ -90,6 +90,8 @@ void SetStaysAbove(QWidget& window, bool above) {
     if (netWmState == XCB_ATOM_NONE || aboveAtom == XCB_ATOM_NONE) {
         return;
     }
+    // A window just shown is fine too: its map request went out on this connection before the
+    // message, so the window manager has taken the window on when it reads the message.
     if (window.window()->isVisible()) {
         AskWindowManager(c, id, netWmState, aboveAtom, above);
     } else {

@@ -1,6 +1,7 @@
 // A small top-level window for the stacking test. It prints "window <id>" once shown, then
 // follows commands on stdin: "above", "normal" (SetStaysAbove), "quit". With --above-first it
-// is set above before it is shown.
+// is set above before it is shown, with --above-at-show right after show(), before the window
+// manager has taken it on.
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -23,6 +24,9 @@ int main(int argc, char** argv) {
         mojikoro::platform::qt::SetStaysAbove(window, true);
     }
     window.show();
+    if (app.arguments().contains(QStringLiteral("--above-at-show"))) {
+        mojikoro::platform::qt::SetStaysAbove(window, true);
+    }
     std::printf("window %llu\n", static_cast<unsigned long long>(window.winId()));
     std::fflush(stdout);
 

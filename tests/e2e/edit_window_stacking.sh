@@ -1,7 +1,8 @@
 #!/bin/bash
 # End to end under a private Xvfb with openbox: a window set "above" shows
 # _NET_WM_STATE_ABOVE, cleared it does not; neither change moves the window or takes the
-# focus from the active window. A window set above before it is shown is above once mapped.
+# focus from the active window. A window set above before it is shown, or right after, is
+# above once mapped.
 # Usage: edit_window_stacking.sh PROBE_BINARY
 set -u
 probe=$1
@@ -82,17 +83,20 @@ raise_victim
 echo quit >&3
 exec 3>&-
 
-# Set above before the window is shown.
-mkfifo "$work/in2"
-"$probe" --above-first <"$work/in2" >"$work/probe-first.log" 2>&1 &
-pids+=($!)
-exec 4>"$work/in2"
-wait_for 100 grep -q '^window ' "$work/probe-first.log" || fail "second probe did not start"
-win2=$(sed -n 's/^window //p' "$work/probe-first.log")
-wait_for 100 sh -c "xwininfo -id $win2 | grep -q IsViewable" || fail "second probe not mapped"
-wait_for 50 is_above "$win2" || fail "above set before showing is lost"
-raise_victim
-[ "$(topmost)" = "$((win2))" ] || fail "the window manager does not keep the window shown above"
-echo quit >&4
-exec 4>&-
+# Set above before the window is shown, and right after show() before the window manager has
+# taken it on.
+for when in --above-first --above-at-show; do
+    mkfifo "$work/in$when"
+    "$probe" "$when" <"$work/in$when" >"$work/probe$when.log" 2>&1 &
+    pids+=($!)
+    exec 4>"$work/in$when"
+    wait_for 100 grep -q '^window ' "$work/probe$when.log" || fail "$when: probe did not start"
+    win2=$(sed -n 's/^window //p' "$work/probe$when.log")
+    wait_for 100 sh -c "xwininfo -id $win2 | grep -q IsViewable" || fail "$when: probe not mapped"
+    wait_for 50 is_above "$win2" || fail "$when: the above state is lost"
+    raise_victim
+    [ "$(topmost)" = "$((win2))" ] || fail "$when: the window manager does not keep the window above"
+    echo quit >&4
+    exec 4>&-
+done
 echo PASS
