@@ -15,6 +15,9 @@
 #include "help/help_state.h"
 #include "mainwin/captions.h"
 #include "mainwin/soft_breaks.h"
+#include "options/frm_options.h"
+#include "options/hotkey_char_filter.h"
+#include "options/hotkey_library.h"
 #include "platform/qt/fonts.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/twips.h"
@@ -71,8 +74,6 @@ JClip::JClip(MainState& state, lookup::LookupState& lookup, platform::SettingsAc
     ApplyOuterSize();
     MoveToTwips(kDesignPosition);
 }
-
-JClip::~JClip() = default;
 
 QAction* JClip::newAction(const char* name, const char* caption, QObject* parent) {
     auto* action = new QAction(QString::fromLatin1(caption), parent);

@@ -32,6 +32,11 @@ class QTimer;
 namespace mojikoro::help {
 class JCInfo;
 }
+namespace mojikoro::options {
+class frmOptions;
+class HotkeyCharFilter;
+class HotkeyLibrary;
+}
 
 namespace mojikoro::mainwin {
 
@@ -75,13 +80,19 @@ public:
     void PutClipboardText(std::string_view text);
     void SavePreferences();
 
+    // The typed characters 9 and 14 that the hotkey library delivers to Text1 run Input and
+    // Nyuuryoku, as their shortcuts do (options_wiring.cpp).
+    void Text1Character(int character);
+
+
     // The Lookup phrase command; the lookup engine plugs its command in here. While it runs,
     // clipboard ticks that fall into its yields leave the clipboard for the tick after it.
     void SetLookupCommand(std::function<void()> command) { lookupCommand_ = std::move(command); }
     void LookupPhrase();
     bool LookupRunning() const { return lookupRunning_; }
 
-    // The Other Options dialog's answers (hotkey, AutoGrow); not owned.
+    // The Other Options dialog's answers (hotkey, AutoGrow); start-up links the dialog it
+    // loads, tests may link their own. Not owned.
     void SetOptionsLink(OptionsLink* link) { options_ = link ? link : &noOptions_; }
 
     // The corner command (click of Windpost(n)): checks item n alone and moves the window
@@ -102,6 +113,7 @@ public:
     const Services& Platform() const { return services_; }
     ClipboardWatch& Watch() { return watch_; }
     help::JCInfo* HelpWindow() const { return jcinfo_; }
+    options::frmOptions* OptionsDialog() const { return frmOptions_; }
     std::string IniPath() const;
 
     // Controls and menu items, named as the program's design names them (also their Qt
@@ -213,6 +225,10 @@ private:
     bool lookupRunning_ = false;
     bool ended_ = false;
 
+    std::unique_ptr<options::HotkeyLibrary> hotkeyLibrary_;
+    options::frmOptions* frmOptions_ = nullptr;
+    std::unique_ptr<OptionsLink> optionsLink_;
+    std::unique_ptr<options::HotkeyCharFilter> hotkeyChars_;
     help::HelpState helpState_;
     help::JCInfo* jcinfo_ = nullptr;
     StoredMenu storedMenu_ = StoredMenuAtDesign();

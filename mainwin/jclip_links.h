@@ -7,9 +7,7 @@ namespace mojikoro::mainwin {
 class OptionsLink {
 public:
     virtual ~OptionsLink() = default;
-    // The check box chkHotkeys (the system-wide hotkey is on).
-    virtual bool HotkeyOn() const { return false; }
-    // SetHotkeys(0, 0): releases the system-wide hotkey.
+    // The first step of SavePreferences: SetHotkeys(0, 0) when the system-wide hotkey is on.
     virtual void ReleaseHotkey() {}
     // The check box chkAutogrow.
     virtual bool AutoGrow() const { return false; }

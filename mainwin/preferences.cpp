@@ -82,7 +82,7 @@ Preferences JClip::CurrentPreferences() const {
 }
 
 void JClip::SavePreferences() {
-    if (options_->HotkeyOn()) options_->ReleaseHotkey();
+    options_->ReleaseHotkey();
     WritePreferences(settings_, IniPath(), CurrentPreferences(), lookup_.WordListName);
     SaveStoredStrings();
 }
@@ -144,7 +144,6 @@ void JClip::LoadHelpWindow() {
 void JClip::ShowHelpTopic(int topic) {
     if (jcinfo_ != nullptr) jcinfo_->ShowTopic(topic);
 }
-void JClip::LoadOptionsDialog() {}
 void JClip::MakeTopmost() {}
 void JClip::UpdateGrowState() {}
 

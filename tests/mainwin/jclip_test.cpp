@@ -17,6 +17,7 @@
 
 #include "help/jcinfo.h"
 #include "mainwin/jclip.h"
+#include "options/frm_options.h"
 #include "mainwin/settings_file.h"
 #include "platform/atomic_file.h"
 #include "platform/profile_file.h"
@@ -451,9 +452,23 @@ TEST_F(JClipTest, HelpItemsShowTheTopicInTheChosenLanguage) {
     EXPECT_NE(window->HelpWindow()->windowTitle(), english);
 }
 
+TEST_F(JClipTest, OtherOptionsIsLoadedHiddenAndTheHotkeyCharactersRunInputAndNyuuryoku) {
+    window->Load();
+    ASSERT_NE(window->OptionsDialog(), nullptr);
+    EXPECT_FALSE(window->OptionsDialog()->isVisible());
+    Item("mnuOther")->trigger();
+    EXPECT_TRUE(window->OptionsDialog()->isVisible());
+    QSignalSpy input(Item("Clrtext"), &QAction::triggered);
+    QSignalSpy nyuuryoku(Item("ClrtextJ"), &QAction::triggered);
+    window->Text1Character(9);
+    window->Text1Character(14);
+    window->Text1Character('a');
+    EXPECT_EQ(input.count(), 1);
+    EXPECT_EQ(nyuuryoku.count(), 1);
+}
+
 class CountingOptions final : public OptionsLink {
 public:
-    bool HotkeyOn() const override { return true; }
     void ReleaseHotkey() override { ++releases; }
     int releases = 0;
 };

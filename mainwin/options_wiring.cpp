@@ -1,0 +1,65 @@
+// JClip and the Other Options dialog: loaded hidden at start-up (which registers the
+// hotkey), shown by "&Other...", read live for AutoGrow and AutoFEPoff, and the hotkey's
+// typed characters.
+
+#include <QAction>
+#include <QGuiApplication>
+
+#include "mainwin/jclip.h"
+#include "options/frm_options.h"
+#include "options/hotkey_char_filter.h"
+#include "options/hotkey_library.h"
+
+namespace mojikoro::mainwin {
+namespace {
+
+class FrmOptionsLink final : public OptionsLink {
+public:
+    explicit FrmOptionsLink(options::frmOptions& dialog) : dialog_(dialog) {}
+    void ReleaseHotkey() override { dialog_.ReleaseHotkeyAtShutdown(); }
+    bool AutoGrow() const override { return dialog_.AutoGrow(); }
+    bool AutoFepOff() const override { return dialog_.AutoFEPoff(); }
+
+private:
+    options::frmOptions& dialog_;
+};
+
+}  // namespace
+
+JClip::~JClip() {
+    // The dialog and the filter use the library and the window: they go first.
+    hotkeyChars_.reset();
+    delete frmOptions_;
+}
+
+void JClip::LoadOptionsDialog() {
+    hotkeyLibrary_ = std::make_unique<options::DlopenHotkeyLibrary>(services_.messages);
+    frmOptions_ = new options::frmOptions(
+        options::OptionsContext{state_.ProgramDir, settings_, lookup_,
+                                [this] { return static_cast<std::uint32_t>(Text1->window()->winId()); },
+                                ClrtextJ->isVisible(), *hotkeyLibrary_, services_.messages},
+        this);
+    frmOptions_->Load();
+    if (options_ == &noOptions_) {
+        optionsLink_ = std::make_unique<FrmOptionsLink>(*frmOptions_);
+        options_ = optionsLink_.get();
+    }
+    connect(mnuOther, &QAction::triggered, frmOptions_, [this] {
+        frmOptions_->show();
+        frmOptions_->raise();
+        frmOptions_->activateWindow();
+    });
+    // The library's message comes over the X connection; other platforms (offscreen in the
+    // tests) have none, even where they offer an X11 interface.
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        hotkeyChars_ = options::HotkeyCharFilter::Install(
+            this, Text1, [this](int character) { Text1Character(character); });
+    }
+}
+
+void JClip::Text1Character(int character) {
+    if (character == 9) Clrtext->trigger();
+    if (character == 14) ClrtextJ->trigger();
+}
+
+}  // namespace mojikoro::mainwin
