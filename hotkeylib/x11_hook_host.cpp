@@ -120,11 +120,16 @@ std::vector<std::uint16_t> X11HookHost::LockVariants() {
     return masks;
 }
 
+std::vector<xcb_keycode_t> X11HookHost::KeycodesLocked() {
+    std::vector<xcb_keycode_t> codes;
+    XcbPtr<xcb_keycode_t> found(xcb_key_symbols_get_keycode(syms_, KeysymOf(key_)));
+    for (const xcb_keycode_t* k = found.get(); k != nullptr && *k != XCB_NO_SYMBOL; ++k)
+        codes.push_back(*k);
+    return codes;
+}
+
 bool X11HookHost::GrabLocked() {
-    keycodes_.clear();
-    XcbPtr<xcb_keycode_t> codes(xcb_key_symbols_get_keycode(syms_, KeysymOf(key_)));
-    for (const xcb_keycode_t* k = codes.get(); k != nullptr && *k != XCB_NO_SYMBOL; ++k)
-        keycodes_.push_back(*k);
+    keycodes_ = KeycodesLocked();
     masks_ = LockVariants();
     std::vector<xcb_void_cookie_t> cookies;
     for (xcb_keycode_t k : keycodes_)
@@ -138,6 +143,31 @@ bool X11HookHost::GrabLocked() {
     }
     if (!ok) UngrabLocked();
     return ok;
+}
+
+void X11HookHost::RegrabLocked() {
+    const std::vector<xcb_keycode_t> codes = KeycodesLocked();
+    const std::vector<std::uint16_t> masks = LockVariants();
+    // The server reports a new keyboard map each time another device types (XTEST, a
+    // second keyboard), mostly with the same keys: then nothing changes.
+    if (codes == keycodes_ && masks == masks_) return;
+    auto held = [](const std::vector<xcb_keycode_t>& ks, const std::vector<std::uint16_t>& ms,
+                   xcb_keycode_t k, std::uint16_t m) {
+        return std::find(ks.begin(), ks.end(), k) != ks.end() &&
+               std::find(ms.begin(), ms.end(), m) != ms.end();
+    };
+    // New combinations first, so the hotkey does not lapse in between. A combination that
+    // is taken now cannot be reported to anyone; it is simply not held.
+    for (xcb_keycode_t k : codes)
+        for (std::uint16_t m : masks)
+            if (!held(keycodes_, masks_, k, m))
+                xcb_grab_key(c_, 0, root_, m, k, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC);
+    for (xcb_keycode_t k : keycodes_)
+        for (std::uint16_t m : masks_)
+            if (!held(codes, masks, k, m)) xcb_ungrab_key(c_, k, root_, m);
+    keycodes_ = codes;
+    masks_ = masks;
+    xcb_flush(c_);
 }
 
 void X11HookHost::UngrabLocked() {
@@ -268,9 +298,7 @@ void X11HookHost::OnKeyboardMap() {
     // The letter may sit on another key now, and NumLock on another modifier.
     xcb_key_symbols_free(syms_);
     syms_ = xcb_key_symbols_alloc(c_);
-    if (handle_ == 0) return;
-    UngrabLocked();
-    GrabLocked();  // nobody to tell if the new key is taken; the grab is then gone
+    if (handle_ != 0) RegrabLocked();
 }
 
 void X11HookHost::OnCtrl(bool ctrl) {

@@ -51,7 +51,9 @@ private:
     };
 
     bool EnsureConnectedLocked();
+    std::vector<xcb_keycode_t> KeycodesLocked();
     bool GrabLocked();
+    void RegrabLocked();
     void UngrabLocked();
     std::vector<std::uint16_t> LockVariants();
     std::uint16_t ModifierMaskOf(xcb_keysym_t keysym);
