@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
@@ -160,6 +161,12 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
 
 bool Readable(const std::string& path) { return lookup::DictFile::Open(path).has_value(); }
 
+// ASCII is the same in UTF-8 and Shift_JIS; such texts skip the codec, whose tables take
+// longer to build than a whole sorted lookup.
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
 int RunLookupCommand(int argc, char** argv) {
@@ -190,11 +197,15 @@ int RunLookupCommand(int argc, char** argv) {
         selection.Extdict[i] = true;
     }
 
-    const std::string phrase = options.fromUtf8 ? platform::Utf8ToCp932(options.phrase) : options.phrase;
+    const std::string phrase = options.fromUtf8 && !IsAscii(options.phrase)
+                                   ? platform::Utf8ToCp932(options.phrase)
+                                   : options.phrase;
     const lookup::LookupResult result = lookup::LookupPhrase(state, phrase, selection, options.wordList);
     if (!result.Text) return UsageError("the PHRASE is blank");
 
-    auto shown = [&](const std::string& sjis) { return options.toUtf8 ? platform::Cp932ToUtf8(sjis) : sjis; };
+    auto shown = [&](const std::string& sjis) {
+        return options.toUtf8 && !IsAscii(sjis) ? platform::Cp932ToUtf8(sjis) : sjis;
+    };
     if (result.Caption) {
         const std::string caption = shown(*result.Caption) + "\n";
         std::fwrite(caption.data(), 1, caption.size(), stderr);
