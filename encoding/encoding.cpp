@@ -20,6 +20,8 @@ using detail::Writer;
 constexpr Byte kEsc = 0x1B;
 constexpr Byte kCr = 0x0D;
 constexpr Byte kLf = 0x0A;
+// Bytes handled between two promises of output room.
+constexpr std::ptrdiff_t kChunk = 1 << 16;
 
 const Byte* Begin(std::string_view text) noexcept {
     return reinterpret_cast<const Byte*>(text.data());
@@ -195,14 +197,16 @@ std::string JisToShiftJis(std::string_view text) {
     Writer out(text.size());
     while (p < end) {
         const Byte* kanjiIn = FindEscape(p, end, '$', 'B');
-        out.Put(p, static_cast<std::size_t>(kanjiIn - p));
+        const auto run = static_cast<std::size_t>(kanjiIn - p);
+        out.Room(run);
+        out.Put(p, run);
         if (kanjiIn == end) break;
         const Byte* segment = kanjiIn + 3;
         const Byte* segmentEnd = FindKanjiOut(segment, end);
         const Byte* q = segment;
-        char* w = out.Cursor();
+        char* w = out.Room(static_cast<std::size_t>(segmentEnd - segment) + 3);
         for (; segmentEnd - q >= 2; q += 2, w += 2) PutPair(w, kShiftJisOfJis, q[0], q[1]);
-        out.Advance(static_cast<std::size_t>(w - out.Cursor()));
+        out.Commit(w);
         if (q < segmentEnd) out.PutLiteral("???");
         p = segmentEnd == end ? end : segmentEnd + 3;
     }
@@ -215,10 +219,14 @@ std::string EucToShiftJis(std::string_view text) {
     Writer out(text.size() + 2);
     while (p < end) {
         const Byte* high = FindHigh(p, end);
-        out.Put(p, static_cast<std::size_t>(high - p));
+        const auto run = static_cast<std::size_t>(high - p);
+        out.Room(run);
+        out.Put(p, run);
         p = high;
-        char* w = out.Cursor();
-        while (p < end && *p >= 0x80) {
+        // High bytes in chunks: at most one byte out per byte in, but "???" for the last.
+        const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
+        char* w = out.Room(static_cast<std::size_t>(stop - p) + 3);
+        while (p < stop && *p >= 0x80) {
             if (*p <= 0xA0) {
                 *w++ = static_cast<char>(*p++);
             } else if (end - p >= 2) {
@@ -232,7 +240,7 @@ std::string EucToShiftJis(std::string_view text) {
                 ++p;
             }
         }
-        out.Advance(static_cast<std::size_t>(w - out.Cursor()));
+        out.Commit(w);
     }
     return std::move(out).Finish();
 }
@@ -243,10 +251,14 @@ std::string ShiftJisToEuc(std::string_view text) {
     Writer out(text.size() + 2);
     while (p < end) {
         const Byte* high = FindHigh(p, end);
-        out.Put(p, static_cast<std::size_t>(high - p));
+        const auto run = static_cast<std::size_t>(high - p);
+        out.Room(run);
+        out.Put(p, run);
         p = high;
-        char* w = out.Cursor();
-        while (p < end && *p >= 0x80) {
+        // High bytes in chunks: at most one byte out per byte in, but "???" for the last.
+        const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
+        char* w = out.Room(static_cast<std::size_t>(stop - p) + 3);
+        while (p < stop && *p >= 0x80) {
             if (end - p >= 2) {
                 PutPair(w, kEucOfShiftJis, p[0], p[1]);
                 w += 2;
@@ -258,7 +270,7 @@ std::string ShiftJisToEuc(std::string_view text) {
                 ++p;
             }
         }
-        out.Advance(static_cast<std::size_t>(w - out.Cursor()));
+        out.Commit(w);
     }
     return std::move(out).Finish();
 }
@@ -268,7 +280,6 @@ std::string ShiftJisToJis(std::string_view text) {
     const Byte* end = p + text.size();
     // Room for the longest output of one step: a line end in kanji mode (8 bytes).
     constexpr std::size_t kStep = 8;
-    constexpr std::ptrdiff_t kChunk = 1 << 16;
     Writer out(text.size() + text.size() / 4 + 16);
     bool kanji = false;
     while (p < end) {
@@ -276,7 +287,7 @@ std::string ShiftJisToJis(std::string_view text) {
             // Outside kanji mode every ASCII byte, line ends included, passes unchanged.
             const Byte* high = FindHigh(p, end);
             const auto run = static_cast<std::size_t>(high - p);
-            out.Reserve(run + kStep);
+            out.Room(run + kStep);
             out.Put(p, run);
             p = high;
             if (p == end) break;
@@ -287,7 +298,7 @@ std::string ShiftJisToJis(std::string_view text) {
             out.PutLiteral("\x1B$B");
             kanji = true;
         }
-        out.Reserve(kStep);
+        out.Room(kStep);
         const Byte b = *p;
         if (b >= 0x80) {
             if (end - p == 1) {
@@ -298,10 +309,9 @@ std::string ShiftJisToJis(std::string_view text) {
             }
             // A run of pairs, two bytes out for two in, in chunks of bounded room.
             const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
-            out.Reserve(static_cast<std::size_t>(stop - p) + kStep);
-            char* w = out.Cursor();
+            char* w = out.Room(static_cast<std::size_t>(stop - p) + kStep);
             for (; stop - p >= 2 && *p >= 0x80; p += 2, w += 2) PutPair(w, kJisOfShiftJis, p[0], p[1]);
-            out.Advance(static_cast<std::size_t>(w - out.Cursor()));
+            out.Commit(w);
         } else if (b == kCr) {
             // A line end keeps kanji mode on for the next line. CR CR LF (a soft line
             // break) and CR LF are one line end; a CR not followed by LF is one alone, so
@@ -322,14 +332,14 @@ std::string ShiftJisToJis(std::string_view text) {
         }
     }
     if (kanji) {
-        out.Reserve(3);
+        out.Room(3);
         out.PutLiteral("\x1B(J");
     }
     return std::move(out).Finish();
 }
 
 std::string NormalizeOldJisEscapes(std::string_view text) {
-    std::string out(text);
+    std::string out = detail::CopyText(text);
     // A rewrite turns ESC $ @ into ESC $ B, which can never form a new ESC $ @, so one
     // pass from the front finds every one.
     const Byte* begin = Begin(text);
@@ -361,7 +371,7 @@ std::string AddMissingEscapes(std::string_view text) {
         }
         if (p == begin || p[-1] != kEsc) {
             const auto run = static_cast<std::size_t>(p - copied);
-            out.Reserve(run + 1);
+            out.Room(run + 1);
             out.Put(copied, run);
             out.Put(static_cast<char>(kEsc));
             copied = p;
@@ -369,7 +379,7 @@ std::string AddMissingEscapes(std::string_view text) {
         p += 2;
     }
     const auto rest = static_cast<std::size_t>(end - copied);
-    out.Reserve(rest);
+    out.Room(rest);
     out.Put(copied, rest);
     return std::move(out).Finish();
 }
@@ -395,7 +405,7 @@ DisplayText DecodeForDisplay(std::string_view clipText, bool addEscapes) {
         default: break;
     }
     if (addEscapes) return {kind, std::move(repaired)};
-    return {kind, std::string(clipText)};
+    return {kind, detail::CopyText(clipText)};
 }
 
 }  // namespace mojikoro::encoding

@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace mojikoro::encoding::detail {
 
@@ -60,26 +65,59 @@ inline const Byte* FindEither(const Byte* p, const Byte* end, Byte a, Byte b) no
     return p;
 }
 
+// First byte in [p, end) that is c, or end. Near matches (escape sequences a few dozen
+// bytes apart) are found inline; long stretches go to memchr.
 inline const Byte* FindByte(const Byte* p, const Byte* end, Byte c) noexcept {
+    for (int words = 0; words < 8 && end - p >= 8; ++words, p += 8) {
+        const std::uint64_t mask = MatchByte(Load8(p), c);
+        if (mask != 0) return p + FirstFlagged(mask);
+    }
     const void* hit = std::memchr(p, c, static_cast<std::size_t>(end - p));
     return hit ? static_cast<const Byte*>(hit) : end;
 }
 
-// An output text written through a raw pointer. Reserve() before each write promises
-// room; the text grows geometrically, so appends stay amortised linear.
-class Writer {
-public:
-    explicit Writer(std::size_t capacity) { out_.resize(capacity); }
-
-    void Reserve(std::size_t extra) {
-        if (out_.size() - len_ < extra) out_.resize(std::max(out_.size() * 2, len_ + extra));
+// Reserves room for a large output, asking first for huge pages: they save a page fault
+// per 4 KiB written, a quarter of the time of a fast conversion. The hint is only a hint.
+template <class Text>
+void ReserveForWriting(Text& text, std::size_t units) {
+    text.reserve(units);
+#ifdef __linux__
+    constexpr std::size_t kHuge = std::size_t{2} << 20;
+    const std::size_t bytes = text.capacity() * sizeof(typename Text::value_type);
+    if (bytes >= 2 * kHuge) {
+        const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+        const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+        const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
+        if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
     }
-    char* Cursor() noexcept { return out_.data() + len_; }
-    void Advance(std::size_t n) noexcept { len_ += n; }
+#endif
+}
 
-    void Put(char c) noexcept { out_[len_++] = c; }
-    void Put(const void* bytes, std::size_t n) noexcept {
-        std::memcpy(out_.data() + len_, bytes, n);
+// An output text written through a raw pointer. Room(n) promises n more units at the
+// cursor. The expected size is reserved up front, but the text is sized (zero-filled) only
+// a step at a time as it is written, so memory that is never written is never touched.
+template <class Char>
+class OutputBuffer {
+public:
+    // The slack covers callers that ask for a few units more than they will write.
+    explicit OutputBuffer(std::size_t expected) { ReserveForWriting(out_, expected + kSlack); }
+
+    // Units reserved and not yet written; asking for more moves the whole text.
+    std::size_t Spare() const noexcept { return out_.capacity() - len_; }
+
+    Char* Room(std::size_t n) {
+        if (out_.size() - len_ < n) Grow(n);
+        return out_.data() + len_;
+    }
+    Char* Cursor() noexcept { return out_.data() + len_; }
+    void Commit(const Char* cursor) noexcept {
+        len_ = static_cast<std::size_t>(cursor - out_.data());
+    }
+
+    // Writes after Room().
+    void Put(Char c) noexcept { out_[len_++] = c; }
+    void Put(const void* units, std::size_t n) noexcept {
+        if (n != 0) std::memcpy(out_.data() + len_, units, n * sizeof(Char));
         len_ += n;
     }
     template <std::size_t N>
@@ -87,14 +125,33 @@ public:
         Put(text, N - 1);
     }
 
-    std::string Finish() && {
+    std::basic_string<Char> Finish() && {
         out_.resize(len_);
         return std::move(out_);
     }
 
 private:
-    std::string out_;
+    static constexpr std::size_t kStep = std::size_t{1} << 20;
+    static constexpr std::size_t kSlack = 16;
+
+    void Grow(std::size_t n) {
+        const std::size_t wanted = len_ + n;
+        if (wanted > out_.capacity()) ReserveForWriting(out_, std::max(wanted, out_.capacity() * 2));
+        out_.resize(std::min(out_.capacity(), std::max(wanted, out_.size() + kStep)));
+    }
+
+    std::basic_string<Char> out_;
     std::size_t len_ = 0;
 };
+
+using Writer = OutputBuffer<char>;
+
+// A copy of a text, reserved as above.
+inline std::string CopyText(std::string_view text) {
+    std::string out;
+    ReserveForWriting(out, text.size());
+    out.assign(text);
+    return out;
+}
 
 }  // namespace mojikoro::encoding::detail

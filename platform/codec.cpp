@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@ namespace {
 
 using encoding::detail::Byte;
 using encoding::detail::FindHigh;
+using encoding::detail::OutputBuffer;
 
 constexpr char16_t kNone = 0;
 
@@ -158,27 +160,6 @@ const Tables& GetTables() {
     return *tables;
 }
 
-// Growable output written through a raw pointer: Room() promises space for n units and
-// Commit() takes the cursor back.
-template <class Char>
-class Output {
-public:
-    explicit Output(std::size_t capacity) { out_.resize(capacity); }
-    Char* Room(std::size_t n) {
-        if (out_.size() - len_ < n) out_.resize(std::max(out_.size() * 2, len_ + n));
-        return out_.data() + len_;
-    }
-    void Commit(const Char* cursor) { len_ = static_cast<std::size_t>(cursor - out_.data()); }
-    std::basic_string<Char> Finish() && {
-        out_.resize(len_);
-        return std::move(out_);
-    }
-
-private:
-    std::basic_string<Char> out_;
-    std::size_t len_ = 0;
-};
-
 // One BMP unit as UTF-8 (at most three bytes) or as itself.
 inline char* PutUnit(char* w, char16_t u) {
     if (u < 0x800) {
@@ -205,15 +186,26 @@ std::basic_string<Char> DecodeCp932(std::string_view bytes) {
     const Tables& t = GetTables();
     const Byte* p = reinterpret_cast<const Byte*>(bytes.data());
     const Byte* end = p + bytes.size();
-    Output<Char> out(bytes.size() + bytes.size() / 2 + 4);
+    OutputBuffer<Char> out(bytes.size() + bytes.size() / 2 + 4);
     while (p < end) {
         const Byte* high = FindHigh(p, end);
-        Char* w = out.Room(static_cast<std::size_t>(high - p));
-        w = std::copy(p, high, w);  // ASCII is itself in both forms
+        const auto run = static_cast<std::size_t>(high - p);
+        Char* w = out.Room(run);
+        // ASCII is itself in both forms.
+        if constexpr (sizeof(Char) == 1) {
+            if (run != 0) std::memcpy(w, p, run);
+            w += run;
+        } else {
+            w = std::copy(p, high, w);
+        }
         out.Commit(w);
         p = high;
         while (p < end && *p >= 0x80) {
-            const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
+            // A chunk whose worst case fits in what is reserved, so that the estimate,
+            // not the worst case, decides when the text must move.
+            const auto fits = static_cast<std::ptrdiff_t>(out.Spare() / kPerByte) - 1;
+            const std::ptrdiff_t chunk = std::clamp<std::ptrdiff_t>(fits, 16, kChunk);
+            const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, chunk);
             w = out.Room(static_cast<std::size_t>(stop - p + 1) * kPerByte);
             for (; p < stop && *p >= 0x80;) {
                 const Byte b = *p;
@@ -288,11 +280,12 @@ std::string Utf8ToCp932(std::string_view utf8) {
     const Byte* p = reinterpret_cast<const Byte*>(utf8.data());
     const Byte* end = p + utf8.size();
     // Each character takes at most as many bytes as its UTF-8 form.
-    std::string out(utf8.size(), '\0');
-    char* w = out.data();
+    OutputBuffer<char> out(utf8.size());
+    char* w = out.Room(utf8.size());
     while (p < end) {
         const Byte* high = FindHigh(p, end);
-        w = std::copy(p, high, w);
+        if (high != p) std::memcpy(w, p, static_cast<std::size_t>(high - p));
+        w += high - p;
         for (p = high; p < end && *p >= 0x80;) {
             char32_t cp = 0;
             const std::size_t n = ReadUtf8(p, end, cp);
@@ -305,14 +298,14 @@ std::string Utf8ToCp932(std::string_view utf8) {
             }
         }
     }
-    out.resize(static_cast<std::size_t>(w - out.data()));
-    return out;
+    out.Commit(w);
+    return std::move(out).Finish();
 }
 
 std::string Utf16ToCp932(std::u16string_view text) {
     const Tables& t = GetTables();
-    std::string out(text.size() * 2, '\0');
-    char* w = out.data();
+    OutputBuffer<char> out(text.size() * 2);
+    char* w = out.Room(text.size() * 2);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t u = text[i];
         if (u < 0x80) {
@@ -327,8 +320,8 @@ std::string Utf16ToCp932(std::u16string_view text) {
             w = PutCp932(w, t, u);
         }
     }
-    out.resize(static_cast<std::size_t>(w - out.data()));
-    return out;
+    out.Commit(w);
+    return std::move(out).Finish();
 }
 
 }  // namespace mojikoro::platform
