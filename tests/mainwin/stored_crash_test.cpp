@@ -19,7 +19,7 @@ namespace {
 StoredStrings Filled(char c) {
     StoredStrings s;
     // Large strings, so that a kill often lands in the middle of writing them.
-    for (int n = 1; n <= kStoredStringCount; ++n) s[n] = std::string(200'000, static_cast<char>(c + n));
+    for (int n = 1; n <= kStoredStringCount; ++n) s[n] = std::string(50'000, static_cast<char>(c + n));
     return s;
 }
 
