@@ -44,6 +44,10 @@ focus_of() {
     if [ $wm = yes ]; then xdotool getactivewindow; else xdotool getwindowfocus; fi
 }
 start_victim() {
+    if [ -n "${victim_pid:-}" ]; then
+        kill "$victim_pid"; wait "$victim_pid" 2>/dev/null
+        wait_for 50 sh -c '! xdotool search --name "^victim\$"' || fail "old victim still there"
+    fi
     : >"$work/victim.log"
     xev -name victim -event keyboard >"$work/victim.log" 2>&1 &
     victim_pid=$!
