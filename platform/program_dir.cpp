@@ -75,8 +75,9 @@ ProgramDirResult ResolveProgramDir(const std::optional<std::string>& dirArgument
     if (!environment.executableDir.empty()) {
         const fs::path exeDir(environment.executableDir);
         std::error_code ec;
-        if (fs::is_regular_file(exeDir / "MOJIKORO.INI", ec) &&
-            ::access(exeDir.c_str(), W_OK) == 0) {
+        const bool writable = environment.writable ? environment.writable(exeDir.string())
+                                                   : ::access(exeDir.c_str(), W_OK) == 0;
+        if (fs::is_regular_file(exeDir / "MOJIKORO.INI", ec) && writable) {
             return Prepare(exeDir);
         }
     }

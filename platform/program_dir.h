@@ -1,6 +1,7 @@
 #pragma once
 // Where the program keeps its files (MOJIKORO.INI, MOJIKORO.STR, the word lists).
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,8 @@ struct ProgramDirEnvironment {
     std::string executableDir;                 // directory of the running program
     std::optional<std::string> xdgConfigHome;  // $XDG_CONFIG_HOME when set
     std::optional<std::string> home;           // $HOME, else the user's home from the password file
+    // Whether this process may create files in a directory; empty: ask the system (access W_OK).
+    std::function<bool(const std::string& dir)> writable;
 };
 
 ProgramDirEnvironment CurrentProgramDirEnvironment();

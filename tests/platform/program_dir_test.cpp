@@ -20,7 +20,7 @@ protected:
     testing::TempDir root;
     std::string exeDir = root.File("bin");
     std::string home = root.File("home");
-    ProgramDirEnvironment env{exeDir, std::nullopt, home};
+    ProgramDirEnvironment env{exeDir, std::nullopt, home, {}};
 
     void SetUp() override {
         fs::create_directories(exeDir);
@@ -60,6 +60,17 @@ TEST_F(ProgramDir, PortableInstallWhenExecutableDirHoldsSettings) {
 }
 
 TEST_F(ProgramDir, ReadOnlyExecutableDirFallsBackToConfig) {
+    ASSERT_TRUE(WriteFileAtomically(exeDir + "/MOJIKORO.INI", ""));
+    std::string asked;
+    env.writable = [&](const std::string& d) {
+        asked = d;
+        return false;
+    };
+    EXPECT_EQ(ResolveProgramDir(std::nullopt, env).dir, home + "/.config/mojikoro/");
+    EXPECT_EQ(asked, exeDir);
+}
+
+TEST_F(ProgramDir, SystemDecidesWritabilityByDefault) {
     if (::geteuid() == 0) GTEST_SKIP() << "root may write anywhere";
     ASSERT_TRUE(WriteFileAtomically(exeDir + "/MOJIKORO.INI", ""));
     ::chmod(exeDir.c_str(), 0555);
