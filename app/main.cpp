@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "mainwin/jclip.h"
 #include "mainwin/main_state.h"
 #include "platform/program_dir.h"
+#include "platform/qt/input_method.h"
 #include "platform/qt/qt_services.h"
 #include "platform/qt/termination.h"
 #include "platform/settings.h"
@@ -113,6 +115,7 @@ int main(int argc, char** argv) {
     platform::qt::QtMessages messages;
     platform::qt::QtBeeper beeper;
     platform::qt::QtKeyState keys;
+    const std::unique_ptr<platform::InputMethodService> ime = platform::qt::CreateInputMethodService();
     platform::SettingsAccess settings([&messages](std::string_view text, std::string_view title) {
         messages.ShowMessage(text, platform::MessageIcon::Stop, title);
     });
@@ -120,7 +123,7 @@ int main(int argc, char** argv) {
     state.ProgramDir = dir.dir;
     lookup::LookupState lookupState;
 
-    mainwin::JClip window(state, lookupState, settings, {clipboard, messages, beeper, keys});
+    mainwin::JClip window(state, lookupState, settings, {clipboard, messages, beeper, keys, *ime});
     messages.SetParent(&window);
 
     // Being ended from outside saves the preferences like closing the window does.

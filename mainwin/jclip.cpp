@@ -3,10 +3,12 @@
 #include "mainwin/jclip.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
@@ -53,12 +55,13 @@ JClip::JClip(MainState& state, lookup::LookupState& lookup, platform::SettingsAc
 
     Text1 = new QPlainTextEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
-    Text1->setFont(platform::qt::DesignFont(QStringLiteral("System"), kDesignFontPoints, false));
+    SetText1SystemFont();
     Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     Text1->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text1->installEventFilter(this);
+    Text1->viewport()->installEventFilter(this);
     setCentralWidget(Text1);
 
     // Enabled at the end of start-up: no tick runs before.
@@ -239,6 +242,9 @@ void JClip::connectCommands() {
     for (int n = 1; n <= Windpost.kCount; ++n) {
         connect(Windpost[n], &QAction::triggered, this, [this, n] { CornerCommand(n); });
     }
+    connect(Ontop, &QAction::triggered, this, &JClip::ToggleOntop);
+    connect(Growshrink, &QAction::triggered, this, &JClip::GrowShrinkCommand);
+    ConnectEditCommands();
     connect(Quit, &QAction::triggered, this, [this] {
         if (ended_) return;
         SavePreferences();
@@ -273,12 +279,25 @@ bool JClip::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
+    if (watched == Text1->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        Text1Click();
+    }
+    if (watched == Text1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        Text1DblClick();
+        return true;
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
 void JClip::ShowKindCaption(encoding::EncodingKind kind) {
     const std::string_view caption = encoding::KindCaption(kind);
     setWindowTitle(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+void JClip::SetText1SystemFont() {
+    Text1->setFont(platform::qt::DesignFont(QStringLiteral("System"), kDesignFontPoints, false));
 }
 
 void JClip::ShowDesignCaption() {
@@ -323,28 +342,34 @@ void JClip::ApplyOuterSize() {
     const QSize frameExtra = frameGeometry().size() - geometry().size();
     const QSize wanted(platform::qt::TwipsToPixels(outerTwips_.width, dpi.x) - frameExtra.width(),
                        platform::qt::TwipsToPixels(outerTwips_.height, dpi.y) - frameExtra.height());
-    // The layout's minimum applies now rather than at the first show, so the size the window
-    // really takes is known here. A size below the minimum comes out larger, but the twips
-    // stay as asked: only the user's resizing changes what is saved.
+    // The layout's minimum applies now rather than at the first show. A size below it comes
+    // out larger, but the twips stay as asked: only the user's resizing changes what is saved.
     if (layout() != nullptr) layout()->activate();
-    resize(wanted.expandedTo(QSize(1, 1)));
-    appliedClientSize_ = size();
+    const QSize applied =
+        wanted.expandedTo(minimumSize()).boundedTo(maximumSize()).expandedTo(QSize(1, 1));
+    // A shown window may report its new size later, after further requests: every size asked
+    // for is expected until its resize event has come.
+    if (applied != size()) {
+        expectedClientSizes_.push_back(applied);
+        if (expectedClientSizes_.size() > 16) expectedClientSizes_.erase(expectedClientSizes_.begin());
+    }
+    resize(applied);
 }
 
 void JClip::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    // Text1 is the central widget and so already fills the inner area. A size other than
-    // the one applied from twips (or that one held to a grown minimum) is the user's: keep
-    // it, in twips, from now on.
+    // Text1 is the central widget and so already fills the inner area. A size that the
+    // program did not ask for is the user's (or the minimum grown by the layout): keep it, in
+    // twips, from now on.
     const QSize size = event->size();
-    if (!isMinimized() && size != appliedClientSize_) {
-        if (size != appliedClientSize_.expandedTo(minimumSize())) {
-            const platform::qt::ScreenDpi dpi = platform::qt::DpiOf(this);
-            const QSize outer = size + (frameGeometry().size() - geometry().size());
-            outerTwips_ = {platform::qt::PixelsToTwips(outer.width(), dpi.x),
-                           platform::qt::PixelsToTwips(outer.height(), dpi.y)};
-        }
-        appliedClientSize_ = size;
+    const auto expected = std::find(expectedClientSizes_.begin(), expectedClientSizes_.end(), size);
+    if (expected != expectedClientSizes_.end()) {
+        expectedClientSizes_.erase(expectedClientSizes_.begin(), expected + 1);
+    } else if (!isMinimized() && size != event->oldSize()) {
+        const platform::qt::ScreenDpi dpi = platform::qt::DpiOf(this);
+        const QSize outer = size + (frameGeometry().size() - geometry().size());
+        outerTwips_ = {platform::qt::PixelsToTwips(outer.width(), dpi.x),
+                       platform::qt::PixelsToTwips(outer.height(), dpi.y)};
     }
     if (Ontop->isChecked()) MakeTopmost();
 }

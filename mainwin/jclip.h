@@ -10,12 +10,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "encoding/encoding.h"
 #include "help/help_state.h"
 #include "lookup/lookup_state.h"
 #include "mainwin/clipboard_watch.h"
 #include "mainwin/control_array.h"
+#include "mainwin/grow_state.h"
 #include "mainwin/jclip_links.h"
 #include "mainwin/main_state.h"
 #include "mainwin/placement.h"
@@ -50,6 +52,7 @@ public:
         platform::MessageService& messages;
         platform::BeepService& beeper;
         platform::KeyStateService& keys;
+        platform::InputMethodService& ime;
     };
 
     // The window as designed; nothing is read or shown until Load. The state, settings and
@@ -196,8 +199,29 @@ private:
     void LoadDictionarySlots();
     void LoadHelpWindow();
     void LoadOptionsDialog();
+
+    // Placement and growing (placement_wiring.cpp): the topmost and not-topmost calls, the
+    // Always on top toggle, the grow state mirrored onto Growshrink.
     void MakeTopmost();
+    void MakeNotTopmost();
+    void ToggleOntop();
     void UpdateGrowState();
+    void GrowShrinkCommand();
+    void MirrorGrowState();
+    std::unique_ptr<GrowTarget> Frame();
+
+    // The Edit menu and the clicks in Text1 (edit_commands.cpp).
+    void CopyAsJis();
+    void CopyAsEuc();
+    void CopyWindow();
+    void RestoreHistoryEntry(int n);
+    void InputCommand();
+    void NyuuryokuCommand();
+    void Text1Click();
+    void Text1DblClick();
+    void ConnectEditCommands();
+    // Text1's design font, "System" 9.75 points (a Japanese-capable family here).
+    void SetText1SystemFont();
 
     // Closes every window of the program and leaves the event loop.
     void EndProgram();
@@ -232,10 +256,11 @@ private:
     help::HelpState helpState_;
     help::JCInfo* jcinfo_ = nullptr;
     StoredMenu storedMenu_ = StoredMenuAtDesign();
+    GrowState grow_;
     Editstr* editstr_ = nullptr;
 
     TwipSize outerTwips_{};
-    QSize appliedClientSize_;  // the client size set from outerTwips_; another size is the user's
+    std::vector<QSize> expectedClientSizes_;  // asked for from outerTwips_, not yet reported
 };
 
 }  // namespace mojikoro::mainwin

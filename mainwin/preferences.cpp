@@ -101,23 +101,6 @@ void JClip::EndProgram() {
     QCoreApplication::quit();
 }
 
-void JClip::CornerCommand(int corner) {
-    for (int n = 1; n <= Windpost.kCount; ++n) Windpost[n]->setChecked(n == corner);
-    class Frame final : public WindowFrame {
-    public:
-        explicit Frame(JClip& window) : window_(window) {}
-        TwipSize OuterSize() const override { return window_.OuterTwips(); }
-        TwipSize ScreenSize() const override { return window_.ScreenTwips(); }
-        void MoveTo(TwipPoint topLeft) override { window_.MoveToTwips(topLeft); }
-        void SetOuterWidth(int width) override { window_.SetOuterWidthTwips(width); }
-        void SetOuterHeight(int height) override { window_.SetOuterHeightTwips(height); }
-
-    private:
-        JClip& window_;
-    } frame(*this);
-    PlaceWindow(corner, frame);
-}
-
 // ---- calls into the parts built on top of the main window -----------------------------
 
 void JClip::CreateDefaultWordList() { lookup::CreateDefaultWordList(state_.ProgramDir); }
@@ -144,7 +127,5 @@ void JClip::LoadHelpWindow() {
 void JClip::ShowHelpTopic(int topic) {
     if (jcinfo_ != nullptr) jcinfo_->ShowTopic(topic);
 }
-void JClip::MakeTopmost() {}
-void JClip::UpdateGrowState() {}
 
 }  // namespace mojikoro::mainwin

@@ -38,7 +38,7 @@ protected:
         state = MainState{};
         state.ProgramDir = dir.path().toStdString() + "/";
         window = std::make_unique<JClip>(state, lookup, settings,
-                                         JClip::Services{clipboard, messages, beeper, keys});
+                                         JClip::Services{clipboard, messages, beeper, keys, ime});
     }
     std::string Ini() const { return state.ProgramDir + "MOJIKORO.INI"; }
     std::string IniText() const { return platform::ReadWholeFile(Ini()).value_or("<none>"); }
@@ -63,6 +63,7 @@ protected:
     testing::FakeMessages messages;
     testing::FakeBeeper beeper;
     testing::FakeKeyState keys;
+    testing::FakeInputMethod ime;
     platform::SettingsAccess settings{[this](std::string_view text, std::string_view title) {
         messages.ShowMessage(text, platform::MessageIcon::Stop, title);
     }};
@@ -181,17 +182,25 @@ TEST_F(JClipTest, CtrlShortcutsRunTheMenuCommandsNotTheTextBoxBindings) {
         Qt::Key key;
         const char* item;
     };
-    for (const KeyCase& c : {KeyCase{Qt::Key_A, "Copy2list"}, KeyCase{Qt::Key_W, "Copytext"},
-                             KeyCase{Qt::Key_I, "Clrtext"}, KeyCase{Qt::Key_N, "ClrtextJ"},
-                             KeyCase{Qt::Key_J, "JISsend"}, KeyCase{Qt::Key_E, "EUCsend"},
-                             KeyCase{Qt::Key_L, "Lookup"}}) {
+    const auto press = [this](const KeyCase& c) {
         QSignalSpy spy(Item(c.item), &QAction::triggered);
         QTest::keyClick(window->Text1, c.key, Qt::ControlModifier);
         EXPECT_EQ(spy.count(), 1) << c.item;
+    };
+    for (const KeyCase& c : {KeyCase{Qt::Key_A, "Copy2list"}, KeyCase{Qt::Key_W, "Copytext"},
+                             KeyCase{Qt::Key_J, "JISsend"}, KeyCase{Qt::Key_E, "EUCsend"},
+                             KeyCase{Qt::Key_L, "Lookup"}}) {
+        press(c);
     }
     // Ctrl+A did not select the text, and no key reached the box as typing.
     EXPECT_FALSE(window->Text1->textCursor().hasSelection());
     EXPECT_EQ(window->Text1->toPlainText(), QStringLiteral("some text"));
+    // Ctrl+I and Ctrl+N clear the window.
+    press({Qt::Key_I, "Clrtext"});
+    EXPECT_EQ(window->Text1->toPlainText(), QString());
+    window->Text1->setPlainText(QStringLiteral("more"));
+    press({Qt::Key_N, "ClrtextJ"});
+    EXPECT_EQ(window->Text1->toPlainText(), QString());
 }
 
 TEST_F(JClipTest, FirstStartWritesTheDefaultFilesAndOpensAsTheySay) {
@@ -465,6 +474,61 @@ TEST_F(JClipTest, OtherOptionsIsLoadedHiddenAndTheHotkeyCharactersRunInputAndNyu
     window->Text1Character('a');
     EXPECT_EQ(input.count(), 1);
     EXPECT_EQ(nyuuryoku.count(), 1);
+}
+
+TEST_F(JClipTest, EditCommandsCopyRestoreAndClear) {
+    window->Load();
+    Copy("\x1b$B$\"\x1b(B");
+    Copy("second");
+    // Copy as JIS: the window's Shift_JIS text goes out as JIS and comes back as JIS.
+    window->ShowText("\x82\xa0");
+    Item("JISsend")->trigger();
+    EXPECT_EQ(clipboard.current.text, encoding::ShiftJisToJis("\x82\xa0"));
+    EXPECT_EQ(beeper.beeps, 1);
+    Tick();
+    EXPECT_EQ(Title(), "Mojikoro  <<JIS>>");
+    Item("EUCsend")->trigger();
+    EXPECT_EQ(clipboard.current.text, "\xa4\xa2");
+    Item("Copytext")->trigger();
+    EXPECT_EQ(clipboard.current.text, "\x82\xa0");
+    EXPECT_EQ(beeper.beeps, 3);
+
+    // History entry 2 ("second" is 1 after the JIS round trip was equal to entry 2... ) -
+    // restore replaces, with Shift appends; neither touches the clipboard.
+    const std::string clip = clipboard.current.text;
+    window->ShowText("x");
+    Item("Rt(1)")->trigger();
+    EXPECT_EQ(window->Text1Text(), state.History.Entry(1));
+    EXPECT_EQ(Title(), "Mojikoro");
+    keys.shift = true;
+    Item("Rt(2)")->trigger();
+    EXPECT_EQ(window->Text1Text(), state.History.Entry(1) + state.History.Entry(2));
+    keys.shift = false;
+    EXPECT_EQ(clipboard.current.text, clip);
+
+    Item("Clrtext")->trigger();
+    EXPECT_EQ(window->Text1Text(), "");
+    EXPECT_EQ(ime.calls, std::vector<std::string>{"close"});
+    Item("ClrtextJ")->trigger();
+    EXPECT_EQ(ime.calls, (std::vector<std::string>{"close", "open"}));
+}
+
+TEST_F(JClipTest, ALongArrivalShowsGrowAndGrowShrinkSwitchesIt) {
+    window->Load();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    std::string lines;
+    for (int i = 0; i < 12; ++i) lines += "line\r\n";
+    Copy(lines);
+    EXPECT_TRUE(Item("Growshrink")->isVisible());
+    EXPECT_EQ(Item("Growshrink")->text().toStdString(), "&Grow");
+    const TwipSize before = window->OuterTwips();
+    Item("Growshrink")->trigger();
+    EXPECT_EQ(Item("Growshrink")->text().toStdString(), "Shrin&k");
+    EXPECT_GT(window->OuterTwips().height, before.height);
+    Item("Growshrink")->trigger();
+    EXPECT_FALSE(Item("Growshrink")->isVisible());
+    EXPECT_EQ(window->OuterTwips(), before);
 }
 
 class CountingOptions final : public OptionsLink {

@@ -1,0 +1,90 @@
+// JClip's Edit menu: copying the window's text as JIS, as EUC or as it is, restoring a
+// history entry, clearing for English or Japanese input; and the clicks in Text1.
+
+#include <QAction>
+
+#include "mainwin/jclip.h"
+#include "mainwin/soft_breaks.h"
+#include "platform/qt/input_method.h"
+
+namespace mojikoro::mainwin {
+namespace {
+
+constexpr int kImeOn = 1;
+constexpr int kImeOff = 2;
+
+}  // namespace
+
+void JClip::ConnectEditCommands() {
+    connect(JISsend, &QAction::triggered, this, &JClip::CopyAsJis);
+    connect(EUCsend, &QAction::triggered, this, &JClip::CopyAsEuc);
+    connect(Copytext, &QAction::triggered, this, &JClip::CopyWindow);
+    for (int n = 1; n <= Rt.kCount; ++n) {
+        connect(Rt[n], &QAction::triggered, this, [this, n] { RestoreHistoryEntry(n); });
+    }
+    connect(Clrtext, &QAction::triggered, this, &JClip::InputCommand);
+    connect(ClrtextJ, &QAction::triggered, this, &JClip::NyuuryokuCommand);
+}
+
+void JClip::CopyAsJis() {
+    PutClipboardText(encoding::ShiftJisToJis(TextBoxText(*Text1, SoftBreaks::Marked)));
+    services_.beeper.Beep();
+    if (Ontop->isChecked()) MakeTopmost();
+}
+
+void JClip::CopyAsEuc() {
+    PutClipboardText(encoding::ShiftJisToEuc(TextBoxText(*Text1, SoftBreaks::Marked)));
+    services_.beeper.Beep();
+    if (Ontop->isChecked()) MakeTopmost();
+}
+
+void JClip::CopyWindow() {
+    PutClipboardText(Text1Text());
+    services_.beeper.Beep();
+    if (Ontop->isChecked()) MakeTopmost();
+}
+
+void JClip::RestoreHistoryEntry(int n) {
+    const std::string& entry = state_.History.Entry(n);
+    ShowText(services_.keys.ShiftDown() ? Text1Text() + entry : entry);
+    ShowDesignCaption();
+    grow_.TextRestored(*Frame(), options_->AutoGrow());
+    MirrorGrowState();
+}
+
+void JClip::InputCommand() {
+    ShowText("");
+    ShowDesignCaption();
+    if (ClrtextJ->isVisible()) platform::qt::SetInputMethod(services_.ime, kImeOff);
+    grow_.WindowCleared(*Frame());
+    MirrorGrowState();
+}
+
+void JClip::NyuuryokuCommand() {
+    // A topmost window can cover the input method's own windows while Japanese is typed.
+    if (Ontop->isChecked()) MakeNotTopmost();
+    ShowText("");
+    SetText1SystemFont();
+    ShowDesignCaption();
+    platform::qt::SetInputMethod(services_.ime, kImeOn);
+    grow_.WindowCleared(*Frame());
+    MirrorGrowState();
+}
+
+void JClip::Text1Click() {
+    if (services_.keys.ShiftDown()) {
+        ShowText(lookup_.LastPhrase);
+        ShowDesignCaption();
+    }
+    SetText1SystemFont();
+}
+
+void JClip::Text1DblClick() {
+    if (Ontop->isChecked()) MakeNotTopmost();
+    ShowText("");
+    ShowDesignCaption();
+    grow_.WindowCleared(*Frame());
+    MirrorGrowState();
+}
+
+}  // namespace mojikoro::mainwin
