@@ -10,8 +10,9 @@ namespace {
 
 constexpr std::int64_t kReadBlock = 25600;
 
-// Splits a file into lines ended by CR or CR LF (an LF alone belongs to the line) and hands
-// each to onLine until it returns false. A last line without CR counts; an empty file has none.
+// Splits a file into lines ended by CR, CR LF or LF and hands each to onLine until it returns
+// false. A lone LF ends a line too, so lists saved by editors that write LF still work.
+// A last line without a line end counts; an empty file has none.
 template <typename OnLine>
 void ForEachLine(const DictFile& file, OnLine onLine) {
     std::string line;
@@ -24,10 +25,10 @@ void ForEachLine(const DictFile& file, OnLine onLine) {
                 skipLf = false;
                 if (c == '\n') continue;
             }
-            if (c == '\r') {
+            if (c == '\r' || c == '\n') {
                 if (!onLine(line)) return;
                 line.clear();
-                skipLf = true;
+                skipLf = c == '\r';
             } else {
                 line += c;
             }

@@ -27,10 +27,15 @@ TEST_F(WordListTest, PrefixOfTheHeaderReportsTheHeaderLine) {
     EXPECT_EQ(state_.HitCount, 2);
 }
 
-TEST_F(WordListTest, LinesEndAtCrOrCrLfAndAnLfAloneStaysInTheLine) {
+TEST_F(WordListTest, LinesEndAtCrCrLfOrLf) {
     Write("MOJIKORO.LST", "Mojikoro Word List:\r\nab 1\rab 2\r\n\r\nab 3\nab 4\r\nab 5");
-    EXPECT_EQ(Search("ab").Text, "WL: ab 1\r\nWL: ab 2\r\nWL: ab 3\nab 4\r\nWL: ab 5\r\n");
-    EXPECT_EQ(state_.HitCount, 4);
+    EXPECT_EQ(Search("ab").Text, "WL: ab 1\r\nWL: ab 2\r\nWL: ab 3\r\nWL: ab 4\r\nWL: ab 5\r\n");
+    EXPECT_EQ(state_.HitCount, 5);
+}
+
+TEST_F(WordListTest, AListSavedWithLfLineEndsIsSearchedLineByLine) {
+    Write("MOJIKORO.LST", "Mojikoro Word List:\nab 1\nxy\nab 2\n");
+    EXPECT_EQ(Search("ab").Text, "WL: ab 1\r\nWL: ab 2\r\n");
 }
 
 TEST_F(WordListTest, HitLimitIsCheckedAfterEveryLine) {
