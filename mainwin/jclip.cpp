@@ -226,7 +226,9 @@ void JClip::connectCommands() {
     connect(Timer1, &QTimer::timeout, this, &JClip::CheckClipboard);
     connect(ESCadd, &QAction::triggered, this, &JClip::ToggleAddEscapes);
     // Ignorelarge and Autolookup are their own check marks: the toggle is the whole command.
-    connect(Lookup, &QAction::triggered, this, &JClip::LookupPhrase);
+    lookupCommand_ = [this] { LookupWithEngine(); };
+    connect(Lookup, &QAction::triggered, this, &JClip::LookupPhraseCommand);
+    connect(Copy2list, &QAction::triggered, this, &JClip::AddToWordListCommand);
     const std::array<QAction*, 6> helpItems = {Basicinfo, Convjpn, Stringhnd, Optionhlp, Dicthelp, About};
     for (int topic = 1; topic <= 6; ++topic) {
         connect(helpItems[static_cast<std::size_t>(topic - 1)], &QAction::triggered, this,

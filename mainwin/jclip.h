@@ -88,10 +88,13 @@ public:
     void Text1Character(int character);
 
 
-    // The Lookup phrase command; the lookup engine plugs its command in here. While it runs,
-    // clipboard ticks that fall into its yields leave the clipboard for the tick after it.
-    void SetLookupCommand(std::function<void()> command) { lookupCommand_ = std::move(command); }
+    // `LookupPhrase` on Text1 through the lookup engine (lookup_command.cpp). While it runs,
+    // clipboard ticks that fall into its yields leave the clipboard for the tick after it,
+    // and a second lookup is refused. Tests may put their own routine in its place.
     void LookupPhrase();
+    void SetLookupCommand(std::function<void()> command) { lookupCommand_ = std::move(command); }
+    // The Lookup phrase command of the menu: the routine and the steps around it.
+    void LookupPhraseCommand();
     bool LookupRunning() const { return lookupRunning_; }
 
     // The Other Options dialog's answers (hotkey, AutoGrow); start-up links the dialog it
@@ -227,6 +230,10 @@ private:
     void EndProgram();
     // A Help menu item: topic 1..6 in the language JHelp chose.
     void ShowHelpTopic(int topic);
+
+    // The engine's lookup applied to the window; Add to word list.
+    void LookupWithEngine();
+    void AddToWordListCommand();
 
     // The Stored menu (stored_commands.cpp).
     std::string StoredStringsPath() const;

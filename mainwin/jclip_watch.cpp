@@ -33,16 +33,6 @@ void JClip::AddToHistory(std::string_view text) {
 
 void JClip::PutClipboardText(std::string_view text) { services_.clipboard.PutText(text); }
 
-void JClip::LookupPhrase() {
-    if (lookupRunning_ || !lookupCommand_) return;
-    struct Running {
-        bool& flag;
-        explicit Running(bool& f) : flag(f) { flag = true; }
-        ~Running() { flag = false; }
-    } running(lookupRunning_);
-    lookupCommand_();
-}
-
 void JClip::ToggleAddEscapes() {
     // The action has already flipped its own check mark.
     state_.AddEscapes = ESCadd->isChecked();

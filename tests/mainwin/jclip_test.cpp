@@ -188,13 +188,14 @@ TEST_F(JClipTest, CtrlShortcutsRunTheMenuCommandsNotTheTextBoxBindings) {
         EXPECT_EQ(spy.count(), 1) << c.item;
     };
     for (const KeyCase& c : {KeyCase{Qt::Key_A, "Copy2list"}, KeyCase{Qt::Key_W, "Copytext"},
-                             KeyCase{Qt::Key_J, "JISsend"}, KeyCase{Qt::Key_E, "EUCsend"},
-                             KeyCase{Qt::Key_L, "Lookup"}}) {
+                             KeyCase{Qt::Key_J, "JISsend"}, KeyCase{Qt::Key_E, "EUCsend"}}) {
         press(c);
     }
     // Ctrl+A did not select the text, and no key reached the box as typing.
     EXPECT_FALSE(window->Text1->textCursor().hasSelection());
     EXPECT_EQ(window->Text1->toPlainText(), QStringLiteral("some text"));
+    press({Qt::Key_L, "Lookup"});  // finds what Ctrl+A added to the word list
+    EXPECT_EQ(window->Text1->toPlainText(), QStringLiteral("WL: some text\n"));
     // Ctrl+I and Ctrl+N clear the window.
     press({Qt::Key_I, "Clrtext"});
     EXPECT_EQ(window->Text1->toPlainText(), QString());
@@ -529,6 +530,27 @@ TEST_F(JClipTest, ALongArrivalShowsGrowAndGrowShrinkSwitchesIt) {
     Item("Growshrink")->trigger();
     EXPECT_FALSE(Item("Growshrink")->isVisible());
     EXPECT_EQ(window->OuterTwips(), before);
+}
+
+TEST_F(JClipTest, LookupSearchesTheWordListAndAddToWordListAppends) {
+    window->Load();
+    window->ShowText("neko  cat");
+    Item("Copy2list")->trigger();
+    EXPECT_EQ(Title(), "Word List Updated");
+    EXPECT_EQ(platform::ReadWholeFile(state.ProgramDir + "MOJIKORO.LST").value_or(""),
+              "Mojikoro Word List:\r\nneko  cat\r\n");
+    window->ShowText("neko");
+    Item("Lookup")->trigger();
+    EXPECT_EQ(lookup.LastPhrase, "neko");
+    EXPECT_EQ(lookup.HitCount, 1);
+    EXPECT_NE(window->Text1Text().find("neko  cat"), std::string::npos) << window->Text1Text();
+    EXPECT_NE(Title().find("Mojikoro Lookup:"), std::string::npos) << Title();
+    // Nothing selected: the in-band line, and the command beeps for no hits.
+    Item("Wordlist")->trigger();
+    const int beeps = beeper.beeps;
+    Item("Lookup")->trigger();
+    EXPECT_EQ(window->Text1Text(), "*** NO DICTIONARIES SELECTED ***");
+    EXPECT_GT(beeper.beeps, beeps);
 }
 
 class CountingOptions final : public OptionsLink {

@@ -1,0 +1,69 @@
+// JClip's Lookup menu commands over the lookup engine: Lookup phrase (also run by Auto
+// lookup) and Add to word list.
+
+#include <QAction>
+#include <QCoreApplication>
+
+#include "lookup/lookup_engine.h"
+#include "lookup/word_list.h"
+#include "mainwin/jclip.h"
+#include "platform/qt/input_method.h"
+#include "platform/qt/qt_services.h"
+#include "platform/qt/qt_text.h"
+
+namespace mojikoro::mainwin {
+
+void JClip::LookupPhrase() {
+    if (lookupRunning_ || !lookupCommand_) return;
+    struct Running {
+        bool& flag;
+        explicit Running(bool& f) : flag(f) { flag = true; }
+        ~Running() { flag = false; }
+    } running(lookupRunning_);
+    lookupCommand_();
+}
+
+void JClip::LookupWithEngine() {
+    lookup::LookupSelection selection;
+    selection.WordList = Wordlist->isChecked();
+    for (int n = 1; n <= Extdict.kCount; ++n) {
+        selection.Extdict[static_cast<std::size_t>(n - 1)] = Extdict[n]->isChecked();
+    }
+    const lookup::LookupResult result =
+        lookup::LookupPhrase(lookup_, Text1Text(), selection,
+                             state_.ProgramDir + lookup_.WordListName,
+                             [] { QCoreApplication::processEvents(); });
+    if (result.Text) ShowText(*result.Text);
+    if (result.Caption) setWindowTitle(platform::qt::FromSjis(*result.Caption));
+    if (result.Beep) services_.beeper.Beep();
+}
+
+void JClip::LookupPhraseCommand() {
+    platform::qt::SetWaitPointer();
+    LookupPhrase();
+    if (Ontop->isChecked()) MakeTopmost();
+    if (options_->AutoFepOff()) platform::qt::SetInputMethod(services_.ime, 2);
+    if (lookup_.HitCount == 0) {
+        services_.beeper.Beep();
+        platform::qt::SetDefaultPointer();
+        return;
+    }
+    UpdateGrowState();
+    platform::qt::SetDefaultPointer();
+}
+
+void JClip::AddToWordListCommand() {
+    const lookup::AddToWordListResult result =
+        lookup::AddToWordList(lookup_, state_.ProgramDir, Text1Text());
+    if (result.outcome == lookup::AddToWordListResult::Outcome::Failed) {
+        services_.messages.ShowMessage(result.Message, platform::MessageIcon::Exclamation,
+                                       "Mojikoro");
+        return;
+    }
+    if (result.outcome != lookup::AddToWordListResult::Outcome::Added) return;
+    setWindowTitle(platform::qt::FromSjis(lookup::kWordListUpdated));
+    services_.beeper.Beep();
+    if (Ontop->isChecked()) MakeTopmost();
+}
+
+}  // namespace mojikoro::mainwin
