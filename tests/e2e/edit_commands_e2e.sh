@@ -5,9 +5,11 @@
 # xclip byte for byte (with the line ends where the window wrapped), Copy window, Ctrl+N and
 # Ctrl+I clearing the window and switching the input method (fcitx5-remote), and
 # Nyuuryoku taking an always-on-top window out of the above layer until the next copy.
-# Usage: dbus-run-session -- edit_commands_e2e.sh MOJIKORO_BINARY
+# Usage: dbus-run-session -- edit_commands_e2e.sh MOJIKORO_BINARY [corners|commands|all]
+#   corners: the four corners only; commands: everything else; all (the default): both.
 set -u
 mojikoro=$1
+part=${2:-all}
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -109,10 +111,17 @@ clip_bytes() { xclip -selection clipboard -o 2>/dev/null | od -An -tx1 | tr -s '
 key() { xdotool windowactivate --sync "$wid" && sleep 0.2 && xdotool key --clearmodifiers "$1" && sleep 0.3; }
 
 # ---- corners, each measured from outside -------------------------------------------------
-for corner in "bottom right" "top right" "bottom left" "top left"; do
-    start "Window position=$corner" "Window width=4800" "Window height=1400"
-    check_corner "$corner"
-done
+if [ "$part" != commands ]; then
+    for corner in "bottom right" "top right" "bottom left" "top left"; do
+        start "Window position=$corner" "Window width=4800" "Window height=1400"
+        check_corner "$corner"
+    done
+fi
+if [ "$part" = corners ]; then
+    stop
+    echo PASS
+    exit 0
+fi
 
 # ---- always on top from the settings; Nyuuryoku leaves the layer, a copy returns to it -----
 start "Always on top=True"
