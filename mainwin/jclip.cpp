@@ -17,6 +17,7 @@
 #include "help/help_state.h"
 #include "mainwin/captions.h"
 #include "mainwin/soft_breaks.h"
+#include "lookup/dialogs/dialog_context.h"
 #include "options/frm_options.h"
 #include "options/hotkey_char_filter.h"
 #include "options/hotkey_library.h"
@@ -229,6 +230,7 @@ void JClip::connectCommands() {
     lookupCommand_ = [this] { LookupWithEngine(); };
     connect(Lookup, &QAction::triggered, this, &JClip::LookupPhraseCommand);
     connect(Copy2list, &QAction::triggered, this, &JClip::AddToWordListCommand);
+    connect(Manage, &QAction::triggered, this, &JClip::ManageDictionariesCommand);
     const std::array<QAction*, 6> helpItems = {Basicinfo, Convjpn, Stringhnd, Optionhlp, Dicthelp, About};
     for (int topic = 1; topic <= 6; ++topic) {
         connect(helpItems[static_cast<std::size_t>(topic - 1)], &QAction::triggered, this,

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "encoding/encoding.h"
 #include "help/help_state.h"
+#include "lookup/dict_slots.h"
 #include "lookup/lookup_state.h"
 #include "mainwin/clipboard_watch.h"
 #include "mainwin/control_array.h"
@@ -33,6 +35,10 @@ class QTimer;
 
 namespace mojikoro::help {
 class JCInfo;
+}
+namespace mojikoro::lookup {
+class ManageDict;
+class ProgramLauncher;
 }
 namespace mojikoro::options {
 class frmOptions;
@@ -234,6 +240,8 @@ private:
     // The engine's lookup applied to the window; Add to word list.
     void LookupWithEngine();
     void AddToWordListCommand();
+    void ManageDictionariesCommand();
+    void ApplyLookupMenu(const lookup::LookupMenu& menu);
 
     // The Stored menu (stored_commands.cpp).
     std::string StoredStringsPath() const;
@@ -260,6 +268,8 @@ private:
     options::frmOptions* frmOptions_ = nullptr;
     std::unique_ptr<OptionsLink> optionsLink_;
     std::unique_ptr<options::HotkeyCharFilter> hotkeyChars_;
+    std::unique_ptr<lookup::ProgramLauncher> launcher_;
+    QPointer<lookup::ManageDict> manageDict_;
     help::HelpState helpState_;
     help::JCInfo* jcinfo_ = nullptr;
     StoredMenu storedMenu_ = StoredMenuAtDesign();

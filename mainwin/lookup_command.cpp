@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QCoreApplication>
 
+#include "lookup/dialogs/manage_dict.h"
+#include "lookup/dialogs/program_launcher.h"
 #include "lookup/lookup_engine.h"
 #include "lookup/word_list.h"
 #include "mainwin/jclip.h"
@@ -64,6 +66,22 @@ void JClip::AddToWordListCommand() {
     setWindowTitle(platform::qt::FromSjis(lookup::kWordListUpdated));
     services_.beeper.Beep();
     if (Ontop->isChecked()) MakeTopmost();
+}
+
+void JClip::ManageDictionariesCommand() {
+    if (manageDict_ == nullptr) {
+        if (!launcher_) launcher_ = std::make_unique<lookup::QtProgramLauncher>();
+        manageDict_ = new lookup::ManageDict(
+            lookup::DialogContext{lookup_, settings_, state_.ProgramDir, services_.messages,
+                                  services_.beeper, *launcher_,
+                                  [this] { ApplyLookupMenu(lookup::UpdateLookupMenu(lookup_)); }},
+            this);
+        manageDict_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    // Modeless: shown without waiting, then the slots are read again.
+    manageDict_->show();
+    manageDict_->raise();
+    LoadDictionarySlots();
 }
 
 }  // namespace mojikoro::mainwin

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 
 #include "mainwin/jclip.h"
+#include "lookup/dialogs/dialog_context.h"
 #include "options/frm_options.h"
 #include "options/hotkey_char_filter.h"
 #include "options/hotkey_library.h"

@@ -111,9 +111,13 @@ void JClip::LoadDictionarySlots() {
     for (const std::string& message : loaded.Messages) {
         services_.messages.ShowMessage(message, platform::MessageIcon::Exclamation, "Mojikoro");
     }
-    Wordlist->setText(platform::qt::FromSjis(loaded.Menu.WordlistCaption));
+    ApplyLookupMenu(loaded.Menu);
+}
+
+void JClip::ApplyLookupMenu(const lookup::LookupMenu& menu) {
+    Wordlist->setText(platform::qt::FromSjis(menu.WordlistCaption));
     for (int n = 1; n <= Extdict.kCount; ++n) {
-        const lookup::LookupMenuItem& item = loaded.Menu.Extdict[static_cast<std::size_t>(n - 1)];
+        const lookup::LookupMenuItem& item = menu.Extdict[static_cast<std::size_t>(n - 1)];
         Extdict[n]->setVisible(item.Visible);
         if (item.Visible) Extdict[n]->setText(platform::qt::FromSjis(item.Caption));
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialog>
 #include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -551,6 +552,16 @@ TEST_F(JClipTest, LookupSearchesTheWordListAndAddToWordListAppends) {
     Item("Lookup")->trigger();
     EXPECT_EQ(window->Text1Text(), "*** NO DICTIONARIES SELECTED ***");
     EXPECT_GT(beeper.beeps, beeps);
+}
+
+TEST_F(JClipTest, ManageDictionariesOpensTheDialogModeless) {
+    window->Load();
+    Item("Manage")->trigger();
+    auto* dialog = window->findChild<QDialog*>(QStringLiteral("ManageDict"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->isModal());
+    EXPECT_TRUE(Item("Wordlist")->text().startsWith(QStringLiteral("&Word List - ")));
 }
 
 class CountingOptions final : public OptionsLink {
