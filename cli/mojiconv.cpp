@@ -119,16 +119,20 @@ int RunClassify(Input& input, const Options&) {
 }
 
 int RunDecode(Input& input, const Options& options) {
-    enc::DisplayText shown = enc::DecodeForDisplay(input.Bytes(), options.addEscapes);
-    input.Release();
+    enc::DisplayDecoding shown = enc::DecodeForDisplayInPlace(input.Bytes(), options.addEscapes);
+    if (!shown.asGiven) input.Release();
+    const std::string_view text = shown.asGiven ? input.Bytes() : std::string_view(shown.text);
     std::string caption(enc::KindCaption(shown.kind));
     caption += '\n';
     std::fwrite(caption.data(), 1, caption.size(), stderr);
     std::fflush(stderr);
-    if (!options.toUtf8) return WriteOutput(shown.text);
-    std::string utf8 = platform::Cp932ToUtf8(shown.text);
-    std::string().swap(shown.text);
-    return WriteOutput(utf8);
+    if (!options.toUtf8) return WriteOutput(text);
+    int status = kOk;
+    platform::Cp932ToUtf8Pieces(text, [&status](std::string_view piece) {
+        status = WriteOutput(piece);
+        return status == kOk;
+    });
+    return status;
 }
 
 int RunEncode(Input& input, const Options& options) {

@@ -384,7 +384,7 @@ std::string AddMissingEscapes(std::string_view text) {
     return std::move(out).Finish();
 }
 
-DisplayText DecodeForDisplay(std::string_view clipText, bool addEscapes) {
+DisplayDecoding DecodeForDisplayInPlace(std::string_view clipText, bool addEscapes) {
     std::string repaired;
     if (addEscapes) {
         repaired = AddMissingEscapes(clipText);
@@ -394,18 +394,24 @@ DisplayText DecodeForDisplay(std::string_view clipText, bool addEscapes) {
     switch (kind) {
         case EncodingKind::Jis:
             // A Jis text holds no ESC $ @, so normalising would change nothing.
-            return {kind, JisToShiftJis(clipText)};
+            return {kind, false, JisToShiftJis(clipText)};
         case EncodingKind::OldJis:
         case EncodingKind::Multiple: {
             std::string normalized = NormalizeOldJisEscapes(clipText);
-            repaired = std::string();
-            return {kind, JisToShiftJis(normalized)};
+            std::string().swap(repaired);
+            return {kind, false, JisToShiftJis(normalized)};
         }
-        case EncodingKind::Euc: return {kind, EucToShiftJis(clipText)};
+        case EncodingKind::Euc: return {kind, false, EucToShiftJis(clipText)};
         default: break;
     }
-    if (addEscapes) return {kind, std::move(repaired)};
-    return {kind, detail::CopyText(clipText)};
+    if (addEscapes) return {kind, false, std::move(repaired)};
+    return {kind, true, std::string()};
+}
+
+DisplayText DecodeForDisplay(std::string_view clipText, bool addEscapes) {
+    DisplayDecoding d = DecodeForDisplayInPlace(clipText, addEscapes);
+    if (d.asGiven) d.text = detail::CopyText(clipText);
+    return {d.kind, std::move(d.text)};
 }
 
 }  // namespace mojikoro::encoding

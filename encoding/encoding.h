@@ -56,4 +56,13 @@ struct DisplayText {
 };
 DisplayText DecodeForDisplay(std::string_view clipText, bool addEscapes);
 
+// The same without copying a text that is shown as it came: then `asGiven` is true and
+// `text` is empty.
+struct DisplayDecoding {
+    EncodingKind kind;
+    bool asGiven;
+    std::string text;
+};
+DisplayDecoding DecodeForDisplayInPlace(std::string_view clipText, bool addEscapes);
+
 }  // namespace mojikoro::encoding

@@ -1,6 +1,7 @@
 #pragma once
-// Byte scanners and an output buffer shared by the routines in encoding.cpp. The scanners
-// look at eight bytes at a time; results are the same as a plain byte loop.
+// Byte scanners and an output buffer shared by the encoding routines and the codec. The
+// scanners look at sixteen (SSE2) or eight bytes at a time; results are the same as a
+// plain byte loop.
 
 #include <algorithm>
 #include <bit>
@@ -12,6 +13,9 @@
 
 #ifdef __linux__
 #include <sys/mman.h>
+#endif
+#ifdef __SSE2__
+#include <emmintrin.h>
 #endif
 
 namespace mojikoro::encoding::detail {
@@ -37,6 +41,15 @@ inline std::size_t FirstFlagged(std::uint64_t mask) noexcept {
 
 // First byte in [p, end) that is 0x80 or more, or end.
 inline const Byte* FindHigh(const Byte* p, const Byte* end) noexcept {
+#ifdef __SSE2__
+    // The sign bits of sixteen bytes at once.
+    while (end - p >= 16) {
+        const auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+        if (mask != 0) return p + std::countr_zero(mask);
+        p += 16;
+    }
+#endif
     while (end - p >= 8) {
         std::uint64_t mask = Load8(p) & kHighs;
         if (mask != 0) return p + FirstFlagged(mask);
@@ -54,6 +67,17 @@ inline std::uint64_t MatchByte(std::uint64_t w, Byte c) noexcept {
 
 // First byte in [p, end) that is a or b, or end.
 inline const Byte* FindEither(const Byte* p, const Byte* end, Byte a, Byte b) noexcept {
+#ifdef __SSE2__
+    const __m128i va = _mm_set1_epi8(static_cast<char>(a));
+    const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb))));
+        if (mask != 0) return p + std::countr_zero(mask);
+        p += 16;
+    }
+#endif
     while (end - p >= 8) {
         std::uint64_t w = Load8(p);
         std::uint64_t mask = MatchByte(w, a) | MatchByte(w, b);
@@ -68,10 +92,19 @@ inline const Byte* FindEither(const Byte* p, const Byte* end, Byte a, Byte b) no
 // First byte in [p, end) that is c, or end. Near matches (escape sequences a few dozen
 // bytes apart) are found inline; long stretches go to memchr.
 inline const Byte* FindByte(const Byte* p, const Byte* end, Byte c) noexcept {
-    for (int words = 0; words < 8 && end - p >= 8; ++words, p += 8) {
+#ifdef __SSE2__
+    const __m128i vc = _mm_set1_epi8(static_cast<char>(c));
+    for (int blocks = 0; blocks < 8 && end - p >= 16; ++blocks, p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vc)));
+        if (mask != 0) return p + std::countr_zero(mask);
+    }
+#else
+    for (int words = 0; words < 16 && end - p >= 8; ++words, p += 8) {
         const std::uint64_t mask = MatchByte(Load8(p), c);
         if (mask != 0) return p + FirstFlagged(mask);
     }
+#endif
     const void* hit = std::memchr(p, c, static_cast<std::size_t>(end - p));
     return hit ? static_cast<const Byte*>(hit) : end;
 }

@@ -30,12 +30,26 @@ struct Tables {
     std::vector<char16_t> pair = std::vector<char16_t>(0x10000, kNone);  // [lead << 8 | trail]
     // CP932 code per UTF-16 unit: one byte (< 0x100) or lead << 8 | trail; 0 = none.
     std::vector<std::uint16_t> encode = std::vector<std::uint16_t>(0x10000, 0);
+
+    // What decoding writes, ready made. For a high byte on its own: its character or its
+    // carried code point. For a pair [(lead & 0x7F) << 8 | trail]: its UTF-8 bytes with the
+    // length in the top byte, 0 when the two bytes are no character.
+    std::array<char16_t, 256> byteUnit{};
+    std::array<std::uint32_t, 256> byteUtf8{};
+    std::vector<std::uint32_t> pairUtf8 = std::vector<std::uint32_t>(0x8000, 0);
 };
+
+// A unit above 0x7F as UTF-8 bytes in memory order, with the length in the top byte.
+std::uint32_t PackUtf8(char16_t u) {
+    if (u < 0x800) return 2u << 24 | (0x80u | (u & 0x3Fu)) << 8 | (0xC0u | u >> 6);
+    return 3u << 24 | (0x80u | (u & 0x3Fu)) << 16 | (0x80u | (u >> 6 & 0x3Fu)) << 8 | (0xE0u | u >> 12);
+}
 
 class Iconv {
 public:
-    Iconv(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) cd_ = iconv_open(to, "WINDOWS-31J");
+    // Tries the code page under its two names.
+    explicit Iconv(bool toCp932) : cd_(Open(toCp932, "CP932")) {
+        if (!ok()) cd_ = Open(toCp932, "WINDOWS-31J");
     }
     ~Iconv() {
         if (ok()) iconv_close(cd_);
@@ -43,6 +57,16 @@ public:
     Iconv(const Iconv&) = delete;
     Iconv& operator=(const Iconv&) = delete;
     bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+    // One call from the initial state: converts as far as the input is valid. False when
+    // it stopped before the end.
+    bool ConvertPrefix(const char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* inPtr = const_cast<char*>(in);
+        const bool whole = iconv(cd_, &inPtr, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1);
+        in = inPtr;
+        return whole && inLeft == 0;
+    }
 
     // Converts the whole input, or returns false.
     bool Convert(const char* in, std::size_t inSize, char* out, std::size_t& outSize) {
@@ -63,6 +87,9 @@ public:
     }
 
 private:
+    static iconv_t Open(bool toCp932, const char* name) {
+        return toCp932 ? iconv_open(name, "UTF-16LE") : iconv_open("UTF-16LE", name);
+    }
     iconv_t cd_;
 };
 
@@ -89,22 +116,74 @@ bool IsCarried(char16_t unit) {
     return unit >= kCarriedPairBase && unit <= kCarriedByteBase + 0xFF;
 }
 
+// Fills the pairs of one lead byte, one iconv call per run of valid pairs (a call per pair
+// would take milliseconds at every start). Returns whether any pair is valid.
+bool DecodeRow(Iconv& decoder, int lead, Tables& t) {
+    constexpr int kTrails = 188;  // 0x40..0x7E and 0x80..0xFC
+    char in[2 * kTrails];
+    int trails[kTrails];
+    int count = 0;
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+        if (!IsTrail(trail)) continue;
+        in[2 * count] = static_cast<char>(lead);
+        in[2 * count + 1] = static_cast<char>(trail);
+        trails[count++] = trail;
+    }
+    auto store = [&](int i, char16_t unit) {
+        if (unit < 0x80 || IsCarried(unit)) return;  // never ASCII, never ours
+        t.pair[lead << 8 | trails[i]] = unit;
+    };
+    char out[2 * kTrails];
+    for (int pos = 0; pos < count;) {
+        const char* inPtr = in + 2 * pos;
+        std::size_t inLeft = static_cast<std::size_t>(2 * (count - pos));
+        char* outPtr = out;
+        std::size_t outLeft = sizeof out;
+        const bool whole = decoder.ConvertPrefix(inPtr, inLeft, outPtr, outLeft);
+        const auto consumed = static_cast<int>(inPtr - (in + 2 * pos));
+        const auto produced = static_cast<int>(outPtr - out) / 2;
+        if (consumed % 2 == 0 && produced == consumed / 2) {
+            for (int i = 0; i < produced; ++i) {
+                store(pos + i, static_cast<char16_t>(static_cast<Byte>(out[2 * i]) |
+                                                     static_cast<Byte>(out[2 * i + 1]) << 8));
+            }
+            pos += produced + (whole ? 0 : 1);  // the pair where it stopped is not valid
+        } else {
+            // Not one unit per pair: take this stretch a pair at a time.
+            const int stop = pos + std::max(1, (consumed + 1) / 2);
+            for (; pos < stop && pos < count; ++pos) store(pos, DecodeOne(decoder, in + 2 * pos, 2));
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        if (t.pair[lead << 8 | trails[i]] != kNone) return true;
+    }
+    return false;
+}
+
+void FillDecodingForms(Tables& t) {
+    for (int b = 0x80; b < 0x100; ++b) {
+        t.byteUnit[b] = t.single[b] != kNone ? t.single[b] : static_cast<char16_t>(kCarriedByteBase + b);
+        t.byteUtf8[b] = PackUtf8(t.byteUnit[b]);
+    }
+    for (int code = 0x8000; code < 0x10000; ++code) {
+        if (t.pair[code] != kNone) t.pairUtf8[code & 0x7FFF] = PackUtf8(t.pair[code]);
+    }
+}
+
 std::unique_ptr<Tables> BuildTables() {
     auto t = std::make_unique<Tables>();
-    Iconv decoder("UTF-16LE", "CP932");
-    Iconv encoder("CP932", "UTF-16LE");
-    if (!decoder.ok() || !encoder.ok()) return t;  // every byte is then carried
+    Iconv decoder(false);
+    Iconv encoder(true);
+    if (!decoder.ok() || !encoder.ok()) {
+        FillDecodingForms(*t);  // every high byte is then carried
+        return t;
+    }
 
     for (int b = 0; b < 0x100; ++b) {
         const char byte = static_cast<char>(b);
         t->single[b] = b < 0x80 ? static_cast<char16_t>(b) : DecodeOne(decoder, &byte, 1);
-        if (t->single[b] == kNone && b >= 0x80) {
-            // A lead byte is one that some trail byte completes.
-            for (int trail = 0x40; trail <= 0xFC && !t->lead[b]; ++trail) {
-                const char two[2] = {byte, static_cast<char>(trail)};
-                t->lead[b] = IsTrail(trail) && DecodeOne(decoder, two, 2) != kNone;
-            }
-        }
+        // A lead byte is one that some trail byte completes.
+        if (t->single[b] == kNone && b >= 0x80) t->lead[b] = DecodeRow(decoder, b, *t);
         if (b >= 0x80 && (t->single[b] < 0x80 || IsCarried(t->single[b]))) t->single[b] = kNone;
     }
     for (int b = 0; b < 0x100; ++b) {
@@ -112,17 +191,7 @@ std::unique_ptr<Tables> BuildTables() {
     }
 
     std::vector<int> sources(0x10000, 0);
-    for (int lead = 0x80; lead < 0x100; ++lead) {
-        if (!t->lead[lead]) continue;
-        for (int trail = 0x40; trail <= 0xFC; ++trail) {
-            if (!IsTrail(trail)) continue;
-            const char two[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-            const char16_t unit = DecodeOne(decoder, two, 2);
-            if (unit < 0x80 || IsCarried(unit)) continue;  // never ASCII, never ours
-            t->pair[lead << 8 | trail] = unit;
-            ++sources[unit];
-        }
-    }
+    for (int code = 0x8000; code < 0x10000; ++code) ++sources[t->pair[code]];
     // Where several pairs hold one character, the pair CP932 writes keeps it; the others
     // get a private code point of their own so that they come back as they were.
     char16_t nextCarried = kCarriedPairBase;
@@ -152,29 +221,13 @@ std::unique_ptr<Tables> BuildTables() {
     for (int b = 0x80; b < 0x100; ++b) {
         t->encode[kCarriedByteBase + b] = static_cast<std::uint16_t>(b);
     }
+    FillDecodingForms(*t);
     return t;
 }
 
 const Tables& GetTables() {
     static const std::unique_ptr<Tables> tables = BuildTables();
     return *tables;
-}
-
-// One BMP unit as UTF-8 (at most three bytes) or as itself.
-inline char* PutUnit(char* w, char16_t u) {
-    if (u < 0x800) {
-        w[0] = static_cast<char>(0xC0 | u >> 6);
-        w[1] = static_cast<char>(0x80 | (u & 0x3F));
-        return w + 2;
-    }
-    w[0] = static_cast<char>(0xE0 | u >> 12);
-    w[1] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
-    w[2] = static_cast<char>(0x80 | (u & 0x3F));
-    return w + 3;
-}
-inline char16_t* PutUnit(char16_t* w, char16_t u) {
-    *w = u;
-    return w + 1;
 }
 
 // Decodes CP932 bytes into UTF-8 (Char = char) or UTF-16 (Char = char16_t).
@@ -207,18 +260,34 @@ std::basic_string<Char> DecodeCp932(std::string_view bytes) {
             const std::ptrdiff_t chunk = std::clamp<std::ptrdiff_t>(fits, 16, kChunk);
             const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, chunk);
             w = out.Room(static_cast<std::size_t>(stop - p + 1) * kPerByte);
+            // A pair when the two bytes make one (never for a single-byte character),
+            // else the byte on its own. The step is a branch, not a computed value: in a
+            // run of kanji it is predicted, so the next character does not wait for the
+            // table lookup of this one.
             for (; p < stop && *p >= 0x80;) {
                 const Byte b = *p;
-                char16_t unit = t.single[b];
-                if (unit != kNone) {
-                    ++p;
-                } else if (t.lead[b] && end - p >= 2 && (unit = t.pair[b << 8 | p[1]]) != kNone) {
-                    p += 2;
+                if constexpr (sizeof(Char) == 1) {
+                    std::uint32_t code = 0;
+                    if (t.lead[b] && end - p >= 2 && (code = t.pairUtf8[(b & 0x7F) << 8 | p[1]]) != 0) [[likely]] {
+                        p += 2;
+                    } else {
+                        code = t.byteUtf8[b];
+                        p += 1;
+                    }
+                    w[0] = static_cast<char>(code);
+                    w[1] = static_cast<char>(code >> 8);
+                    w[2] = static_cast<char>(code >> 16);
+                    w += code >> 24;
                 } else {
-                    unit = static_cast<char16_t>(kCarriedByteBase + b);
-                    ++p;
+                    char16_t unit = kNone;
+                    if (t.lead[b] && end - p >= 2 && (unit = t.pair[b << 8 | p[1]]) != kNone) [[likely]] {
+                        p += 2;
+                    } else {
+                        unit = t.byteUnit[b];
+                        p += 1;
+                    }
+                    *w++ = unit;
                 }
-                w = PutUnit(w, unit);
             }
             out.Commit(w);
         }
@@ -274,6 +343,23 @@ inline std::size_t ReadUtf8(const Byte* p, const Byte* end, char32_t& cp) {
 std::string Cp932ToUtf8(std::string_view bytes) { return DecodeCp932<char>(bytes); }
 
 std::u16string Cp932ToUtf16(std::string_view bytes) { return DecodeCp932<char16_t>(bytes); }
+
+void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::string_view)>& sink) {
+    constexpr std::size_t kPiece = std::size_t{4} << 20;
+    while (!bytes.empty()) {
+        // A byte below 0x40 is never a trail byte, so decoding starts afresh after one:
+        // pieces end there (or at the end of the text).
+        std::size_t cut = bytes.size();
+        if (cut > kPiece) {
+            const auto* data = reinterpret_cast<const Byte*>(bytes.data());
+            const auto* at = std::find_if(data + kPiece, data + bytes.size(), [](Byte b) { return b < 0x40; });
+            cut = at == data + bytes.size() ? bytes.size() : static_cast<std::size_t>(at - data) + 1;
+        }
+        const std::string piece = DecodeCp932<char>(bytes.substr(0, cut));
+        if (!sink(piece)) return;
+        bytes.remove_prefix(cut);
+    }
+}
 
 std::string Utf8ToCp932(std::string_view utf8) {
     const Tables& t = GetTables();

@@ -18,6 +18,7 @@
 // Encoding turns those code points back into the same bytes. Input that is not valid
 // UTF-8 or UTF-16 (a bad sequence, a lone surrogate) becomes one "?" per bad byte or unit.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,10 @@ std::string Utf16ToCp932(std::u16string_view text);
 
 std::string Cp932ToUtf8(std::string_view bytes);
 std::string Utf8ToCp932(std::string_view utf8);
+
+// Cp932ToUtf8 a few megabytes at a time, for output that streams: the pieces, handed to
+// sink in order, join to Cp932ToUtf8(bytes). Stops early when sink returns false.
+void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::string_view)>& sink);
 
 // First code point of each private-use block above.
 inline constexpr char16_t kCarriedByteBase = 0xF700;

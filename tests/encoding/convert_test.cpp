@@ -237,6 +237,13 @@ TEST_P(DecodeForDisplayTest, KindAndText) {
     const DisplayText d = DecodeForDisplay(c.clip, c.addEscapes);
     EXPECT_EQ(d.kind, c.kind);
     EXPECT_EQ(Hex(d.text), Hex(c.shown));
+    // The copy-free form says "as given" exactly when nothing was changed.
+    const DisplayDecoding inPlace = DecodeForDisplayInPlace(c.clip, c.addEscapes);
+    EXPECT_EQ(inPlace.kind, c.kind);
+    EXPECT_EQ(Hex(inPlace.asGiven ? c.clip : inPlace.text), Hex(c.shown));
+    if (inPlace.asGiven) {
+        EXPECT_TRUE(inPlace.text.empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -197,6 +197,26 @@ TEST(CodecTest, DuplicatePairsComeBackAsThemselves) {
     EXPECT_EQ(Utf16ToCp932(carried), Bytes({0xED, 0x40}));
 }
 
+TEST(CodecTest, PiecesJoinToTheWholeDecoding) {
+    // Over 4 MB of pairs and lead bytes, with the only cut points (bytes below 0x40) placed
+    // just after the piece size, so that a careless cut would split a pair.
+    std::string bytes;
+    while (bytes.size() < (std::size_t{9} << 20)) bytes += Bytes({0x82, 0xA0, 0x82, 0x82, 0xED, 0x40, 0x81});
+    bytes[(std::size_t{4} << 20) + 7] = '\n';
+    std::string joined;
+    int pieces = 0;
+    Cp932ToUtf8Pieces(bytes, [&](std::string_view piece) {
+        joined += piece;
+        ++pieces;
+        return true;
+    });
+    EXPECT_GE(pieces, 2);
+    EXPECT_TRUE(joined == Cp932ToUtf8(bytes));
+    pieces = 0;
+    Cp932ToUtf8Pieces(bytes, [&](std::string_view) { return ++pieces < 1; });
+    EXPECT_EQ(pieces, 1);
+}
+
 TEST(CodecTest, RandomBytesRoundTrip) {
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> byte(0, 255);
