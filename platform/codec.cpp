@@ -298,7 +298,8 @@ std::basic_string<Char> DecodeCp932(std::string_view bytes) {
 // Writes the CP932 bytes of one code point, or "?".
 inline char* PutCp932(char* w, const Tables& t, char32_t cp) {
     const std::uint16_t code = cp < 0x10000 ? t.encode[cp] : 0;
-    if (code >= 0x100) {
+    // A branch the compiler keeps: the cursor then does not wait for the table lookup.
+    if (__builtin_expect(code >= 0x100, 1)) {
         w[0] = static_cast<char>(code >> 8);
         w[1] = static_cast<char>(code & 0xFF);
         return w + 2;
@@ -373,6 +374,16 @@ std::string Utf8ToCp932(std::string_view utf8) {
         if (high != p) std::memcpy(w, p, static_cast<std::size_t>(high - p));
         w += high - p;
         for (p = high; p < end && *p >= 0x80;) {
+            // Kana and kanji are three-byte sequences: take those on a short road.
+            if ((p[0] & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+                (p[2] & 0xC0) == 0x80) [[likely]] {
+                const char32_t cp = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+                if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+                    w = PutCp932(w, t, cp);
+                    p += 3;
+                    continue;
+                }
+            }
             char32_t cp = 0;
             const std::size_t n = ReadUtf8(p, end, cp);
             if (n == 0) {
