@@ -1,14 +1,22 @@
 # Installation in the usual Linux layout and the Debian package (cpack -G DEB).
 include(GNUInstallDirs)
 
+# The hotkey library is the program's own, opened with dlopen by name: it goes to a private
+# directory, and the installed program finds it there through its run path (the program
+# looks beside its executable first, then on its run path and the library path).
+set(MOJIKORO_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/mojikoro)
 foreach(program mojikoro mojiconv)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   endif()
 endforeach()
+if(TARGET mojikoro)
+  file(RELATIVE_PATH bin_to_lib /${CMAKE_INSTALL_BINDIR} /${MOJIKORO_PRIVATE_LIBDIR})
+  set_target_properties(mojikoro PROPERTIES INSTALL_RPATH "$ORIGIN/${bin_to_lib}")
+  target_link_options(mojikoro PRIVATE -Wl,--enable-new-dtags)
+endif()
 if(TARGET mojidll)
-  # The program looks beside its executable first, then on the library path.
-  install(TARGETS mojidll LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(TARGETS mojidll LIBRARY DESTINATION ${MOJIKORO_PRIVATE_LIBDIR})
 endif()
 
 foreach(page mojikoro mojiconv)
@@ -38,3 +46,18 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-noto-cjk | fonts-ipafont-gothic, xdg-
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fcitx5")
 set(CPACK_GENERATOR DEB)
 include(CPack)
+
+# The installed layout (DESTDIR) and the desktop entry.
+if(BUILD_TESTING)
+  find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+  if(DESKTOP_FILE_VALIDATE AND MOJIKORO_GUI)
+    add_test(NAME packaging.desktop_file
+             COMMAND ${DESKTOP_FILE_VALIDATE} ${PROJECT_SOURCE_DIR}/packaging/mojikoro.desktop)
+  endif()
+  add_test(NAME packaging.install_layout
+           COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-install.sh ${PROJECT_BINARY_DIR}
+                   ${CMAKE_INSTALL_BINDIR} ${MOJIKORO_PRIVATE_LIBDIR} ${CMAKE_INSTALL_MANDIR}
+                   ${CMAKE_INSTALL_DATADIR} $<BOOL:${MOJIKORO_GUI}>)
+  set_tests_properties(packaging.install_layout PROPERTIES TIMEOUT 60
+                       ENVIRONMENT "LC_ALL=C.UTF-8;QT_QPA_PLATFORM=offscreen")
+endif()

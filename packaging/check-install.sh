@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs the build tree into a temporary DESTDIR with the /usr prefix and checks the
+# layout: the programs, the hotkey library where the installed program's run path leads,
+# the man pages, the desktop entry and the icon; then both programs' --version from there.
+set -euo pipefail
+build=${1:?build directory}
+bindir=${2:?} privlib=${3:?} mandir=${4:?} datadir=${5:?} gui=${6:?}
+
+dest=$(mktemp -d)
+trap 'rm -rf "$dest"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+DESTDIR=$dest cmake --install "$build" --prefix /usr >"$dest.log" 2>&1 || { cat "$dest.log"; rm -f "$dest.log"; exit 1; }
+rm -f "$dest.log"
+root=$dest/usr
+
+for f in "$bindir/mojiconv" "$mandir/man1/mojikoro.1" "$mandir/man1/mojiconv.1"; do
+  [ -e "$root/$f" ] || fail "missing /usr/$f"
+done
+grep -q '^\.TH MOJICONV 1 .*"Mojikoro [0-9]' "$root/$mandir/man1/mojiconv.1" || fail "mojiconv.1 has no version"
+"$root/$bindir/mojiconv" --version | grep -q '^mojiconv [0-9]' || fail "mojiconv --version"
+
+if [ "$gui" = 1 ]; then
+  for f in "$bindir/mojikoro" "$privlib/libmojidll.so" "$datadir/applications/mojikoro.desktop" \
+           "$datadir/icons/hicolor/32x32/apps/mojikoro.png"; do
+    [ -e "$root/$f" ] || fail "missing /usr/$f"
+  done
+  file "$root/$datadir/icons/hicolor/32x32/apps/mojikoro.png" | grep -q 'PNG image data, 32 x 32' ||
+    fail "the icon is not a 32x32 PNG"
+  # The desktop entry starts the installed program by name and names the installed icon.
+  grep -qx 'Exec=mojikoro' "$root/$datadir/applications/mojikoro.desktop" || fail "Exec line"
+  grep -qx 'Icon=mojikoro' "$root/$datadir/applications/mojikoro.desktop" || fail "Icon line"
+  # The program opens libmojidll.so by name: its run path must lead to the installed file.
+  runpath=$(readelf -d "$root/$bindir/mojikoro" | sed -n 's/.*(RUNPATH).*\[\(.*\)\]/\1/p')
+  [ -n "$runpath" ] || fail "mojikoro has no RUNPATH"
+  found=
+  IFS=: read -ra dirs <<<"$runpath"
+  for d in "${dirs[@]}"; do
+    d=${d//\$ORIGIN/$root/$bindir}
+    [ -e "$d/libmojidll.so" ] && found=$d
+  done
+  [ -n "$found" ] || fail "RUNPATH $runpath does not lead to libmojidll.so"
+  # No leftover build-tree path in the installed program.
+  case $runpath in *"$build"*) fail "RUNPATH names the build tree: $runpath" ;; esac
+  "$root/$bindir/mojikoro" --version | grep -q '^mojikoro [0-9]' || fail "mojikoro --version"
+fi
+echo "install layout ok"
