@@ -27,9 +27,10 @@ const Byte* Begin(std::string_view text) noexcept {
     return reinterpret_cast<const Byte*>(text.data());
 }
 
-// The pair arithmetic, written without branches (comparisons become 0 or 1) because the
-// bytes of Japanese text make every branch here a coin toss. T is int for values that come
-// from bytes and std::int64_t for the public pair routines, which take any int.
+// The pair arithmetic, once, for both uses: T is int for the tables below, worked out at
+// compile time from byte values, and std::int64_t for the public pair routines, which take
+// any int without overflow. Comparisons become 0 or 1 rather than branches: on Japanese
+// text every such branch would be a coin toss.
 template <class T>
 constexpr T Bit(bool b) noexcept {
     return static_cast<T>(b);
@@ -151,7 +152,24 @@ EncodingKind ClassifyText(std::string_view text) noexcept {
     const Byte* end = begin + text.size();
     bool newJis = false;
     bool oldJis = false;
-    for (const Byte* p = FindByte(begin, end, kEsc); end - p >= 3 && !(newJis && oldJis);
+    const Byte* from = begin;
+#ifdef __SSE2__
+    // Sixteen positions at a time: ESC, then "$", then "B" or "@", at offsets 0, 1 and 2.
+    // A JIS text has an escape every few dozen bytes, too often to stop at each.
+    const __m128i esc = _mm_set1_epi8(static_cast<char>(kEsc));
+    const __m128i dollar = _mm_set1_epi8('$');
+    const __m128i letterB = _mm_set1_epi8('B');
+    const __m128i at = _mm_set1_epi8('@');
+    auto load = [](const Byte* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+    for (; end - from >= 18 && !(newJis && oldJis); from += 16) {
+        const __m128i kanjiIn = _mm_and_si128(_mm_cmpeq_epi8(load(from), esc),
+                                              _mm_cmpeq_epi8(load(from + 1), dollar));
+        const __m128i third = load(from + 2);
+        newJis = newJis || _mm_movemask_epi8(_mm_and_si128(kanjiIn, _mm_cmpeq_epi8(third, letterB))) != 0;
+        oldJis = oldJis || _mm_movemask_epi8(_mm_and_si128(kanjiIn, _mm_cmpeq_epi8(third, at))) != 0;
+    }
+#endif
+    for (const Byte* p = FindByte(from, end, kEsc); end - p >= 3 && !(newJis && oldJis);
          p = FindByte(p + 1, end, kEsc)) {
         if (p[1] == '$') {
             newJis = newJis || p[2] == 'B';
@@ -356,6 +374,7 @@ std::string AddMissingEscapes(std::string_view text) {
     // never forms or breaks one, and the byte in front of an occurrence is always the one
     // it had in the input; so handling them one after another equals one pass that puts
     // an ESC before each occurrence whose byte in front is not ESC.
+    if (text.size() < 2) return std::string(text);
     const Byte* begin = Begin(text);
     const Byte* end = begin + text.size();
     const Byte* p = begin;

@@ -143,6 +143,9 @@ public:
         return out_.data() + len_;
     }
     Char* Cursor() noexcept { return out_.data() + len_; }
+    std::basic_string_view<Char> View() const noexcept { return {out_.data(), len_}; }
+    // Starts again from the beginning, keeping the memory already written once.
+    void Clear() noexcept { len_ = 0; }
     void Commit(const Char* cursor) noexcept {
         len_ = static_cast<std::size_t>(cursor - out_.data());
     }

@@ -230,16 +230,16 @@ const Tables& GetTables() {
     return *tables;
 }
 
-// Decodes CP932 bytes into UTF-8 (Char = char) or UTF-16 (Char = char16_t).
+// Decodes CP932 bytes into UTF-8 (Char = char) or UTF-16 (Char = char16_t), after what
+// out holds already.
 template <class Char>
-std::basic_string<Char> DecodeCp932(std::string_view bytes) {
+void DecodeCp932(std::string_view bytes, OutputBuffer<Char>& out) {
     // At most three UTF-8 bytes or one UTF-16 unit per input byte.
     constexpr std::size_t kPerByte = sizeof(Char) == 1 ? 3 : 1;
     constexpr std::ptrdiff_t kChunk = 1 << 16;
     const Tables& t = GetTables();
     const Byte* p = reinterpret_cast<const Byte*>(bytes.data());
     const Byte* end = p + bytes.size();
-    OutputBuffer<Char> out(bytes.size() + bytes.size() / 2 + 4);
     while (p < end) {
         const Byte* high = FindHigh(p, end);
         const auto run = static_cast<std::size_t>(high - p);
@@ -292,7 +292,6 @@ std::basic_string<Char> DecodeCp932(std::string_view bytes) {
             out.Commit(w);
         }
     }
-    return std::move(out).Finish();
 }
 
 // Writes the CP932 bytes of one code point, or "?".
@@ -341,12 +340,21 @@ inline std::size_t ReadUtf8(const Byte* p, const Byte* end, char32_t& cp) {
 
 }  // namespace
 
+template <class Char>
+std::basic_string<Char> DecodeCp932(std::string_view bytes) {
+    OutputBuffer<Char> out(bytes.size() + bytes.size() / 2 + 4);
+    DecodeCp932(bytes, out);
+    return std::move(out).Finish();
+}
+
 std::string Cp932ToUtf8(std::string_view bytes) { return DecodeCp932<char>(bytes); }
 
 std::u16string Cp932ToUtf16(std::string_view bytes) { return DecodeCp932<char16_t>(bytes); }
 
 void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::string_view)>& sink) {
     constexpr std::size_t kPiece = std::size_t{4} << 20;
+    // One buffer for every piece: memory written once is not handed back and asked for again.
+    OutputBuffer<char> out(std::min(bytes.size(), kPiece) * 3 / 2 + 4);
     while (!bytes.empty()) {
         // A byte below 0x40 is never a trail byte, so decoding starts afresh after one:
         // pieces end there (or at the end of the text).
@@ -356,8 +364,9 @@ void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::str
             const auto* at = std::find_if(data + kPiece, data + bytes.size(), [](Byte b) { return b < 0x40; });
             cut = at == data + bytes.size() ? bytes.size() : static_cast<std::size_t>(at - data) + 1;
         }
-        const std::string piece = DecodeCp932<char>(bytes.substr(0, cut));
-        if (!sink(piece)) return;
+        out.Clear();
+        DecodeCp932(bytes.substr(0, cut), out);
+        if (!sink(out.View())) return;
         bytes.remove_prefix(cut);
     }
 }

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,8 @@ std::string ReadAllFrom(int fd) {
 
 // Runs mojiconv with the arguments, feeding input on standard input.
 Result Mojiconv(const std::vector<std::string>& args, const std::string& input = "") {
+    // A program that ends without reading its input closes the pipe under the feeder.
+    std::signal(SIGPIPE, SIG_IGN);
     int in[2], out[2], err[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return {};
     posix_spawn_file_actions_t actions;
