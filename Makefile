@@ -9,8 +9,10 @@ FUZZ_SECONDS ?= 10
 BUILD_DEPS = cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
   libbenchmark-dev libxcb1-dev libxcb-keysyms1-dev libxcb-xkb-dev libdbus-1-dev fonts-noto-cjk
 TEST_DEPS = xvfb xauth xclip xdotool openbox x11-utils x11-xkb-utils clang libclang-rt-14-dev dbus-daemon \
-  fcitx5 fcitx5-frontend-qt6 fcitx5-anthy
+  fcitx5 fcitx5-frontend-qt6 fcitx5-anthy desktop-file-utils
 BENCH_DEPS = nkf hyperfine bsdextrautils imagemagick
+# cpack -G DEB: dpkg-shlibdeps (dpkg-dev) and file, which it uses to find the binaries.
+PACKAGE_DEPS = dpkg-dev file
 
 .PHONY: all deps test-deps build run test fuzz bench test-asan package deb-smoke clean
 
@@ -53,6 +55,7 @@ test-asan: test-deps
 	cd $(BUILD)-asan && ctest --output-on-failure -j $(JOBS)
 
 package: build
+	@scripts/install-deps.sh $(PACKAGE_DEPS)
 	cd $(BUILD) && cpack -G DEB
 
 # Installs the package into a clean Debian 12 root (debootstrap) and starts both programs there.
