@@ -88,7 +88,9 @@ bool CreateDefaultWordList(const std::string& programDir) {
 
 std::optional<std::string> StartupWordList(LookupState& state, const std::string& programDir) {
     if (!RegularFileExists(programDir + std::string(kDefaultWordListName))) CreateDefaultWordList(programDir);
-    if (RegularFileExists(programDir + state.WordListName)) return std::nullopt;
+    // A hand-edited name holding "/" would reach outside the program directory: not a list here.
+    const bool plainName = state.WordListName.find('/') == std::string::npos;
+    if (plainName && RegularFileExists(programDir + state.WordListName)) return std::nullopt;
     std::string message = "Could not find word list file " + state.WordListName;
     state.WordListName = std::string(kDefaultWordListName);
     return message;
