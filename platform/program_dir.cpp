@@ -30,7 +30,10 @@ ProgramDirResult Prepare(const fs::path& dir) {
     if (ec) absolute = dir;
     absolute = absolute.lexically_normal();
     fs::create_directories(absolute, ec);
-    if (!fs::is_directory(absolute)) {
+    // The error-code form: a parent that cannot be searched must give the message, not throw.
+    std::error_code statError;
+    if (!fs::is_directory(absolute, statError)) {
+        if (!ec) ec = statError;
         return {{}, "Cannot use " + absolute.string() + " as the program directory" +
                         (ec ? ": " + ec.message() : std::string(": it is not a directory"))};
     }
