@@ -9,9 +9,11 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QMoveEvent>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QShowEvent>
 #include <QTimer>
 
 #include "help/help_state.h"
@@ -331,6 +333,13 @@ void JClip::MoveToTwips(TwipPoint topLeft) {
                          platform::qt::TwipsToPixels(topLeft.top, dpi.y)));
 }
 
+TwipSize JClip::ShownOuterTwips() const {
+    const platform::qt::ScreenDpi dpi = platform::qt::DpiOf(this);
+    const QSize outer = frameGeometry().size();
+    return {platform::qt::PixelsToTwips(outer.width(), dpi.x),
+            platform::qt::PixelsToTwips(outer.height(), dpi.y)};
+}
+
 void JClip::SetOuterWidthTwips(int width) {
     outerTwips_.width = width;
     ApplyOuterSize();
@@ -341,9 +350,12 @@ void JClip::SetOuterHeightTwips(int height) {
     ApplyOuterSize();
 }
 
+QSize JClip::FrameExtra() const { return frameGeometry().size() - geometry().size(); }
+
 void JClip::ApplyOuterSize() {
     const platform::qt::ScreenDpi dpi = platform::qt::DpiOf(this);
-    const QSize frameExtra = frameGeometry().size() - geometry().size();
+    const QSize frameExtra = FrameExtra();
+    appliedFrameExtra_ = frameExtra;
     const QSize wanted(platform::qt::TwipsToPixels(outerTwips_.width, dpi.x) - frameExtra.width(),
                        platform::qt::TwipsToPixels(outerTwips_.height, dpi.y) - frameExtra.height());
     // The layout's minimum applies now rather than at the first show. A size below it comes
@@ -371,11 +383,33 @@ void JClip::resizeEvent(QResizeEvent* event) {
         expectedClientSizes_.erase(expectedClientSizes_.begin(), expected + 1);
     } else if (!isMinimized() && size != event->oldSize()) {
         const platform::qt::ScreenDpi dpi = platform::qt::DpiOf(this);
-        const QSize outer = size + (frameGeometry().size() - geometry().size());
+        const QSize outer = size + FrameExtra();
         outerTwips_ = {platform::qt::PixelsToTwips(outer.width(), dpi.x),
                        platform::qt::PixelsToTwips(outer.height(), dpi.y)};
+        // Measured with the frame it has now: nothing to apply again for it.
+        appliedFrameExtra_ = FrameExtra();
     }
+    FollowFrameChange();
     if (Ontop->isChecked()) MakeTopmost();
+}
+
+void JClip::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Some platforms frame the window at its first show without a move or resize event.
+    QTimer::singleShot(0, this, &JClip::FollowFrameChange);
+}
+
+void JClip::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    FollowFrameChange();
+}
+
+void JClip::FollowFrameChange() {
+    if (!isVisible() || isMinimized() || FrameExtra() == appliedFrameExtra_) return;
+    // outerTwips_ stays as it is: the same twips, now with the real frame.
+    ApplyOuterSize();
+    const std::unique_ptr<GrowTarget> frame = Frame();
+    PlaceWindow(frame->CheckedCorner(), *frame);
 }
 
 void JClip::closeEvent(QCloseEvent* event) {

@@ -114,6 +114,9 @@ public:
     // The window's outer size in twips as the program keeps it: the values read from the
     // settings until the user resizes the window, so an unchanged size is saved as read.
     TwipSize OuterTwips() const { return outerTwips_; }
+    // The outer size as the window has it now, frame included (once the window manager has
+    // framed it).
+    TwipSize ShownOuterTwips() const;
     void SetOuterWidthTwips(int width);
     void SetOuterHeightTwips(int height);
     TwipSize ScreenTwips() const;
@@ -184,6 +187,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -199,6 +204,11 @@ private:
     void ApplyPreferences(const Preferences& prefs);
     Preferences CurrentPreferences() const;
     void ApplyOuterSize();
+    // The window manager's frame is known only once the window is shown: when it differs
+    // from the one the outer size was last applied with, the size and corner are applied
+    // again so the outer frame, not the client area, fills the corner.
+    void FollowFrameChange();
+    QSize FrameExtra() const;
 
     // Calls into the parts that plug in on top of the main window; each does nothing until
     // its part is wired.
@@ -277,6 +287,7 @@ private:
     Editstr* editstr_ = nullptr;
 
     TwipSize outerTwips_{};
+    QSize appliedFrameExtra_;  // the frame's size when outerTwips_ was last applied
     std::vector<QSize> expectedClientSizes_;  // asked for from outerTwips_, not yet reported
 };
 

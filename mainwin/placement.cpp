@@ -38,7 +38,7 @@ std::optional<TwipPoint> CornerPosition(int corner, TwipSize window, TwipSize sc
 }
 
 void PlaceWindow(int corner, WindowFrame& window) {
-    if (const auto position = CornerPosition(corner, window.OuterSize(), window.ScreenSize())) {
+    if (const auto position = CornerPosition(corner, window.ShownSize(), window.ScreenSize())) {
         window.MoveTo(*position);
     }
 }

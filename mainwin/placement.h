@@ -30,6 +30,9 @@ class WindowFrame {
 public:
     virtual ~WindowFrame() = default;
     virtual TwipSize OuterSize() const = 0;
+    // The outer size the window really has on the screen: larger than OuterSize when the
+    // window cannot be made as small as asked (its menu bar and text box need more).
+    virtual TwipSize ShownSize() const { return OuterSize(); }
     virtual TwipSize ScreenSize() const = 0;
     // Moves the outer frame's top-left corner; the size stays.
     virtual void MoveTo(TwipPoint topLeft) = 0;
@@ -42,7 +45,8 @@ public:
 // the window gives negative edges, which the window takes as they are.
 std::optional<TwipPoint> CornerPosition(int corner, TwipSize window, TwipSize screen);
 
-// Moves the window into the corner without changing its size; other numbers do nothing.
+// Moves the window, at its shown size, into the corner without changing its size; other
+// numbers do nothing.
 void PlaceWindow(int corner, WindowFrame& window);
 
 // Whole lines a text box of this height shows: (height - 100) / lineHeight rounded to the

@@ -17,6 +17,7 @@ class JClipFrame final : public GrowTarget {
 public:
     JClipFrame(JClip& window, int checkedCorner) : window_(window), corner_(checkedCorner) {}
     TwipSize OuterSize() const override { return window_.OuterTwips(); }
+    TwipSize ShownSize() const override { return window_.ShownOuterTwips(); }
     TwipSize ScreenSize() const override { return window_.ScreenTwips(); }
     void MoveTo(TwipPoint topLeft) override { window_.MoveToTwips(topLeft); }
     void SetOuterWidth(int width) override { window_.SetOuterWidthTwips(width); }

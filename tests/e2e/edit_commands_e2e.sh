@@ -112,9 +112,16 @@ key() { xdotool windowactivate --sync "$wid" && sleep 0.2 && xdotool key --clear
 
 # ---- corners, each measured from outside -------------------------------------------------
 if [ "$part" != commands ]; then
+    # Sizes that fall between whole pixels, and a height below what the menu bar and the
+    # text box need: the window is placed by the size it really has, and the size it was
+    # given is saved back exactly as read.
     for corner in "bottom right" "top right" "bottom left" "top left"; do
-        start "Window position=$corner" "Window width=4800" "Window height=1400"
+        start "Window position=$corner" "Window width=4807" "Window height=1401"
         check_corner "$corner"
+        stop
+        grep -q $'^Window height= 1401\r$' "$work/prog/MOJIKORO.INI" &&
+            grep -q $'^Window width= 4807\r$' "$work/prog/MOJIKORO.INI" ||
+            fail "corner $corner: size not saved as read: $(grep '^Window' "$work/prog/MOJIKORO.INI")"
     done
 fi
 if [ "$part" = corners ]; then

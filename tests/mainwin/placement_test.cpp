@@ -45,11 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
 class RecordingFrame final : public WindowFrame {
 public:
     TwipSize OuterSize() const override { return size; }
+    TwipSize ShownSize() const override { return shown.value_or(size); }
     TwipSize ScreenSize() const override { return screen; }
     void MoveTo(TwipPoint topLeft) override { moves.push_back(topLeft); }
     void SetOuterWidth(int width) override { size.width = width; }
     void SetOuterHeight(int height) override { size.height = height; }
     TwipSize size{4800, 1400};
+    std::optional<TwipSize> shown;
     TwipSize screen{9600, 7200};
     std::vector<TwipPoint> moves;
 };
@@ -59,6 +61,15 @@ TEST(PlaceWindowTest, MovesIntoTheCornerWithoutResizing) {
     PlaceWindow(BottomRight, frame);
     ASSERT_EQ(frame.moves.size(), 1u);
     EXPECT_EQ(frame.moves[0], (TwipPoint{4800, 5800}));
+    EXPECT_EQ(frame.size, (TwipSize{4800, 1400}));
+}
+
+TEST(PlaceWindowTest, AWindowLargerThanAskedGoesIntoTheCornerAtItsShownSize) {
+    RecordingFrame frame;
+    frame.shown = TwipSize{4800, 1785};
+    PlaceWindow(BottomRight, frame);
+    ASSERT_EQ(frame.moves.size(), 1u);
+    EXPECT_EQ(frame.moves[0], (TwipPoint{4800, 5415}));
     EXPECT_EQ(frame.size, (TwipSize{4800, 1400}));
 }
 
