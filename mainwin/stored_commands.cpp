@@ -52,7 +52,9 @@ void JClip::RestoreStoredStringCommand(int n) {
     // Taken already, so the clipboard watch does not take it as a new arrival.
     state_.LastClipText = restored.clipboardText;
     PutClipboardText(restored.clipboardText);
-    UpdateGrowState();
+    // A grown window shrinks back first, as for a history entry.
+    grow_.TextRestored(*Frame(), options_->AutoGrow());
+    MirrorGrowState();
 }
 
 void JClip::EditStoredStringsCommand() {

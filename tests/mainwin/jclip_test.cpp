@@ -533,6 +533,32 @@ TEST_F(JClipTest, ALongArrivalShowsGrowAndGrowShrinkSwitchesIt) {
     EXPECT_EQ(window->OuterTwips(), before);
 }
 
+TEST_F(JClipTest, RestoringAStoredStringShrinksAGrownWindowThenTestsTheFit) {
+    std::string lines;
+    for (int i = 0; i < 12; ++i) lines += "line\r\n";
+    ASSERT_TRUE(platform::WriteFileAtomically(state.ProgramDir + "MOJIKORO.STR",
+                                              "\x1b\x1b\x1b" "abc" "\x1b\x1b\x1b" + lines));
+    window->Load();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const TwipSize saved = window->OuterTwips();
+    struct RestoreCase {
+        int item;
+        bool growVisible;  // after the shrink, the fit test on the restored text
+    };
+    for (const RestoreCase& c : {RestoreCase{1, false}, RestoreCase{2, true}}) {
+        SCOPED_TRACE(c.item);
+        Copy(lines + std::to_string(c.item));
+        Item("Growshrink")->trigger();
+        ASSERT_EQ(Item("Growshrink")->text().toStdString(), "Shrin&k");
+        ASSERT_GT(window->OuterTwips().height, saved.height);
+        Item(c.item == 1 ? "Storedstr(1)" : "Storedstr(2)")->trigger();
+        EXPECT_EQ(window->OuterTwips(), saved);
+        EXPECT_EQ(Item("Growshrink")->isVisible(), c.growVisible);
+        EXPECT_EQ(Item("Growshrink")->text().toStdString(), "&Grow");
+    }
+}
+
 TEST_F(JClipTest, LookupSearchesTheWordListAndAddToWordListAppends) {
     window->Load();
     window->ShowText("neko  cat");
