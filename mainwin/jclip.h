@@ -106,6 +106,9 @@ public:
     // The Other Options dialog's answers (hotkey, AutoGrow); start-up links the dialog it
     // loads, tests may link their own. Not owned.
     void SetOptionsLink(OptionsLink* link) { options_ = link ? link : &noOptions_; }
+    // The hotkey library the Other Options dialog registers through; start-up opens
+    // libmojidll.so (at the first call) unless a test gave its own before Load.
+    void SetHotkeyLibrary(std::unique_ptr<options::HotkeyLibrary> library);
 
     // The corner command (click of Windpost(n)): checks item n alone and moves the window
     // into that corner.

@@ -7,7 +7,9 @@ namespace mojikoro::mainwin {
 class OptionsLink {
 public:
     virtual ~OptionsLink() = default;
-    // The first step of SavePreferences: SetHotkeys(0, 0) when the system-wide hotkey is on.
+    // The first step of SavePreferences, always called: SetHotkeys(0, 0) when a hotkey was
+    // registered in this run, whatever the check box says now; the dialog keeps that record,
+    // so the library is not loaded when nothing was registered.
     virtual void ReleaseHotkey() {}
     // The check box chkAutogrow.
     virtual bool AutoGrow() const { return false; }

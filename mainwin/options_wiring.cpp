@@ -33,8 +33,14 @@ JClip::~JClip() {
     delete frmOptions_;
 }
 
+void JClip::SetHotkeyLibrary(std::unique_ptr<options::HotkeyLibrary> library) {
+    hotkeyLibrary_ = std::move(library);
+}
+
 void JClip::LoadOptionsDialog() {
-    hotkeyLibrary_ = std::make_unique<options::DlopenHotkeyLibrary>(services_.messages);
+    if (!hotkeyLibrary_) {
+        hotkeyLibrary_ = std::make_unique<options::DlopenHotkeyLibrary>(services_.messages);
+    }
     frmOptions_ = new options::frmOptions(
         options::OptionsContext{state_.ProgramDir, settings_, lookup_,
                                 [this] { return static_cast<std::uint32_t>(Text1->window()->winId()); },

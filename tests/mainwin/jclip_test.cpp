@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +21,7 @@
 #include "help/jcinfo.h"
 #include "mainwin/jclip.h"
 #include "options/frm_options.h"
+#include "options/hotkey_library.h"
 #include "mainwin/settings_file.h"
 #include "platform/atomic_file.h"
 #include "platform/profile_file.h"
@@ -602,6 +605,46 @@ TEST_F(JClipTest, SavePreferencesReleasesTheHotkeyWhenItIsOn) {
     window->Load();
     window->SavePreferences();
     EXPECT_EQ(options.releases, 1);
+}
+
+class RecordingHotkeys final : public options::HotkeyLibrary {
+public:
+    explicit RecordingHotkeys(std::vector<int>& keys) : keys_(keys) {}
+    std::optional<std::int16_t> SetHotkeys(std::int16_t key, std::uint32_t) override {
+        keys_.push_back(key);
+        return -1;
+    }
+
+private:
+    std::vector<int>& keys_;
+};
+
+TEST_F(JClipTest, QuitReleasesAHotkeyRegisteredInTheRunAndNeverLoadsTheLibraryOtherwise) {
+    struct HotkeyCase {
+        const char* stored;
+        bool clearedAtOk;
+        std::vector<int> calls;  // every SetHotkeys call: 0 releases
+    };
+    const std::vector<HotkeyCase> cases = {
+        {"N", true, {'N', 0}},   // registered, the box cleared, OK: still released at the end
+        {"N", false, {'N', 'N', 0}},
+        {"None", false, {}},     // never registered: the library is never asked
+    };
+    for (const HotkeyCase& c : cases) {
+        SCOPED_TRACE(c.stored);
+        MakeWindow();
+        std::vector<int> calls;
+        window->SetHotkeyLibrary(std::make_unique<RecordingHotkeys>(calls));
+        ASSERT_TRUE(WriteDefaultSettings(Ini()));
+        ASSERT_TRUE(platform::WriteProfileString(Ini(), "Preferences", "Systemwide hotkey", c.stored));
+        window->Load();
+        Item("mnuOther")->trigger();
+        if (c.clearedAtOk) window->OptionsDialog()->chkHotkeys->setChecked(false);
+        window->OptionsDialog()->cmdOK->click();
+        Item("Quit")->trigger();
+        EXPECT_TRUE(window->Ended());
+        EXPECT_EQ(calls, c.calls);
+    }
 }
 
 }  // namespace
