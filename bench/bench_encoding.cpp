@@ -60,9 +60,7 @@ void BM_JisToShiftJis(benchmark::State& s) { Run(s, Jis, enc::JisToShiftJis); }
 void BM_EucToShiftJis(benchmark::State& s) { Run(s, Euc, enc::EucToShiftJis); }
 void BM_ShiftJisToJis(benchmark::State& s) { Run(s, Sjis, enc::ShiftJisToJis); }
 void BM_ShiftJisToEuc(benchmark::State& s) { Run(s, Sjis, enc::ShiftJisToEuc); }
-void BM_NormalizeOldJisEscapes(benchmark::State& s) {
-    Run(s, OldJis, enc::NormalizeOldJisEscapes);
-}
+void BM_NormalizeOldJisEscapes(benchmark::State& s) { Run(s, OldJis, enc::NormalizeOldJisEscapes); }
 void BM_AddMissingEscapes(benchmark::State& s) { Run(s, Stripped, enc::AddMissingEscapes); }
 void BM_ShiftJisPairToJis(benchmark::State& state) {
     int lead = 0x81;

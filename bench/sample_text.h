@@ -21,8 +21,9 @@ inline std::string SampleShiftJis(Profile profile, std::size_t bytes, std::uint3
     std::bernoulli_distribution japanese(japaneseShare);
     std::uniform_int_distribution<int> kind(0, 9);
     std::uniform_int_distribution<int> wordLength(2, 8);
-    static const char* const words[] = {"mail", "the", "text", "Mojikoro", "from", "JIS",
-                                        "2024", "dictionary", "clipboard", "and", "to:", "EUC"};
+    static const char* const words[] = {"mail",      "the", "text", "Mojikoro",
+                                        "from",      "JIS", "2024", "dictionary",
+                                        "clipboard", "and", "to:",  "EUC"};
     std::uniform_int_distribution<int> word(0, 11);
     std::string out;
     out.reserve(bytes + 80);

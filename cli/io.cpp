@@ -12,7 +12,7 @@ namespace mojikoro::cli {
 namespace {
 
 class Fd final {
-public:
+  public:
     explicit Fd(int fd) : fd_(fd) {}
     ~Fd() {
         if (fd_ > STDERR_FILENO) ::close(fd_);
@@ -21,7 +21,7 @@ public:
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
 
-private:
+  private:
     int fd_;
 };
 

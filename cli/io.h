@@ -10,7 +10,7 @@ namespace mojikoro::cli {
 
 // The bytes of one input, held until Release() or destruction.
 class Input final {
-public:
+  public:
     Input() = default;
     ~Input();
     Input(const Input&) = delete;
@@ -22,7 +22,7 @@ public:
     std::string_view Bytes() const { return mapped_ ? std::string_view(mapped_, size_) : read_; }
     void Release();
 
-private:
+  private:
     char* mapped_ = nullptr;
     std::size_t size_ = 0;
     std::string read_;

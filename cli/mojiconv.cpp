@@ -71,9 +71,12 @@ int UsageError(std::string_view reason) {
 
 int WriteOutput(std::string_view bytes) {
     switch (WriteAll(STDOUT_FILENO, bytes)) {
-        case WriteResult::Ok: return kOk;
-        case WriteResult::BrokenPipe: return kWriteFailed;  // the reader left: nothing to say
-        case WriteResult::Failed: break;
+        case WriteResult::Ok:
+            return kOk;
+        case WriteResult::BrokenPipe:
+            return kWriteFailed;  // the reader left: nothing to say
+        case WriteResult::Failed:
+            break;
     }
     PrintError(std::string("standard output: ") + std::strerror(errno));
     return kWriteFailed;
@@ -197,7 +200,8 @@ std::string ParseOptions(const Command& command, int argc, char** argv, Options&
         } else if (command.takesDecodeOptions && arg == "--to") {
             if (!takeValue()) return "--to needs utf8 or sjis";
             const Format f = ParseFormat(value);
-            if (f == Format::Bad) return "--to needs utf8 or sjis, not '" + std::string(value) + "'";
+            if (f == Format::Bad)
+                return "--to needs utf8 or sjis, not '" + std::string(value) + "'";
             options.toUtf8 = f == Format::Utf8;
         } else if (command.takesEncodeOptions && arg == "--from") {
             if (!takeValue()) return "--from needs utf8 or sjis";

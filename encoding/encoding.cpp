@@ -73,8 +73,8 @@ constexpr PairTable MakePairTable(F pairOf) {
     for (int first = 0; first < 0x100; ++first) {
         for (int second = 0; second < 0x100; ++second) {
             const int v = pairOf(first, second);
-            table[first << 8 | second] = {{static_cast<unsigned char>(v >> 8 & 0xFF),
-                                           static_cast<unsigned char>(v & 0xFF)}};
+            table[first << 8 | second] = {
+                {static_cast<unsigned char>(v >> 8 & 0xFF), static_cast<unsigned char>(v & 0xFF)}};
         }
     }
     return table;
@@ -123,26 +123,40 @@ const Byte* FindKanjiOut(const Byte* p, const Byte* end) noexcept {
 
 std::string_view EncodingKindName(EncodingKind kind) noexcept {
     switch (kind) {
-        case EncodingKind::OldJis: return "OldJis";
-        case EncodingKind::Jis: return "Jis";
-        case EncodingKind::Multiple: return "Multiple";
-        case EncodingKind::ShiftJis: return "ShiftJis";
-        case EncodingKind::Euc: return "Euc";
-        case EncodingKind::ShiftJisOrEuc: return "ShiftJisOrEuc";
-        case EncodingKind::Ascii: return "Ascii";
+        case EncodingKind::OldJis:
+            return "OldJis";
+        case EncodingKind::Jis:
+            return "Jis";
+        case EncodingKind::Multiple:
+            return "Multiple";
+        case EncodingKind::ShiftJis:
+            return "ShiftJis";
+        case EncodingKind::Euc:
+            return "Euc";
+        case EncodingKind::ShiftJisOrEuc:
+            return "ShiftJisOrEuc";
+        case EncodingKind::Ascii:
+            return "Ascii";
     }
     return "";
 }
 
 std::string_view KindCaption(EncodingKind kind) noexcept {
     switch (kind) {
-        case EncodingKind::OldJis: return "Mojikoro  <<Old JIS>>";
-        case EncodingKind::Jis: return "Mojikoro  <<JIS>>";
-        case EncodingKind::Multiple: return "Mojikoro  <<Multiple>>";
-        case EncodingKind::ShiftJis: return "Mojikoro  <<Shift-JIS>>";
-        case EncodingKind::Euc: return "Mojikoro  <<EUC>>";
-        case EncodingKind::ShiftJisOrEuc: return "Mojikoro  <<Shift-JIS/EUC>>";
-        case EncodingKind::Ascii: break;
+        case EncodingKind::OldJis:
+            return "Mojikoro  <<Old JIS>>";
+        case EncodingKind::Jis:
+            return "Mojikoro  <<JIS>>";
+        case EncodingKind::Multiple:
+            return "Mojikoro  <<Multiple>>";
+        case EncodingKind::ShiftJis:
+            return "Mojikoro  <<Shift-JIS>>";
+        case EncodingKind::Euc:
+            return "Mojikoro  <<EUC>>";
+        case EncodingKind::ShiftJisOrEuc:
+            return "Mojikoro  <<Shift-JIS/EUC>>";
+        case EncodingKind::Ascii:
+            break;
     }
     return "Mojikoro";
 }
@@ -162,11 +176,13 @@ EncodingKind ClassifyText(std::string_view text) noexcept {
     const __m128i at = _mm_set1_epi8('@');
     auto load = [](const Byte* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
     for (; end - from >= 18 && !(newJis && oldJis); from += 16) {
-        const __m128i kanjiIn = _mm_and_si128(_mm_cmpeq_epi8(load(from), esc),
-                                              _mm_cmpeq_epi8(load(from + 1), dollar));
+        const __m128i kanjiIn =
+            _mm_and_si128(_mm_cmpeq_epi8(load(from), esc), _mm_cmpeq_epi8(load(from + 1), dollar));
         const __m128i third = load(from + 2);
-        newJis = newJis || _mm_movemask_epi8(_mm_and_si128(kanjiIn, _mm_cmpeq_epi8(third, letterB))) != 0;
-        oldJis = oldJis || _mm_movemask_epi8(_mm_and_si128(kanjiIn, _mm_cmpeq_epi8(third, at))) != 0;
+        newJis = newJis ||
+                 _mm_movemask_epi8(_mm_and_si128(kanjiIn, _mm_cmpeq_epi8(third, letterB))) != 0;
+        oldJis =
+            oldJis || _mm_movemask_epi8(_mm_and_si128(kanjiIn, _mm_cmpeq_epi8(third, at))) != 0;
     }
 #endif
     for (const Byte* p = FindByte(from, end, kEsc); end - p >= 3 && !(newJis && oldJis);
@@ -328,7 +344,8 @@ std::string ShiftJisToJis(std::string_view text) {
             // A run of pairs, two bytes out for two in, in chunks of bounded room.
             const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
             char* w = out.Room(static_cast<std::size_t>(stop - p) + kStep);
-            for (; stop - p >= 2 && *p >= 0x80; p += 2, w += 2) PutPair(w, kJisOfShiftJis, p[0], p[1]);
+            for (; stop - p >= 2 && *p >= 0x80; p += 2, w += 2)
+                PutPair(w, kJisOfShiftJis, p[0], p[1]);
             out.Commit(w);
         } else if (b == kCr) {
             // A line end keeps kanji mode on for the next line. CR CR LF (a soft line
@@ -420,8 +437,10 @@ DisplayDecoding DecodeForDisplayInPlace(std::string_view clipText, bool addEscap
             std::string().swap(repaired);
             return {kind, false, JisToShiftJis(normalized)};
         }
-        case EncodingKind::Euc: return {kind, false, EucToShiftJis(clipText)};
-        default: break;
+        case EncodingKind::Euc:
+            return {kind, false, EucToShiftJis(clipText)};
+        default:
+            break;
     }
     if (addEscapes) return {kind, false, std::move(repaired)};
     return {kind, true, std::string()};

@@ -131,7 +131,7 @@ void ReserveForWriting(Text& text, std::size_t units) {
 // a step at a time as it is written, so memory that is never written is never touched.
 template <class Char>
 class OutputBuffer {
-public:
+  public:
     // The slack covers callers that ask for a few units more than they will write.
     explicit OutputBuffer(std::size_t expected) { ReserveForWriting(out_, expected + kSlack); }
 
@@ -166,13 +166,14 @@ public:
         return std::move(out_);
     }
 
-private:
+  private:
     static constexpr std::size_t kStep = std::size_t{1} << 20;
     static constexpr std::size_t kSlack = 16;
 
     void Grow(std::size_t n) {
         const std::size_t wanted = len_ + n;
-        if (wanted > out_.capacity()) ReserveForWriting(out_, std::max(wanted, out_.capacity() * 2));
+        if (wanted > out_.capacity())
+            ReserveForWriting(out_, std::max(wanted, out_.capacity() * 2));
         out_.resize(std::min(out_.capacity(), std::max(wanted, out_.size() + kStep)));
     }
 

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -42,11 +42,12 @@ struct Tables {
 // A unit above 0x7F as UTF-8 bytes in memory order, with the length in the top byte.
 std::uint32_t PackUtf8(char16_t u) {
     if (u < 0x800) return 2u << 24 | (0x80u | (u & 0x3Fu)) << 8 | (0xC0u | u >> 6);
-    return 3u << 24 | (0x80u | (u & 0x3Fu)) << 16 | (0x80u | (u >> 6 & 0x3Fu)) << 8 | (0xE0u | u >> 12);
+    return 3u << 24 | (0x80u | (u & 0x3Fu)) << 16 | (0x80u | (u >> 6 & 0x3Fu)) << 8 |
+           (0xE0u | u >> 12);
 }
 
 class Iconv {
-public:
+  public:
     // Tries the code page under its two names.
     explicit Iconv(bool toCp932) : cd_(Open(toCp932, "CP932")) {
         if (!ok()) cd_ = Open(toCp932, "WINDOWS-31J");
@@ -63,7 +64,8 @@ public:
     bool ConvertPrefix(const char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         char* inPtr = const_cast<char*>(in);
-        const bool whole = iconv(cd_, &inPtr, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1);
+        const bool whole =
+            iconv(cd_, &inPtr, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1);
         in = inPtr;
         return whole && inLeft == 0;
     }
@@ -86,7 +88,7 @@ public:
         return true;
     }
 
-private:
+  private:
     static iconv_t Open(bool toCp932, const char* name) {
         return toCp932 ? iconv_open(name, "UTF-16LE") : iconv_open("UTF-16LE", name);
     }
@@ -108,7 +110,9 @@ std::uint16_t EncodeOne(Iconv& encoder, char16_t unit) {
     std::size_t outSize = sizeof out;
     if (!encoder.Convert(in, 2, out, outSize)) return 0;
     if (outSize == 1) return static_cast<Byte>(out[0]);
-    if (outSize == 2) return static_cast<std::uint16_t>(static_cast<Byte>(out[0]) << 8 | static_cast<Byte>(out[1]));
+    if (outSize == 2)
+        return static_cast<std::uint16_t>(static_cast<Byte>(out[0]) << 8 |
+                                          static_cast<Byte>(out[1]));
     return 0;
 }
 
@@ -151,7 +155,8 @@ bool DecodeRow(Iconv& decoder, int lead, Tables& t) {
         } else {
             // Not one unit per pair: take this stretch a pair at a time.
             const int stop = pos + std::max(1, (consumed + 1) / 2);
-            for (; pos < stop && pos < count; ++pos) store(pos, DecodeOne(decoder, in + 2 * pos, 2));
+            for (; pos < stop && pos < count; ++pos)
+                store(pos, DecodeOne(decoder, in + 2 * pos, 2));
         }
     }
     for (int i = 0; i < count; ++i) {
@@ -162,7 +167,8 @@ bool DecodeRow(Iconv& decoder, int lead, Tables& t) {
 
 void FillDecodingForms(Tables& t) {
     for (int b = 0x80; b < 0x100; ++b) {
-        t.byteUnit[b] = t.single[b] != kNone ? t.single[b] : static_cast<char16_t>(kCarriedByteBase + b);
+        t.byteUnit[b] =
+            t.single[b] != kNone ? t.single[b] : static_cast<char16_t>(kCarriedByteBase + b);
         t.byteUtf8[b] = PackUtf8(t.byteUnit[b]);
     }
     for (int code = 0x8000; code < 0x10000; ++code) {
@@ -268,7 +274,8 @@ void DecodeCp932(std::string_view bytes, OutputBuffer<Char>& out) {
                 const Byte b = *p;
                 if constexpr (sizeof(Char) == 1) {
                     std::uint32_t code = 0;
-                    if (t.lead[b] && end - p >= 2 && (code = t.pairUtf8[(b & 0x7F) << 8 | p[1]]) != 0) [[likely]] {
+                    if (t.lead[b] && end - p >= 2 &&
+                        (code = t.pairUtf8[(b & 0x7F) << 8 | p[1]]) != 0) [[likely]] {
                         p += 2;
                     } else {
                         code = t.byteUtf8[b];
@@ -280,7 +287,8 @@ void DecodeCp932(std::string_view bytes, OutputBuffer<Char>& out) {
                     w += code >> 24;
                 } else {
                     char16_t unit = kNone;
-                    if (t.lead[b] && end - p >= 2 && (unit = t.pair[b << 8 | p[1]]) != kNone) [[likely]] {
+                    if (t.lead[b] && end - p >= 2 && (unit = t.pair[b << 8 | p[1]]) != kNone)
+                        [[likely]] {
                         p += 2;
                     } else {
                         unit = t.byteUnit[b];
@@ -361,8 +369,10 @@ void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::str
         std::size_t cut = bytes.size();
         if (cut > kPiece) {
             const auto* data = reinterpret_cast<const Byte*>(bytes.data());
-            const auto* at = std::find_if(data + kPiece, data + bytes.size(), [](Byte b) { return b < 0x40; });
-            cut = at == data + bytes.size() ? bytes.size() : static_cast<std::size_t>(at - data) + 1;
+            const auto* at =
+                std::find_if(data + kPiece, data + bytes.size(), [](Byte b) { return b < 0x40; });
+            cut =
+                at == data + bytes.size() ? bytes.size() : static_cast<std::size_t>(at - data) + 1;
         }
         out.Clear();
         DecodeCp932(bytes.substr(0, cut), out);
@@ -375,36 +385,42 @@ std::string Utf8ToCp932(std::string_view utf8) {
     const Tables& t = GetTables();
     const Byte* p = reinterpret_cast<const Byte*>(utf8.data());
     const Byte* end = p + utf8.size();
-    // Each character takes at most as many bytes as its UTF-8 form.
+    // Each character takes at most as many bytes as its UTF-8 form; room is promised a
+    // chunk at a time (plus the rest of a sequence that crosses its end), so memory is
+    // touched only as far as it is written.
+    constexpr std::ptrdiff_t kChunk = 1 << 16;
     OutputBuffer<char> out(utf8.size());
-    char* w = out.Room(utf8.size());
     while (p < end) {
-        const Byte* high = FindHigh(p, end);
-        if (high != p) std::memcpy(w, p, static_cast<std::size_t>(high - p));
-        w += high - p;
-        for (p = high; p < end && *p >= 0x80;) {
-            // Kana and kanji are three-byte sequences: take those on a short road.
-            if ((p[0] & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
-                (p[2] & 0xC0) == 0x80) [[likely]] {
-                const char32_t cp = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-                if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+        const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
+        char* w = out.Room(static_cast<std::size_t>(stop - p) + 3);
+        while (p < stop) {
+            const Byte* high = FindHigh(p, stop);
+            if (high != p) std::memcpy(w, p, static_cast<std::size_t>(high - p));
+            w += high - p;
+            for (p = high; p < stop && *p >= 0x80;) {
+                // Kana and kanji are three-byte sequences: take those on a short road.
+                if ((p[0] & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
+                    (p[2] & 0xC0) == 0x80) [[likely]] {
+                    const char32_t cp = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
+                    if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
+                        w = PutCp932(w, t, cp);
+                        p += 3;
+                        continue;
+                    }
+                }
+                char32_t cp = 0;
+                const std::size_t n = ReadUtf8(p, end, cp);
+                if (n == 0) {
+                    *w++ = '?';
+                    ++p;
+                } else {
                     w = PutCp932(w, t, cp);
-                    p += 3;
-                    continue;
+                    p += n;
                 }
             }
-            char32_t cp = 0;
-            const std::size_t n = ReadUtf8(p, end, cp);
-            if (n == 0) {
-                *w++ = '?';
-                ++p;
-            } else {
-                w = PutCp932(w, t, cp);
-                p += n;
-            }
         }
+        out.Commit(w);
     }
-    out.Commit(w);
     return std::move(out).Finish();
 }
 

@@ -28,7 +28,8 @@ struct Result {
 std::string ReadAllFrom(int fd) {
     std::string data;
     char buf[65536];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;) data.append(buf, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+        data.append(buf, static_cast<std::size_t>(n));
     ::close(fd);
     return data;
 }
@@ -79,8 +80,8 @@ Result Mojiconv(const std::vector<std::string>& args, const std::string& input =
     return run;
 }
 
-const std::string kSjis = "\x82\xA0";                       // あ
-const std::string kJis = "\x1B$B$\"\x1B(J";                 // あ as mojikoro writes it
+const std::string kSjis = "\x82\xA0";        // あ
+const std::string kJis = "\x1B$B$\"\x1B(J";  // あ as mojikoro writes it
 const std::string kEuc = "\xA4\xA2";
 const std::string kUtf8 = "\xE3\x81\x82";
 
@@ -121,28 +122,47 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"Sjis2Euc", {"sjis2euc"}, kSjis, 0, kEuc, ""},
         Case{"FixOldJis", {"fix-old-jis"}, "\x1B$@$\"", 0, "\x1B$B$\"", ""},
         Case{"AddEscapes", {"add-escapes"}, "$B$\"(J", 0, "\x1B$B$\"\x1B(J", ""},
-        Case{"RawBytesPassThrough", {"sjis2euc"}, std::string("a\0b\r\n", 5), 0,
-             std::string("a\0b\r\n", 5), ""},
+        Case{"RawBytesPassThrough",
+             {"sjis2euc"},
+             std::string("a\0b\r\n", 5),
+             0,
+             std::string("a\0b\r\n", 5),
+             ""},
         Case{"DecodeJisToUtf8", {"decode"}, kJis, 0, kUtf8, "Mojikoro  <<JIS>>\n"},
-        Case{"DecodeEucToSjis", {"decode", "--to", "sjis"}, kEuc, 0, kSjis,
-             "Mojikoro  <<EUC>>\n"},
-        Case{"DecodeToEqualsForm", {"decode", "--to=sjis"}, kEuc, 0, kSjis,
-             "Mojikoro  <<EUC>>\n"},
-        Case{"DecodeOldJis", {"decode"}, "\x1B$@$\"\x1B(J", 0, kUtf8,
-             "Mojikoro  <<Old JIS>>\n"},
+        Case{"DecodeEucToSjis", {"decode", "--to", "sjis"}, kEuc, 0, kSjis, "Mojikoro  <<EUC>>\n"},
+        Case{"DecodeToEqualsForm", {"decode", "--to=sjis"}, kEuc, 0, kSjis, "Mojikoro  <<EUC>>\n"},
+        Case{"DecodeOldJis", {"decode"}, "\x1B$@$\"\x1B(J", 0, kUtf8, "Mojikoro  <<Old JIS>>\n"},
         Case{"DecodeShiftJis", {"decode"}, kSjis, 0, kUtf8, "Mojikoro  <<Shift-JIS>>\n"},
-        Case{"DecodeEither", {"decode", "--to", "sjis"}, "\x82", 0, "\x82",
+        Case{"DecodeEither",
+             {"decode", "--to", "sjis"},
+             "\x82",
+             0,
+             "\x82",
              "Mojikoro  <<Shift-JIS/EUC>>\n"},
         Case{"DecodeAscii", {"decode"}, "plain", 0, "plain", "Mojikoro\n"},
         Case{"DecodeWithoutRepair", {"decode"}, "$B$\"(J", 0, "$B$\"(J", "Mojikoro\n"},
-        Case{"DecodeWithRepair", {"decode", "--add-escapes"}, "$B$\"(J", 0, kUtf8,
+        Case{"DecodeWithRepair",
+             {"decode", "--add-escapes"},
+             "$B$\"(J",
+             0,
+             kUtf8,
              "Mojikoro  <<JIS>>\n"},
         Case{"EncodeJisFromUtf8", {"encode", "--jis"}, kUtf8, 0, kJis, ""},
         Case{"EncodeEucFromSjis", {"encode", "--euc", "--from", "sjis"}, kSjis, 0, kEuc, ""},
-        Case{"EncodeWaveDashBothForms", {"encode", "--euc"}, "\xE3\x80\x9C\xEF\xBD\x9E", 0,
-             "\xA1\xC1\xA1\xC1", ""},
+        Case{"EncodeWaveDashBothForms",
+             {"encode", "--euc"},
+             "\xE3\x80\x9C\xEF\xBD\x9E",
+             0,
+             "\xA1\xC1\xA1\xC1",
+             ""},
         Case{"EncodeUnencodable", {"encode", "--jis"}, "\xC3\xA9x", 0, "?x", ""},
-        Case{"EncodeBadUtf8", {"encode", "--euc"}, "\xFF" "a", 0, "?a", ""},
+        Case{"EncodeBadUtf8",
+             {"encode", "--euc"},
+             "\xFF"
+             "a",
+             0,
+             "?a",
+             ""},
         Case{"Version", {"--version"}, "", 0, "mojiconv " MOJIKORO_VERSION "\n", ""},
         Case{"LookupDispatched", {"lookup"}, "", 2, "", "*"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -189,7 +209,7 @@ TEST(MojiconvHelpTest, HelpGoesToStandardOutput) {
 }
 
 class MojiconvFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
                ("mojiconv_test_" + std::to_string(::getpid()));
@@ -260,8 +280,8 @@ TEST(MojiconvPipeTest, ClosedReaderEndsQuietly) {
     char prog[] = MOJICONV_PATH;
     char cmd[] = "sjis2euc";
     char* argv[] = {prog, cmd, nullptr};
-    const std::string file = std::filesystem::temp_directory_path() /
-                             ("mojiconv_pipe_" + std::to_string(::getpid()));
+    const std::string file =
+        std::filesystem::temp_directory_path() / ("mojiconv_pipe_" + std::to_string(::getpid()));
     std::ofstream(file, std::ios::binary) << big;
     int inFd = ::open(file.c_str(), O_RDONLY);
     posix_spawn_file_actions_adddup2(&actions, inFd, 0);

@@ -35,10 +35,9 @@ TEST_P(TextRoutineTest, GivesBytes) {
 std::string Name(const ::testing::TestParamInfo<TextCase>& info) { return info.param.name; }
 
 // これが仮名漢字混じりの日本語です in its three forms.
-const std::string kSampleSjis =
-    B({0x82, 0xB1, 0x82, 0xEA, 0x82, 0xAA, 0x89, 0xBC, 0x96, 0xBC, 0x8A, 0xBF, 0x8E,
-       0x9A, 0x8D, 0xAC, 0x82, 0xB6, 0x82, 0xE8, 0x82, 0xCC, 0x93, 0xFA, 0x96, 0x7B,
-       0x8C, 0xEA, 0x82, 0xC5, 0x82, 0xB7});
+const std::string kSampleSjis = B({0x82, 0xB1, 0x82, 0xEA, 0x82, 0xAA, 0x89, 0xBC, 0x96, 0xBC, 0x8A,
+                                   0xBF, 0x8E, 0x9A, 0x8D, 0xAC, 0x82, 0xB6, 0x82, 0xE8, 0x82, 0xCC,
+                                   0x93, 0xFA, 0x96, 0x7B, 0x8C, 0xEA, 0x82, 0xC5, 0x82, 0xB7});
 const std::string kSampleJis = "\x1B$B$3$l$,2>L>4A;z:.$8$j$NF|K\\8l$G$9\x1B(J";
 const std::string kSampleEuc = [] {
     std::string euc;
@@ -79,18 +78,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     EucToShiftJis, TextRoutineTest,
-    ::testing::Values(TextCase{"Empty", EucToShiftJis, "", ""},
-                      TextCase{"Ascii", EucToShiftJis, "abc\r\n", "abc\r\n"},
-                      TextCase{"Hiragana", EucToShiftJis, B({0xA4, 0xA2}), B({0x82, 0xA0})},
-                      TextCase{"NegativeCellOddRow", EucToShiftJis, B({0xA5, 0x41}), "??"},
-                      TextCase{"NegativeCellEvenRow", EucToShiftJis, B({0xA4, 0x41}),
-                               B({0x82, 0x3F})},
-                      TextCase{"LoneLeadAtEnd", EucToShiftJis, B({'a', 0xA4}), "a???"},
-                      TextCase{"LoneLowHighByteAtEnd", EucToShiftJis, B({'a', 0x8E}),
-                               B({'a', 0x8E})},
-                      TextCase{"SingleShiftKatakana", EucToShiftJis, B({0x8E, 0xB1, 0xA4}),
-                               B({0x8E}) + JisPairToShiftJis(0xB1 - 0x80, 0xA4 - 0x80)},
-                      TextCase{"Sample", EucToShiftJis, kSampleEuc, kSampleSjis}),
+    ::testing::Values(
+        TextCase{"Empty", EucToShiftJis, "", ""},
+        TextCase{"Ascii", EucToShiftJis, "abc\r\n", "abc\r\n"},
+        TextCase{"Hiragana", EucToShiftJis, B({0xA4, 0xA2}), B({0x82, 0xA0})},
+        TextCase{"NegativeCellOddRow", EucToShiftJis, B({0xA5, 0x41}), "??"},
+        TextCase{"NegativeCellEvenRow", EucToShiftJis, B({0xA4, 0x41}), B({0x82, 0x3F})},
+        TextCase{"LoneLeadAtEnd", EucToShiftJis, B({'a', 0xA4}), "a???"},
+        TextCase{"LoneLowHighByteAtEnd", EucToShiftJis, B({'a', 0x8E}), B({'a', 0x8E})},
+        TextCase{"SingleShiftKatakana", EucToShiftJis, B({0x8E, 0xB1, 0xA4}),
+                 B({0x8E}) + JisPairToShiftJis(0xB1 - 0x80, 0xA4 - 0x80)},
+        TextCase{"Sample", EucToShiftJis, kSampleEuc, kSampleSjis}),
     Name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -99,8 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"Ascii", ShiftJisToEuc, "abc\r\n", "abc\r\n"},
                       TextCase{"Hiragana", ShiftJisToEuc, B({0x82, 0xA0}), B({0xA4, 0xA2})},
                       TextCase{"LoneLeadAtEnd", ShiftJisToEuc, B({'a', 0x82}), "a???"},
-                      TextCase{"UserDefinedLead", ShiftJisToEuc, B({0xF0, 0x40}),
-                               B({0xA1, 0xA9})},
+                      TextCase{"UserDefinedLead", ShiftJisToEuc, B({0xF0, 0x40}), B({0xA1, 0xA9})},
                       TextCase{"HalfWidthKatakanaLow", ShiftJisToEuc, B({0xB1, 'a'}),
                                B({0xA1, 0xA9})},
                       TextCase{"Sample", ShiftJisToEuc, kSampleSjis, kSampleEuc}),
@@ -123,15 +120,15 @@ INSTANTIATE_TEST_SUITE_P(
                     ESC, '(', 'J'})},
         TextCase{"SoftBreakOutsideKanjiMode", ShiftJisToJis, B({'a', CR, CR, LF, 'b'}),
                  B({'a', CR, CR, LF, 'b'})},
-        TextCase{"EndsWithKanjiAndLineEnd", ShiftJisToJis, B({0x82, 0xA0, CR, LF}),
-                 B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B', CR, LF, ESC, '$', 'B', ESC, '(',
-                    'J'})},
+        TextCase{
+            "EndsWithKanjiAndLineEnd", ShiftJisToJis, B({0x82, 0xA0, CR, LF}),
+            B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B', CR, LF, ESC, '$', 'B', ESC, '(', 'J'})},
         TextCase{"NextLineStartsInKanjiMode", ShiftJisToJis, B({0x82, 0xA0, CR, LF, 0x61}),
-                 B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B', CR, LF, ESC, '$', 'B', ESC, '(',
-                    'J', 0x61})},
-        TextCase{"CrAtEndInKanjiMode", ShiftJisToJis, B({0x82, 0xA0, CR}),
-                 B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B', CR, LF, ESC, '$', 'B', ESC, '(',
-                    'J'})},
+                 B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B', CR, LF, ESC, '$', 'B', ESC, '(', 'J',
+                    0x61})},
+        TextCase{
+            "CrAtEndInKanjiMode", ShiftJisToJis, B({0x82, 0xA0, CR}),
+            B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B', CR, LF, ESC, '$', 'B', ESC, '(', 'J'})},
         // A CR without LF is a line end of its own; the kanji after it is kept whole.
         TextCase{"LoneCrKeepsNextByte", ShiftJisToJis, B({0x82, 0xA0, CR, 0x82, 0xA2}),
                  B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B', CR, LF, ESC, '$', 'B', 0x24, 0x24,
@@ -146,18 +143,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     NormalizeOldJisEscapes, TextRoutineTest,
-    ::testing::Values(
-        TextCase{"Empty", NormalizeOldJisEscapes, "", ""},
-        TextCase{"NoSequence", NormalizeOldJisEscapes, "$@ (J abc", "$@ (J abc"},
-        TextCase{"OldKanjiIn", NormalizeOldJisEscapes,
-                 B({ESC, '$', '@', 0x24, 0x22, ESC, '(', 'J'}),
-                 B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'J'})},
-        TextCase{"Several", NormalizeOldJisEscapes,
-                 B({ESC, '$', '@', 'a', ESC, ESC, '$', '@', ESC, '$', '@'}),
-                 B({ESC, '$', 'B', 'a', ESC, ESC, '$', 'B', ESC, '$', 'B'})},
-        TextCase{"OthersUntouched", NormalizeOldJisEscapes,
-                 B({ESC, '$', 'B', ESC, '(', 'J', ESC, '(', 'B', ESC, '$'}),
-                 B({ESC, '$', 'B', ESC, '(', 'J', ESC, '(', 'B', ESC, '$'})}),
+    ::testing::Values(TextCase{"Empty", NormalizeOldJisEscapes, "", ""},
+                      TextCase{"NoSequence", NormalizeOldJisEscapes, "$@ (J abc", "$@ (J abc"},
+                      TextCase{"OldKanjiIn", NormalizeOldJisEscapes,
+                               B({ESC, '$', '@', 0x24, 0x22, ESC, '(', 'J'}),
+                               B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'J'})},
+                      TextCase{"Several", NormalizeOldJisEscapes,
+                               B({ESC, '$', '@', 'a', ESC, ESC, '$', '@', ESC, '$', '@'}),
+                               B({ESC, '$', 'B', 'a', ESC, ESC, '$', 'B', ESC, '$', 'B'})},
+                      TextCase{"OthersUntouched", NormalizeOldJisEscapes,
+                               B({ESC, '$', 'B', ESC, '(', 'J', ESC, '(', 'B', ESC, '$'}),
+                               B({ESC, '$', 'B', ESC, '(', 'J', ESC, '(', 'B', ESC, '$'})}),
     Name);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -185,9 +181,14 @@ TEST(ShiftJisPairToJisTest, KnownPairs) {
         int s1, s2, row, cell;
     };
     const Row rows[] = {
-        {0x88, 0x9F, 0x30, 0x21}, {0x82, 0xA0, 0x24, 0x22}, {0xEA, 0xA4, 0x74, 0x26},
-        {0xF0, 0x40, 0x21, 0x29}, {0x81, 0x40, 0x21, 0x21}, {0x00, 0x00, 0x21, 0x29},
-        {0xA1, 0x40, 0x21, 0x29}, {0xFF, 0xFF, 0x21, 0x29},
+        {0x88, 0x9F, 0x30, 0x21},
+        {0x82, 0xA0, 0x24, 0x22},
+        {0xEA, 0xA4, 0x74, 0x26},
+        {0xF0, 0x40, 0x21, 0x29},
+        {0x81, 0x40, 0x21, 0x21},
+        {0x00, 0x00, 0x21, 0x29},
+        {0xA1, 0x40, 0x21, 0x29},
+        {0xFF, 0xFF, 0x21, 0x29},
         // Far outside the byte range: still the full-width question mark, no overflow.
         {2147483647, -2147483647 - 1, 0x21, 0x29},
     };
@@ -204,12 +205,18 @@ TEST(JisPairToShiftJisTest, KnownPairs) {
         std::string expected;
     };
     const Row rows[] = {
-        {0x30, 0x21, B({0x88, 0x9F})}, {0x24, 0x22, B({0x82, 0xA0})},
-        {0x5F, 0x21, B({0xE0, 0x40})}, {0x0D, 0x0A, B({0x77, 0x29})},
-        {0xA0, 0x21, "??"},            {159, 0x21, "??"},
-        {158, 129, B({0xFF, 0xFF})},   {157, 224, "??"},
-        {158, 130, "??"},              {0x25, -63, "??"},
-        {0x24, -63, B({0x82, 0x3F})},  {2147483647, 2147483647, "??"},
+        {0x30, 0x21, B({0x88, 0x9F})},
+        {0x24, 0x22, B({0x82, 0xA0})},
+        {0x5F, 0x21, B({0xE0, 0x40})},
+        {0x0D, 0x0A, B({0x77, 0x29})},
+        {0xA0, 0x21, "??"},
+        {159, 0x21, "??"},
+        {158, 129, B({0xFF, 0xFF})},
+        {157, 224, "??"},
+        {158, 130, "??"},
+        {0x25, -63, "??"},
+        {0x24, -63, B({0x82, 0x3F})},
+        {2147483647, 2147483647, "??"},
     };
     for (const Row& r : rows) {
         EXPECT_EQ(Hex(JisPairToShiftJis(r.j1, r.j2)), Hex(r.expected)) << r.j1 << "," << r.j2;
@@ -256,21 +263,20 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"OldJisNormalised", B({ESC, '$', '@', 0x24, 0x22, ESC, '(', 'J'}), false,
                     EncodingKind::OldJis, B({0x82, 0xA0})},
         DisplayCase{"MultipleDecodedAsJis",
-                    B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B', ESC, '$', '@', 0x24, 0x24}),
-                    false, EncodingKind::Multiple, B({0x82, 0xA0, 0x82, 0xA2})},
+                    B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B', ESC, '$', '@', 0x24, 0x24}), false,
+                    EncodingKind::Multiple, B({0x82, 0xA0, 0x82, 0xA2})},
         // The repair fires inside the segment: one garbled character, then "???".
         DisplayCase{"RepairInsideSegment", B({ESC, '$', 'B', 0x24, 0x40, ESC, '(', 'B'}), true,
                     EncodingKind::Multiple, JisPairToShiftJis(ESC, '$') + "???"},
         DisplayCase{"Euc", kSampleEuc, false, EncodingKind::Euc, kSampleSjis},
         DisplayCase{"ShiftJisUnchanged", kSampleSjis, true, EncodingKind::ShiftJis, kSampleSjis},
-        DisplayCase{"RepairedAsciiBecomesOldJis", "a$@b", true, EncodingKind::OldJis,
-                    "a???"}),
+        DisplayCase{"RepairedAsciiBecomesOldJis", "a$@b", true, EncodingKind::OldJis, "a???"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The one-pass routines against the step-by-step reference on random texts made of the
 // bytes that matter: escapes, their letters, line ends, lead bytes and ASCII.
 TEST(ReferenceTest, OnePassRoutinesMatchStepByStepVersions) {
-    const int alphabet[] = {ESC, '$', '(', 'B', '@', 'J', 0x22, CR, LF,  0x82,
+    const int alphabet[] = {ESC,  '$',  '(',  'B',  '@',  'J', 0x22, CR,   LF,  0x82,
                             0xA0, 0xA4, 0xE0, 0xFF, 0x80, 'a', 0x41, 0xA1, 0x9F};
     std::mt19937 rng(2024);
     std::uniform_int_distribution<int> pick(0, std::size(alphabet) - 1);

@@ -35,7 +35,7 @@ struct Character {
 };
 
 class JisX0208Test : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         for (int row = 0x21; row <= 0x7E; ++row) {
             for (int cell = 0x21; cell <= 0x7E; ++cell) {

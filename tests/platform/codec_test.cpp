@@ -1,11 +1,11 @@
+#include "platform/codec.h"
+
 #include <gtest/gtest.h>
 #include <iconv.h>
 
 #include <cstdio>
 #include <random>
 #include <string>
-
-#include "platform/codec.h"
 
 namespace mojikoro::platform {
 namespace {
@@ -66,29 +66,28 @@ TEST_P(EncodeTest, Utf8AndUtf16GiveTheBytes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Characters, EncodeTest,
-    ::testing::Values(
-        EncodeCase{"Ascii", "abc\r\n\\~", "abc\r\n\\~"},
-        EncodeCase{"Nul", std::string(1, '\0'), std::string(1, '\0')},
-        EncodeCase{"Hiragana", "\u3042", Bytes({0x82, 0xA0})},
-        EncodeCase{"HalfWidthKatakana", "\uFF71", Bytes({0xB1})},
-        EncodeCase{"WaveDashJis", "\u301C", Bytes({0x81, 0x60})},
-        EncodeCase{"WaveDashMicrosoft", "\uFF5E", Bytes({0x81, 0x60})},
-        EncodeCase{"DoubleBarJis", "\u2016", Bytes({0x81, 0x61})},
-        EncodeCase{"DoubleBarMicrosoft", "\u2225", Bytes({0x81, 0x61})},
-        EncodeCase{"MinusJis", "\u2212", Bytes({0x81, 0x7C})},
-        EncodeCase{"MinusMicrosoft", "\uFF0D", Bytes({0x81, 0x7C})},
-        EncodeCase{"CentJis", "\u00A2", Bytes({0x81, 0x91})},
-        EncodeCase{"CentMicrosoft", "\uFFE0", Bytes({0x81, 0x91})},
-        EncodeCase{"PoundJis", "\u00A3", Bytes({0x81, 0x92})},
-        EncodeCase{"PoundMicrosoft", "\uFFE1", Bytes({0x81, 0x92})},
-        EncodeCase{"NotJis", "\u00AC", Bytes({0x81, 0xCA})},
-        EncodeCase{"NotMicrosoft", "\uFFE2", Bytes({0x81, 0xCA})},
-        EncodeCase{"NecIbmKanjiGoesToIbmCode", "\u7E8A", Bytes({0xFA, 0x5C})},
-        EncodeCase{"BecauseGoesToJisRow", "\u2235", Bytes({0x81, 0xE6})},
-        EncodeCase{"UserDefined", "\uE000", Bytes({0xF0, 0x40})},
-        EncodeCase{"NotInCp932", "a\u00E9b", "a?b"},
-        EncodeCase{"BeyondBmp", "\U0001F600x", "?x"},
-        EncodeCase{"CarriedByte", "\uF780\uF7FF", Bytes({0x80, 0xFF})}),
+    ::testing::Values(EncodeCase{"Ascii", "abc\r\n\\~", "abc\r\n\\~"},
+                      EncodeCase{"Nul", std::string(1, '\0'), std::string(1, '\0')},
+                      EncodeCase{"Hiragana", "\u3042", Bytes({0x82, 0xA0})},
+                      EncodeCase{"HalfWidthKatakana", "\uFF71", Bytes({0xB1})},
+                      EncodeCase{"WaveDashJis", "\u301C", Bytes({0x81, 0x60})},
+                      EncodeCase{"WaveDashMicrosoft", "\uFF5E", Bytes({0x81, 0x60})},
+                      EncodeCase{"DoubleBarJis", "\u2016", Bytes({0x81, 0x61})},
+                      EncodeCase{"DoubleBarMicrosoft", "\u2225", Bytes({0x81, 0x61})},
+                      EncodeCase{"MinusJis", "\u2212", Bytes({0x81, 0x7C})},
+                      EncodeCase{"MinusMicrosoft", "\uFF0D", Bytes({0x81, 0x7C})},
+                      EncodeCase{"CentJis", "\u00A2", Bytes({0x81, 0x91})},
+                      EncodeCase{"CentMicrosoft", "\uFFE0", Bytes({0x81, 0x91})},
+                      EncodeCase{"PoundJis", "\u00A3", Bytes({0x81, 0x92})},
+                      EncodeCase{"PoundMicrosoft", "\uFFE1", Bytes({0x81, 0x92})},
+                      EncodeCase{"NotJis", "\u00AC", Bytes({0x81, 0xCA})},
+                      EncodeCase{"NotMicrosoft", "\uFFE2", Bytes({0x81, 0xCA})},
+                      EncodeCase{"NecIbmKanjiGoesToIbmCode", "\u7E8A", Bytes({0xFA, 0x5C})},
+                      EncodeCase{"BecauseGoesToJisRow", "\u2235", Bytes({0x81, 0xE6})},
+                      EncodeCase{"UserDefined", "\uE000", Bytes({0xF0, 0x40})},
+                      EncodeCase{"NotInCp932", "a\u00E9b", "a?b"},
+                      EncodeCase{"BeyondBmp", "\U0001F600x", "?x"},
+                      EncodeCase{"CarriedByte", "\uF780\uF7FF", Bytes({0x80, 0xFF})}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CodecTest, InvalidUtf8BecomesQuestionMarks) {
@@ -97,19 +96,21 @@ TEST(CodecTest, InvalidUtf8BecomesQuestionMarks) {
         std::string cp932;
     };
     const Row rows[] = {
-        {Bytes({0xC3}), "?"},                            // cut at the end
-        {Bytes({0xE3, 0x81}) + "A", "??A"},              // cut in the middle
-        {Bytes({0xC0, 0xAF}), "??"},                     // overlong
-        {Bytes({0xED, 0xA0, 0x80}), "???"},              // a surrogate
-        {Bytes({0xF4, 0x90, 0x80, 0x80}), "????"},       // beyond U+10FFFF
-        {Bytes({0x80, 0xBF, 0xFE, 0xFF}), "????"},       // stray bytes
+        {Bytes({0xC3}), "?"},                       // cut at the end
+        {Bytes({0xE3, 0x81}) + "A", "??A"},         // cut in the middle
+        {Bytes({0xC0, 0xAF}), "??"},                // overlong
+        {Bytes({0xED, 0xA0, 0x80}), "???"},         // a surrogate
+        {Bytes({0xF4, 0x90, 0x80, 0x80}), "????"},  // beyond U+10FFFF
+        {Bytes({0x80, 0xBF, 0xFE, 0xFF}), "????"},  // stray bytes
         {Bytes({0xE3, 0x81, 0x82, 0xE3}), Bytes({0x82, 0xA0, '?'})},
     };
     for (const Row& r : rows) EXPECT_EQ(Hex(Utf8ToCp932(r.utf8)), Hex(r.cp932)) << Hex(r.utf8);
 }
 
 TEST(CodecTest, LoneSurrogatesInUtf16BecomeQuestionMarks) {
-    EXPECT_EQ(Utf16ToCp932(u"a\xD800" u"b"), "a?b");
+    EXPECT_EQ(Utf16ToCp932(u"a\xD800"
+                           u"b"),
+              "a?b");
     EXPECT_EQ(Utf16ToCp932(u"\xDC00"), "?");
     EXPECT_EQ(Utf16ToCp932(std::u16string(1, u'\xD83D')), "?");
 }
@@ -131,20 +132,19 @@ TEST_P(DecodeTest, GivesUnitsAndComesBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bytes, DecodeTest,
-    ::testing::Values(
-        DecodeCase{"Empty", "", u""},
-        DecodeCase{"Ascii", "a\\~\r\n", u"a\\~\r\n"},
-        DecodeCase{"Hiragana", Bytes({0x82, 0xA0}), u"\u3042"},
-        DecodeCase{"WaveDash", Bytes({0x81, 0x60}), u"\uFF5E"},
-        DecodeCase{"HalfWidthKatakana", Bytes({0xB1, 0xDF}), u"\uFF71\uFF9F"},
-        DecodeCase{"Byte80", Bytes({0x80}), u"\uF780"},
-        DecodeCase{"ByteA0", Bytes({0xA0}), u"\uF7A0"},
-        DecodeCase{"BytesFDToFF", Bytes({0xFD, 0xFE, 0xFF}), u"\uF7FD\uF7FE\uF7FF"},
-        DecodeCase{"LeadAtEnd", Bytes({'a', 0x82}), u"a\uF782"},
-        DecodeCase{"LeadWithBadTrail", Bytes({0x82, 0x20}), u"\uF782 "},
-        DecodeCase{"LeadWithDelAfterIt", Bytes({0x81, 0x7F, 0x82, 0xA0}), u"\uF781\x7F\u3042"},
-        DecodeCase{"UnassignedPair", Bytes({0x85, 0x40}), u"\uF785@"},
-        DecodeCase{"UserDefined", Bytes({0xF0, 0x40}), u"\uE000"}),
+    ::testing::Values(DecodeCase{"Empty", "", u""}, DecodeCase{"Ascii", "a\\~\r\n", u"a\\~\r\n"},
+                      DecodeCase{"Hiragana", Bytes({0x82, 0xA0}), u"\u3042"},
+                      DecodeCase{"WaveDash", Bytes({0x81, 0x60}), u"\uFF5E"},
+                      DecodeCase{"HalfWidthKatakana", Bytes({0xB1, 0xDF}), u"\uFF71\uFF9F"},
+                      DecodeCase{"Byte80", Bytes({0x80}), u"\uF780"},
+                      DecodeCase{"ByteA0", Bytes({0xA0}), u"\uF7A0"},
+                      DecodeCase{"BytesFDToFF", Bytes({0xFD, 0xFE, 0xFF}), u"\uF7FD\uF7FE\uF7FF"},
+                      DecodeCase{"LeadAtEnd", Bytes({'a', 0x82}), u"a\uF782"},
+                      DecodeCase{"LeadWithBadTrail", Bytes({0x82, 0x20}), u"\uF782 "},
+                      DecodeCase{"LeadWithDelAfterIt", Bytes({0x81, 0x7F, 0x82, 0xA0}),
+                                 u"\uF781\x7F\u3042"},
+                      DecodeCase{"UnassignedPair", Bytes({0x85, 0x40}), u"\uF785@"},
+                      DecodeCase{"UserDefined", Bytes({0xF0, 0x40}), u"\uE000"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Every one- and two-byte string: decode then encode gives the bytes back, in both
@@ -160,8 +160,7 @@ TEST(CodecTest, EveryPairRoundTripsAndMatchesTheSystemTable) {
             ASSERT_EQ(Hex(Utf8ToCp932(Cp932ToUtf8(bytes))), Hex(bytes));
             std::string utf8;
             std::string back;
-            if (b >= 0x40 && units.size() == 1 &&
-                SystemIconv("UTF-8", "CP932", bytes, utf8) &&
+            if (b >= 0x40 && units.size() == 1 && SystemIconv("UTF-8", "CP932", bytes, utf8) &&
                 SystemIconv("CP932", "UTF-8", utf8, back) && back == bytes) {
                 EXPECT_EQ(Cp932ToUtf8(bytes), utf8) << Hex(bytes);
                 ++matched;
@@ -201,7 +200,8 @@ TEST(CodecTest, PiecesJoinToTheWholeDecoding) {
     // Over 4 MB of pairs and lead bytes, with the only cut points (bytes below 0x40) placed
     // just after the piece size, so that a careless cut would split a pair.
     std::string bytes;
-    while (bytes.size() < (std::size_t{9} << 20)) bytes += Bytes({0x82, 0xA0, 0x82, 0x82, 0xED, 0x40, 0x81});
+    while (bytes.size() < (std::size_t{9} << 20))
+        bytes += Bytes({0x82, 0xA0, 0x82, 0x82, 0xED, 0x40, 0x81});
     bytes[(std::size_t{4} << 20) + 7] = '\n';
     std::string joined;
     int pieces = 0;
