@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "lookup/word_list.h"
+#include "options/option_values.h"
 #include "platform/atomic_file.h"
 #include "platform/basic_text.h"
 
@@ -11,9 +12,6 @@ namespace {
 
 constexpr std::array<std::string_view, 4> kCornerNames = {"bottom right", "top right",
                                                           "bottom left", "top left"};
-// Largest values the lookup's integer widths hold (its threshold is multiplied by 1024).
-constexpr std::int64_t kMaxHitsLimit = 32767;
-constexpr std::int64_t kThresholdLimit = 2097151;
 
 std::string DictionaryKey(int n) { return "Dictionary" + std::to_string(n); }
 
@@ -100,12 +98,10 @@ void ReadDictionariesSection(platform::SettingsAccess& settings, const std::stri
     lookup.WordListName = settings.ReadSetting("Word list name", kDefaultWordListName);
     if (const auto message = lookup::StartupWordList(lookup, programDir)) warn(*message);
     prefs.WordList = OnOnlyIfTrue(settings.ReadSetting("Word list", "True"));
-    lookup.DictThreshold = static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        platform::Val(settings.ReadSetting("Dictionary size threshold", "200")),
-        -kThresholdLimit, kThresholdLimit));
-    lookup.MaxHits = static_cast<std::int16_t>(
-        std::clamp<std::int64_t>(platform::Val(settings.ReadSetting("Maximum hits", "50")),
-                                 -kMaxHitsLimit - 1, kMaxHitsLimit));
+    // The Other Options dialog's limits, so a hand-edited value means the same in both.
+    lookup.DictThreshold =
+        options::DictThresholdFromText(settings.ReadSetting("Dictionary size threshold", "200"));
+    lookup.MaxHits = options::MaxHitsFromText(settings.ReadSetting("Maximum hits", "50"));
     for (int n = 1; n <= 9; ++n) {
         prefs.Dictionaries[static_cast<std::size_t>(n - 1)] =
             OnOnlyIfTrue(settings.ReadSetting(DictionaryKey(n), "False"));

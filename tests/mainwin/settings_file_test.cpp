@@ -86,6 +86,35 @@ TEST_F(SettingsFileTest, MissingWordListFallsBackWithAMessage) {
     EXPECT_EQ(lookup.DictThreshold, 2097151);
 }
 
+TEST_F(SettingsFileTest, HandEditedThresholdAndHitLimitTakeTheOptionsDialogsLimits) {
+    struct LimitCase {
+        const char* threshold;
+        const char* maxHits;
+        std::int32_t dictThreshold;
+        std::int16_t hits;
+    };
+    const std::vector<LimitCase> cases = {
+        {"200", "50", 200, 50},
+        {" 1000", " 7", 1000, 7},
+        {"-5", "-1", 0, 0},              // negatives would search every file sorted / find nothing
+        {"-9999999", "-99999", 0, 0},
+        {"2097151", "32767", 2097151, 32767},
+        {"2097152", "32768", 2097151, 32767},
+        {"99999999999", "99999999999", 2097151, 32767},
+        {"abc", "", 0, 0},
+        {"12kb", "3.9", 12, 3},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(std::string(c.threshold) + " / " + c.maxHits);
+        WriteIni(std::string("[Dictionaries]\r\nDictionary size threshold=") + c.threshold +
+                 "\r\nMaximum hits=" + c.maxHits + "\r\n");
+        Preferences prefs;
+        ReadDictionariesSection(settings, Ini(), Dir(), lookup, prefs, warn);
+        EXPECT_EQ(lookup.DictThreshold, c.dictThreshold);
+        EXPECT_EQ(lookup.MaxHits, c.hits);
+    }
+}
+
 TEST_F(SettingsFileTest, ExistingWordListIsKept) {
     ASSERT_TRUE(platform::WriteFileAtomically(Dir() + "OTHER.LST", "Mojikoro Word List:\r\n"));
     WriteIni("[Dictionaries]\r\nWord list name=OTHER.LST\r\nWord list=true\r\n");
