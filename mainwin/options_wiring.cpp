@@ -3,7 +3,6 @@
 // typed characters.
 
 #include <QAction>
-#include <QGuiApplication>
 
 #include "mainwin/jclip.h"
 #include "lookup/dialogs/dialog_context.h"
@@ -56,12 +55,9 @@ void JClip::LoadOptionsDialog() {
         frmOptions_->raise();
         frmOptions_->activateWindow();
     });
-    // The library's message comes over the X connection; other platforms (offscreen in the
-    // tests) have none, even where they offer an X11 interface.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        hotkeyChars_ = options::HotkeyCharFilter::Install(
-            this, Text1, [this](int character) { Text1Character(character); });
-    }
+    // The library's message comes over the X connection; without one nothing is installed.
+    hotkeyChars_ = options::HotkeyCharFilter::Install(
+        this, Text1, [this](int character) { Text1Character(character); });
 }
 
 void JClip::Text1Character(int character) {

@@ -16,7 +16,9 @@ std::unique_ptr<HotkeyCharFilter> HotkeyCharFilter::Install(QWidget* window, QWi
                                                             CharHandler onChar) {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr) return nullptr;
+    // Platforms other than xcb (offscreen) may offer the interface with no connection.
     xcb_connection_t* c = x11->connection();
+    if (c == nullptr || xcb_connection_has_error(c) != 0) return nullptr;
     const char* name = hotkeylib::HotkeyMessageAtom;
     xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
         c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);

@@ -20,7 +20,7 @@ public:
     using CharHandler = std::function<void(int character)>;
 
     // Interns the message type on Qt's X connection and installs the filter on the
-    // application; nothing (no filter) when the program does not run on X11.
+    // application; nothing (no filter) when the program has no X11 connection.
     static std::unique_ptr<HotkeyCharFilter> Install(QWidget* window, QWidget* focusTarget,
                                                      CharHandler onChar);
 

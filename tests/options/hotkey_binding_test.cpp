@@ -99,5 +99,14 @@ TEST_F(CharFilterTest, OtherMessagesAndCharactersAreLeftAlone) {
     EXPECT_EQ(window.focusWidget(), other);
 }
 
+// The offscreen platform offers an X11 interface without a connection: no filter, no crash.
+TEST(CharFilterInstall, WithoutAnX11ConnectionInstallsNothing) {
+    QWidget window;
+    auto* text1 = new QLineEdit(&window);
+    int typed = 0;
+    EXPECT_EQ(HotkeyCharFilter::Install(&window, text1, [&typed](int) { ++typed; }), nullptr);
+    EXPECT_EQ(typed, 0);
+}
+
 }  // namespace
 }  // namespace mojikoro::options
