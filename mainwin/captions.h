@@ -9,8 +9,9 @@ namespace mojikoro::mainwin {
 
 inline constexpr std::string_view kDesignCaption = "Mojikoro";
 
-// A numbered menu item that shows the start of a text: "&", the digit, two blanks and the
-// first 20 bytes, with "..." when the text is longer (the cut may split a two-byte character).
+// A numbered item of the history (Rt) or the Stored menu, showing the start of its text:
+// "&", the digit, two blanks and the first 20 bytes, with "..." when the text is longer
+// (the cut may split a two-byte character).
 std::string NumberedItemCaption(int n, std::string_view text);
 
 }  // namespace mojikoro::mainwin

@@ -79,13 +79,6 @@ RestoredString RestoreStoredString(const StoredStrings& strings, int n, std::str
     return {shiftDown ? std::string(windowText) + text : text, text};
 }
 
-std::string StoredMenuCaption(int n, std::string_view text) {
-    std::string caption = "&" + std::to_string(n) + "  ";
-    caption.append(text.substr(0, 20));
-    if (text.size() > 20) caption.append("...");
-    return caption;
-}
-
 StoredMenu StoredMenuAtDesign() {
     StoredMenu menu;
     for (int n = 1; n <= kStoredStringCount; ++n) menu.Item(n) = {false, "&" + std::to_string(n)};

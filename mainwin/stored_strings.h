@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "mainwin/captions.h"
 #include "platform/atomic_file.h"
 #include "platform/services.h"
 
@@ -83,8 +84,10 @@ RestoredString RestoreStoredString(const StoredStrings& strings, int n, std::str
 
 // ---- the Stored menu ----
 
-// "&", the digit, two blanks and the first 20 bytes, then "..." when the string is longer.
-std::string StoredMenuCaption(int n, std::string_view text);
+// The Stored menu's items are captioned by the same rule as the history's items.
+inline std::string StoredMenuCaption(int n, std::string_view text) {
+    return NumberedItemCaption(n, text);
+}
 
 struct StoredMenuItem {
     bool visible = false;
