@@ -52,7 +52,7 @@ private:
     QString socketName_;
     QString problem_;
     std::unique_ptr<QLockFile> lock_;
-    QLocalServer server_;
+    QLocalServer server_{this};  // a child, so it moves with the guard to another thread
 };
 
 // Shows the window again if it was hidden or minimised, raises it and asks for the focus.
