@@ -440,7 +440,8 @@ const std::vector<HostileCase>& Cases() {
              mainwin::MainState state;
              state.AddEscapes = true;
              mainwin::ClipboardWatch watch(clipboard, state);
-             clipboard.Set(std::string("\x1b$B\0\x1b\x1b(\0$B$\"(J\x8e", 17));
+             static constexpr char kText[] = "\x1b$B\0\x1b\x1b(\0$B$\"(J\x8e";
+             clipboard.Set(std::string(kText, sizeof kText - 1));
              EXPECT_TRUE(watch.TakeArrival(true).has_value());
              EXPECT_FALSE(state.ShownText.empty());
          }},
