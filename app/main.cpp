@@ -16,6 +16,7 @@
 #include "platform/program_dir.h"
 #include "platform/qt/input_method.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/session_platform.h"
 #include "platform/qt/termination.h"
 #include "platform/settings.h"
 
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    platform::qt::PreferXcbOnWayland();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mojikoro"));
     QApplication::setApplicationVersion(QStringLiteral(MOJIKORO_VERSION_STRING));
