@@ -65,7 +65,7 @@ SingleInstance::Outcome SingleInstance::Claim(int waitMs) {
 bool SingleInstance::AskRunningCopy(int waitMs) {
     // The lock holder may still be on its way to listening: try again until the deadline.
     const QDeadlineTimer deadline(waitMs);
-    do {
+    for (;;) {
         QLocalSocket socket;
         socket.connectToServer(socketName_);
         if (socket.waitForConnected(kConnectMs)) {
@@ -77,9 +77,9 @@ bool SingleInstance::AskRunningCopy(int waitMs) {
                 socket.waitForDisconnected(kConnectMs))
                 return true;
         }
+        if (deadline.hasExpired()) return false;
         QThread::msleep(50);
-    } while (!deadline.hasExpired());
-    return false;
+    }
 }
 
 bool SingleInstance::Listen() {
