@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# One running copy per program directory, under a private Xvfb with openbox:
+# - a second start with the same directory (given another way) exits 0 and the first copy,
+#   covered by another window, comes forward and keeps running;
+# - a start with a different directory runs beside it;
+# - after a copy is killed (its lock and socket left behind) the next start runs.
+# Usage: single_instance_e2e.sh MOJIKORO
+set -u
+mojikoro=${1:?path to mojikoro}
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; for f in "$work"/*.log; do echo "== $f"; cat "$f"; done >&2; exit 1; }
+wait_for() {
+  local n=$1; shift
+  for _ in $(seq "$n"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+
+for n in $(seq 300 399); do
+  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
+done
+[ -n "${display:-}" ] || fail "no free display number"
+Xvfb "$display" -nolisten tcp -screen 0 1024x768x24 >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/run
+unset DBUS_SESSION_BUS_ADDRESS
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+wait_for 100 xdpyinfo || fail "Xvfb did not start"
+openbox >"$work/openbox.log" 2>&1 &
+pids+=($!)
+wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+
+active() { printf '%d' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')"; }
+# The visible main window of a process, in decimal.
+window_of() { xdotool search --all --pid "$1" --onlyvisible --name '^Mojikoro' 2>/dev/null | head -n1; }
+start() {  # start NAME DIR [PROGRAM]: runs mojikoro in the background, sets $pid and $wid
+  "${3:-$mojikoro}" --dir "$2" >"$work/$1.log" 2>&1 &
+  pid=$!
+  pids+=($pid)
+  wid=
+  for _ in $(seq 100); do
+    wid=$(window_of "$pid")
+    [ -n "$wid" ] && break
+    kill -0 "$pid" 2>/dev/null || fail "$1 ended at start"
+    sleep 0.1
+  done
+  [ -n "$wid" ] || fail "$1 shows no window"
+}
+
+mkdir "$work/one" "$work/two"
+ln -s one "$work/link-to-one"
+# The first copy is started through a link to the program, as from a bin directory.
+ln -s "$(readlink -f "$mojikoro")" "$work/mojikoro-link"
+
+start first "$work/one" "$work/mojikoro-link"; first=$pid first_wid=$wid
+wait_for 50 sh -c "[ \"\$(printf '%d' \"\$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')\")\" = $first_wid ]" ||
+  fail "the first copy never became active"
+start other "$work/two"; other=$pid other_wid=$wid
+wait_for 50 sh -c "[ \"\$(printf '%d' \"\$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')\")\" = $other_wid ]" ||
+  fail "the copy with another directory did not become active"
+kill -0 "$first" || fail "the first copy ended when a copy with another directory started"
+
+# The same directory through a symbolic link and a trailing slash.
+t0=$(date +%s%N)
+timeout 10 "$mojikoro" --dir "$work/link-to-one/" >"$work/second.log" 2>&1
+rc=$?
+t1=$(date +%s%N)
+[ "$rc" = 0 ] || fail "the second start ended with $rc"
+echo "second start ended after $(( (t1 - t0) / 1000000 )) ms"
+kill -0 "$first" || fail "the first copy ended"
+kill -0 "$other" || fail "the copy with another directory ended"
+wait_for 30 sh -c "[ \"\$(printf '%d' \"\$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')\")\" = $first_wid ]" ||
+  fail "the first copy was not brought forward (active $(active), first $first_wid)"
+[ "$(xdotool search --all --onlyvisible --name '^Mojikoro' | wc -l)" = 2 ] || fail "not exactly two windows"
+
+# A minimised first copy comes back too.
+xdotool windowminimize --sync "$first_wid" || fail "minimise"
+timeout 10 "$mojikoro" --dir "$work/one" >"$work/third.log" 2>&1 || fail "the third start ended with $?"
+wait_for 30 sh -c "[ \"\$(printf '%d' \"\$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')\")\" = $first_wid ]" ||
+  fail "the minimised first copy was not brought back"
+
+# Killed outright, the first copy leaves its lock and socket; the next start runs anyway.
+kill -9 "$first"
+wait "$first" 2>/dev/null
+ls "$XDG_RUNTIME_DIR"/mojikoro-* >/dev/null 2>&1 || fail "no socket or lock left to test with"
+start after_kill "$work/one"
+kill -0 "$pid" || fail "the start after the kill ended"
+# And it answers later starts itself.
+timeout 10 "$mojikoro" --dir "$work/one" >"$work/fourth.log" 2>&1 || fail "the start after that ended with $?"
+kill -0 "$pid" || fail "the copy after the kill ended"
+echo "single instance ok"
