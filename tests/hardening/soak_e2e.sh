@@ -41,5 +41,6 @@ echo "texts $count in $((end - start)) s"
 kill -TERM "$app"
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$app" 2>/dev/null && fail "mojikoro did not end on SIGTERM"
-wait "$app" || fail "mojikoro exited with status $?"
+status=0; wait "$app" || status=$?
+[ "$status" -eq 0 ] || fail "mojikoro exited with status $status: $(tail -n 20 "$work/mojikoro.log")"
 grep -q 'Auto lookup=True' "$dir/MOJIKORO.INI" || fail "settings not saved"
