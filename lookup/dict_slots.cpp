@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "lookup/dict_file.h"
+#include "platform/codec.h"
 
 namespace mojikoro::lookup {
 namespace {
@@ -49,7 +50,7 @@ LookupMenu UpdateLookupMenu(const LookupState& state) {
     menu.WordlistCaption = "&Word List - " + state.WordListName;
     for (int n = 1; n <= 9; ++n) {
         LookupMenuItem& item = menu.Extdict[static_cast<std::size_t>(n - 1)];
-        const std::string path = UpperCase(TrimBlanks(state.Slot(n).Path));
+        const std::string path = UpperCase(TrimBlanks(platform::FileNameToCp932(state.Slot(n).Path)));
         if (path.empty()) continue;
         const auto slash = path.rfind('/');
         std::string caption{'&', static_cast<char>('0' + n), ' '};
@@ -71,7 +72,8 @@ SlotLoadResult LoadDictionarySlots(LookupState& state, platform::SettingsAccess&
         slot.Encoding = settings.ReadSetting(SlotKey(n, " Encoding"), "");
         slot.Delimiter.clear();
         if (!slot.Path.empty() && !RegularFileExists(slot.Path)) {
-            result.Messages.push_back("Could not find file " + slot.Path + "\r\nPlease reset the path");
+            result.Messages.push_back("Could not find file " + platform::FileNameToCp932(slot.Path) +
+                                      "\r\nPlease reset the path");
             slot = DictSlot{};
         }
     }

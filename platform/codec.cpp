@@ -424,6 +424,18 @@ std::string Utf8ToCp932(std::string_view utf8) {
     return std::move(out).Finish();
 }
 
+std::string FileNameToCp932(std::string_view name) {
+    const Byte* p = reinterpret_cast<const Byte*>(name.data());
+    const Byte* end = p + name.size();
+    while (p < end) {
+        char32_t cp = 0;
+        const std::size_t n = *p < 0x80 ? 1 : ReadUtf8(p, end, cp);
+        if (n == 0) return std::string(name);
+        p += n;
+    }
+    return Utf8ToCp932(name);
+}
+
 std::string Utf16ToCp932(std::u16string_view text) {
     const Tables& t = GetTables();
     OutputBuffer<char> out(text.size() * 2);

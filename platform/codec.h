@@ -30,6 +30,10 @@ std::string Utf16ToCp932(std::u16string_view text);
 std::string Cp932ToUtf8(std::string_view bytes);
 std::string Utf8ToCp932(std::string_view utf8);
 
+// A file name or path as the windows show it: names on this system are UTF-8, so a valid
+// UTF-8 name becomes its CP932 form; a name that is not valid UTF-8 is kept as it is.
+std::string FileNameToCp932(std::string_view name);
+
 // Cp932ToUtf8 a few megabytes at a time, for output that streams: the pieces, handed to
 // sink in order, join to Cp932ToUtf8(bytes). Stops early when sink returns false.
 void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::string_view)>& sink);

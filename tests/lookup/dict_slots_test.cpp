@@ -50,6 +50,19 @@ TEST_F(SlotsTest, LookupMenuShowsRegisteredSlotsWithUpperCasedFileNames) {
     EXPECT_EQ(menu.Extdict[8].Caption, "&9 \x83" "a.TXT");
 }
 
+// File names are UTF-8 on this system; the menu and the messages show them in the
+// program's Shift_JIS, not as UTF-8 bytes read as Shift_JIS.
+TEST_F(SlotsTest, Utf8FileNamesAreShownInShiftJis) {
+    const std::string sjisJisho = "\x8E\xAB\x8F\x91";  // 辞書
+    state_.Slot(2).Path = "/data/\xE8\xBE\x9E\xE6\x9B\xB8.txt";
+    EXPECT_EQ(UpdateLookupMenu(state_).Extdict[1].Caption, "&2 " + sjisJisho + ".TXT");
+
+    Write("MOJIKORO.INI", "[Dictionaries]\r\nDictionary1 Path=/gone/\xE8\xBE\x9E\xE6\x9B\xB8\r\n");
+    SlotLoadResult r = LoadDictionarySlots(state_, settings_, programDir_);
+    ASSERT_EQ(r.Messages.size(), 1u);
+    EXPECT_EQ(r.Messages[0], "Could not find file /gone/" + sjisJisho + "\r\nPlease reset the path");
+}
+
 TEST_F(SlotsTest, LoadReportsEachMissingFileInSlotOrderAndEmptiesThatSlot) {
     const std::string here = Write("here.txt", "HEADER\nab\n");
     Write("MOJIKORO.INI",
