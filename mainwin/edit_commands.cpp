@@ -26,23 +26,17 @@ void JClip::ConnectEditCommands() {
     connect(ClrtextJ, &QAction::triggered, this, &JClip::NyuuryokuCommand);
 }
 
-void JClip::CopyAsJis() {
-    PutClipboardText(encoding::ShiftJisToJis(TextBoxText(*Text1, SoftBreaks::Marked)));
+void JClip::CopyOut(std::string_view text) {
+    PutClipboardText(text);
     services_.beeper.Beep();
-    if (Ontop->isChecked()) MakeTopmost();
+    ReassertTopmost();
 }
 
-void JClip::CopyAsEuc() {
-    PutClipboardText(encoding::ShiftJisToEuc(TextBoxText(*Text1, SoftBreaks::Marked)));
-    services_.beeper.Beep();
-    if (Ontop->isChecked()) MakeTopmost();
-}
+void JClip::CopyAsJis() { CopyOut(encoding::ShiftJisToJis(TextBoxText(*Text1, SoftBreaks::Marked))); }
 
-void JClip::CopyWindow() {
-    PutClipboardText(Text1Text());
-    services_.beeper.Beep();
-    if (Ontop->isChecked()) MakeTopmost();
-}
+void JClip::CopyAsEuc() { CopyOut(encoding::ShiftJisToEuc(TextBoxText(*Text1, SoftBreaks::Marked))); }
+
+void JClip::CopyWindow() { CopyOut(Text1Text()); }
 
 void JClip::RestoreHistoryEntry(int n) {
     const std::string& entry = state_.History.Entry(n);

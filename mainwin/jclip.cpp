@@ -36,6 +36,11 @@ constexpr double kDesignFontPoints = 9.75;
 constexpr TwipPoint kDesignPosition{1680, 5955};
 constexpr TwipSize kDesignSize{6120, 1230};
 
+TwipSize SizeInTwips(QSize pixels, platform::qt::ScreenDpi dpi) {
+    return {platform::qt::PixelsToTwips(pixels.width(), dpi.x),
+            platform::qt::PixelsToTwips(pixels.height(), dpi.y)};
+}
+
 QString ArrayName(const char* name, int n) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(n);
 }
@@ -321,9 +326,7 @@ std::string JClip::Text1Text() const { return TextBoxText(*Text1, SoftBreaks::Un
 TwipSize JClip::ScreenTwips() const {
     const platform::qt::ScreenDpi dpi = platform::qt::DpiOf(this);
     const QScreen* s = screen();
-    const QSize px = s != nullptr ? s->geometry().size() : QSize(640, 480);
-    return {platform::qt::PixelsToTwips(px.width(), dpi.x),
-            platform::qt::PixelsToTwips(px.height(), dpi.y)};
+    return SizeInTwips(s != nullptr ? s->geometry().size() : QSize(640, 480), dpi);
 }
 
 void JClip::MoveToTwips(TwipPoint topLeft) {
@@ -334,10 +337,7 @@ void JClip::MoveToTwips(TwipPoint topLeft) {
 }
 
 TwipSize JClip::ShownOuterTwips() const {
-    const platform::qt::ScreenDpi dpi = platform::qt::DpiOf(this);
-    const QSize outer = frameGeometry().size();
-    return {platform::qt::PixelsToTwips(outer.width(), dpi.x),
-            platform::qt::PixelsToTwips(outer.height(), dpi.y)};
+    return SizeInTwips(frameGeometry().size(), platform::qt::DpiOf(this));
 }
 
 void JClip::SetOuterWidthTwips(int width) {
@@ -382,15 +382,12 @@ void JClip::resizeEvent(QResizeEvent* event) {
     if (expected != expectedClientSizes_.end()) {
         expectedClientSizes_.erase(expectedClientSizes_.begin(), expected + 1);
     } else if (!isMinimized() && size != event->oldSize()) {
-        const platform::qt::ScreenDpi dpi = platform::qt::DpiOf(this);
-        const QSize outer = size + FrameExtra();
-        outerTwips_ = {platform::qt::PixelsToTwips(outer.width(), dpi.x),
-                       platform::qt::PixelsToTwips(outer.height(), dpi.y)};
+        outerTwips_ = SizeInTwips(size + FrameExtra(), platform::qt::DpiOf(this));
         // Measured with the frame it has now: nothing to apply again for it.
         appliedFrameExtra_ = FrameExtra();
     }
     FollowFrameChange();
-    if (Ontop->isChecked()) MakeTopmost();
+    ReassertTopmost();
 }
 
 void JClip::showEvent(QShowEvent* event) {

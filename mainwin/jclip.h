@@ -226,6 +226,8 @@ private:
     // Always on top toggle, the grow state mirrored onto Growshrink.
     void MakeTopmost();
     void MakeNotTopmost();
+    // After a command: an Always on top window is made topmost again.
+    void ReassertTopmost();
     void ToggleOntop();
     void UpdateGrowState();
     void GrowShrinkCommand();
@@ -233,6 +235,8 @@ private:
     std::unique_ptr<GrowTarget> Frame();
 
     // The Edit menu and the clicks in Text1 (edit_commands.cpp).
+    // The copy commands' common end: the text onto the clipboard, a beep, topmost again.
+    void CopyOut(std::string_view text);
     void CopyAsJis();
     void CopyAsEuc();
     void CopyWindow();

@@ -43,7 +43,7 @@ void JClip::LookupWithEngine() {
 void JClip::LookupPhraseCommand() {
     platform::qt::SetWaitPointer();
     LookupPhrase();
-    if (Ontop->isChecked()) MakeTopmost();
+    ReassertTopmost();
     if (options_->AutoFepOff()) platform::qt::SetInputMethod(services_.ime, 2);
     if (lookup_.HitCount == 0) {
         services_.beeper.Beep();
@@ -65,7 +65,7 @@ void JClip::AddToWordListCommand() {
     if (result.outcome != lookup::AddToWordListResult::Outcome::Added) return;
     setWindowTitle(platform::qt::FromSjis(lookup::kWordListUpdated));
     services_.beeper.Beep();
-    if (Ontop->isChecked()) MakeTopmost();
+    ReassertTopmost();
 }
 
 void JClip::ManageDictionariesCommand() {

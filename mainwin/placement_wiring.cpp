@@ -58,6 +58,9 @@ void JClip::CornerCommand(int corner) {
 
 void JClip::MakeTopmost() { platform::qt::SetStaysAbove(*this, true); }
 void JClip::MakeNotTopmost() { platform::qt::SetStaysAbove(*this, false); }
+void JClip::ReassertTopmost() {
+    if (Ontop->isChecked()) MakeTopmost();
+}
 
 void JClip::ToggleOntop() {
     // The action has already flipped its check mark.

@@ -41,7 +41,7 @@ void JClip::AddStoredStringCommand() {
     ApplyStoredMenu(menu);
     ShowDesignCaption();
     services_.beeper.Beep();
-    if (Ontop->isChecked()) MakeTopmost();
+    ReassertTopmost();
 }
 
 void JClip::RestoreStoredStringCommand(int n) {
