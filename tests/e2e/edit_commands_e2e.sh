@@ -27,15 +27,13 @@ wait_for() {
 [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fail "run me under dbus-run-session"
 export PATH=/usr/bin:/bin:$PATH
 
-for n in $(seq 400 499); do
-    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
-done
-[ -n "${display:-}" ] || fail "no free display number"
-# 1024 x 768 pixels at 96 dpi: 15360 x 11520 twips.
-Xvfb "$display" -nolisten tcp -screen 0 1024x768x24 -dpi 96 >"$work/xvfb.log" 2>&1 &
+# 1024 x 768 pixels at 96 dpi: 15360 x 11520 twips. The server picks a free display number
+# itself, so runs side by side cannot take the same one.
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 -dpi 96 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-export DISPLAY=$display
-wait_for 100 xdpyinfo || fail "Xvfb did not start"
+wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
+export DISPLAY=:$(head -n1 "$work/display")
+wait_for 100 xdpyinfo || fail "Xvfb did not answer"
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
