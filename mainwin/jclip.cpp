@@ -402,7 +402,11 @@ void JClip::moveEvent(QMoveEvent* event) {
 }
 
 void JClip::FollowFrameChange() {
-    if (!isVisible() || isMinimized() || FrameExtra() == appliedFrameExtra_) return;
+    // A maximized window's frame is the window manager's business (it may drop the borders).
+    if (!isVisible() || isMinimized() || isMaximized() || isFullScreen() ||
+        FrameExtra() == appliedFrameExtra_) {
+        return;
+    }
     // outerTwips_ stays as it is: the same twips, now with the real frame.
     ApplyOuterSize();
     const std::unique_ptr<GrowTarget> frame = Frame();
