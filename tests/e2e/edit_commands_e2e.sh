@@ -27,16 +27,10 @@ wait_for() {
 [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fail "run me under dbus-run-session"
 export PATH=/usr/bin:/bin:$PATH
 
-# 1024 x 768 pixels at 96 dpi: 15360 x 11520 twips. The server picks a free display number
-# itself, so runs side by side cannot take the same one.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 -dpi 96 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 100 test -s "$work/display" || fail "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
-wait_for 100 xdpyinfo || fail "Xvfb did not answer"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+# 1024 x 768 pixels at 96 dpi: 15360 x 11520 twips.
+source "$(dirname "$0")/x_session.sh"
+start_xvfb 1024x768x24 -dpi 96
+start_openbox
 
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
 mkdir -p "$XDG_CONFIG_HOME/fcitx5"

@@ -26,17 +26,9 @@ wait_for() {
 # Debian's tools come first, whatever else is on PATH.
 export PATH=/usr/bin:/bin:$PATH
 
-for n in $(seq 300 399); do
-    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
-done
-[ -n "${display:-}" ] || fail "no free display number"
-Xvfb "$display" -nolisten tcp -screen 0 1024x768x24 >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=$display
-wait_for 100 xdpyinfo || fail "Xvfb did not start"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+source "$(dirname "$0")/x_session.sh"
+start_xvfb
+start_openbox
 
 # fcitx5 with a profile of its own: English keyboard first (closed), anthy second (open).
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share

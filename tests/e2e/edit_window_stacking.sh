@@ -23,18 +23,11 @@ wait_for() {
     return 1
 }
 
-for n in $(seq 200 299); do
-    if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
-done
-[ -n "${display:-}" ] || fail "no free display number"
-Xvfb "$display" -nolisten tcp -screen 0 1024x768x24 >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=$display QT_QPA_PLATFORM=xcb
+source "$(dirname "$0")/x_session.sh"
+export QT_QPA_PLATFORM=xcb
 unset DBUS_SESSION_BUS_ADDRESS
-wait_for 100 xdpyinfo || fail "Xvfb did not start"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+start_xvfb
+start_openbox
 
 is_above() { xprop -id "$1" _NET_WM_STATE | grep -q '_NET_WM_STATE_ABOVE'; }
 not_above() { xprop -id "$1" _NET_WM_STATE >/dev/null && ! is_above "$1"; }

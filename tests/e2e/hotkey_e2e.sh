@@ -24,21 +24,10 @@ wait_for() {
     return 1
 }
 
-# Xvfb picks a free display number itself and writes it to fd 3: no race with other
-# tests starting their own servers at the same time.
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 100 grep -q '[0-9]' "$work/display" || fail "Xvfb did not start"
-display=:$(tr -dc 0-9 <"$work/display")
-export DISPLAY=$display
+source "$(dirname "$0")/x_session.sh"
+start_xvfb
 unset DBUS_SESSION_BUS_ADDRESS
-wait_for 100 xdpyinfo || fail "Xvfb did not start"
-if [ $wm = yes ]; then
-    openbox >"$work/openbox.log" 2>&1 &
-    pids+=($!)
-    wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-        fail "openbox did not start"
-fi
+[ $wm = yes ] && start_openbox
 
 focus_of() {
     if [ $wm = yes ]; then xdotool getactivewindow; else xdotool getwindowfocus; fi
