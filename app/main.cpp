@@ -21,6 +21,7 @@
 #include "platform/settings.h"
 
 #include "app/mojikoro.xpm"
+#include "app/single_instance.h"
 
 namespace {
 
@@ -108,6 +109,25 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // A second start with the same directory brings the running copy forward and ends.
+    app::SingleInstance instance(dir.dir);
+    switch (instance.Claim()) {
+    case app::SingleInstance::Outcome::Forwarded:
+        return 0;
+    case app::SingleInstance::Outcome::Busy:
+        std::fprintf(stderr,
+                     "mojikoro: Mojikoro is already running with %s but does not answer;"
+                     " not starting a second copy\n",
+                     dir.dir.c_str());
+        return 1;
+    case app::SingleInstance::Outcome::Unguarded:
+        std::fprintf(stderr, "mojikoro: %s; not checking for another copy\n",
+                     instance.Problem().toLocal8Bit().constData());
+        break;
+    case app::SingleInstance::Outcome::First:
+        break;
+    }
+
 #ifdef MOJIKORO_POLL_EVERY_TICK
     platform::qt::QtClipboard qtClipboard;
     EveryTickClipboard clipboard(qtClipboard);
@@ -138,5 +158,7 @@ int main(int argc, char** argv) {
 
     window.Load();
     window.show();
+    QObject::connect(&instance, &app::SingleInstance::raiseRequested, &window,
+                     [&window] { app::BringForward(window); });
     return QApplication::exec();
 }
