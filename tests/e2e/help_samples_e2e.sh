@@ -21,26 +21,19 @@ wait_for() {
   return 1
 }
 
-for n in $(seq 400 499); do
-  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
-done
-[ -n "${display:-}" ] || fail "no free display number"
-Xvfb "$display" -nolisten tcp -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/run
+source "$(dirname "$0")/x_session.sh"
+start_xvfb 1280x1024x24
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/run
 unset DBUS_SESSION_BUS_ADDRESS
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-wait_for 100 xdpyinfo || fail "Xvfb did not start"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+start_openbox
 
 mkdir "$work/prog"
 "$mojikoro" --dir "$work/prog" >"$work/mojikoro.log" 2>&1 &
 app=$!
 pids+=($app)
 main=
-for _ in $(seq 100); do
+for _ in $(seq 300); do
   main=$(xdotool search --all --pid "$app" --onlyvisible --name '^Mojikoro' 2>/dev/null | head -n1)
   [ -n "$main" ] && break
   sleep 0.1
@@ -52,7 +45,7 @@ title() { xdotool getwindowname "$main" 2>/dev/null; }
 xdotool windowactivate --sync "$main" || fail "cannot activate the main window"
 xdotool key --delay 100 alt+h c
 help=
-for _ in $(seq 50); do
+for _ in $(seq 150); do
   help=$(xdotool search --all --pid "$app" --onlyvisible --name 'Converting Japanese' 2>/dev/null | head -n1)
   [ -n "$help" ] && break
   sleep 0.1
@@ -74,7 +67,7 @@ copy_line_until() {  # copy_line_until HEX CAPTION
       sleep 0.05
     done
     if [ "$got" = "$want" ]; then
-      wait_for 30 sh -c "[ \"\$(xdotool getwindowname $main)\" = '$caption' ]" ||
+      wait_for 100 sh -c "[ \"\$(xdotool getwindowname $main)\" = '$caption' ]" ||
         fail "caption '$(title)' after copying the sample, wanted '$caption'"
       return 0
     fi

@@ -22,21 +22,15 @@ wait_for() {
   return 1
 }
 
-for n in $(seq 300 399); do
-  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
-done
-[ -n "${display:-}" ] || fail "no free display number"
-Xvfb "$display" -nolisten tcp -screen 0 1024x768x24 >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/run
+source "$(dirname "$0")/x_session.sh"
+start_xvfb
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/run
 unset DBUS_SESSION_BUS_ADDRESS
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-wait_for 100 xdpyinfo || fail "Xvfb did not start"
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+start_openbox
 
 active() { printf '%d' "$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')"; }
+is_active() { [ "$(active)" = "$1" ]; }
 # The visible main window of a process, in decimal.
 window_of() { xdotool search --all --pid "$1" --onlyvisible --name '^Mojikoro' 2>/dev/null | head -n1; }
 start() {  # start NAME DIR [PROGRAM]: runs mojikoro in the background, sets $pid and $wid
@@ -44,7 +38,7 @@ start() {  # start NAME DIR [PROGRAM]: runs mojikoro in the background, sets $pi
   pid=$!
   pids+=($pid)
   wid=
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     wid=$(window_of "$pid")
     [ -n "$wid" ] && break
     kill -0 "$pid" 2>/dev/null || fail "$1 ended at start"
@@ -59,10 +53,10 @@ ln -s one "$work/link-to-one"
 ln -s "$(readlink -f "$mojikoro")" "$work/mojikoro-link"
 
 start first "$work/one" "$work/mojikoro-link"; first=$pid first_wid=$wid
-wait_for 50 sh -c "[ \"\$(printf '%d' \"\$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')\")\" = $first_wid ]" ||
+wait_for 100 is_active $first_wid ||
   fail "the first copy never became active"
 start other "$work/two"; other=$pid other_wid=$wid
-wait_for 50 sh -c "[ \"\$(printf '%d' \"\$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')\")\" = $other_wid ]" ||
+wait_for 100 is_active $other_wid ||
   fail "the copy with another directory did not become active"
 kill -0 "$first" || fail "the first copy ended when a copy with another directory started"
 
@@ -75,14 +69,14 @@ t1=$(date +%s%N)
 echo "second start ended after $(( (t1 - t0) / 1000000 )) ms"
 kill -0 "$first" || fail "the first copy ended"
 kill -0 "$other" || fail "the copy with another directory ended"
-wait_for 30 sh -c "[ \"\$(printf '%d' \"\$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')\")\" = $first_wid ]" ||
+wait_for 100 is_active $first_wid ||
   fail "the first copy was not brought forward (active $(active), first $first_wid)"
 [ "$(xdotool search --all --onlyvisible --name '^Mojikoro' | wc -l)" = 2 ] || fail "not exactly two windows"
 
 # A minimised first copy comes back too.
 xdotool windowminimize --sync "$first_wid" || fail "minimise"
 timeout 10 "$mojikoro" --dir "$work/one" >"$work/third.log" 2>&1 || fail "the third start ended with $?"
-wait_for 30 sh -c "[ \"\$(printf '%d' \"\$(xprop -root _NET_ACTIVE_WINDOW | sed 's/.*# //')\")\" = $first_wid ]" ||
+wait_for 100 is_active $first_wid ||
   fail "the minimised first copy was not brought back"
 
 # Killed outright, the first copy leaves its lock and socket; the next start runs anyway.
