@@ -8,6 +8,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 mojikoro=$(readlink -f "${1:-$here/build/app/mojikoro}")
 out=$(readlink -f "${2:-$here/docs}")
+mkdir -p "$out"
 [ -x "$mojikoro" ] || { echo "screenshots: no program at $mojikoro (run make build first)" >&2; exit 1; }
 work=$(mktemp -d)
 pids=()
@@ -38,20 +39,12 @@ shoot() {  # shoot WINDOW NAME: the window with its frame, as a small palette PN
   echo "wrote $out/$2 ($(stat -c %s "$out/$2") bytes)"
 }
 
-display=
-for n in $(seq 500 599); do
-  if [ ! -e /tmp/.X11-unix/X$n ] && [ ! -e /tmp/.X$n-lock ]; then display=:$n; break; fi
-done
-[ -n "$display" ] || fail "no free display number"
-Xvfb "$display" -nolisten tcp -screen 0 1024x768x24 >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY=$display QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/run LC_ALL=C.UTF-8
+source "$here/tests/e2e/x_session.sh"
+start_xvfb
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/run LC_ALL=C.UTF-8
 unset DBUS_SESSION_BUS_ADDRESS
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-wait_for 100 xdpyinfo || fail "Xvfb did not start"
-openbox >/dev/null 2>&1 &
-pids+=($!)
-wait_for 100 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' || fail "openbox did not start"
+start_openbox
 
 # A program directory with two small dictionaries registered, as the Dictionaries dialog
 # leaves them.
