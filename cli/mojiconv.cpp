@@ -106,10 +106,24 @@ struct Command {
     std::function<int(Input&, const Options&)> run;
 };
 
-int RunTextRoutine(Input& input, std::string (*routine)(std::string_view)) {
+using Routine = std::string (*)(std::string_view);
+using PiecesRoutine = void (*)(std::string_view, const enc::PieceSink&);
+
+int RunTextRoutine(Input& input, Routine routine) {
     std::string out = routine(input.Bytes());
     input.Release();
     return WriteOutput(out);
+}
+
+// Writes each piece as it comes, through one reused buffer, rather than building the
+// whole output first.
+int RunPiecesRoutine(std::string_view text, PiecesRoutine routine) {
+    int status = kOk;
+    routine(text, [&status](std::string_view piece) {
+        status = WriteOutput(piece);
+        return status == kOk;
+    });
+    return status;
 }
 
 int RunClassify(Input& input, const Options&) {
@@ -122,42 +136,52 @@ int RunClassify(Input& input, const Options&) {
 }
 
 int RunDecode(Input& input, const Options& options) {
-    enc::DisplayDecoding shown = enc::DecodeForDisplayInPlace(input.Bytes(), options.addEscapes);
-    if (!shown.asGiven) input.Release();
-    const std::string_view text = shown.asGiven ? input.Bytes() : std::string_view(shown.text);
-    std::string caption(enc::KindCaption(shown.kind));
+    // Repair and classification need the whole text; the decoding then streams.
+    const enc::DisplayPlan plan = enc::PlanDisplay(input.Bytes(), options.addEscapes);
+    if (plan.usesHeld) input.Release();
+    const std::string_view text = plan.Text(input.Bytes());
+    std::string caption(enc::KindCaption(plan.kind));
     caption += '\n';
     std::fwrite(caption.data(), 1, caption.size(), stderr);
     std::fflush(stderr);
+    switch (plan.decoder) {
+        case enc::DisplayDecoder::Jis:
+            return RunPiecesRoutine(
+                text, options.toUtf8 ? platform::JisToUtf8Pieces : enc::JisToShiftJisPieces);
+        case enc::DisplayDecoder::Euc:
+            return RunPiecesRoutine(
+                text, options.toUtf8 ? platform::EucToUtf8Pieces : enc::EucToShiftJisPieces);
+        case enc::DisplayDecoder::None:
+            break;
+    }
     if (!options.toUtf8) return WriteOutput(text);
-    int status = kOk;
-    platform::Cp932ToUtf8Pieces(text, [&status](std::string_view piece) {
-        status = WriteOutput(piece);
-        return status == kOk;
-    });
-    return status;
+    return RunPiecesRoutine(text, platform::Cp932ToUtf8Pieces);
 }
 
 int RunEncode(Input& input, const Options& options) {
-    auto routine = options.jisOrEuc == 1 ? enc::ShiftJisToJis : enc::ShiftJisToEuc;
-    if (!options.fromUtf8) return RunTextRoutine(input, routine);
-    std::string sjis = platform::Utf8ToCp932(input.Bytes());
-    input.Release();
-    std::string out = routine(sjis);
-    std::string().swap(sjis);
-    return WriteOutput(out);
+    const bool jis = options.jisOrEuc == 1;
+    if (!options.fromUtf8)
+        return RunPiecesRoutine(input.Bytes(),
+                                jis ? enc::ShiftJisToJisPieces : enc::ShiftJisToEucPieces);
+    return RunPiecesRoutine(input.Bytes(),
+                            jis ? platform::Utf8ToJisPieces : platform::Utf8ToEucPieces);
 }
 
 std::vector<Command> Commands() {
-    auto text = [](std::string (*routine)(std::string_view)) {
+    auto text = [](Routine routine) {
         return [routine](Input& input, const Options&) { return RunTextRoutine(input, routine); };
+    };
+    auto pieces = [](PiecesRoutine routine) {
+        return [routine](Input& input, const Options&) {
+            return RunPiecesRoutine(input.Bytes(), routine);
+        };
     };
     return {
         {"classify", false, false, RunClassify},
-        {"jis2sjis", false, false, text(enc::JisToShiftJis)},
-        {"euc2sjis", false, false, text(enc::EucToShiftJis)},
-        {"sjis2jis", false, false, text(enc::ShiftJisToJis)},
-        {"sjis2euc", false, false, text(enc::ShiftJisToEuc)},
+        {"jis2sjis", false, false, pieces(enc::JisToShiftJisPieces)},
+        {"euc2sjis", false, false, pieces(enc::EucToShiftJisPieces)},
+        {"sjis2jis", false, false, pieces(enc::ShiftJisToJisPieces)},
+        {"sjis2euc", false, false, pieces(enc::ShiftJisToEucPieces)},
         {"fix-old-jis", false, false, text(enc::NormalizeOldJisEscapes)},
         {"add-escapes", false, false, text(enc::AddMissingEscapes)},
         {"decode", true, false, RunDecode},

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "encoding/scan.h"
+#include "encoding/steps.h"
 
 namespace mojikoro::encoding {
 namespace {
@@ -14,14 +15,16 @@ namespace {
 using detail::Byte;
 using detail::FindByte;
 using detail::FindEither;
+using detail::FindEscape;
 using detail::FindHigh;
+using detail::kChunk;
+using detail::kEsc;
+using detail::PairBytes;
+using detail::PairTable;
 using detail::Writer;
 
-constexpr Byte kEsc = 0x1B;
 constexpr Byte kCr = 0x0D;
 constexpr Byte kLf = 0x0A;
-// Bytes handled between two promises of output room.
-constexpr std::ptrdiff_t kChunk = 1 << 16;
 
 const Byte* Begin(std::string_view text) noexcept {
     return reinterpret_cast<const Byte*>(text.data());
@@ -62,11 +65,6 @@ constexpr T ShiftJisOfJis(T j1, T j2) noexcept {
 
 // The same arithmetic for every pair of byte values, worked out at compile time: a text
 // routine then spends one lookup per character. Each entry is the two output bytes.
-struct PairBytes {
-    unsigned char bytes[2];
-};
-using PairTable = std::array<PairBytes, 0x10000>;
-
 template <class F>
 constexpr PairTable MakePairTable(F pairOf) {
     PairTable table{};
@@ -85,16 +83,24 @@ constexpr int kQuestionPair = '?' << 8 | '?';
 // JIS row and cell of a Shift_JIS lead and trail byte.
 constexpr PairTable kJisOfShiftJis =
     MakePairTable([](int s1, int s2) { return JisOfShiftJis<int>(s1, s2); });
+}  // namespace
+
 // Shift_JIS bytes (or "??") of a JIS row and cell byte.
-constexpr PairTable kShiftJisOfJis = MakePairTable([](int j1, int j2) {
+constexpr PairTable detail::kShiftJisOfJis = MakePairTable([](int j1, int j2) {
     const int pair = ShiftJisOfJis<int>(j1, j2);
     return pair < 0 ? kQuestionPair : pair;
 });
 // Shift_JIS bytes (or "??") of an EUC pair: the JIS row and cell are the bytes less 0x80.
-constexpr PairTable kShiftJisOfEuc = MakePairTable([](int e1, int e2) {
+constexpr PairTable detail::kShiftJisOfEuc = MakePairTable([](int e1, int e2) {
     const int pair = ShiftJisOfJis<int>(e1 - 0x80, e2 - 0x80);
     return pair < 0 ? kQuestionPair : pair;
 });
+
+namespace {
+
+using detail::kShiftJisOfEuc;
+using detail::kShiftJisOfJis;
+
 // EUC bytes of a Shift_JIS pair: the JIS row and cell plus 0x80 each.
 constexpr PairTable kEucOfShiftJis =
     MakePairTable([](int s1, int s2) { return JisOfShiftJis<int>(s1, s2) + 0x8080; });
@@ -103,20 +109,65 @@ inline void PutPair(char* out, const PairTable& table, Byte first, Byte second) 
     std::memcpy(out, table[first << 8 | second].bytes, 2);
 }
 
-// Finds ESC c1 c2 at or after p; returns end when there is none.
-const Byte* FindEscape(const Byte* p, const Byte* end, Byte c1, Byte c2) noexcept {
-    for (p = FindByte(p, end, kEsc); end - p >= 3; p = FindByte(p + 1, end, kEsc)) {
-        if (p[1] == c1 && p[2] == c2) return p;
+// The steps of the JIS and EUC decodings written as Shift_JIS bytes.
+class ShiftJisOut {
+  public:
+    using Cursor = char*;
+    explicit ShiftJisOut(Writer& out) noexcept : out_(out) {}
+
+    void Raw(const Byte* p, std::size_t n) { out_.PutRun(p, n); }
+    void JisPairs(const Byte* p, std::size_t pairs) {
+        while (pairs != 0) {
+            const std::size_t step = std::min<std::size_t>(pairs, kChunk / 2);
+            char* w = out_.Room(2 * step);
+            for (std::size_t i = 0; i < step; ++i, p += 2, w += 2)
+                PutPair(w, kShiftJisOfJis, p[0], p[1]);
+            out_.Commit(w);
+            pairs -= step;
+        }
     }
-    return end;
+    // At most one byte out per byte in, but three for a byte left over.
+    Cursor Begin(std::size_t n) { return out_.Room(n + 3); }
+    static Cursor Single(Cursor w, Byte b) noexcept {
+        *w = static_cast<char>(b);
+        return w + 1;
+    }
+    static Cursor EucPair(Cursor w, Byte b1, Byte b2) noexcept {
+        PutPair(w, kShiftJisOfEuc, b1, b2);
+        return w + 2;
+    }
+    static Cursor Unpaired(Cursor w) noexcept {
+        std::memcpy(w, "???", 3);
+        return w + 3;
+    }
+    void End(Cursor w) noexcept { out_.Commit(w); }
+
+  private:
+    Writer& out_;
+};
+
+template <class Steps>
+std::string Whole(std::string_view text, std::size_t expected, Steps steps) {
+    Writer out(expected);
+    steps(text, out);
+    return std::move(out).Finish();
 }
 
-// Finds the first kanji-out (ESC ( J or ESC ( B) at or after p; end when there is none.
-const Byte* FindKanjiOut(const Byte* p, const Byte* end) noexcept {
-    for (p = FindByte(p, end, kEsc); end - p >= 3; p = FindByte(p + 1, end, kEsc)) {
-        if (p[1] == '(' && (p[2] == 'J' || p[2] == 'B')) return p;
-    }
-    return end;
+template <class Steps>
+void InPieces(std::string_view text, std::size_t expected, const PieceSink& sink, Steps steps) {
+    Writer out(expected, sink);
+    steps(text, out);
+    out.Drain();
+}
+
+void JisToShiftJisSteps(std::string_view text, Writer& writer) {
+    ShiftJisOut out(writer);
+    detail::DecodeJisSteps(text, out);
+}
+
+void EucToShiftJisSteps(std::string_view text, Writer& writer) {
+    ShiftJisOut out(writer);
+    detail::DecodeEucSteps(text, out);
 }
 
 }  // namespace
@@ -167,6 +218,8 @@ EncodingKind ClassifyText(std::string_view text) noexcept {
     bool newJis = false;
     bool oldJis = false;
     const Byte* from = begin;
+    // Whether a byte before `from` is 0x80 or more.
+    bool high = false;
 #ifdef __SSE2__
     // Sixteen positions at a time: ESC, then "$", then "B" or "@", at offsets 0, 1 and 2.
     // A JIS text has an escape every few dozen bytes, too often to stop at each.
@@ -175,15 +228,20 @@ EncodingKind ClassifyText(std::string_view text) noexcept {
     const __m128i letterB = _mm_set1_epi8('B');
     const __m128i at = _mm_set1_epi8('@');
     auto load = [](const Byte* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+    // The same loads also gather the high bits, so the text is read once.
+    __m128i highs = _mm_setzero_si128();
     for (; end - from >= 18 && !(newJis && oldJis); from += 16) {
+        const __m128i first = load(from);
+        highs = _mm_or_si128(highs, first);
         const __m128i kanjiIn =
-            _mm_and_si128(_mm_cmpeq_epi8(load(from), esc), _mm_cmpeq_epi8(load(from + 1), dollar));
+            _mm_and_si128(_mm_cmpeq_epi8(first, esc), _mm_cmpeq_epi8(load(from + 1), dollar));
         const __m128i third = load(from + 2);
         newJis = newJis ||
                  _mm_movemask_epi8(_mm_and_si128(kanjiIn, _mm_cmpeq_epi8(third, letterB))) != 0;
         oldJis =
             oldJis || _mm_movemask_epi8(_mm_and_si128(kanjiIn, _mm_cmpeq_epi8(third, at))) != 0;
     }
+    high = _mm_movemask_epi8(highs) != 0;
 #endif
     for (const Byte* p = FindByte(from, end, kEsc); end - p >= 3 && !(newJis && oldJis);
          p = FindByte(p + 1, end, kEsc)) {
@@ -192,7 +250,7 @@ EncodingKind ClassifyText(std::string_view text) noexcept {
             oldJis = oldJis || p[2] == '@';
         }
     }
-    const bool high = FindHigh(begin, end) != end;
+    high = high || FindHigh(from, end) != end;
     const int flags = (newJis ? 1 : 0) + (oldJis ? 1 : 0) + (high ? 1 : 0);
     if (flags >= 2) return EncodingKind::Multiple;
     if (flags == 0) return EncodingKind::Ascii;
@@ -224,70 +282,12 @@ std::string JisPairToShiftJis(int row, int cell) {
     return {static_cast<char>(pair >> 8), static_cast<char>(pair & 0xFF)};
 }
 
-std::string JisToShiftJis(std::string_view text) {
-    const Byte* p = Begin(text);
-    const Byte* end = p + text.size();
-    // Every piece of output is no longer than the input it stands for.
-    Writer out(text.size());
-    while (p < end) {
-        const Byte* kanjiIn = FindEscape(p, end, '$', 'B');
-        const auto run = static_cast<std::size_t>(kanjiIn - p);
-        out.Room(run);
-        out.Put(p, run);
-        if (kanjiIn == end) break;
-        const Byte* segment = kanjiIn + 3;
-        const Byte* segmentEnd = FindKanjiOut(segment, end);
-        const Byte* q = segment;
-        char* w = out.Room(static_cast<std::size_t>(segmentEnd - segment) + 3);
-        for (; segmentEnd - q >= 2; q += 2, w += 2) PutPair(w, kShiftJisOfJis, q[0], q[1]);
-        out.Commit(w);
-        if (q < segmentEnd) out.PutLiteral("???");
-        p = segmentEnd == end ? end : segmentEnd + 3;
-    }
-    return std::move(out).Finish();
-}
+namespace detail {
 
-std::string EucToShiftJis(std::string_view text) {
-    const Byte* p = Begin(text);
-    const Byte* end = p + text.size();
-    Writer out(text.size() + 2);
+const Byte* ShiftJisToEucPart(const Byte* p, const Byte* end, bool last, Writer& out) {
     while (p < end) {
         const Byte* high = FindHigh(p, end);
-        const auto run = static_cast<std::size_t>(high - p);
-        out.Room(run);
-        out.Put(p, run);
-        p = high;
-        // High bytes in chunks: at most one byte out per byte in, but "???" for the last.
-        const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
-        char* w = out.Room(static_cast<std::size_t>(stop - p) + 3);
-        while (p < stop && *p >= 0x80) {
-            if (*p <= 0xA0) {
-                *w++ = static_cast<char>(*p++);
-            } else if (end - p >= 2) {
-                PutPair(w, kShiftJisOfEuc, p[0], p[1]);
-                w += 2;
-                p += 2;
-            } else {
-                *w++ = '?';
-                *w++ = '?';
-                *w++ = '?';
-                ++p;
-            }
-        }
-        out.Commit(w);
-    }
-    return std::move(out).Finish();
-}
-
-std::string ShiftJisToEuc(std::string_view text) {
-    const Byte* p = Begin(text);
-    const Byte* end = p + text.size();
-    Writer out(text.size() + 2);
-    while (p < end) {
-        const Byte* high = FindHigh(p, end);
-        const auto run = static_cast<std::size_t>(high - p);
-        out.Room(run);
-        out.Put(p, run);
+        out.PutRun(p, static_cast<std::size_t>(high - p));
         p = high;
         // High bytes in chunks: at most one byte out per byte in, but "???" for the last.
         const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
@@ -297,6 +297,9 @@ std::string ShiftJisToEuc(std::string_view text) {
                 PutPair(w, kEucOfShiftJis, p[0], p[1]);
                 w += 2;
                 p += 2;
+            } else if (!last) {
+                out.Commit(w);
+                return p;
             } else {
                 *w++ = '?';
                 *w++ = '?';
@@ -306,28 +309,24 @@ std::string ShiftJisToEuc(std::string_view text) {
         }
         out.Commit(w);
     }
-    return std::move(out).Finish();
+    return p;
 }
 
-std::string ShiftJisToJis(std::string_view text) {
-    const Byte* p = Begin(text);
-    const Byte* end = p + text.size();
+const Byte* ShiftJisToJisPart(const Byte* p, const Byte* end, bool last, bool& kanji, Writer& out) {
     // Room for the longest output of one step: a line end in kanji mode (8 bytes).
     constexpr std::size_t kStep = 8;
-    Writer out(text.size() + text.size() / 4 + 16);
-    bool kanji = false;
     while (p < end) {
         if (!kanji) {
             // Outside kanji mode every ASCII byte, line ends included, passes unchanged.
             const Byte* high = FindHigh(p, end);
-            const auto run = static_cast<std::size_t>(high - p);
-            out.Room(run + kStep);
-            out.Put(p, run);
+            out.PutRun(p, static_cast<std::size_t>(high - p));
+            out.Room(kStep);
             p = high;
             if (p == end) break;
             if (end - p == 1) {
+                if (!last) return p;
                 out.PutLiteral("???");
-                break;
+                return end;
             }
             out.PutLiteral("\x1B$B");
             kanji = true;
@@ -336,10 +335,11 @@ std::string ShiftJisToJis(std::string_view text) {
         const Byte b = *p;
         if (b >= 0x80) {
             if (end - p == 1) {
+                if (!last) return p;
                 // A lead byte without its trail byte: "???" as ASCII, so kanji mode ends.
                 out.PutLiteral("\x1B(J???");
                 kanji = false;
-                break;
+                return end;
             }
             // A run of pairs, two bytes out for two in, in chunks of bounded room.
             const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
@@ -348,6 +348,7 @@ std::string ShiftJisToJis(std::string_view text) {
                 PutPair(w, kJisOfShiftJis, p[0], p[1]);
             out.Commit(w);
         } else if (b == kCr) {
+            if (!last && end - p < 3) return p;
             // A line end keeps kanji mode on for the next line. CR CR LF (a soft line
             // break) and CR LF are one line end; a CR not followed by LF is one alone, so
             // the byte after it is not lost.
@@ -366,11 +367,56 @@ std::string ShiftJisToJis(std::string_view text) {
             ++p;
         }
     }
-    if (kanji) {
+    if (kanji && last) {
         out.Room(3);
         out.PutLiteral("\x1B(J");
+        kanji = false;
     }
-    return std::move(out).Finish();
+    return p;
+}
+
+}  // namespace detail
+
+namespace {
+
+void ShiftJisToEucSteps(std::string_view text, Writer& out) {
+    detail::ShiftJisToEucPart(Begin(text), Begin(text) + text.size(), true, out);
+}
+
+void ShiftJisToJisSteps(std::string_view text, Writer& out) {
+    bool kanji = false;
+    detail::ShiftJisToJisPart(Begin(text), Begin(text) + text.size(), true, kanji, out);
+}
+
+std::size_t JisSize(std::string_view text) { return text.size() + text.size() / 4 + 16; }
+
+}  // namespace
+
+// Every piece of decoded output is no longer than the input it stands for, but "???".
+std::string JisToShiftJis(std::string_view text) {
+    return Whole(text, text.size(), JisToShiftJisSteps);
+}
+std::string EucToShiftJis(std::string_view text) {
+    return Whole(text, text.size() + 2, EucToShiftJisSteps);
+}
+std::string ShiftJisToEuc(std::string_view text) {
+    return Whole(text, text.size() + 2, ShiftJisToEucSteps);
+}
+std::string ShiftJisToJis(std::string_view text) {
+    return Whole(text, JisSize(text), ShiftJisToJisSteps);
+}
+
+void JisToShiftJisPieces(std::string_view text, const PieceSink& sink) {
+    InPieces(text, text.size(), sink, JisToShiftJisSteps);
+}
+void EucToShiftJisPieces(std::string_view text, const PieceSink& sink) {
+    InPieces(text, text.size() + 2, sink, EucToShiftJisSteps);
+}
+void ShiftJisToEucPieces(std::string_view text, const PieceSink& sink) {
+    InPieces(text, text.size() + 2, sink, ShiftJisToEucSteps);
+}
+void ShiftJisToJisPieces(std::string_view text, const PieceSink& sink) {
+    InPieces(text, JisSize(text), sink, ShiftJisToJisSteps);
 }
 
 std::string NormalizeOldJisEscapes(std::string_view text) {
@@ -420,30 +466,43 @@ std::string AddMissingEscapes(std::string_view text) {
     return std::move(out).Finish();
 }
 
-DisplayDecoding DecodeForDisplayInPlace(std::string_view clipText, bool addEscapes) {
-    std::string repaired;
-    if (addEscapes) {
-        repaired = AddMissingEscapes(clipText);
-        clipText = repaired;
-    }
-    const EncodingKind kind = ClassifyText(clipText);
-    switch (kind) {
+DisplayPlan PlanDisplay(std::string_view clipText, bool addEscapes) {
+    DisplayPlan plan{EncodingKind::Ascii, DisplayDecoder::None, addEscapes, {}};
+    if (addEscapes) plan.held = AddMissingEscapes(clipText);
+    const std::string_view text = plan.Text(clipText);
+    plan.kind = ClassifyText(text);
+    switch (plan.kind) {
         case EncodingKind::Jis:
             // A Jis text holds no ESC $ @, so normalising would change nothing.
-            return {kind, false, JisToShiftJis(clipText)};
+            plan.decoder = DisplayDecoder::Jis;
+            break;
         case EncodingKind::OldJis:
-        case EncodingKind::Multiple: {
-            std::string normalized = NormalizeOldJisEscapes(clipText);
-            std::string().swap(repaired);
-            return {kind, false, JisToShiftJis(normalized)};
-        }
+        case EncodingKind::Multiple:
+            plan.held = NormalizeOldJisEscapes(text);
+            plan.usesHeld = true;
+            plan.decoder = DisplayDecoder::Jis;
+            break;
         case EncodingKind::Euc:
-            return {kind, false, EucToShiftJis(clipText)};
+            plan.decoder = DisplayDecoder::Euc;
+            break;
         default:
             break;
     }
-    if (addEscapes) return {kind, false, std::move(repaired)};
-    return {kind, true, std::string()};
+    return plan;
+}
+
+DisplayDecoding DecodeForDisplayInPlace(std::string_view clipText, bool addEscapes) {
+    DisplayPlan plan = PlanDisplay(clipText, addEscapes);
+    switch (plan.decoder) {
+        case DisplayDecoder::Jis:
+            return {plan.kind, false, JisToShiftJis(plan.Text(clipText))};
+        case DisplayDecoder::Euc:
+            return {plan.kind, false, EucToShiftJis(plan.Text(clipText))};
+        case DisplayDecoder::None:
+            break;
+    }
+    if (plan.usesHeld) return {plan.kind, false, std::move(plan.held)};
+    return {plan.kind, true, std::string()};
 }
 
 DisplayText DecodeForDisplay(std::string_view clipText, bool addEscapes) {

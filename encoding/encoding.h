@@ -4,6 +4,7 @@
 // Every routine is pure, never throws (beyond allocation failure), and runs in time
 // and memory linear in its input.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,15 @@ std::string EucToShiftJis(std::string_view text);
 std::string ShiftJisToJis(std::string_view text);
 std::string ShiftJisToEuc(std::string_view text);
 
+// The four conversions a few megabytes at a time, for output that streams: the pieces,
+// handed to sink in order, join to the routine's result. Once sink returns false, no
+// further piece is handed to it.
+using PieceSink = std::function<bool(std::string_view)>;
+void JisToShiftJisPieces(std::string_view text, const PieceSink& sink);
+void EucToShiftJisPieces(std::string_view text, const PieceSink& sink);
+void ShiftJisToJisPieces(std::string_view text, const PieceSink& sink);
+void ShiftJisToEucPieces(std::string_view text, const PieceSink& sink);
+
 std::string NormalizeOldJisEscapes(std::string_view text);
 std::string AddMissingEscapes(std::string_view text);
 
@@ -64,5 +74,20 @@ struct DisplayDecoding {
     std::string text;
 };
 DisplayDecoding DecodeForDisplayInPlace(std::string_view clipText, bool addEscapes);
+
+// The same steps up to the last one, for callers that decode in their own way (to UTF-8,
+// in pieces): the kind, the decoding it calls for, and the text to decode, which is the
+// given text or a repaired or normalised copy held in `held`.
+enum class DisplayDecoder { None, Jis, Euc };
+struct DisplayPlan {
+    EncodingKind kind;
+    DisplayDecoder decoder;
+    bool usesHeld;
+    std::string held;
+    std::string_view Text(std::string_view clipText) const noexcept {
+        return usesHeld ? std::string_view(held) : clipText;
+    }
+};
+DisplayPlan PlanDisplay(std::string_view clipText, bool addEscapes);
 
 }  // namespace mojikoro::encoding

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -129,16 +130,28 @@ void ReserveForWriting(Text& text, std::size_t units) {
 // An output text written through a raw pointer. Room(n) promises n more units at the
 // cursor. The expected size is reserved up front, but the text is sized (zero-filled) only
 // a step at a time as it is written, so memory that is never written is never touched.
+//
+// Given a sink, the buffer streams instead: whenever a promise would take it past the piece
+// size, what it holds goes to the sink and it starts again from the beginning, so one
+// buffer of about a piece serves the whole text. Once the sink has returned false, later
+// pieces are dropped.
 template <class Char>
 class OutputBuffer {
   public:
+    using Sink = std::function<bool(std::basic_string_view<Char>)>;
+    static constexpr std::size_t kPiece = std::size_t{4} << 20;
+
     // The slack covers callers that ask for a few units more than they will write.
     explicit OutputBuffer(std::size_t expected) { ReserveForWriting(out_, expected + kSlack); }
+    OutputBuffer(std::size_t expected, const Sink& sink) : sink_(&sink) {
+        ReserveForWriting(out_, std::min(expected, kPiece) + kSlack);
+    }
 
     // Units reserved and not yet written; asking for more moves the whole text.
     std::size_t Spare() const noexcept { return out_.capacity() - len_; }
 
     Char* Room(std::size_t n) {
+        if (sink_ != nullptr && len_ != 0 && len_ + n > kPiece) Flush();
         if (out_.size() - len_ < n) Grow(n);
         return out_.data() + len_;
     }
@@ -160,6 +173,25 @@ class OutputBuffer {
     void PutLiteral(const char (&text)[N]) noexcept {
         Put(text, N - 1);
     }
+    // Copies a run of any length, promising room a step at a time.
+    void PutRun(const void* units, std::size_t n) {
+        const auto* from = static_cast<const Char*>(units);
+        while (n != 0) {
+            const std::size_t step = std::min(n, kStep);
+            Room(step);
+            Put(from, step);
+            from += step;
+            n -= step;
+        }
+    }
+
+    // Hands what is left to the sink (a streaming buffer's end); false when the sink
+    // refused a piece.
+    bool Refused() const noexcept { return refused_; }
+    bool Drain() {
+        if (len_ != 0) Flush();
+        return !refused_;
+    }
 
     std::basic_string<Char> Finish() && {
         out_.resize(len_);
@@ -177,8 +209,15 @@ class OutputBuffer {
         out_.resize(std::min(out_.capacity(), std::max(wanted, out_.size() + kStep)));
     }
 
+    void Flush() {
+        if (!refused_) refused_ = !(*sink_)(View());
+        Clear();
+    }
+
     std::basic_string<Char> out_;
     std::size_t len_ = 0;
+    const Sink* sink_ = nullptr;
+    bool refused_ = false;
 };
 
 using Writer = OutputBuffer<char>;

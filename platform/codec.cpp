@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "encoding/scan.h"
+#include "encoding/steps.h"
 
 namespace mojikoro::platform {
 namespace {
@@ -236,6 +237,25 @@ const Tables& GetTables() {
     return *tables;
 }
 
+// The UTF-8 of a pair (as Tables::pairUtf8 holds it) when a lead byte and the byte after it
+// make one character, else 0: then the lead byte stands alone and decoding goes on afresh
+// at the next byte.
+inline std::uint32_t PairUtf8(const Tables& t, Byte b, Byte next) noexcept {
+    return t.lead[b] ? t.pairUtf8[(b & 0x7F) << 8 | next] : 0;
+}
+
+// Writes the UTF-8 (as Tables packs it) of a character above 0x7F.
+inline char* PutUtf8(char* w, std::uint32_t code) noexcept {
+    w[0] = static_cast<char>(code);
+    w[1] = static_cast<char>(code >> 8);
+    w[2] = static_cast<char>(code >> 16);
+    // Kana and kanji take three bytes: a predicted branch keeps the cursor from waiting
+    // for the table lookup.
+    if (code >> 24 == 3) [[likely]]
+        return w + 3;
+    return w + (code >> 24);
+}
+
 // Decodes CP932 bytes into UTF-8 (Char = char) or UTF-16 (Char = char16_t), after what
 // out holds already.
 template <class Char>
@@ -274,8 +294,7 @@ void DecodeCp932(std::string_view bytes, OutputBuffer<Char>& out) {
                 const Byte b = *p;
                 if constexpr (sizeof(Char) == 1) {
                     std::uint32_t code = 0;
-                    if (t.lead[b] && end - p >= 2 &&
-                        (code = t.pairUtf8[(b & 0x7F) << 8 | p[1]]) != 0) [[likely]] {
+                    if (end - p >= 2 && (code = PairUtf8(t, b, p[1])) != 0) [[likely]] {
                         p += 2;
                     } else {
                         code = t.byteUtf8[b];
@@ -346,7 +365,181 @@ inline std::size_t ReadUtf8(const Byte* p, const Byte* end, char32_t& cp) {
     return 0;
 }
 
+// Whether any of n bytes is 0x80 or more. The loads overlap at the end rather than finish
+// with a byte loop, whose exit would be mispredicted on runs of every length.
+inline bool AnyHigh(const Byte* p, std::size_t n) noexcept {
+    using encoding::detail::Load8;
+#ifdef __SSE2__
+    if (n >= 16) {
+        auto load = [](const Byte* q) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        };
+        __m128i any = load(p + n - 16);
+        for (std::size_t i = 0; i + 16 < n; i += 16) any = _mm_or_si128(any, load(p + i));
+        return _mm_movemask_epi8(any) != 0;
+    }
+#endif
+    std::uint64_t any = 0;
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8) any |= Load8(p + i);
+        any |= Load8(p + n - 8);
+    } else if (n >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + n - 4, 4);
+        any = first | last;
+    } else {
+        for (std::size_t i = 0; i < n; ++i) any |= p[i];
+    }
+    return (any & encoding::detail::kHighs) != 0;
+}
+
+// The UTF-8 of each JIS pair and of each EUC pair as one character, [first << 8 | second],
+// or 0 where the pair's Shift_JIS bytes do not make one CP932 character: each entry is
+// the codec's pair rule applied to the pair arithmetic's bytes. Arrays at fixed addresses:
+// the decoding loop then needs no pointer to them, which every byte it writes would make
+// it load again.
+using FusedTable = std::array<std::uint32_t, 0x10000>;
+FusedTable fusedJis;
+FusedTable fusedEuc;
+
+void FillFusedTables() {
+    static const bool filled = [] {
+        const Tables& t = GetTables();
+        using encoding::detail::kShiftJisOfEuc;
+        using encoding::detail::kShiftJisOfJis;
+        for (int i = 0; i < 0x10000; ++i) {
+            fusedJis[i] = PairUtf8(t, kShiftJisOfJis[i].bytes[0], kShiftJisOfJis[i].bytes[1]);
+            fusedEuc[i] = PairUtf8(t, kShiftJisOfEuc[i].bytes[0], kShiftJisOfEuc[i].bytes[1]);
+        }
+        return true;
+    }();
+    (void)filled;
+}
+
+// The steps of the JIS and EUC decodings (encoding/steps.h) written straight as the UTF-8
+// that Cp932ToUtf8 gives for their Shift_JIS bytes, in one pass. A pair whose Shift_JIS
+// bytes make a character takes one lookup; anything else goes through the codec a byte at
+// a time, with a lead byte held until the byte after it shows whether they pair.
+class Utf8Out {
+  public:
+    struct Cursor {
+        char* w;
+        Byte pending;  // a lead byte waiting for the next byte, or 0
+    };
+
+    explicit Utf8Out(OutputBuffer<char>& out) : out_(out), t_(GetTables()) { FillFusedTables(); }
+
+    void Raw(const Byte* p, std::size_t n) {
+        const Byte* end = p + n;
+        while (p < end) {
+            const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
+            Cursor c = Begin(static_cast<std::size_t>(stop - p));
+            // Mostly a short run of ASCII between two kanji segments: copied with one
+            // check of the whole run rather than a search that stops at every byte.
+            if (c.pending == 0 && !AnyHigh(p, static_cast<std::size_t>(stop - p))) [[likely]] {
+                std::memcpy(c.w, p, static_cast<std::size_t>(stop - p));
+                c.w += stop - p;
+                p = stop;
+            }
+            while (p < stop) {
+                if (c.pending == 0) {
+                    const Byte* high = FindHigh(p, stop);
+                    std::memcpy(c.w, p, static_cast<std::size_t>(high - p));
+                    c.w += high - p;
+                    p = high;
+                    if (p == stop) break;
+                }
+                c = Feed(c, *p++);
+            }
+            End(c);
+        }
+    }
+    void JisPairs(const Byte* p, std::size_t pairs) {
+        while (pairs != 0) {
+            const std::size_t step = std::min<std::size_t>(pairs, kChunk / 2);
+            Cursor c = Begin(2 * step);
+            for (std::size_t i = 0; i < step; ++i, p += 2)
+                c = Pair(c, fusedJis, encoding::detail::kShiftJisOfJis, p[0], p[1]);
+            End(c);
+            pairs -= step;
+        }
+    }
+    // At most three bytes out per byte in, and the lead byte held from before.
+    Cursor Begin(std::size_t n) { return {out_.Room(3 * n + 6), pending_}; }
+    Cursor Single(Cursor c, Byte b) const noexcept { return Feed(c, b); }
+    Cursor EucPair(Cursor c, Byte b1, Byte b2) const noexcept {
+        return Pair(c, fusedEuc, encoding::detail::kShiftJisOfEuc, b1, b2);
+    }
+    Cursor Unpaired(Cursor c) const noexcept { return Feed(Feed(Feed(c, '?'), '?'), '?'); }
+    void End(Cursor c) noexcept {
+        out_.Commit(c.w);
+        pending_ = c.pending;
+    }
+    // A lead byte at the end of the text stands alone.
+    void Finish() {
+        if (pending_ == 0) return;
+        char* w = out_.Room(3);
+        out_.Commit(PutUtf8(w, t_.byteUtf8[pending_]));
+        pending_ = 0;
+    }
+
+  private:
+    static constexpr std::ptrdiff_t kChunk = encoding::detail::kChunk;
+
+    Cursor Pair(Cursor c, const FusedTable& fused, const encoding::detail::PairTable& bytes,
+                Byte b1, Byte b2) const noexcept {
+        const std::uint32_t code = fused[b1 << 8 | b2];
+        if (c.pending == 0 && code != 0) [[likely]] {
+            c.w = PutUtf8(c.w, code);
+            return c;
+        }
+        const auto& sjis = bytes[b1 << 8 | b2].bytes;
+        return Feed(Feed(c, sjis[0]), sjis[1]);
+    }
+
+    // One Shift_JIS byte through the codec.
+    Cursor Feed(Cursor c, Byte b) const noexcept {
+        if (c.pending != 0) {
+            const std::uint32_t code = PairUtf8(t_, c.pending, b);
+            c.w = PutUtf8(c.w, code != 0 ? code : t_.byteUtf8[c.pending]);
+            c.pending = 0;
+            if (code != 0) return c;
+        }
+        if (b < 0x80) {
+            *c.w++ = static_cast<char>(b);
+        } else if (t_.lead[b]) {
+            c.pending = b;
+        } else {
+            c.w = PutUtf8(c.w, t_.byteUtf8[b]);
+        }
+        return c;
+    }
+
+    OutputBuffer<char>& out_;
+    const Tables& t_;
+    Byte pending_ = 0;
+};
+
+template <class Steps>
+void DecodeToUtf8Pieces(std::string_view text, const std::function<bool(std::string_view)>& sink,
+                        Steps steps) {
+    OutputBuffer<char> buffer(text.size() + text.size() / 2 + 4, sink);
+    Utf8Out out(buffer);
+    steps(text, out);
+    out.Finish();
+    buffer.Drain();
+}
+
 }  // namespace
+
+void JisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink) {
+    DecodeToUtf8Pieces(jis, sink, encoding::detail::DecodeJisSteps<Utf8Out>);
+}
+
+void EucToUtf8Pieces(std::string_view euc, const std::function<bool(std::string_view)>& sink) {
+    DecodeToUtf8Pieces(euc, sink, encoding::detail::DecodeEucSteps<Utf8Out>);
+}
 
 template <class Char>
 std::basic_string<Char> DecodeCp932(std::string_view bytes) {
@@ -381,7 +574,10 @@ void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::str
     }
 }
 
-std::string Utf8ToCp932(std::string_view utf8) {
+namespace {
+
+// Encodes UTF-8 as CP932 after what out holds already.
+void EncodeUtf8(std::string_view utf8, OutputBuffer<char>& out) {
     const Tables& t = GetTables();
     const Byte* p = reinterpret_cast<const Byte*>(utf8.data());
     const Byte* end = p + utf8.size();
@@ -389,7 +585,6 @@ std::string Utf8ToCp932(std::string_view utf8) {
     // chunk at a time (plus the rest of a sequence that crosses its end), so memory is
     // touched only as far as it is written.
     constexpr std::ptrdiff_t kChunk = 1 << 16;
-    OutputBuffer<char> out(utf8.size());
     while (p < end) {
         const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
         char* w = out.Room(static_cast<std::size_t>(stop - p) + 3);
@@ -421,7 +616,70 @@ std::string Utf8ToCp932(std::string_view utf8) {
         }
         out.Commit(w);
     }
+}
+
+// Where a part of a UTF-8 text of at least `size` bytes (or the whole) may end so that
+// encoding the parts one by one equals encoding the whole: before a byte that is no
+// continuation byte, or after three continuation bytes (a sequence is at most four long).
+std::size_t Utf8PartEnd(std::string_view utf8, std::size_t size) {
+    auto continuation = [&](std::size_t i) { return (utf8[i] & 0xC0) == 0x80; };
+    for (std::size_t cut = size; cut < utf8.size(); ++cut) {
+        if (!continuation(cut) ||
+            (continuation(cut - 1) && continuation(cut - 2) && continuation(cut - 3))) {
+            return cut;
+        }
+    }
+    return utf8.size();
+}
+
+// UTF-8 to CP932 a part at a time into one small buffer, each part then through `part`
+// (an encoding::detail::ShiftJisTo...Part) into pieces for sink. The bytes a part leaves
+// go in front of the next one.
+template <class Part>
+void EncodeInPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink,
+                    Part part) {
+    // Small enough that the Shift_JIS of a part is still in the cache when it is read.
+    constexpr std::size_t kPart = std::size_t{64} << 10;
+    OutputBuffer<char> out(utf8.size() + utf8.size() / 4 + 16, sink);
+    OutputBuffer<char> sjis(kPart + 16);
+    char left[2];
+    std::size_t leftCount = 0;
+    for (bool last = false; !last && !out.Refused();) {
+        const std::size_t cut = Utf8PartEnd(utf8, std::min(kPart, utf8.size()));
+        last = cut == utf8.size();
+        sjis.Clear();
+        sjis.Room(leftCount);
+        sjis.Put(left, leftCount);
+        EncodeUtf8(utf8.substr(0, cut), sjis);
+        utf8.remove_prefix(cut);
+        const std::string_view text = sjis.View();
+        const auto* begin = reinterpret_cast<const Byte*>(text.data());
+        const Byte* end = begin + text.size();
+        const Byte* stop = part(begin, end, last, out);
+        leftCount = static_cast<std::size_t>(end - stop);
+        std::memcpy(left, stop, leftCount);
+    }
+    out.Drain();
+}
+
+}  // namespace
+
+std::string Utf8ToCp932(std::string_view utf8) {
+    OutputBuffer<char> out(utf8.size());
+    EncodeUtf8(utf8, out);
     return std::move(out).Finish();
+}
+
+void Utf8ToJisPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink) {
+    bool kanji = false;
+    EncodeInPieces(utf8, sink,
+                   [&kanji](const Byte* p, const Byte* end, bool last, OutputBuffer<char>& out) {
+                       return encoding::detail::ShiftJisToJisPart(p, end, last, kanji, out);
+                   });
+}
+
+void Utf8ToEucPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink) {
+    EncodeInPieces(utf8, sink, encoding::detail::ShiftJisToEucPart);
 }
 
 std::string FileNameToCp932(std::string_view name) {

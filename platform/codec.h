@@ -38,6 +38,16 @@ std::string FileNameToCp932(std::string_view name);
 // sink in order, join to Cp932ToUtf8(bytes). Stops early when sink returns false.
 void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::string_view)>& sink);
 
+// Cp932ToUtf8(encoding::JisToShiftJis(jis)) and Cp932ToUtf8(encoding::EucToShiftJis(euc))
+// in one pass, in pieces as above.
+void JisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink);
+void EucToUtf8Pieces(std::string_view euc, const std::function<bool(std::string_view)>& sink);
+
+// encoding::ShiftJisToJis(Utf8ToCp932(utf8)) and encoding::ShiftJisToEuc(Utf8ToCp932(utf8))
+// in pieces as above, without a Shift_JIS copy of the whole text.
+void Utf8ToJisPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink);
+void Utf8ToEucPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink);
+
 // First code point of each private-use block above.
 inline constexpr char16_t kCarriedByteBase = 0xF700;
 inline constexpr char16_t kCarriedPairBase = 0xF000;

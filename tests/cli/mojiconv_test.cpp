@@ -14,6 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "encoding/encoding.h"
+#include "platform/codec.h"
+
 extern char** environ;
 
 namespace mojikoro::cli {
@@ -264,6 +267,54 @@ TEST_F(MojiconvFileTest, LargeInputFromFileAndPipeAgree) {
     EXPECT_EQ(fromPipe.status, 0);
     EXPECT_EQ(fromFile.out.size(), fromPipe.out.size());
     EXPECT_TRUE(fromFile.out == fromPipe.out);
+}
+
+// Outputs of several pieces (written as they are made) against the routines composed: the
+// conversions, decode of each kind and encode from both forms.
+TEST_F(MojiconvFileTest, LongOutputsEqualTheRoutinesComposed) {
+    namespace enc = mojikoro::encoding;
+    std::string sjis;
+    while (sjis.size() < (std::size_t{5} << 20))
+        sjis += "abc " + kSjis + "\x83\x41\x88\x9F\xB1\r\n" + kSjis + "x\x81\r\r\n";
+    const std::string jis = enc::ShiftJisToJis(sjis);
+    const std::string euc = enc::ShiftJisToEuc(sjis);
+    const std::string oldJis = enc::NormalizeOldJisEscapes(jis) + "\x1B$@$\"";
+    const std::string utf8 = platform::Cp932ToUtf8(sjis) + "\xE2\x82\xAC\xC0";
+    std::string stripped = jis;  // escapes lost on the way, for --add-escapes
+    std::erase(stripped, '\x1B');
+    auto shown = [](const std::string& text, bool addEscapes) {
+        return enc::DecodeForDisplay(text, addEscapes).text;
+    };
+    struct Row {
+        std::vector<std::string> args;
+        const std::string& input;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {{"sjis2jis"}, sjis, jis},
+        {{"jis2sjis"}, jis, enc::JisToShiftJis(jis)},
+        {{"sjis2euc"}, sjis, euc},
+        {{"euc2sjis"}, euc, enc::EucToShiftJis(euc)},
+        {{"decode"}, jis, platform::Cp932ToUtf8(shown(jis, false))},
+        {{"decode"}, oldJis, platform::Cp932ToUtf8(shown(oldJis, false))},
+        {{"decode"}, euc, platform::Cp932ToUtf8(shown(euc, false))},
+        {{"decode"}, sjis, platform::Cp932ToUtf8(sjis)},
+        {{"decode", "--add-escapes"}, stripped, platform::Cp932ToUtf8(shown(stripped, true))},
+        {{"decode", "--to", "sjis"}, jis, shown(jis, false)},
+        {{"decode", "--to", "sjis"}, euc, shown(euc, false)},
+        {{"encode", "--jis"}, utf8, enc::ShiftJisToJis(platform::Utf8ToCp932(utf8))},
+        {{"encode", "--euc"}, utf8, enc::ShiftJisToEuc(platform::Utf8ToCp932(utf8))},
+        {{"encode", "--jis", "--from", "sjis"}, sjis, jis},
+        {{"encode", "--euc", "--from", "sjis"}, sjis, euc},
+    };
+    for (const Row& r : rows) {
+        std::vector<std::string> args = r.args;
+        args.push_back(Write("input.txt", r.input));
+        const Result run = Mojiconv(args);
+        EXPECT_EQ(run.status, 0) << r.args[0];
+        EXPECT_EQ(run.out.size(), r.expected.size()) << r.args[0];
+        EXPECT_TRUE(run.out == r.expected) << r.args[0];
+    }
 }
 
 TEST(MojiconvPipeTest, ClosedReaderEndsQuietly) {

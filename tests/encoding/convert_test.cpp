@@ -4,6 +4,7 @@
 #include <string>
 
 #include "encoding/encoding.h"
+#include "encoding/steps.h"
 #include "tests/encoding/bytes.h"
 #include "tests/encoding/reference.h"
 
@@ -251,6 +252,14 @@ TEST_P(DecodeForDisplayTest, KindAndText) {
     if (inPlace.asGiven) {
         EXPECT_TRUE(inPlace.text.empty());
     }
+    // The plan that mojiconv decodes by leads to the same text.
+    const DisplayPlan plan = PlanDisplay(c.clip, c.addEscapes);
+    EXPECT_EQ(plan.kind, c.kind);
+    const std::string_view text = plan.Text(c.clip);
+    const std::string decoded = plan.decoder == DisplayDecoder::Jis   ? JisToShiftJis(text)
+                                : plan.decoder == DisplayDecoder::Euc ? EucToShiftJis(text)
+                                                                      : std::string(text);
+    EXPECT_EQ(Hex(decoded), Hex(c.shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -310,6 +319,100 @@ TEST(ReferenceTest, LongMixedTextMatches) {
     EXPECT_EQ(AddMissingEscapes(t), reference::AddMissingEscapes(t));
     EXPECT_EQ(EucToShiftJis(t), reference::EucToShiftJis(t));
     EXPECT_EQ(ShiftJisToEuc(t), reference::ShiftJisToEuc(t));
+}
+
+// A random text of the bytes that matter to the conversions (as above), of about `size`
+// bytes.
+std::string RandomText(std::mt19937& rng, std::size_t size) {
+    const int alphabet[] = {ESC,  '$',  '(',  'B',  '@',  'J', 0x22, CR,   LF,  0x82,
+                            0xA0, 0xA4, 0xE0, 0xFF, 0x80, 'a', 0x41, 0xA1, 0x9F};
+    std::uniform_int_distribution<int> pick(0, std::size(alphabet) - 1);
+    std::string t(size, '\0');
+    for (char& c : t) c = static_cast<char>(alphabet[pick(rng)]);
+    return t;
+}
+
+using PiecesRoutine = void (*)(std::string_view, const PieceSink&);
+
+struct PiecesCase {
+    const char* name;
+    Routine whole;
+    PiecesRoutine pieces;
+};
+
+class PiecesTest : public ::testing::TestWithParam<PiecesCase> {};
+
+// Texts of several pieces, random and the long mixed one: a piece must end only where the
+// whole result would have the same bytes.
+TEST_P(PiecesTest, PiecesJoinToTheWholeResult) {
+    const PiecesCase& c = GetParam();
+    std::mt19937 rng(99);
+    std::string mixed;
+    while (mixed.size() < (std::size_t{9} << 20))
+        mixed += kSampleJis + "\r\n" + kSampleSjis + kSampleEuc;
+    for (const std::string& text : {RandomText(rng, std::size_t{9} << 20), mixed}) {
+        std::string joined;
+        int pieces = 0;
+        c.pieces(text, [&](std::string_view piece) {
+            joined += piece;
+            ++pieces;
+            return true;
+        });
+        EXPECT_GE(pieces, 2);
+        EXPECT_TRUE(joined == c.whole(text));
+    }
+    // A sink that refuses gets nothing more.
+    int pieces = 0;
+    c.pieces(mixed, [&](std::string_view) { return ++pieces < 1; });
+    EXPECT_EQ(pieces, 1);
+}
+
+TEST_P(PiecesTest, EmptyTextGivesNoPiece) {
+    int pieces = 0;
+    GetParam().pieces("", [&](std::string_view) { return ++pieces != 0; });
+    EXPECT_EQ(pieces, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conversions, PiecesTest,
+    ::testing::Values(PiecesCase{"JisToShiftJis", JisToShiftJis, JisToShiftJisPieces},
+                      PiecesCase{"EucToShiftJis", EucToShiftJis, EucToShiftJisPieces},
+                      PiecesCase{"ShiftJisToJis", ShiftJisToJis, ShiftJisToJisPieces},
+                      PiecesCase{"ShiftJisToEuc", ShiftJisToEuc, ShiftJisToEucPieces}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The encoders over a text in two parts, cut at every position, with the bytes the first
+// part leaves put in front of the second: the same bytes as the whole text in one go.
+std::string InTwoParts(std::string_view text, std::size_t cut, bool jis) {
+    using detail::Byte;
+    detail::Writer out(text.size());
+    bool kanji = false;
+    auto part = [&](std::string_view bytes, bool last) {
+        const auto* p = reinterpret_cast<const Byte*>(bytes.data());
+        const Byte* end = p + bytes.size();
+        const Byte* stop = jis ? detail::ShiftJisToJisPart(p, end, last, kanji, out)
+                               : detail::ShiftJisToEucPart(p, end, last, out);
+        EXPECT_LE(end - stop, last ? 0 : 2);
+        return std::string(reinterpret_cast<const char*>(stop),
+                           static_cast<std::size_t>(end - stop));
+    };
+    const std::string left = part(text.substr(0, cut), false);
+    part(left + std::string(text.substr(cut)), true);
+    return std::string(out.View());
+}
+
+TEST(EncoderPartsTest, AnyCutGivesTheWholeResult) {
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> length(0, 24);
+    for (int iteration = 0; iteration < 3000; ++iteration) {
+        const std::string t = RandomText(rng, static_cast<std::size_t>(length(rng)));
+        const std::string jis = ShiftJisToJis(t);
+        const std::string euc = ShiftJisToEuc(t);
+        for (std::size_t cut = 0; cut <= t.size(); ++cut) {
+            ASSERT_EQ(Hex(InTwoParts(t, cut, true)), Hex(jis)) << Hex(t) << " cut " << cut;
+            ASSERT_EQ(Hex(InTwoParts(t, cut, false)), Hex(euc)) << Hex(t) << " cut " << cut;
+        }
+    }
 }
 
 }  // namespace

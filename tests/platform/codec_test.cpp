@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
+
+#include "encoding/encoding.h"
 
 namespace mojikoro::platform {
 namespace {
@@ -225,6 +228,134 @@ TEST(CodecTest, RandomBytesRoundTrip) {
         for (char& c : bytes) c = static_cast<char>(byte(rng));
         ASSERT_EQ(Utf8ToCp932(Cp932ToUtf8(bytes)), bytes) << Hex(bytes);
         ASSERT_EQ(Utf16ToCp932(Cp932ToUtf16(bytes)), bytes) << Hex(bytes);
+    }
+}
+
+using Pieces = void (*)(std::string_view, const std::function<bool(std::string_view)>&);
+
+std::string Joined(Pieces routine, std::string_view text, int* count = nullptr) {
+    std::string joined;
+    routine(text, [&](std::string_view piece) {
+        joined += piece;
+        if (count != nullptr) ++*count;
+        return true;
+    });
+    return joined;
+}
+
+std::string Pick(std::mt19937& rng, const std::vector<std::string>& alphabet, std::size_t size) {
+    std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
+    std::string t;
+    while (t.size() < size) t += alphabet[pick(rng)];
+    return t;
+}
+
+// The one-pass paths against the composition they stand for, on texts that take every
+// road: each of the 65,536 pairs (in a kanji segment, and as EUC) next to its neighbours,
+// random texts of escapes, JIS bytes, lead and trail bytes and ASCII, and texts of several
+// pieces.
+class FusedDecodingTest : public ::testing::Test {
+  protected:
+    static void Check(std::string_view text) {
+        ASSERT_TRUE(Joined(JisToUtf8Pieces, text) == Cp932ToUtf8(encoding::JisToShiftJis(text)))
+            << Hex(std::string(text.substr(0, 64)));
+        ASSERT_TRUE(Joined(EucToUtf8Pieces, text) == Cp932ToUtf8(encoding::EucToShiftJis(text)))
+            << Hex(std::string(text.substr(0, 64)));
+    }
+    const std::vector<std::string> alphabet_ = {
+        "\x1B$B",      "\x1B(B",      "\x1B(J",      "\x1B",        "$",
+        "B",           "$\"",         "0!",          "~~",          "!",
+        "\r\n",        "a",           Bytes({0x82}), Bytes({0xA0}), Bytes({0xA4, 0xA2}),
+        Bytes({0xFE}), Bytes({0x8E}), Bytes({0xB1}), Bytes({0xED}), Bytes({0x40}),
+        Bytes({0x80}), Bytes({0xFF}), Bytes({0x7F}), Bytes({0x5F})};
+};
+
+TEST_F(FusedDecodingTest, EveryPairInASegmentAndAsEuc) {
+    std::string pairs;
+    for (int code = 0; code < 0x10000; ++code) {
+        pairs += static_cast<char>(code >> 8);
+        pairs += static_cast<char>(code & 0xFF);
+    }
+    Check("\x1B$B" + pairs);
+    Check("\x1B$B" + pairs + "\x1B(B");
+    Check("\x1B$B" + pairs.substr(1));  // every pair shifted by a byte
+    Check(pairs);
+}
+
+TEST_F(FusedDecodingTest, RandomTexts) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<std::size_t> length(0, 40);
+    for (int i = 0; i < 20000; ++i) Check(Pick(rng, alphabet_, length(rng)));
+}
+
+TEST_F(FusedDecodingTest, LongTextsComeInPieces) {
+    std::mt19937 rng(12);
+    const std::string text = Pick(rng, alphabet_, std::size_t{6} << 20);
+    int pieces = 0;
+    Joined(JisToUtf8Pieces, text, &pieces);
+    EXPECT_GE(pieces, 2);
+    Check(text);
+    std::string kanji = "\x1B$B";
+    while (kanji.size() < (std::size_t{6} << 20)) kanji += "$\"0!~~$K";
+    Check(kanji);
+}
+
+class FusedEncodingTest : public ::testing::Test {
+  protected:
+    static void Check(std::string_view utf8) {
+        ASSERT_TRUE(Joined(Utf8ToJisPieces, utf8) == encoding::ShiftJisToJis(Utf8ToCp932(utf8)))
+            << Hex(std::string(utf8.substr(0, 64)));
+        ASSERT_TRUE(Joined(Utf8ToEucPieces, utf8) == encoding::ShiftJisToEuc(Utf8ToCp932(utf8)))
+            << Hex(std::string(utf8.substr(0, 64)));
+    }
+    // ASCII and line ends, kana and kanji, half-width kana, carried bytes and pairs,
+    // characters CP932 lacks, and broken sequences.
+    const std::vector<std::string> alphabet_ = {"a",
+                                                "\r",
+                                                "\n",
+                                                "\r\r\n",
+                                                "\xE3\x81\x82",
+                                                "\xE6\xBC\xA2",
+                                                "\xEF\xBD\xB1",
+                                                "\xEF\x9E\x81",
+                                                "\xEF\x80\x80",
+                                                "\xEF\x9F\xBF",
+                                                "\xCE\xB1",
+                                                "\xF0\x9F\x98\x80",
+                                                "\xE2\x82\xAC",
+                                                Bytes({0x80}),
+                                                Bytes({0xBF}),
+                                                Bytes({0xC0}),
+                                                Bytes({0xE3}),
+                                                Bytes({0xE3, 0x81}),
+                                                Bytes({0xF0, 0x9F}),
+                                                Bytes({0xFF})};
+};
+
+TEST_F(FusedEncodingTest, RandomTexts) {
+    std::mt19937 rng(13);
+    std::uniform_int_distribution<std::size_t> length(0, 40);
+    for (int i = 0; i < 20000; ++i) Check(Pick(rng, alphabet_, length(rng)));
+}
+
+// Parts of 64 KB: long texts, and long runs of continuation bytes where a part cannot end
+// just before the next character.
+TEST_F(FusedEncodingTest, LongTextsComeInParts) {
+    std::mt19937 rng(14);
+    const std::string text = Pick(rng, alphabet_, std::size_t{6} << 20);
+    int pieces = 0;
+    Joined(Utf8ToJisPieces, text, &pieces);
+    EXPECT_GE(pieces, 2);
+    Check(text);
+    for (std::size_t offset = 0; offset < 8; ++offset) {
+        std::string run(offset, 'a');
+        run += "\xE3\x81\x82";
+        while (run.size() < 200000) run += Bytes({0x80, 0x81, 0xBF}) + "\xEF\xBD\xB1";
+        Check(run);
+        // A part that ends inside a line end in kanji mode, or after a lone lead byte.
+        const std::string as(offset + (std::size_t{64} << 10) - 8, 'a');
+        Check(as + "\xE3\x81\x82\r\r\n\xE3\x81\x82");
+        Check(as + "\xEF\x9E\x81\r\r\n\xE3\x81\x82");
     }
 }
 

@@ -1,11 +1,27 @@
 // The codec never fails and decode-then-encode gives back every byte string, through UTF-8
-// and UTF-16; any input read as UTF-8 encodes without fault.
+// and UTF-16; any input read as UTF-8 encodes without fault; the one-pass conversions
+// between UTF-8 and JIS or EUC give what the routines composed give.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "encoding/encoding.h"
 #include "platform/codec.h"
+
+namespace {
+
+std::string Joined(void (*routine)(std::string_view, const std::function<bool(std::string_view)>&),
+                   std::string_view text) {
+    std::string joined;
+    routine(text, [&](std::string_view piece) {
+        joined += piece;
+        return true;
+    });
+    return joined;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -13,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Utf8ToCp932(Cp932ToUtf8(bytes)) != bytes) std::abort();
     if (Utf16ToCp932(Cp932ToUtf16(bytes)) != bytes) std::abort();
     if (Utf8ToCp932(bytes).size() > size) std::abort();
+    namespace enc = mojikoro::encoding;
+    if (Joined(JisToUtf8Pieces, bytes) != Cp932ToUtf8(enc::JisToShiftJis(bytes))) std::abort();
+    if (Joined(EucToUtf8Pieces, bytes) != Cp932ToUtf8(enc::EucToShiftJis(bytes))) std::abort();
+    if (Joined(Utf8ToJisPieces, bytes) != enc::ShiftJisToJis(Utf8ToCp932(bytes))) std::abort();
+    if (Joined(Utf8ToEucPieces, bytes) != enc::ShiftJisToEuc(Utf8ToCp932(bytes))) std::abort();
     std::u16string units(size / 2, u'\0');
     for (std::size_t i = 0; i < units.size(); ++i) {
         units[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);

@@ -1,0 +1,110 @@
+#pragma once
+// The JIS and EUC decodings as steps over a text, written once for every form of output:
+// `Out` receives runs of bytes that pass unchanged, runs of JIS pairs, EUC pairs and single
+// high bytes, and the "???" of a byte left without its partner. JisToShiftJis and
+// EucToShiftJis give it Shift_JIS bytes; the codec gives it UTF-8 for a single pass from
+// JIS or EUC to UTF-8.
+//
+// Out provides:
+//   void Raw(const Byte* p, std::size_t n);        bytes that pass unchanged
+//   void JisPairs(const Byte* p, std::size_t n);   n JIS pairs (row, cell bytes)
+//   Cursor Begin(std::size_t n);                   room for the steps of n input bytes
+//   Cursor Single(Cursor, Byte b);                 a high byte that stands alone
+//   Cursor EucPair(Cursor, Byte b1, Byte b2);
+//   Cursor Unpaired(Cursor);                       "???"
+//   void End(Cursor);
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "encoding/scan.h"
+
+namespace mojikoro::encoding::detail {
+
+// The two output bytes for every pair of input byte values: [first << 8 | second].
+struct PairBytes {
+    unsigned char bytes[2];
+};
+using PairTable = std::array<PairBytes, 0x10000>;
+// Shift_JIS bytes (or "??") of a JIS row and cell, and of an EUC pair: the pair arithmetic
+// of JisPairToShiftJis, worked out at compile time for every pair of byte values.
+extern const PairTable kShiftJisOfJis;
+extern const PairTable kShiftJisOfEuc;
+
+inline constexpr Byte kEsc = 0x1B;
+// Bytes handled between two promises of output room.
+inline constexpr std::ptrdiff_t kChunk = 1 << 16;
+
+// Finds ESC c1 c2 at or after p; returns end when there is none.
+inline const Byte* FindEscape(const Byte* p, const Byte* end, Byte c1, Byte c2) noexcept {
+    for (p = FindByte(p, end, kEsc); end - p >= 3; p = FindByte(p + 1, end, kEsc)) {
+        if (p[1] == c1 && p[2] == c2) return p;
+    }
+    return end;
+}
+
+// Finds the first kanji-out (ESC ( J or ESC ( B) at or after p; end when there is none.
+inline const Byte* FindKanjiOut(const Byte* p, const Byte* end) noexcept {
+    for (p = FindByte(p, end, kEsc); end - p >= 3; p = FindByte(p + 1, end, kEsc)) {
+        if (p[1] == '(' && (p[2] == 'J' || p[2] == 'B')) return p;
+    }
+    return end;
+}
+
+// JIS: text outside ESC $ B ... kanji-out passes unchanged (escapes dropped); inside, each
+// two bytes are a pair, and a byte left over is "???".
+template <class Out>
+void DecodeJisSteps(std::string_view text, Out& out) {
+    const auto* p = reinterpret_cast<const Byte*>(text.data());
+    const Byte* end = p + text.size();
+    while (p < end) {
+        const Byte* kanjiIn = FindEscape(p, end, '$', 'B');
+        out.Raw(p, static_cast<std::size_t>(kanjiIn - p));
+        if (kanjiIn == end) break;
+        const Byte* segment = kanjiIn + 3;
+        const Byte* segmentEnd = FindKanjiOut(segment, end);
+        const auto length = static_cast<std::size_t>(segmentEnd - segment);
+        out.JisPairs(segment, length / 2);
+        if (length % 2 != 0) out.End(out.Unpaired(out.Begin(1)));
+        p = segmentEnd == end ? end : segmentEnd + 3;
+    }
+}
+
+// EUC: ASCII passes; a high byte up to 0xA0 stands alone; any other high byte starts a pair
+// with the byte after it, or is "???" at the end of the text.
+template <class Out>
+void DecodeEucSteps(std::string_view text, Out& out) {
+    const auto* p = reinterpret_cast<const Byte*>(text.data());
+    const Byte* end = p + text.size();
+    while (p < end) {
+        const Byte* high = FindHigh(p, end);
+        out.Raw(p, static_cast<std::size_t>(high - p));
+        p = high;
+        // High bytes in chunks; a pair may take one byte past the chunk's end.
+        const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
+        auto w = out.Begin(static_cast<std::size_t>(stop - p) + 1);
+        while (p < stop && *p >= 0x80) {
+            if (*p <= 0xA0) {
+                w = out.Single(w, *p++);
+            } else if (end - p >= 2) {
+                w = out.EucPair(w, p[0], p[1]);
+                p += 2;
+            } else {
+                w = out.Unpaired(w);
+                ++p;
+            }
+        }
+        out.End(w);
+    }
+}
+
+// ShiftJisToEuc and ShiftJisToJis over a text that comes in parts, from p with the mode
+// kanji tells (false at the start). Returns where it stopped: at end, or, when more text
+// follows (!last), before the step that needs bytes past end; those bytes (at most two)
+// go in front of the next part. The parts' outputs join to the routine's result.
+const Byte* ShiftJisToEucPart(const Byte* p, const Byte* end, bool last, Writer& out);
+const Byte* ShiftJisToJisPart(const Byte* p, const Byte* end, bool last, bool& kanji, Writer& out);
+
+}  // namespace mojikoro::encoding::detail
