@@ -128,6 +128,9 @@ class ShiftJisOut {
     }
     // At most one byte out per byte in, but three for a byte left over.
     Cursor Begin(std::size_t n) { return out_.Room(n + 3); }
+    static const Byte* Ascii(Cursor& w, const Byte* p, const Byte* end) noexcept {
+        return detail::CopyAscii(p, end, w);
+    }
     static Cursor Single(Cursor w, Byte b) noexcept {
         *w = static_cast<char>(b);
         return w + 1;
@@ -286,25 +289,25 @@ namespace detail {
 
 const Byte* ShiftJisToEucPart(const Byte* p, const Byte* end, bool last, Writer& out) {
     while (p < end) {
-        const Byte* high = FindHigh(p, end);
-        out.PutRun(p, static_cast<std::size_t>(high - p));
-        p = high;
-        // High bytes in chunks: at most one byte out per byte in, but "???" for the last.
+        // In chunks: at most one byte out per byte in, but "???" for the last.
         const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
         char* w = out.Room(static_cast<std::size_t>(stop - p) + 3);
-        while (p < stop && *p >= 0x80) {
-            if (end - p >= 2) {
-                PutPair(w, kEucOfShiftJis, p[0], p[1]);
-                w += 2;
-                p += 2;
-            } else if (!last) {
-                out.Commit(w);
-                return p;
-            } else {
-                *w++ = '?';
-                *w++ = '?';
-                *w++ = '?';
-                ++p;
+        while (p < stop) {
+            p = detail::CopyAscii(p, stop, w);
+            while (p < stop && *p >= 0x80) {
+                if (end - p >= 2) {
+                    PutPair(w, kEucOfShiftJis, p[0], p[1]);
+                    w += 2;
+                    p += 2;
+                } else if (!last) {
+                    out.Commit(w);
+                    return p;
+                } else {
+                    *w++ = '?';
+                    *w++ = '?';
+                    *w++ = '?';
+                    ++p;
+                }
             }
         }
         out.Commit(w);
@@ -318,10 +321,13 @@ const Byte* ShiftJisToJisPart(const Byte* p, const Byte* end, bool last, bool& k
     while (p < end) {
         if (!kanji) {
             // Outside kanji mode every ASCII byte, line ends included, passes unchanged.
-            const Byte* high = FindHigh(p, end);
-            out.PutRun(p, static_cast<std::size_t>(high - p));
+            while (p < end && *p < 0x80) {
+                const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
+                char* w = out.Room(static_cast<std::size_t>(stop - p));
+                p = detail::CopyAscii(p, stop, w);
+                out.Commit(w);
+            }
             out.Room(kStep);
-            p = high;
             if (p == end) break;
             if (end - p == 1) {
                 if (!last) return p;

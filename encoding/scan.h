@@ -60,6 +60,28 @@ inline const Byte* FindHigh(const Byte* p, const Byte* end) noexcept {
     return p;
 }
 
+// Copies the bytes below 0x80 from p to w up to the first high byte or end, scanning and
+// copying in one pass; returns where it stopped (w moves as far). Sixteen-byte steps may
+// write up to fifteen bytes more than they copy: w must have room for end - p bytes.
+inline const Byte* CopyAscii(const Byte* p, const Byte* end, char*& w) noexcept {
+#ifdef __SSE2__
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(v));
+        if (mask != 0) {
+            const int n = std::countr_zero(mask);
+            w += n;
+            return p + n;
+        }
+        p += 16;
+        w += 16;
+    }
+#endif
+    while (p < end && *p < 0x80) *w++ = static_cast<char>(*p++);
+    return p;
+}
+
 // Flags (0x80 bits) the bytes of w that equal c; exact for the lowest flagged byte.
 inline std::uint64_t MatchByte(std::uint64_t w, Byte c) noexcept {
     std::uint64_t v = w ^ (kOnes * c);

@@ -9,6 +9,8 @@
 //   void Raw(const Byte* p, std::size_t n);        bytes that pass unchanged
 //   void JisPairs(const Byte* p, std::size_t n);   n JIS pairs (row, cell bytes)
 //   Cursor Begin(std::size_t n);                   room for the steps of n input bytes
+//   const Byte* Ascii(Cursor&, const Byte* p, const Byte* end);
+//                                                  passes one or more ASCII bytes from p
 //   Cursor Single(Cursor, Byte b);                 a high byte that stands alone
 //   Cursor EucPair(Cursor, Byte b1, Byte b2);
 //   Cursor Unpaired(Cursor);                       "???"
@@ -79,14 +81,13 @@ void DecodeEucSteps(std::string_view text, Out& out) {
     const auto* p = reinterpret_cast<const Byte*>(text.data());
     const Byte* end = p + text.size();
     while (p < end) {
-        const Byte* high = FindHigh(p, end);
-        out.Raw(p, static_cast<std::size_t>(high - p));
-        p = high;
-        // High bytes in chunks; a pair may take one byte past the chunk's end.
+        // In chunks; a pair may take one byte past the chunk's end.
         const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
         auto w = out.Begin(static_cast<std::size_t>(stop - p) + 1);
-        while (p < stop && *p >= 0x80) {
-            if (*p <= 0xA0) {
+        while (p < stop) {
+            if (*p < 0x80) {
+                p = out.Ascii(w, p, stop);
+            } else if (*p <= 0xA0) {
                 w = out.Single(w, *p++);
             } else if (end - p >= 2) {
                 w = out.EucPair(w, p[0], p[1]);

@@ -267,25 +267,27 @@ void DecodeCp932(std::string_view bytes, OutputBuffer<Char>& out) {
     const Byte* p = reinterpret_cast<const Byte*>(bytes.data());
     const Byte* end = p + bytes.size();
     while (p < end) {
-        const Byte* high = FindHigh(p, end);
-        const auto run = static_cast<std::size_t>(high - p);
-        Char* w = out.Room(run);
         // ASCII is itself in both forms.
         if constexpr (sizeof(Char) == 1) {
-            if (run != 0) std::memcpy(w, p, run);
-            w += run;
+            while (p < end && *p < 0x80) {
+                const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
+                char* w = out.Room(static_cast<std::size_t>(stop - p));
+                p = encoding::detail::CopyAscii(p, stop, w);
+                out.Commit(w);
+            }
         } else {
-            w = std::copy(p, high, w);
+            const Byte* high = FindHigh(p, end);
+            Char* w = out.Room(static_cast<std::size_t>(high - p));
+            out.Commit(std::copy(p, high, w));
+            p = high;
         }
-        out.Commit(w);
-        p = high;
         while (p < end && *p >= 0x80) {
             // A chunk whose worst case fits in what is reserved, so that the estimate,
             // not the worst case, decides when the text must move.
             const auto fits = static_cast<std::ptrdiff_t>(out.Spare() / kPerByte) - 1;
             const std::ptrdiff_t chunk = std::clamp<std::ptrdiff_t>(fits, 16, kChunk);
             const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, chunk);
-            w = out.Room(static_cast<std::size_t>(stop - p + 1) * kPerByte);
+            Char* w = out.Room(static_cast<std::size_t>(stop - p + 1) * kPerByte);
             // A pair when the two bytes make one (never for a single-byte character),
             // else the byte on its own. The step is a branch, not a computed value: in a
             // run of kanji it is predicted, so the next character does not wait for the
@@ -381,8 +383,7 @@ inline bool AnyHigh(const Byte* p, std::size_t n) noexcept {
 #endif
     std::uint64_t any = 0;
     if (n >= 8) {
-        for (std::size_t i = 0; i + 8 < n; i += 8) any |= Load8(p + i);
-        any |= Load8(p + n - 8);
+        any = Load8(p) | Load8(p + n - 8);
     } else if (n >= 4) {
         std::uint32_t first, last;
         std::memcpy(&first, p, 4);
@@ -435,7 +436,7 @@ class Utf8Out {
         while (p < end) {
             const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
             Cursor c = Begin(static_cast<std::size_t>(stop - p));
-            // Mostly a short run of ASCII between two kanji segments: copied with one
+            // Mostly a short run of ASCII between two kanji segments: copied after one
             // check of the whole run rather than a search that stops at every byte.
             if (c.pending == 0 && !AnyHigh(p, static_cast<std::size_t>(stop - p))) [[likely]] {
                 std::memcpy(c.w, p, static_cast<std::size_t>(stop - p));
@@ -444,10 +445,7 @@ class Utf8Out {
             }
             while (p < stop) {
                 if (c.pending == 0) {
-                    const Byte* high = FindHigh(p, stop);
-                    std::memcpy(c.w, p, static_cast<std::size_t>(high - p));
-                    c.w += high - p;
-                    p = high;
+                    p = encoding::detail::CopyAscii(p, stop, c.w);
                     if (p == stop) break;
                 }
                 c = Feed(c, *p++);
@@ -467,6 +465,14 @@ class Utf8Out {
     }
     // At most three bytes out per byte in, and the lead byte held from before.
     Cursor Begin(std::size_t n) { return {out_.Room(3 * n + 6), pending_}; }
+    // A byte held from before may pair with the first: that one goes through the codec.
+    const Byte* Ascii(Cursor& c, const Byte* p, const Byte* end) const noexcept {
+        if (c.pending != 0) {
+            c = Feed(c, *p);
+            return p + 1;
+        }
+        return encoding::detail::CopyAscii(p, end, c.w);
+    }
     Cursor Single(Cursor c, Byte b) const noexcept { return Feed(c, b); }
     Cursor EucPair(Cursor c, Byte b1, Byte b2) const noexcept {
         return Pair(c, fusedEuc, encoding::detail::kShiftJisOfEuc, b1, b2);
@@ -589,10 +595,9 @@ void EncodeUtf8(std::string_view utf8, OutputBuffer<char>& out) {
         const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
         char* w = out.Room(static_cast<std::size_t>(stop - p) + 3);
         while (p < stop) {
-            const Byte* high = FindHigh(p, stop);
-            if (high != p) std::memcpy(w, p, static_cast<std::size_t>(high - p));
-            w += high - p;
-            for (p = high; p < stop && *p >= 0x80;) {
+            // No character is written longer than its UTF-8, so the room holds the copy.
+            p = encoding::detail::CopyAscii(p, stop, w);
+            while (p < stop && *p >= 0x80) {
                 // Kana and kanji are three-byte sequences: take those on a short road.
                 if ((p[0] & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
                     (p[2] & 0xC0) == 0x80) [[likely]] {
