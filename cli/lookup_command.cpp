@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/io.h"
 #include "lookup/dict_file.h"
 #include "lookup/lookup_engine.h"
@@ -96,63 +97,45 @@ struct Options {
 
 // Empty text, or the reason for a usage error.
 std::string ParseOptions(int argc, char** argv, Options& options) {
-    bool endOfOptions = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view arg = argv[i];
+    Arguments args(argc, argv, 1);
+    while (args.Next()) {
+        const std::string_view arg = args.Name();
         std::string_view value;
-        bool hasValue = false;
-        if (!endOfOptions && arg.starts_with("--")) {
-            if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-                value = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
-                hasValue = true;
-            }
-        }
-        auto takeValue = [&]() -> bool {
-            if (hasValue) return true;
-            if (i + 1 >= argc) return false;
-            value = argv[++i];
-            return true;
-        };
-        auto format = [&](bool& utf8) -> std::string {
-            if (!takeValue()) return std::string(arg) + " needs utf8 or sjis";
-            if (value != "utf8" && value != "sjis") {
-                return std::string(arg) + " needs utf8 or sjis, not '" + std::string(value) + "'";
-            }
-            utf8 = value == "utf8";
-            return {};
-        };
-        if (endOfOptions || arg == "-" || !arg.starts_with("-")) {
+        if (args.Plain()) {
             if (options.hasPhrase) return "only one PHRASE may be given";
-            options.phrase = argv[i];
+            options.phrase = args.Whole();
             options.hasPhrase = true;
         } else if (arg == "--") {
-            endOfOptions = true;
-        } else if (arg == "--help" && !hasValue) {
+            args.EndOptions();
+        } else if (arg == "--help" && !args.HasInlineValue()) {
             options.help = true;
         } else if (arg == "--wordlist") {
-            if (!takeValue()) return "--wordlist needs a FILE";
+            if (!args.TakeValue(value)) return "--wordlist needs a FILE";
             if (options.hasWordList) return "only one --wordlist may be given";
             options.wordList = std::string(value);
             options.hasWordList = true;
         } else if (arg == "--dict") {
-            if (!takeValue()) return "--dict needs a FILE";
+            if (!args.TakeValue(value)) return "--dict needs a FILE";
             if (options.dicts.size() == 9) return "at most nine dictionaries may be given";
             options.dicts.push_back(ParseDict(value));
         } else if (arg == "--threshold") {
-            const auto kb = takeValue() ? ParseCount(value, std::numeric_limits<std::int32_t>::max()) : std::nullopt;
+            const auto kb = args.TakeValue(value)
+                                ? ParseCount(value, std::numeric_limits<std::int32_t>::max())
+                                : std::nullopt;
             if (!kb) return "--threshold needs a number of kilobytes from 0 to 2147483647";
             options.threshold = static_cast<std::int32_t>(*kb);
         } else if (arg == "--max-hits") {
-            const auto n = takeValue() ? ParseCount(value, std::numeric_limits<std::int16_t>::max()) : std::nullopt;
+            const auto n = args.TakeValue(value)
+                               ? ParseCount(value, std::numeric_limits<std::int16_t>::max())
+                               : std::nullopt;
             if (!n) return "--max-hits needs a number from 0 to 32767";
             options.maxHits = static_cast<std::int16_t>(*n);
         } else if (arg == "--from") {
-            if (std::string reason = format(options.fromUtf8); !reason.empty()) return reason;
+            if (std::string reason = args.TakeFormat(options.fromUtf8); !reason.empty()) return reason;
         } else if (arg == "--to") {
-            if (std::string reason = format(options.toUtf8); !reason.empty()) return reason;
+            if (std::string reason = args.TakeFormat(options.toUtf8); !reason.empty()) return reason;
         } else {
-            return "unknown option '" + std::string(argv[i]) + "'";
+            return "unknown option '" + std::string(args.Whole()) + "'";
         }
     }
     if (!options.hasPhrase && !options.help) return "a PHRASE is needed";

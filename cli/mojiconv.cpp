@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/arguments.h"
 #include "cli/io.h"
 #include "cli/lookup_command.h"
 #include "encoding/encoding.h"
@@ -90,14 +91,6 @@ struct Options {
     int jisOrEuc = 0;  // 1 --jis, 2 --euc
     std::string file = "-";
 };
-
-enum class Format { Utf8, Sjis, Bad };
-
-Format ParseFormat(std::string_view value) {
-    if (value == "utf8") return Format::Utf8;
-    if (value == "sjis") return Format::Sjis;
-    return Format::Bad;
-}
 
 struct Command {
     std::string_view name;
@@ -193,55 +186,32 @@ std::vector<Command> Commands() {
 std::string ParseOptions(const Command& command, int argc, char** argv, Options& options,
                          bool& help) {
     bool fileSeen = false;
-    bool endOfOptions = false;
-    for (int i = 0; i < argc; ++i) {
-        std::string_view arg = argv[i];
-        std::string_view value;
-        bool hasValue = false;
-        if (!endOfOptions && arg.starts_with("--")) {
-            if (const auto eq = arg.find('='); eq != std::string_view::npos) {
-                value = arg.substr(eq + 1);
-                arg = arg.substr(0, eq);
-                hasValue = true;
-            }
-        }
-        auto takeValue = [&]() -> bool {
-            if (hasValue) return true;
-            if (i + 1 >= argc) return false;
-            value = argv[++i];
-            return true;
-        };
-        if (endOfOptions || arg == "-" || !arg.starts_with("-")) {
+    Arguments args(argc, argv, 0);
+    while (args.Next()) {
+        const std::string_view arg = args.Name();
+        const bool bare = !args.HasInlineValue();
+        if (args.Plain()) {
             if (fileSeen) return "only one FILE may be given";
-            options.file = std::string(argv[i]);
+            options.file = std::string(args.Whole());
             fileSeen = true;
         } else if (arg == "--") {
-            endOfOptions = true;
-        } else if (arg == "--help" && !hasValue) {
+            args.EndOptions();
+        } else if (arg == "--help" && bare) {
             help = true;
-        } else if (command.takesDecodeOptions && arg == "--add-escapes" && !hasValue) {
+        } else if (command.takesDecodeOptions && arg == "--add-escapes" && bare) {
             options.addEscapes = true;
         } else if (command.takesDecodeOptions && arg == "--to") {
-            if (!takeValue()) return "--to needs utf8 or sjis";
-            const Format f = ParseFormat(value);
-            if (f == Format::Bad)
-                return "--to needs utf8 or sjis, not '" + std::string(value) + "'";
-            options.toUtf8 = f == Format::Utf8;
+            if (std::string reason = args.TakeFormat(options.toUtf8); !reason.empty()) return reason;
         } else if (command.takesEncodeOptions && arg == "--from") {
-            if (!takeValue()) return "--from needs utf8 or sjis";
-            const Format f = ParseFormat(value);
-            if (f == Format::Bad) {
-                return "--from needs utf8 or sjis, not '" + std::string(value) + "'";
-            }
-            options.fromUtf8 = f == Format::Utf8;
-        } else if (command.takesEncodeOptions && (arg == "--jis" || arg == "--euc") && !hasValue) {
+            if (std::string reason = args.TakeFormat(options.fromUtf8); !reason.empty()) return reason;
+        } else if (command.takesEncodeOptions && (arg == "--jis" || arg == "--euc") && bare) {
             const int wanted = arg == "--jis" ? 1 : 2;
             if (options.jisOrEuc != 0 && options.jisOrEuc != wanted) {
                 return "encode takes one of --jis and --euc";
             }
             options.jisOrEuc = wanted;
         } else {
-            return "unknown option '" + std::string(argv[i]) + "' for " + std::string(command.name);
+            return "unknown option '" + std::string(args.Whole()) + "' for " + std::string(command.name);
         }
     }
     if (command.takesEncodeOptions && options.jisOrEuc == 0 && !help) {
