@@ -10,20 +10,7 @@ mojikoro=$(readlink -f "${1:-$here/build/app/mojikoro}")
 out=$(readlink -f "${2:-$here/docs}")
 mkdir -p "$out"
 [ -x "$mojikoro" ] || { echo "screenshots: no program at $mojikoro (run make build first)" >&2; exit 1; }
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "screenshots: $*" >&2; exit 1; }
-wait_for() {
-  local n=$1; shift
-  for _ in $(seq "$n"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
+source "$here/tests/e2e/x_session.sh"
 window() {  # window TITLE-REGEX: the visible window of the program with that title
   local w=
   for _ in $(seq 50); do
@@ -39,7 +26,6 @@ shoot() {  # shoot WINDOW NAME: the window with its frame, as a small palette PN
   echo "wrote $out/$2 ($(stat -c %s "$out/$2") bytes)"
 }
 
-source "$here/tests/e2e/x_session.sh"
 start_xvfb
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/run LC_ALL=C.UTF-8
 unset DBUS_SESSION_BUS_ADDRESS

@@ -10,25 +10,11 @@
 set -u
 mojikoro=$1
 part=${2:-all}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; for f in "$work"/*.log; do echo "== $f"; cat "$f"; done >&2; exit 1; }
-wait_for() {
-    local n=$1; shift
-    for _ in $(seq "$n"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-    return 1
-}
+source "$(dirname "$0")/x_session.sh"
 [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fail "run me under dbus-run-session"
 export PATH=/usr/bin:/bin:$PATH
 
 # 1024 x 768 pixels at 96 dpi: 15360 x 11520 twips.
-source "$(dirname "$0")/x_session.sh"
 start_xvfb 1024x768x24 -dpi 96
 start_openbox
 

@@ -6,24 +6,8 @@
 # Usage: edit_window_stacking.sh PROBE_BINARY
 set -u
 probe=$1
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    exec 3>&- 4>&- 2>/dev/null
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-    wait 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; for f in "$work"/*.log; do echo "== $f"; cat "$f"; done >&2; exit 1; }
-
-wait_for() {
-    local n=$1; shift
-    for _ in $(seq "$n"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-    return 1
-}
-
 source "$(dirname "$0")/x_session.sh"
+
 export QT_QPA_PLATFORM=xcb
 unset DBUS_SESSION_BUS_ADDRESS
 start_xvfb

@@ -7,22 +7,8 @@
 # Usage: single_instance_e2e.sh MOJIKORO
 set -u
 mojikoro=${1:?path to mojikoro}
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; for f in "$work"/*.log; do echo "== $f"; cat "$f"; done >&2; exit 1; }
-wait_for() {
-  local n=$1; shift
-  for _ in $(seq "$n"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
-
 source "$(dirname "$0")/x_session.sh"
+
 start_xvfb
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/run
 unset DBUS_SESSION_BUS_ADDRESS

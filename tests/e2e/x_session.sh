@@ -1,7 +1,29 @@
-# Sourced by the end-to-end scripts after they define $work, the pids array, fail and
-# wait_for (tenths of a second): a private Xvfb on a display number the server picks itself,
-# so scripts running side by side never share one, and openbox where stacking or focus
-# matters. The waits are long because a loaded CI machine can take seconds to start them.
+# Sourced by the end-to-end scripts. The harness: a work directory, the pids array of the
+# processes started (killed at exit), fail (prints the logs kept in $work and ends), and
+# wait_for N COMMAND (tries for up to N tenths of a second). Then a private Xvfb on a
+# display number the server picks itself, so scripts running side by side never share one,
+# and openbox where stacking or focus matters. The waits are long because a loaded CI
+# machine can take seconds to start them.
+work=$(mktemp -d)
+pids=()
+x_session_cleanup() {
+    exec 3>&- 4>&- 2>/dev/null
+    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap x_session_cleanup EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    for f in "$work"/*.log; do [ -e "$f" ] && { echo "== $f"; cat "$f"; }; done >&2
+    exit 1
+}
+wait_for() {
+    local n=$1; shift
+    for _ in $(seq "$n"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
+    return 1
+}
+
 x_start_timeout=${X_START_TIMEOUT:-600}
 
 # start_xvfb [SCREEN [XVFB ARGS...]]: SCREEN defaults to 1024x768x24; sets DISPLAY.

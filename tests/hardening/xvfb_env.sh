@@ -1,18 +1,5 @@
 # Sourced by the Xvfb scripts here: a work directory, a private Xvfb on a free display and
 # cleanup of everything started, by process id.
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-wait_for() {
-  local n=$1; shift
-  for _ in $(seq "$n"); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done
-  return 1
-}
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/x_session.sh"
 start_xvfb
 
