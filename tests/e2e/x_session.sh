@@ -6,12 +6,25 @@
 # machine can take seconds to start them.
 work=$(mktemp -d)
 pids=()
+# Asks every process started to end, gives each up to 5 s, then kills what is left, so a
+# process stuck on a loaded machine cannot hold the test until its timeout.
 x_session_cleanup() {
     exec 3>&- 4>&- 2>/dev/null
+    local p
     for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${pids[@]}"; do
+        for _ in $(seq 50); do
+            [ -r "/proc/$p/stat" ] || break
+            case $(sed 's/^.*) //' "/proc/$p/stat" 2>/dev/null) in Z*) break ;; esac
+            sleep 0.1
+        done
+        kill -9 "$p" 2>/dev/null || true
+    done
     wait 2>/dev/null || true
     rm -rf "$work"
 }
+# xdotool's --sync waits never end when the window manager does not do what was asked.
+xdotool() { timeout 20 /usr/bin/xdotool "$@"; }
 trap x_session_cleanup EXIT
 fail() {
     echo "FAIL: $*" >&2
