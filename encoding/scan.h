@@ -178,6 +178,8 @@ class OutputBuffer {
         return out_.data() + len_;
     }
     Char* Cursor() noexcept { return out_.data() + len_; }
+    // The units written so far, to change in place.
+    Char* Data() noexcept { return out_.data(); }
     std::basic_string_view<Char> View() const noexcept { return {out_.data(), len_}; }
     // Starts again from the beginning, keeping the memory already written once.
     void Clear() noexcept { len_ = 0; }

@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "encoding/scan.h"
@@ -637,32 +641,97 @@ std::size_t Utf8PartEnd(std::string_view utf8, std::size_t size) {
     return utf8.size();
 }
 
-// UTF-8 to CP932 a part at a time into one small buffer, each part then through `part`
-// (an encoding::detail::ShiftJisTo...Part) into pieces for sink. The bytes a part leaves
-// go in front of the next one.
+// UTF-8 to CP932 a part at a time into small buffers, each part then through `part` (an
+// encoding::detail::ShiftJisTo...Part) into pieces for sink. The bytes a part leaves go in
+// front of the next one, in a gap kept there for them. On a long text the UTF-8 side runs
+// on a second thread a few parts ahead: the two sides take about as long each.
 template <class Part>
 void EncodeInPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink,
                     Part part) {
     // Small enough that the Shift_JIS of a part is still in the cache when it is read.
     constexpr std::size_t kPart = std::size_t{64} << 10;
+    constexpr std::size_t kGap = 2;  // what ShiftJisTo...Part may leave
+    constexpr std::size_t kSlots = 4;
     OutputBuffer<char> out(utf8.size() + utf8.size() / 4 + 16, sink);
-    OutputBuffer<char> sjis(kPart + 16);
-    char left[2];
+    struct Slot {
+        // Reserved once: filling a part never allocates.
+        OutputBuffer<char> sjis{kGap + kPart + 16};
+        bool last = false;
+    };
+    // Encodes the next part of rest into slot, behind the gap.
+    auto produce = [kPart](std::string_view& rest, Slot& slot) {
+        const std::size_t cut = Utf8PartEnd(rest, std::min(kPart, rest.size()));
+        slot.sjis.Clear();
+        slot.sjis.Room(kGap);
+        slot.sjis.Put("\0\0", kGap);
+        EncodeUtf8(rest.substr(0, cut), slot.sjis);
+        rest.remove_prefix(cut);
+        slot.last = rest.empty();
+    };
+    char left[kGap];
     std::size_t leftCount = 0;
-    for (bool last = false; !last && !out.Refused();) {
-        const std::size_t cut = Utf8PartEnd(utf8, std::min(kPart, utf8.size()));
-        last = cut == utf8.size();
-        sjis.Clear();
-        sjis.Room(leftCount);
-        sjis.Put(left, leftCount);
-        EncodeUtf8(utf8.substr(0, cut), sjis);
-        utf8.remove_prefix(cut);
-        const std::string_view text = sjis.View();
-        const auto* begin = reinterpret_cast<const Byte*>(text.data());
-        const Byte* end = begin + text.size();
-        const Byte* stop = part(begin, end, last, out);
+    auto consume = [&](Slot& slot) {
+        char* data = slot.sjis.Data();
+        std::memcpy(data + kGap - leftCount, left, leftCount);
+        const auto* begin = reinterpret_cast<const Byte*>(data + kGap - leftCount);
+        const auto* end = reinterpret_cast<const Byte*>(data + slot.sjis.View().size());
+        const Byte* stop = part(begin, end, slot.last, out);
         leftCount = static_cast<std::size_t>(end - stop);
         std::memcpy(left, stop, leftCount);
+        return !slot.last && !out.Refused();
+    };
+
+    std::vector<Slot> slots(utf8.size() > 2 * kPart ? kSlots : 1);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t produced = 0;
+    std::size_t consumed = 0;
+    bool stopped = false;
+    std::thread producer;
+    if (slots.size() > 1) {
+        try {
+            producer = std::thread([&] {
+                for (std::size_t i = 0;; ++i) {
+                    {
+                        std::unique_lock lock(mutex);
+                        changed.wait(lock, [&] { return stopped || i - consumed < kSlots; });
+                        if (stopped) return;
+                    }
+                    Slot& slot = slots[i % kSlots];
+                    produce(utf8, slot);
+                    {
+                        const std::lock_guard lock(mutex);
+                        produced = i + 1;
+                    }
+                    changed.notify_all();
+                    if (slot.last) return;
+                }
+            });
+        } catch (const std::system_error&) {
+            slots.resize(1);  // no thread to be had: one part after the other
+        }
+    }
+    if (!producer.joinable()) {
+        while (true) {
+            produce(utf8, slots[0]);
+            if (!consume(slots[0])) break;
+        }
+    } else {
+        for (std::size_t i = 0;; ++i) {
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock, [&] { return produced > i; });
+            }
+            const bool more = consume(slots[i % kSlots]);
+            {
+                const std::lock_guard lock(mutex);
+                consumed = i + 1;
+                stopped = !more;
+            }
+            changed.notify_all();
+            if (!more) break;
+        }
+        producer.join();
     }
     out.Drain();
 }

@@ -44,7 +44,8 @@ void JisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_
 void EucToUtf8Pieces(std::string_view euc, const std::function<bool(std::string_view)>& sink);
 
 // encoding::ShiftJisToJis(Utf8ToCp932(utf8)) and encoding::ShiftJisToEuc(Utf8ToCp932(utf8))
-// in pieces as above, without a Shift_JIS copy of the whole text.
+// in pieces as above, without a Shift_JIS copy of the whole text. A long text is read on a
+// second thread, a few parts ahead; sink is called on the calling thread only.
 void Utf8ToJisPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink);
 void Utf8ToEucPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink);
 
