@@ -4,7 +4,8 @@ namespace mojikoro::mainwin {
 
 std::string NumberedItemCaption(int n, std::string_view text) {
     constexpr std::size_t kShown = 20;
-    std::string caption = "&" + std::to_string(n) + "  ";
+    // "&" appended to, not prepended: GCC 12 at -O3 warns falsely (-Wrestrict) on "&" + text.
+    std::string caption = std::string("&").append(std::to_string(n)).append("  ");
     caption += text.substr(0, kShown);
     if (text.size() > kShown) caption += "...";
     return caption;

@@ -81,7 +81,10 @@ RestoredString RestoreStoredString(const StoredStrings& strings, int n, std::str
 
 StoredMenu StoredMenuAtDesign() {
     StoredMenu menu;
-    for (int n = 1; n <= kStoredStringCount; ++n) menu.Item(n) = {false, "&" + std::to_string(n)};
+    // "&" appended to, not prepended: GCC 12 at -O3 warns falsely (-Wrestrict) on "&" + text.
+    for (int n = 1; n <= kStoredStringCount; ++n) {
+        menu.Item(n) = {false, std::string("&").append(std::to_string(n))};
+    }
     return menu;
 }
 
