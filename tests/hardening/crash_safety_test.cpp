@@ -123,8 +123,9 @@ TEST(CrashSafety, SettingsSavedAtTheEndOfTheRunKeepEveryKeyWhole) {
         ASSERT_EQ(lineCount(*text), lineCount(original)) << "lines lost or added after kill " << round;
         for (const Key& k : keys) {
             const std::string v = platform::GetProfileString(*text, k.section, k.key, "<missing>", 255);
-            // The default file's "1400" has no blank; the saves write " 1400".
-            const bool ok = v == k.a || v == k.b || (k.a.starts_with(' ') && v == k.a.substr(1));
+            // The saves write " 1400" with its blank; the reader trims blanks around a value.
+            const auto trimmed = [](const std::string& s) { return s.starts_with(' ') ? s.substr(1) : s; };
+            const bool ok = v == trimmed(k.a) || v == trimmed(k.b);
             ASSERT_TRUE(ok) << k.key << " = \"" << v << "\" after kill " << round;
         }
         EXPECT_EQ(platform::GetProfileString(*text, "Dictionaries", "Dictionary3 Path", "", 255), "/srv/dict/EDICT");
