@@ -6,6 +6,7 @@
 #include "encoding/encoding.h"
 #include "encoding/steps.h"
 #include "tests/encoding/bytes.h"
+#include "tests/encoding/pieces.h"
 #include "tests/encoding/reference.h"
 
 namespace mojikoro::encoding {
@@ -381,25 +382,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PiecesCase{"ShiftJisToEuc", ShiftJisToEuc, ShiftJisToEucPieces}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The encoders over a text in two parts, cut at every position, with the bytes the first
-// part leaves put in front of the second: the same bytes as the whole text in one go.
-std::string InTwoParts(std::string_view text, std::size_t cut, bool jis) {
-    using detail::Byte;
-    detail::Writer out(text.size());
-    bool kanji = false;
-    auto part = [&](std::string_view bytes, bool last) {
-        const auto* p = reinterpret_cast<const Byte*>(bytes.data());
-        const Byte* end = p + bytes.size();
-        const Byte* stop = jis ? detail::ShiftJisToJisPart(p, end, last, kanji, out)
-                               : detail::ShiftJisToEucPart(p, end, last, out);
-        EXPECT_LE(end - stop, last ? 0 : 2);
-        return std::string(reinterpret_cast<const char*>(stop),
-                           static_cast<std::size_t>(end - stop));
-    };
-    const std::string left = part(text.substr(0, cut), false);
-    part(left + std::string(text.substr(cut)), true);
-    return std::string(out.View());
-}
 
 TEST(EncoderPartsTest, AnyCutGivesTheWholeResult) {
     std::mt19937 rng(5);
@@ -409,8 +391,11 @@ TEST(EncoderPartsTest, AnyCutGivesTheWholeResult) {
         const std::string jis = ShiftJisToJis(t);
         const std::string euc = ShiftJisToEuc(t);
         for (std::size_t cut = 0; cut <= t.size(); ++cut) {
-            ASSERT_EQ(Hex(InTwoParts(t, cut, true)), Hex(jis)) << Hex(t) << " cut " << cut;
-            ASSERT_EQ(Hex(InTwoParts(t, cut, false)), Hex(euc)) << Hex(t) << " cut " << cut;
+            // The encoders over the text in two parts give the same bytes as in one go.
+            ASSERT_EQ(Hex(mojikoro::testing::InTwoParts(t, cut, true).value_or("part left too much")), Hex(jis))
+                << Hex(t) << " cut " << cut;
+            ASSERT_EQ(Hex(mojikoro::testing::InTwoParts(t, cut, false).value_or("part left too much")), Hex(euc))
+                << Hex(t) << " cut " << cut;
         }
     }
 }

@@ -8,40 +8,12 @@
 
 #include "encoding/encoding.h"
 #include "encoding/steps.h"
+#include "tests/encoding/pieces.h"
 #include "tests/encoding/reference.h"
 
-namespace {
-
 using namespace mojikoro::encoding;
-
-std::string Joined(void (*routine)(std::string_view, const PieceSink&), std::string_view text) {
-    std::string joined;
-    routine(text, [&](std::string_view piece) {
-        joined += piece;
-        return true;
-    });
-    return joined;
-}
-
-std::string InTwoParts(std::string_view text, std::size_t cut, bool jis) {
-    using detail::Byte;
-    detail::Writer out(text.size());
-    bool kanji = false;
-    auto part = [&](std::string_view bytes, bool last) {
-        const auto* p = reinterpret_cast<const Byte*>(bytes.data());
-        const Byte* end = p + bytes.size();
-        const Byte* stop = jis ? detail::ShiftJisToJisPart(p, end, last, kanji, out)
-                               : detail::ShiftJisToEucPart(p, end, last, out);
-        if (end - stop > (last ? 0 : 2)) std::abort();
-        return std::string(reinterpret_cast<const char*>(stop),
-                           static_cast<std::size_t>(end - stop));
-    };
-    const std::string left = part(text.substr(0, cut), false);
-    part(left + std::string(text.substr(cut)), true);
-    return std::string(out.View());
-}
-
-}  // namespace
+using mojikoro::testing::InTwoParts;
+using mojikoro::testing::Joined;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -57,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Joined(ShiftJisToJisPieces, text) != ShiftJisToJis(text)) std::abort();
     if (Joined(ShiftJisToEucPieces, text) != ShiftJisToEuc(text)) std::abort();
     const std::size_t cut = size == 0 ? 0 : data[0] % (size + 1);
-    if (InTwoParts(text, cut, true) != ShiftJisToJis(text)) std::abort();
-    if (InTwoParts(text, cut, false) != ShiftJisToEuc(text)) std::abort();
+    if (InTwoParts(text, cut, true) != std::optional(ShiftJisToJis(text))) std::abort();
+    if (InTwoParts(text, cut, false) != std::optional(ShiftJisToEuc(text))) std::abort();
     if (size >= 2) {
         const JisPair j = ShiftJisPairToJis(data[0], data[1]);
         if (j.row < 0x21 || j.row > 0x7E || j.cell < 0x21 || j.cell > 0x7E) std::abort();

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "encoding/encoding.h"
+#include "tests/encoding/pieces.h"
 
 namespace mojikoro::platform {
 namespace {
+
+using mojikoro::testing::Joined;
 
 std::string Bytes(std::initializer_list<int> bytes) {
     std::string s;
@@ -231,17 +234,6 @@ TEST(CodecTest, RandomBytesRoundTrip) {
     }
 }
 
-using Pieces = void (*)(std::string_view, const std::function<bool(std::string_view)>&);
-
-std::string Joined(Pieces routine, std::string_view text, int* count = nullptr) {
-    std::string joined;
-    routine(text, [&](std::string_view piece) {
-        joined += piece;
-        if (count != nullptr) ++*count;
-        return true;
-    });
-    return joined;
-}
 
 std::string Pick(std::mt19937& rng, const std::vector<std::string>& alphabet, std::size_t size) {
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);

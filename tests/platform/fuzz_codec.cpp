@@ -8,20 +8,9 @@
 
 #include "encoding/encoding.h"
 #include "platform/codec.h"
+#include "tests/encoding/pieces.h"
 
-namespace {
-
-std::string Joined(void (*routine)(std::string_view, const std::function<bool(std::string_view)>&),
-                   std::string_view text) {
-    std::string joined;
-    routine(text, [&](std::string_view piece) {
-        joined += piece;
-        return true;
-    });
-    return joined;
-}
-
-}  // namespace
+using mojikoro::testing::Joined;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
