@@ -4,14 +4,13 @@
 // none).
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QSocketNotifier>
 
 #include <cstdio>
 #include <string>
 
-#include <unistd.h>
 
 #include "platform/qt/input_method.h"
+#include "tests/e2e/probe_commands.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -22,25 +21,17 @@ int main(int argc, char** argv) {
     window.activateWindow();
     window.setFocus();
     const auto ime = mojikoro::platform::qt::CreateInputMethodService();
-    std::printf("window %llu\n", static_cast<unsigned long long>(window.winId()));
-    std::fflush(stdout);
-
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buffer[64] = {};
-        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer - 1);
-        const std::string command = n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : "quit";
+    return RunProbeCommands(app, window, [&](const std::string& command) {
         if (command.starts_with("open")) {
             mojikoro::platform::qt::SetInputMethod(*ime, 1);
         } else if (command.starts_with("close")) {
             mojikoro::platform::qt::SetInputMethod(*ime, 2);
         } else if (!command.starts_with("state")) {
-            app.quit();
-            return;
+            return false;
         }
         const auto open = ime->IsOpen();
         std::printf("state %s\n", !open ? "none" : *open ? "open" : "closed");
         std::fflush(stdout);
+        return true;
     });
-    return app.exec();
 }

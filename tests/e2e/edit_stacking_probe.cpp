@@ -3,16 +3,15 @@
 // is set above before it is shown, with --above-at-show right after show(), before the window
 // manager has taken it on.
 #include <QApplication>
-#include <QSocketNotifier>
 #include <QTextStream>
 #include <QWidget>
 
 #include <cstdio>
 #include <string>
 
-#include <unistd.h>
 
 #include "platform/qt/window_stacking.h"
+#include "tests/e2e/probe_commands.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -27,24 +26,16 @@ int main(int argc, char** argv) {
     if (app.arguments().contains(QStringLiteral("--above-at-show"))) {
         mojikoro::platform::qt::SetStaysAbove(window, true);
     }
-    std::printf("window %llu\n", static_cast<unsigned long long>(window.winId()));
-    std::fflush(stdout);
-
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char buffer[64] = {};
-        const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer - 1);
-        const std::string command = n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : "quit";
+    return RunProbeCommands(app, window, [&](const std::string& command) {
         if (command.starts_with("above")) {
             mojikoro::platform::qt::SetStaysAbove(window, true);
         } else if (command.starts_with("normal")) {
             mojikoro::platform::qt::SetStaysAbove(window, false);
         } else {
-            app.quit();
-            return;
+            return false;
         }
         std::printf("done\n");
         std::fflush(stdout);
+        return true;
     });
-    return app.exec();
 }
