@@ -1,5 +1,7 @@
 #include "cli/io.h"
 
+#include <cstdio>
+
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -94,6 +96,20 @@ WriteResult WriteAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return WriteResult::Ok;
+}
+
+void PrintError(std::string_view program, std::string_view message) {
+    std::string line(program);
+    line += ": ";
+    line += message;
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+int UsageError(std::string_view program, std::string_view reason, std::string_view usage) {
+    PrintError(program, reason);
+    std::fwrite(usage.data(), 1, usage.size(), stderr);
+    return kUsageStatus;
 }
 
 }  // namespace mojikoro::cli

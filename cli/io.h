@@ -34,4 +34,10 @@ enum class WriteResult { Ok, BrokenPipe, Failed };
 // the result is Failed.
 WriteResult WriteAll(int fd, std::string_view bytes);
 
+// "PROGRAM: message" as one line on standard error.
+void PrintError(std::string_view program, std::string_view message);
+// The reason and then the usage on standard error; returns the usage-error exit status.
+int UsageError(std::string_view program, std::string_view reason, std::string_view usage);
+inline constexpr int kUsageStatus = 2;
+
 }  // namespace mojikoro::cli

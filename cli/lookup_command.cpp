@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kHits = 0;
 constexpr int kNoHits = 1;
-constexpr int kUsageOrFile = 2;
+constexpr int kUsageOrFile = kUsageStatus;
 
 constexpr std::string_view kLookupUsage =
     "Usage: mojiconv lookup [--wordlist FILE] [--dict FILE[:SJIS|JIS|EUC|ASCII]]...\n"
@@ -42,18 +42,9 @@ constexpr std::string_view kLookupUsage =
     "Exit status: 0 at least one hit, 1 none, 2 a usage error or a file that cannot be\n"
     "read.\n";
 
-void PrintError(std::string_view message) {
-    std::string line = "mojiconv lookup: ";
-    line += message;
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
-}
+void PrintError(std::string_view message) { cli::PrintError("mojiconv lookup", message); }
 
-int UsageError(std::string_view reason) {
-    PrintError(reason);
-    std::fwrite(kLookupUsage.data(), 1, kLookupUsage.size(), stderr);
-    return kUsageOrFile;
-}
+int UsageError(std::string_view reason) { return cli::UsageError("mojiconv lookup", reason, kLookupUsage); }
 
 // A decimal number in [0, max]; nothing for anything else.
 std::optional<std::int64_t> ParseCount(std::string_view text, std::int64_t max) {

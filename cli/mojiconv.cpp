@@ -26,7 +26,7 @@ namespace enc = mojikoro::encoding;
 
 constexpr int kOk = 0;
 constexpr int kWriteFailed = 1;
-constexpr int kUsageOrInput = 2;
+constexpr int kUsageOrInput = kUsageStatus;
 
 constexpr std::string_view kUsage =
     "Usage: mojiconv COMMAND [OPTIONS] [FILE]\n"
@@ -57,18 +57,9 @@ constexpr std::string_view kUsage =
     "Exit status: 0 done, 1 the output could not be written, 2 a usage error or an\n"
     "input that could not be read.\n";
 
-void PrintError(std::string_view message) {
-    std::string line = "mojiconv: ";
-    line += message;
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
-}
+void PrintError(std::string_view message) { cli::PrintError("mojiconv", message); }
 
-int UsageError(std::string_view reason) {
-    PrintError(reason);
-    std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
-    return kUsageOrInput;
-}
+int UsageError(std::string_view reason) { return cli::UsageError("mojiconv", reason, kUsage); }
 
 int WriteOutput(std::string_view bytes) {
     switch (WriteAll(STDOUT_FILENO, bytes)) {
