@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/mojikoro.xpm"
+#include "app/single_instance.h"
 #include "lookup/lookup_state.h"
 #include "mainwin/jclip.h"
 #include "mainwin/main_state.h"
@@ -19,9 +21,6 @@
 #include "platform/qt/session_platform.h"
 #include "platform/qt/termination.h"
 #include "platform/settings.h"
-
-#include "app/mojikoro.xpm"
-#include "app/single_instance.h"
 
 namespace {
 
@@ -60,13 +59,13 @@ Request ParseArguments(const std::vector<std::string>& args, std::string& bad) {
 // The benchmark's reference: a watch that transfers the clipboard text on every tick, as a
 // plain poller without change notification would.
 class EveryTickClipboard final : public mojikoro::platform::ClipboardService {
-public:
+  public:
     explicit EveryTickClipboard(mojikoro::platform::ClipboardService& real) : real_(real) {}
     std::uint64_t ChangeCount() const override { return ++ticks_; }
     mojikoro::platform::ClipboardText GetText() override { return real_.GetText(); }
     void PutText(std::string_view text) override { real_.PutText(text); }
 
-private:
+  private:
     mojikoro::platform::ClipboardService& real_;
     mutable std::uint64_t ticks_ = 0;
 };
@@ -112,20 +111,20 @@ int main(int argc, char** argv) {
     // A second start with the same directory brings the running copy forward and ends.
     app::SingleInstance instance(dir.dir);
     switch (instance.Claim()) {
-    case app::SingleInstance::Outcome::Forwarded:
-        return 0;
-    case app::SingleInstance::Outcome::Busy:
-        std::fprintf(stderr,
-                     "mojikoro: Mojikoro is already running with %s but does not answer;"
-                     " not starting a second copy\n",
-                     dir.dir.c_str());
-        return 1;
-    case app::SingleInstance::Outcome::Unguarded:
-        std::fprintf(stderr, "mojikoro: %s; not checking for another copy\n",
-                     instance.Problem().toLocal8Bit().constData());
-        break;
-    case app::SingleInstance::Outcome::First:
-        break;
+        case app::SingleInstance::Outcome::Forwarded:
+            return 0;
+        case app::SingleInstance::Outcome::Busy:
+            std::fprintf(stderr,
+                         "mojikoro: Mojikoro is already running with %s but does not answer;"
+                         " not starting a second copy\n",
+                         dir.dir.c_str());
+            return 1;
+        case app::SingleInstance::Outcome::Unguarded:
+            std::fprintf(stderr, "mojikoro: %s; not checking for another copy\n",
+                         instance.Problem().toLocal8Bit().constData());
+            break;
+        case app::SingleInstance::Outcome::First:
+            break;
     }
 
 #ifdef MOJIKORO_POLL_EVERY_TICK
@@ -137,7 +136,8 @@ int main(int argc, char** argv) {
     platform::qt::QtMessages messages;
     platform::qt::QtBeeper beeper;
     platform::qt::QtKeyState keys;
-    const std::unique_ptr<platform::InputMethodService> ime = platform::qt::CreateInputMethodService();
+    const std::unique_ptr<platform::InputMethodService> ime =
+        platform::qt::CreateInputMethodService();
     platform::SettingsAccess settings([&messages](std::string_view text, std::string_view title) {
         messages.ShowMessage(text, platform::MessageIcon::Stop, title);
     });

@@ -42,9 +42,7 @@ SingleInstance::SingleInstance(const std::string& programDir, QString runtimeDir
     connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::OnConnection);
 }
 
-SingleInstance::~SingleInstance() {
-    server_.close();
-}
+SingleInstance::~SingleInstance() { server_.close(); }
 
 SingleInstance::Outcome SingleInstance::Claim(int waitMs) {
     if (socketName_.isEmpty()) return Outcome::Unguarded;
@@ -86,7 +84,8 @@ bool SingleInstance::Listen() {
     // We hold the lock, so a socket file left here belongs to a copy that has ended.
     QLocalServer::removeServer(socketName_);
     if (server_.listen(socketName_)) return true;
-    problem_ = QStringLiteral("cannot listen on ") + socketName_ + QStringLiteral(": ") + server_.errorString();
+    problem_ = QStringLiteral("cannot listen on ") + socketName_ + QStringLiteral(": ") +
+               server_.errorString();
     return false;
 }
 

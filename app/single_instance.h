@@ -21,7 +21,7 @@ QString InstanceSocketName(const std::string& programDir, const QString& runtime
 
 class SingleInstance final : public QObject {
     Q_OBJECT
-public:
+  public:
     enum class Outcome {
         First,      // this copy runs; later starts reach it
         Forwarded,  // another copy runs with this directory and was asked to come forward
@@ -41,10 +41,10 @@ public:
     // Why the guard is off, for Outcome::Unguarded.
     const QString& Problem() const { return problem_; }
 
-signals:
+  signals:
     void raiseRequested();
 
-private:
+  private:
     bool AskRunningCopy(int waitMs);
     bool Listen();
     void OnConnection();

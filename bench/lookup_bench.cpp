@@ -105,7 +105,8 @@ void LookupIn(benchmark::State& bench, const std::string& path, std::int32_t thr
             break;
         }
     }
-    bench.counters["file_MB"] = static_cast<double>(std::ifstream(path, std::ios::ate | std::ios::binary).tellg()) / 1e6;
+    bench.counters["file_MB"] =
+        static_cast<double>(std::ifstream(path, std::ios::ate | std::ios::binary).tellg()) / 1e6;
 }
 
 void BM_SortedLookup(benchmark::State& bench) {

@@ -8,7 +8,7 @@
 namespace mojikoro::cli {
 
 class Arguments final {
-public:
+  public:
     // Reads argv[first] to argv[argc - 1].
     Arguments(int argc, char** argv, int first) : argc_(argc), argv_(argv), i_(first - 1) {}
 
@@ -27,7 +27,7 @@ public:
     // for a usage error, or the empty text.
     std::string TakeFormat(bool& utf8);
 
-private:
+  private:
     int argc_;
     char** argv_;
     int i_;

@@ -1,13 +1,12 @@
 #include "cli/io.h"
 
-#include <cstdio>
-
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace mojikoro::cli {

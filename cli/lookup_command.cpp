@@ -44,13 +44,16 @@ constexpr std::string_view kLookupUsage =
 
 void PrintError(std::string_view message) { cli::PrintError("mojiconv lookup", message); }
 
-int UsageError(std::string_view reason) { return cli::UsageError("mojiconv lookup", reason, kLookupUsage); }
+int UsageError(std::string_view reason) {
+    return cli::UsageError("mojiconv lookup", reason, kLookupUsage);
+}
 
 // A decimal number in [0, max]; nothing for anything else.
 std::optional<std::int64_t> ParseCount(std::string_view text, std::int64_t max) {
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0 || value > max) {
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < 0 ||
+        value > max) {
         return std::nullopt;
     }
     return value;
@@ -122,9 +125,11 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
             if (!n) return "--max-hits needs a number from 0 to 32767";
             options.maxHits = static_cast<std::int16_t>(*n);
         } else if (arg == "--from") {
-            if (std::string reason = args.TakeFormat(options.fromUtf8); !reason.empty()) return reason;
+            if (std::string reason = args.TakeFormat(options.fromUtf8); !reason.empty())
+                return reason;
         } else if (arg == "--to") {
-            if (std::string reason = args.TakeFormat(options.toUtf8); !reason.empty()) return reason;
+            if (std::string reason = args.TakeFormat(options.toUtf8); !reason.empty())
+                return reason;
         } else {
             return "unknown option '" + std::string(args.Whole()) + "'";
         }
@@ -138,7 +143,8 @@ bool Readable(const std::string& path) { return lookup::DictFile::Open(path).has
 // ASCII is the same in UTF-8 and Shift_JIS; such texts skip the codec, whose tables take
 // longer to build than a whole sorted lookup.
 bool IsAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 }  // namespace
@@ -174,7 +180,8 @@ int RunLookupCommand(int argc, char** argv) {
     const std::string phrase = options.fromUtf8 && !IsAscii(options.phrase)
                                    ? platform::Utf8ToCp932(options.phrase)
                                    : options.phrase;
-    const lookup::LookupResult result = lookup::LookupPhrase(state, phrase, selection, options.wordList);
+    const lookup::LookupResult result =
+        lookup::LookupPhrase(state, phrase, selection, options.wordList);
     if (!result.Text) return UsageError("the PHRASE is blank");
 
     auto shown = [&](const std::string& sjis) {

@@ -192,9 +192,11 @@ std::string ParseOptions(const Command& command, int argc, char** argv, Options&
         } else if (command.takesDecodeOptions && arg == "--add-escapes" && bare) {
             options.addEscapes = true;
         } else if (command.takesDecodeOptions && arg == "--to") {
-            if (std::string reason = args.TakeFormat(options.toUtf8); !reason.empty()) return reason;
+            if (std::string reason = args.TakeFormat(options.toUtf8); !reason.empty())
+                return reason;
         } else if (command.takesEncodeOptions && arg == "--from") {
-            if (std::string reason = args.TakeFormat(options.fromUtf8); !reason.empty()) return reason;
+            if (std::string reason = args.TakeFormat(options.fromUtf8); !reason.empty())
+                return reason;
         } else if (command.takesEncodeOptions && (arg == "--jis" || arg == "--euc") && bare) {
             const int wanted = arg == "--jis" ? 1 : 2;
             if (options.jisOrEuc != 0 && options.jisOrEuc != wanted) {
@@ -202,7 +204,8 @@ std::string ParseOptions(const Command& command, int argc, char** argv, Options&
             }
             options.jisOrEuc = wanted;
         } else {
-            return "unknown option '" + std::string(args.Whole()) + "' for " + std::string(command.name);
+            return "unknown option '" + std::string(args.Whole()) + "' for " +
+                   std::string(command.name);
         }
     }
     if (command.takesEncodeOptions && options.jisOrEuc == 0 && !help) {

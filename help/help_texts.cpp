@@ -91,7 +91,8 @@ const Paragraphs kEnglishConverting = {
     "the Japanese input method is switched on. Type your text, choose Copy as JIS (Ctrl+J) and "
     "paste it into your mail message. Copy as EUC (Ctrl+E) copies the text as EUC instead, and "
     "Copy window (Ctrl+W) copies it unchanged. Where the window wraps a long line, Copy as JIS "
-    "and Copy as EUC put a line break, so the lines are the lines that you see. Mojikoro then takes its "
+    "and Copy as EUC put a line break, so the lines are the lines that you see. Mojikoro then "
+    "takes its "
     "own copy from the clipboard like any other text, and the caption shows <<JIS>> or <<EUC>>.",
     "Input (Ctrl+I) clears the window and switches the input method off, for typing English. "
     "Mojikoro switches the input method through fcitx5 when fcitx5 is running; with another "
@@ -284,10 +285,13 @@ const Paragraphs kJapaneseConverting = {
     "日本語を書くには、EditメニュのNyuuryoku（Ctrl+N）を選びます。ウィンドウがクリアされ、日本語"
     "入力がオンになります。テキストを入力したら Copy as JIS（Ctrl+J）を選び、メールに貼り付けて"
     "ください。Copy as EUC（Ctrl+E）はEUCで、Copy window（Ctrl+W）は変換せずにコピーします。"
-    "ウィンドウが長い行を折り返している位置では、Copy as JIS と Copy as EUC でコピーしたテキストにも"
-    "改行が入るので、見たとおりの行になります。そのあとMojikoroは自分のコピーをほかのテキストと同じようにクリップボードから"
+    "ウィンドウが長い行を折り返している位置では、Copy as JIS と Copy as EUC "
+    "でコピーしたテキストにも"
+    "改行が入るので、見たとおりの行になります。そのあとMojikoroは自分のコピーをほかのテキストと同じ"
+    "ようにクリップボードから"
     "受け取り、タイトルに <<JIS>> または <<EUC>> と表示します。",
-    "Input（Ctrl+I）はウィンドウをクリアして日本語入力をオフにします。英語を入力するときに使います。"
+    "Input（Ctrl+"
+    "I）はウィンドウをクリアして日本語入力をオフにします。英語を入力するときに使います。"
     "fcitx5が動いているとき、Mojikoroはfcitx5を通して入力をオン・オフします。ほかの入力システムを"
     "使っているか入力システムがない場合、InputとNyuuryokuはウィンドウをクリアするだけなので、入力"
     "の切り替えは自分で行ってください。システムワイドのホットキーをNまたはIにしておくと"
@@ -296,10 +300,12 @@ const Paragraphs kJapaneseConverting = {
 
 const Paragraphs kJapaneseStrings = {
     "Editメニュには、Mojikoroがクリップボードから受け取った最近の5つのテキストが新しい順に、"
-    "それぞれ最初の20バイトで表示されます。すでにリストにあるテキストは追加されません。項目を選ぶと、"
+    "それぞれ最初の20バイトで表示されます。すでにリストにあるテキストは追加されません。項目を選ぶと"
+    "、"
     "そのテキストがウィンドウのテキストと置き換わります。Shiftキーを押しながら選ぶと、ウィンドウの"
     "テキストの最後に追加されます。どちらの場合も、クリップボードとリストの順序は変わりません。",
-    "Storedメニュには、署名やあいさつなど、よく使うテキストを日本語でも英語でも9つまで登録できます。"
+    "Storedメニュには、署名やあいさつなど、よく使うテキストを日本語でも英語でも9つまで登録できます"
+    "。"
     "Addはウィンドウのテキストを次の文字列として登録します。登録した文字列はファイル MOJIKORO.STR"
     " に保存され、次の起動でも使えます。9つ登録されているあいだはAddは使えません。",
     "登録した文字列を選ぶと、その文字列がウィンドウとクリップボードに入り、すぐに貼り付けられます。"
@@ -321,7 +327,8 @@ const Paragraphs kJapaneseOptions = {
     "Add ESCs: メールの経路によっては、JISのテキストからESC文字が取り除かれ、$B、$@、(J、(B だけ"
     "が残ります。Add ESCs をチェックすると、Mojikoroはクリップボードの新しいテキストを調べる前に、"
     "これらの文字の組の前にESCを補います。この修正は機械的なので、普通のテキストの中の同じ文字の組"
-    "や一部のかな・漢字にも働きます。そのようなテキストを受け取るとき以外はオフにしておいてください。"
+    "や一部のかな・漢字にも働きます。そのようなテキストを受け取るとき以外はオフにしておいてください"
+    "。"
     "このオプションを切り替えると、Mojikoroはクリップボードのテキストをもう一度受け取ります。",
     "Always on top はMojikoroのウィンドウをほかのウィンドウの上に表示します。日本語入力のウィンドウ"
     "のじゃまになることがあるので、Nyuuryoku は入力のあいだウィンドウを最前面から外します。"
@@ -348,7 +355,8 @@ const Paragraphs kJapaneseOptions = {
     "出せます。Ctrlとそのキーで、キーボードのフォーカスがMojikoroのウィンドウに移ります。N にすると"
     "Ctrl+N で Nyuuryoku（ウィンドウをクリアして日本語入力をオン）も行い、I にすると Ctrl+I で"
     " Input を行います。この2つのキー操作はほかのプログラムには渡りません。ほかのキーでは、日本語"
-    "入力がオンのとき以外はキー操作がそのまま渡ります。ホットキーは、Mojikoroに付属のライブラリ libmojidll.so によってX11のデスクトップで"
+    "入力がオンのとき以外はキー操作がそのまま渡ります。ホットキーは、Mojikoroに付属のライブラリ "
+    "libmojidll.so によってX11のデスクトップで"
     "働きます。Waylandのデスクトップでは、X11のプログラムにフォーカスがあるときだけ働きます。",
 };
 
@@ -404,9 +412,9 @@ const Paragraphs kJapaneseAbout = {
 };
 
 const Paragraphs* const kTopics[2 * kTopicCount] = {
-    &kEnglishBasicInfo,  &kEnglishConverting,  &kEnglishStrings,  &kEnglishOptions,
-    &kEnglishLookup,     &kEnglishAbout,       &kJapaneseBasicInfo, &kJapaneseConverting,
-    &kJapaneseStrings,   &kJapaneseOptions,    &kJapaneseLookup,  &kJapaneseAbout,
+    &kEnglishBasicInfo, &kEnglishConverting, &kEnglishStrings,    &kEnglishOptions,
+    &kEnglishLookup,    &kEnglishAbout,      &kJapaneseBasicInfo, &kJapaneseConverting,
+    &kJapaneseStrings,  &kJapaneseOptions,   &kJapaneseLookup,    &kJapaneseAbout,
 };
 
 void ReplaceMarker(std::string& text, std::string_view marker, const std::string& bytes) {
@@ -438,9 +446,7 @@ std::string SampleSentenceShiftJis() {
            "\x82\xb6\x82\xe8\x82\xcc\x93\xfa\x96\x7b\x8c\xea\x82\xc5\x82\xb7";
 }
 
-std::string SampleSentenceJis() {
-    return "\x1b$B$3$l$,2>L>4A;z:.$8$j$NF|K\\8l$G$9\x1b(B";
-}
+std::string SampleSentenceJis() { return "\x1b$B$3$l$,2>L>4A;z:.$8$j$NF|K\\8l$G$9\x1b(B"; }
 
 std::string SampleSentenceEuc() {
     return "\xa4\xb3\xa4\xec\xa4\xac\xb2\xbe\xcc\xbe\xb4\xc1\xbb\xfa\xba\xae"

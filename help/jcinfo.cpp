@@ -37,13 +37,13 @@ struct TwipRect {
 
 // Twips of the design to pixels of this screen.
 class Twips {
-public:
+  public:
     explicit Twips(const QWidget* widget) : dpi_(platform::qt::DpiOf(widget)) {}
     int X(int twips) const { return platform::qt::TwipsToPixels(twips, dpi_.x); }
     int Y(int twips) const { return platform::qt::TwipsToPixels(twips, dpi_.y); }
     QRect Rect(TwipRect r) const { return {X(r.left), Y(r.top), X(r.width), Y(r.height)}; }
 
-private:
+  private:
     platform::qt::ScreenDpi dpi_;
 };
 
@@ -189,7 +189,8 @@ void JCInfo::SetInfoCaptions() {
 void JCInfo::SetInfoLabels() {
     const InfoLabelCaptions captions = InfoLabelCaptionsFor(state_.HelpBase);
     const auto labels = TopicLabels();
-    for (std::size_t i = 0; i < labels.size(); ++i) labels[i]->SetCaption(FromSjis(captions.topics[i]));
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        labels[i]->SetCaption(FromSjis(captions.topics[i]));
     cmdClose->setText(FromSjis(captions.close));
 
     const int margin = Twips(this).X(kRightMarginTwips);
@@ -209,9 +210,7 @@ void JCInfo::LabelClicked(int topic) {
     ShowHelpText();
 }
 
-void JCInfo::ShowHelpText() {
-    Textbox->setPlainText(FromSjis(state_.HelpText(state_.HelpTopic)));
-}
+void JCInfo::ShowHelpText() { Textbox->setPlainText(FromSjis(state_.HelpText(state_.HelpTopic))); }
 
 std::array<TopicLabel*, kTopicCount> JCInfo::TopicLabels() const {
     return {lblBasic, lblConvert, lblStrhandl, lblOptions, lblDictionaries, lblAbout};

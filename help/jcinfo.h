@@ -4,7 +4,6 @@
 // (not destroyed) by Close.
 
 #include <QDialog>
-
 #include <array>
 
 #include "help/help_state.h"
@@ -19,7 +18,7 @@ class TopicLabel;
 
 class JCInfo final : public QDialog {
     Q_OBJECT
-public:
+  public:
     // The state is shared with the main window and must outlive the window. Pass the main
     // window as parent so the help window stays with it (also above it when it is on top).
     explicit JCInfo(HelpState& state, QWidget* parent = nullptr);
@@ -45,10 +44,10 @@ public:
     TopicLabel* lblDictionaries = nullptr;
     TopicLabel* lblAbout = nullptr;
 
-protected:
+  protected:
     bool event(QEvent* event) override;
 
-private:
+  private:
     void LabelClicked(int topic);
     void ShowHelpText();
     std::array<TopicLabel*, kTopicCount> TopicLabels() const;

@@ -9,21 +9,21 @@ namespace mojikoro::help {
 
 class TopicLabel final : public QLabel {
     Q_OBJECT
-public:
+  public:
     TopicLabel(int topic, QWidget* parent);
 
     int Topic() const { return topic_; }
     // The caption; the label sizes itself to it.
     void SetCaption(const QString& caption);
 
-signals:
+  signals:
     void Clicked(int topic);
 
-protected:
+  protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
-private:
+  private:
     void SetTextColour(const QColor& colour);
 
     int topic_;

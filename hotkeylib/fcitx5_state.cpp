@@ -62,13 +62,12 @@ bool Fcitx5State::Connect() {
 
 bool Fcitx5State::IsActive() {
     if (!Connect()) return false;
-    DBusMessage* call = dbus_message_new_method_call(
-        "org.fcitx.Fcitx5", "/controller", "org.fcitx.Fcitx.Controller1", "State");
+    DBusMessage* call = dbus_message_new_method_call("org.fcitx.Fcitx5", "/controller",
+                                                     "org.fcitx.Fcitx.Controller1", "State");
     if (call == nullptr) return false;
     dbus_message_set_auto_start(call, FALSE);
     ErrorGuard e;
-    DBusMessage* reply =
-        dbus_connection_send_with_reply_and_block(conn_, call, timeoutMs_, &e.err);
+    DBusMessage* reply = dbus_connection_send_with_reply_and_block(conn_, call, timeoutMs_, &e.err);
     dbus_message_unref(call);
     if (reply == nullptr) return false;
     dbus_int32_t state = 0;

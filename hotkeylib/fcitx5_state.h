@@ -10,7 +10,7 @@ struct DBusConnection;
 namespace mojikoro::hotkeylib {
 
 class Fcitx5State final {
-public:
+  public:
     explicit Fcitx5State(std::chrono::milliseconds timeout = std::chrono::milliseconds(100));
     ~Fcitx5State();
     Fcitx5State(const Fcitx5State&) = delete;
@@ -20,7 +20,7 @@ public:
     // session bus, no fcitx5 or no answer within the timeout all read as not open.
     bool IsActive();
 
-private:
+  private:
     bool Connect();
     DBusConnection* conn_ = nullptr;
     int timeoutMs_;

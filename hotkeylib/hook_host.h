@@ -9,7 +9,7 @@
 namespace mojikoro::hotkeylib {
 
 class HookHost {
-public:
+  public:
     virtual ~HookHost() = default;
     // Starts reporting Ctrl and Ctrl+key (key: virtual-key code, A-Z or 0-9) to the hook
     // procedure. Returns a non-zero handle, or 0 when the hook cannot be installed.

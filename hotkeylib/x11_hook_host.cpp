@@ -19,7 +19,7 @@ namespace {
 
 constexpr xcb_keysym_t XK_Num_Lock = 0xff7f;
 constexpr xcb_keysym_t XK_Scroll_Lock = 0xff14;
-constexpr std::uint32_t KeyDownData = 1;                      // repeat count 1
+constexpr std::uint32_t KeyDownData = 1;                           // repeat count 1
 constexpr std::uint32_t KeyUpData = KEY_UP_BIT | 0x40000000u | 1;  // up, was down
 
 // Letters grab their lower-case keysym (the key's base symbol), digits their own.
@@ -88,8 +88,7 @@ bool X11HookHost::EnsureConnectedLocked() {
 
 xcb_atom_t X11HookHost::Intern(const char* name) {
     XcbPtr<xcb_intern_atom_reply_t> r(xcb_intern_atom_reply(
-        c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-        nullptr));
+        c_, xcb_intern_atom(c_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
     return r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
@@ -108,8 +107,8 @@ std::uint16_t X11HookHost::ModifierMaskOf(xcb_keysym_t keysym) {
 }
 
 std::vector<std::uint16_t> X11HookHost::LockVariants() {
-    const std::uint16_t locks[] = {std::uint16_t{XCB_MOD_MASK_LOCK},
-                                   ModifierMaskOf(XK_Num_Lock), ModifierMaskOf(XK_Scroll_Lock)};
+    const std::uint16_t locks[] = {std::uint16_t{XCB_MOD_MASK_LOCK}, ModifierMaskOf(XK_Num_Lock),
+                                   ModifierMaskOf(XK_Scroll_Lock)};
     std::vector<std::uint16_t> masks;
     for (unsigned combo = 0; combo < 8; ++combo) {
         std::uint16_t m = XCB_MOD_MASK_CONTROL;
@@ -134,8 +133,8 @@ bool X11HookHost::GrabLocked() {
     std::vector<xcb_void_cookie_t> cookies;
     for (xcb_keycode_t k : keycodes_)
         for (std::uint16_t m : masks_)
-            cookies.push_back(xcb_grab_key_checked(c_, 0, root_, m, k, XCB_GRAB_MODE_ASYNC,
-                                                   XCB_GRAB_MODE_SYNC));
+            cookies.push_back(
+                xcb_grab_key_checked(c_, 0, root_, m, k, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_SYNC));
     bool ok = !keycodes_.empty();
     for (xcb_void_cookie_t cookie : cookies) {
         XcbPtr<xcb_generic_error_t> err(xcb_request_check(c_, cookie));
@@ -241,33 +240,34 @@ void X11HookHost::EventLoop() {
 void X11HookHost::Dispatch(const xcb_generic_event_t* ev) {
     const std::uint8_t type = ev->response_type & 0x7f;
     switch (type) {
-    case 0:  // errors of unchecked requests, e.g. focus on a window not viewable
-        return;
-    case XCB_KEY_PRESS:
-    case XCB_KEY_RELEASE: {
-        const auto* k = reinterpret_cast<const xcb_key_press_event_t*>(ev);
-        OnKey(k->detail, type == XCB_KEY_PRESS, k->time);
-        return;
-    }
-    case XCB_MAPPING_NOTIFY:
-        if (reinterpret_cast<const xcb_mapping_notify_event_t*>(ev)->request != XCB_MAPPING_POINTER)
-            OnKeyboardMap();
-        return;
-    default:
-        if (xkbFirstEvent_ != 0 && type == xkbFirstEvent_) {
-            int ctrl = 0;
-            switch (MojidllXkbEventKind(ev, &ctrl)) {
-            case MOJIDLL_XKB_CTRL:
-                OnCtrl(ctrl != 0);
-                break;
-            case MOJIDLL_XKB_KEYMAP:
-                OnKeyboardMap();
-                break;
-            default:
-                break;
-            }
+        case 0:  // errors of unchecked requests, e.g. focus on a window not viewable
+            return;
+        case XCB_KEY_PRESS:
+        case XCB_KEY_RELEASE: {
+            const auto* k = reinterpret_cast<const xcb_key_press_event_t*>(ev);
+            OnKey(k->detail, type == XCB_KEY_PRESS, k->time);
+            return;
         }
-        return;
+        case XCB_MAPPING_NOTIFY:
+            if (reinterpret_cast<const xcb_mapping_notify_event_t*>(ev)->request !=
+                XCB_MAPPING_POINTER)
+                OnKeyboardMap();
+            return;
+        default:
+            if (xkbFirstEvent_ != 0 && type == xkbFirstEvent_) {
+                int ctrl = 0;
+                switch (MojidllXkbEventKind(ev, &ctrl)) {
+                    case MOJIDLL_XKB_CTRL:
+                        OnCtrl(ctrl != 0);
+                        break;
+                    case MOJIDLL_XKB_KEYMAP:
+                        OnKeyboardMap();
+                        break;
+                    default:
+                        break;
+                }
+            }
+            return;
     }
 }
 
@@ -275,7 +275,8 @@ void X11HookHost::OnKey(xcb_keycode_t keycode, bool press, xcb_timestamp_t time)
     std::int16_t vk = 0;
     {
         std::lock_guard lock(mutex_);
-        if (handle_ != 0 && std::find(keycodes_.begin(), keycodes_.end(), keycode) != keycodes_.end())
+        if (handle_ != 0 &&
+            std::find(keycodes_.begin(), keycodes_.end(), keycode) != keycodes_.end())
             vk = key_;
     }
     std::int32_t result = 0;

@@ -25,7 +25,7 @@
 namespace mojikoro::hotkeylib {
 
 class X11HookHost final : public HookHost {
-public:
+  public:
     using HookProc =
         std::function<std::int32_t(std::int16_t code, std::uint16_t wParam, std::uint32_t lParam)>;
 
@@ -44,7 +44,7 @@ public:
     bool IsInputMethodOpen() override;
     void ShowFault(std::string_view text) override;
 
-private:
+  private:
     struct Pending {
         std::uint32_t window;
         int character;  // FocusRequest: move the focus

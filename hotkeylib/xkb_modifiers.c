@@ -33,13 +33,13 @@ int MojidllXkbEventKind(const xcb_generic_event_t* ev, int* ctrlDown) {
     /* Every XKB event carries its kind in the second byte. */
     const xcb_xkb_state_notify_event_t* s = (const xcb_xkb_state_notify_event_t*)ev;
     switch (s->xkbType) {
-    case XCB_XKB_STATE_NOTIFY:
-        *ctrlDown = (s->mods & XCB_MOD_MASK_CONTROL) != 0;
-        return MOJIDLL_XKB_CTRL;
-    case XCB_XKB_MAP_NOTIFY:
-    case XCB_XKB_NEW_KEYBOARD_NOTIFY:
-        return MOJIDLL_XKB_KEYMAP;
-    default:
-        return MOJIDLL_XKB_OTHER;
+        case XCB_XKB_STATE_NOTIFY:
+            *ctrlDown = (s->mods & XCB_MOD_MASK_CONTROL) != 0;
+            return MOJIDLL_XKB_CTRL;
+        case XCB_XKB_MAP_NOTIFY:
+        case XCB_XKB_NEW_KEYBOARD_NOTIFY:
+            return MOJIDLL_XKB_KEYMAP;
+        default:
+            return MOJIDLL_XKB_OTHER;
     }
 }

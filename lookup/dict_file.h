@@ -10,7 +10,7 @@
 namespace mojikoro::lookup {
 
 class DictFile final {
-public:
+  public:
     // Nothing when the path cannot be opened for reading or is not a regular file (a FIFO
     // or device would block or never end).
     static std::optional<DictFile> Open(const std::string& path);
@@ -35,7 +35,7 @@ public:
     // Offset of the first CR or LF at or after `from`; -1 when none.
     std::int64_t FindLineBreak(std::int64_t from) const;
 
-private:
+  private:
     DictFile(int fd, std::int64_t size) : fd_(fd), size_(size) {}
     int fd_ = -1;
     std::int64_t size_ = 0;

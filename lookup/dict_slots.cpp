@@ -9,7 +9,9 @@
 namespace mojikoro::lookup {
 namespace {
 
-bool IsShiftJisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsShiftJisLead(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 // Upper-cases ASCII letters, leaving the second byte of a Shift_JIS pair alone.
 std::string UpperCase(std::string_view text) {
@@ -26,7 +28,8 @@ std::string UpperCase(std::string_view text) {
 }
 
 void SelectDictionaries(platform::SettingsAccess& settings, const std::string& programDir) {
-    settings.SelectSettingsSection(kDictionariesSection, programDir + std::string(kSettingsFileName));
+    settings.SelectSettingsSection(kDictionariesSection,
+                                   programDir + std::string(kSettingsFileName));
 }
 
 }  // namespace
@@ -50,7 +53,8 @@ LookupMenu UpdateLookupMenu(const LookupState& state) {
     menu.WordlistCaption = "&Word List - " + state.WordListName;
     for (int n = 1; n <= 9; ++n) {
         LookupMenuItem& item = menu.Extdict[static_cast<std::size_t>(n - 1)];
-        const std::string path = UpperCase(TrimBlanks(platform::FileNameToCp932(state.Slot(n).Path)));
+        const std::string path =
+            UpperCase(TrimBlanks(platform::FileNameToCp932(state.Slot(n).Path)));
         if (path.empty()) continue;
         const auto slash = path.rfind('/');
         std::string caption{'&', static_cast<char>('0' + n), ' '};
@@ -72,7 +76,8 @@ SlotLoadResult LoadDictionarySlots(LookupState& state, platform::SettingsAccess&
         slot.Encoding = settings.ReadSetting(SlotKey(n, " Encoding"), "");
         slot.Delimiter.clear();
         if (!slot.Path.empty() && !RegularFileExists(slot.Path)) {
-            result.Messages.push_back("Could not find file " + platform::FileNameToCp932(slot.Path) +
+            result.Messages.push_back("Could not find file " +
+                                      platform::FileNameToCp932(slot.Path) +
                                       "\r\nPlease reset the path");
             slot = DictSlot{};
         }
@@ -101,7 +106,8 @@ std::string ShortenPath(std::string_view path, std::size_t max) {
     if (s.size() <= max) return s;
     // The first "/" among the last (max - 5) bytes keeps as many trailing names as fit.
     const auto len = static_cast<std::int64_t>(s.size());
-    const std::int64_t from = std::clamp<std::int64_t>(len - (static_cast<std::int64_t>(max) - 6) - 1, 0, len);
+    const std::int64_t from =
+        std::clamp<std::int64_t>(len - (static_cast<std::int64_t>(max) - 6) - 1, 0, len);
     const auto slash = s.find('/', static_cast<std::size_t>(from));
     std::string out = s.substr(0, 3) + "...";
     if (slash != std::string::npos) out += s.substr(slash);

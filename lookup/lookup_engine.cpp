@@ -45,7 +45,8 @@ std::string DetectDelimiterIn(const DictFile& file) {
     std::string sample = file.ReadAt(start, kSampleBytes);
     if (sample.find_first_of("\r\n") == std::string::npos) {
         // Entries longer than the sample: sample again from the next line break, if any.
-        const std::int64_t brk = file.FindLineBreak(start + static_cast<std::int64_t>(sample.size()));
+        const std::int64_t brk =
+            file.FindLineBreak(start + static_cast<std::int64_t>(sample.size()));
         if (brk < 0) return "NONE";
         sample = file.ReadAt(brk, kSampleBytes);
     }
@@ -54,7 +55,7 @@ std::string DetectDelimiterIn(const DictFile& file) {
 
 // Bytes of a file of which one stretch [base, base + buf.size()) has been read already.
 class Span {
-public:
+  public:
     Span(const DictFile& file, std::int64_t base, std::string_view buf)
         : file_(file), base_(base), buf_(buf) {}
 
@@ -62,8 +63,8 @@ public:
         const std::int64_t end = base_ + static_cast<std::int64_t>(buf_.size());
         if (n <= 0) return {};
         if (offset >= base_ && offset + n <= end) {
-            return std::string(buf_.substr(static_cast<std::size_t>(offset - base_),
-                                           static_cast<std::size_t>(n)));
+            return std::string(
+                buf_.substr(static_cast<std::size_t>(offset - base_), static_cast<std::size_t>(n)));
         }
         return file_.ReadAt(offset, n);
     }
@@ -84,7 +85,7 @@ public:
         return file_.Find(needle, from, limit);
     }
 
-private:
+  private:
     const DictFile& file_;
     std::int64_t base_;
     std::string_view buf_;
@@ -145,8 +146,8 @@ int Probe(const DictFile& file, std::int64_t mid, std::string_view key, std::str
     const std::int64_t s = span.Find(sep, offset, file.Size());
     // No separator before the end of the file: nothing at or after mid can match.
     if (s < 0) return 1;
-    const std::string probe =
-        span.Bytes(s + static_cast<std::int64_t>(sep.size()), static_cast<std::int64_t>(key.size()));
+    const std::string probe = span.Bytes(s + static_cast<std::int64_t>(sep.size()),
+                                         static_cast<std::int64_t>(key.size()));
     const int c = std::string_view(probe).compare(key);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
@@ -347,7 +348,8 @@ LookupResult LookupPhrase(LookupState& state, std::string_view windowText,
         result.Beep = words.Beep;
     }
     for (int n = 1; n <= 9; ++n) {
-        if (selected[static_cast<std::size_t>(n - 1)]) SearchDictionary(state, phrase, n, text, yield);
+        if (selected[static_cast<std::size_t>(n - 1)])
+            SearchDictionary(state, phrase, n, text, yield);
     }
     result.Text = std::move(text);
     result.Caption = LookupCaption(phrase) + HitCountSuffix(state.HitCount);

@@ -54,11 +54,12 @@ inline constexpr std::string_view kNoMatchesInWordList = "*** NO MATCHES IN WORD
 inline constexpr std::string_view kCannotOpenWordList = "*** CANNOT OPEN WORD LIST ***";
 
 // The in-band lines of dictionary n (1 to 9), each ended by CR LF.
-std::string NoDelimitersLine(int n);        // "*** NO DELIMITERS IN DICTIONARY n:  LOOKUP ABORTED ***"
-std::string IrregularDelimitersLine(int n); // "*** IRREGULAR DELIMITERS IN DICTIONARY n:  LOOKUP ABORTED ***"
-std::string TooManyHitsLine(int n);         // "*** TOO MANY HITS; DICTIONARY n NOT SEARCHED ***"
-std::string NoMatchesLine(int n);           // "*** NO MATCHES IN DICTn ***"
-std::string CannotOpenLine(int n);          // "*** CANNOT OPEN DICTIONARY n ***" (file gone or unreadable)
+std::string NoDelimitersLine(int n);  // "*** NO DELIMITERS IN DICTIONARY n:  LOOKUP ABORTED ***"
+std::string IrregularDelimitersLine(
+    int n);  // "*** IRREGULAR DELIMITERS IN DICTIONARY n:  LOOKUP ABORTED ***"
+std::string TooManyHitsLine(int n);  // "*** TOO MANY HITS; DICTIONARY n NOT SEARCHED ***"
+std::string NoMatchesLine(int n);    // "*** NO MATCHES IN DICTn ***"
+std::string CannotOpenLine(int n);   // "*** CANNOT OPEN DICTIONARY n ***" (file gone or unreadable)
 
 // The phrase part of the lookup caption: "Mojikoro Lookup:  " + the phrase (at most 10
 // bytes) or its first 8 bytes + "...".

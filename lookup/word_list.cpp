@@ -73,7 +73,8 @@ AddToWordListResult AddToWordList(const LookupState& state, const std::string& p
     const platform::FileWriteResult written =
         RegularFileExists(path)
             ? platform::AppendToFile(path, line)
-            : platform::WriteFileAtomically(path, std::string(kWordListHeader) + std::string(kCrLf) + line);
+            : platform::WriteFileAtomically(
+                  path, std::string(kWordListHeader) + std::string(kCrLf) + line);
     if (!written) {
         return {AddToWordListResult::Outcome::Failed,
                 "Could not write word list file " + state.WordListName};
@@ -82,12 +83,14 @@ AddToWordListResult AddToWordList(const LookupState& state, const std::string& p
 }
 
 bool CreateDefaultWordList(const std::string& programDir) {
-    return static_cast<bool>(platform::WriteFileAtomically(
-        programDir + std::string(kDefaultWordListName), std::string(kWordListHeader) + std::string(kCrLf)));
+    return static_cast<bool>(
+        platform::WriteFileAtomically(programDir + std::string(kDefaultWordListName),
+                                      std::string(kWordListHeader) + std::string(kCrLf)));
 }
 
 std::optional<std::string> StartupWordList(LookupState& state, const std::string& programDir) {
-    if (!RegularFileExists(programDir + std::string(kDefaultWordListName))) CreateDefaultWordList(programDir);
+    if (!RegularFileExists(programDir + std::string(kDefaultWordListName)))
+        CreateDefaultWordList(programDir);
     // A hand-edited name holding "/" would reach outside the program directory: not a list here.
     const bool plainName = state.WordListName.find('/') == std::string::npos;
     if (plainName && RegularFileExists(programDir + state.WordListName)) return std::nullopt;

@@ -18,7 +18,7 @@ namespace mojikoro::mainwin {
 inline constexpr std::size_t kLargeTextLimit = 5000;
 
 class ClipboardWatch final {
-public:
+  public:
     ClipboardWatch(platform::ClipboardService& clipboard, MainState& state);
 
     // The steps of a tick up to the display: reads the clipboard (only when it changed since
@@ -30,7 +30,7 @@ public:
     // Empties LastClipText, so that the next tick takes the current clipboard text again.
     void ForgetLastClipText();
 
-private:
+  private:
     platform::ClipboardService& clipboard_;
     MainState& state_;
     bool readPending_ = true;  // the first tick reads whatever is there

@@ -8,14 +8,14 @@ namespace mojikoro::mainwin {
 
 template <typename Control, int Count>
 class ControlArray final {
-public:
+  public:
     static constexpr int kCount = Count;
     Control*& operator[](int n) { return items_.at(static_cast<std::size_t>(n - 1)); }
     Control* operator[](int n) const { return items_.at(static_cast<std::size_t>(n - 1)); }
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
-private:
+  private:
     std::array<Control*, Count> items_{};
 };
 

@@ -32,9 +32,13 @@ void JClip::CopyOut(std::string_view text) {
     ReassertTopmost();
 }
 
-void JClip::CopyAsJis() { CopyOut(encoding::ShiftJisToJis(TextBoxText(*Text1, SoftBreaks::Marked))); }
+void JClip::CopyAsJis() {
+    CopyOut(encoding::ShiftJisToJis(TextBoxText(*Text1, SoftBreaks::Marked)));
+}
 
-void JClip::CopyAsEuc() { CopyOut(encoding::ShiftJisToEuc(TextBoxText(*Text1, SoftBreaks::Marked))); }
+void JClip::CopyAsEuc() {
+    CopyOut(encoding::ShiftJisToEuc(TextBoxText(*Text1, SoftBreaks::Marked)));
+}
 
 void JClip::CopyWindow() { CopyOut(Text1Text()); }
 

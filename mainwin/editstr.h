@@ -18,9 +18,9 @@ namespace mojikoro::mainwin {
 class Editstr final : public QDialog {
     Q_OBJECT
 
-public:
-    Editstr(StoredStrings& strings, std::string filePath, std::function<void()> storedStringsChanged,
-            QWidget* parent = nullptr);
+  public:
+    Editstr(StoredStrings& strings, std::string filePath,
+            std::function<void()> storedStringsChanged, QWidget* parent = nullptr);
 
     // Edit... of the Stored menu: loads the dialog and shows it, or brings it forward when it
     // is already open (keeping the user's unfinished changes).
@@ -41,7 +41,7 @@ public:
     // Esc and the window's close button cancel.
     void reject() override;
 
-private:
+  private:
     void Form_Load();
     void FillStoredList();
     void List1_Click();

@@ -14,7 +14,8 @@ constexpr int kFrameAllowance = 800;
 // The saved size is a 16-bit value; a window wider than 32767 twips (about 2180 pixels at
 // 96 dpi) keeps the largest size that fits instead of wrapping round to a negative one.
 std::int16_t ToSaved(int twips) {
-    return static_cast<std::int16_t>(std::clamp<int>(twips, 0, std::numeric_limits<std::int16_t>::max()));
+    return static_cast<std::int16_t>(
+        std::clamp<int>(twips, 0, std::numeric_limits<std::int16_t>::max()));
 }
 
 bool Fits(const GrowTarget& window) {
@@ -38,8 +39,8 @@ void GrowWindow(GrowTarget& window, std::int16_t& savedWidth, std::int16_t& save
     savedHeight = ToSaved(before.height);
     // The width first: the line count that sets the height is the one at the new width.
     window.SetOuterWidth(window.ScreenSize().width / 2);
-    const TwipSize grown =
-        GrownSize(window.OuterSize(), window.ScreenSize(), window.TextLineCount(), window.LineHeight());
+    const TwipSize grown = GrownSize(window.OuterSize(), window.ScreenSize(),
+                                     window.TextLineCount(), window.LineHeight());
     if (grown.height > window.OuterSize().height) {
         window.SetOuterHeight(grown.height);
     }

@@ -15,7 +15,7 @@ inline constexpr std::string_view kShrinkCaption = "Shrin&k";
 
 // What growing needs of the main window beyond its frame.
 class GrowTarget : public WindowFrame {
-public:
+  public:
     // The checked item of the Position submenu (1..4).
     virtual int CheckedCorner() const = 0;
     // Display lines of the text box at its current width (an empty box has one).
@@ -41,7 +41,7 @@ void ShrinkWindow(GrowTarget& window, std::int16_t savedWidth, std::int16_t save
 // The grow state of the main window. The adapter mirrors Visible() and Caption() onto the
 // Growshrink action after each call.
 class GrowState final {
-public:
+  public:
     bool Visible() const { return visible_; }
     std::string_view Caption() const { return shrink_ ? kShrinkCaption : kGrowCaption; }
     std::int16_t SavedWidth() const { return savedWidth_; }
@@ -59,7 +59,7 @@ public:
     // then the ordinary update.
     void TextRestored(GrowTarget& window, bool autoGrow);
 
-private:
+  private:
     bool visible_ = false;
     bool shrink_ = false;
     std::int16_t savedWidth_ = 0;

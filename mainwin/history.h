@@ -8,7 +8,7 @@
 namespace mojikoro::mainwin {
 
 class History final {
-public:
+  public:
     static constexpr int kSize = 5;
 
     // Puts the text at position 1 unless an entry already equals it (then nothing moves);
@@ -18,7 +18,7 @@ public:
     // Entries are numbered 1 to 5.
     const std::string& Entry(int n) const { return entries_.at(static_cast<std::size_t>(n - 1)); }
 
-private:
+  private:
     std::array<std::string, kSize> entries_;
 };
 

@@ -3,23 +3,23 @@
 #include "mainwin/jclip.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QMoveEvent>
-#include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
 #include <QTimer>
+#include <algorithm>
 
 #include "help/help_state.h"
+#include "lookup/dialogs/dialog_context.h"
 #include "mainwin/captions.h"
 #include "mainwin/soft_breaks.h"
-#include "lookup/dialogs/dialog_context.h"
 #include "options/frm_options.h"
 #include "options/hotkey_char_filter.h"
 #include "options/hotkey_library.h"
@@ -49,9 +49,8 @@ QString ArrayName(const char* name, int n) {
 
 JClip::JClip(MainState& state, lookup::LookupState& lookup, platform::SettingsAccess& settings,
              Services services, QWidget* parent)
-    : QMainWindow(parent,
-                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                      Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
       state_(state),
       lookup_(lookup),
       settings_(settings),
@@ -127,10 +126,11 @@ void JClip::createActions() {
     Autolookup = newAction("Autolookup", "Auto &lookup", this);
     Ignorelarge = newAction("Ignorelarge", "&Ignore large strings", this);
     JHelp = newAction("JHelp", "&Japanese help", this);
-    for (QAction* option : {ESCadd, Ontop, Autolookup, Ignorelarge, JHelp}) option->setCheckable(true);
+    for (QAction* option : {ESCadd, Ontop, Autolookup, Ignorelarge, JHelp})
+        option->setCheckable(true);
     Ignorelarge->setChecked(true);
-    static constexpr const char* kCornerCaptions[] = {"&Bottom right", "Top &right",
-                                                      "Bottom &left", "&Top left"};
+    static constexpr const char* kCornerCaptions[] = {"&Bottom right", "Top &right", "Bottom &left",
+                                                      "&Top left"};
     for (int n = 1; n <= Windpost.kCount; ++n) {
         Windpost[n] = new QAction(QString::fromLatin1(kCornerCaptions[n - 1]), this);
         Windpost[n]->setObjectName(ArrayName("Windpost", n));
@@ -238,7 +238,8 @@ void JClip::connectCommands() {
     connect(Lookup, &QAction::triggered, this, &JClip::LookupPhraseCommand);
     connect(Copy2list, &QAction::triggered, this, &JClip::AddToWordListCommand);
     connect(Manage, &QAction::triggered, this, &JClip::ManageDictionariesCommand);
-    const std::array<QAction*, 6> helpItems = {Basicinfo, Convjpn, Stringhnd, Optionhlp, Dicthelp, About};
+    const std::array<QAction*, 6> helpItems = {Basicinfo, Convjpn,  Stringhnd,
+                                               Optionhlp, Dicthelp, About};
     for (int topic = 1; topic <= 6; ++topic) {
         connect(helpItems[static_cast<std::size_t>(topic - 1)], &QAction::triggered, this,
                 [this, topic] { ShowHelpTopic(topic); });
@@ -248,7 +249,8 @@ void JClip::connectCommands() {
     connect(Addstorstr, &QAction::triggered, this, &JClip::AddStoredStringCommand);
     connect(Editstorstr, &QAction::triggered, this, &JClip::EditStoredStringsCommand);
     for (int n = 1; n <= Storedstr.kCount; ++n) {
-        connect(Storedstr[n], &QAction::triggered, this, [this, n] { RestoreStoredStringCommand(n); });
+        connect(Storedstr[n], &QAction::triggered, this,
+                [this, n] { RestoreStoredStringCommand(n); });
     }
     for (int n = 1; n <= Windpost.kCount; ++n) {
         connect(Windpost[n], &QAction::triggered, this, [this, n] { CornerCommand(n); });
@@ -312,12 +314,11 @@ void JClip::SetText1SystemFont() {
 }
 
 void JClip::ShowDesignCaption() {
-    setWindowTitle(QString::fromLatin1(kDesignCaption.data(), static_cast<qsizetype>(kDesignCaption.size())));
+    setWindowTitle(
+        QString::fromLatin1(kDesignCaption.data(), static_cast<qsizetype>(kDesignCaption.size())));
 }
 
-void JClip::ShowText(std::string_view text) {
-    Text1->setPlainText(platform::qt::FromSjis(text));
-}
+void JClip::ShowText(std::string_view text) { Text1->setPlainText(platform::qt::FromSjis(text)); }
 
 std::string JClip::Text1Text() const { return TextBoxText(*Text1, SoftBreaks::Unmarked); }
 
@@ -356,8 +357,9 @@ void JClip::ApplyOuterSize() {
     const platform::qt::ScreenDpi dpi = platform::qt::DpiOf(this);
     const QSize frameExtra = FrameExtra();
     appliedFrameExtra_ = frameExtra;
-    const QSize wanted(platform::qt::TwipsToPixels(outerTwips_.width, dpi.x) - frameExtra.width(),
-                       platform::qt::TwipsToPixels(outerTwips_.height, dpi.y) - frameExtra.height());
+    const QSize wanted(
+        platform::qt::TwipsToPixels(outerTwips_.width, dpi.x) - frameExtra.width(),
+        platform::qt::TwipsToPixels(outerTwips_.height, dpi.y) - frameExtra.height());
     // The layout's minimum applies now rather than at the first show. A size below it comes
     // out larger, but the twips stay as asked: only the user's resizing changes what is saved.
     if (layout() != nullptr) layout()->activate();
@@ -367,7 +369,8 @@ void JClip::ApplyOuterSize() {
     // for is expected until its resize event has come.
     if (applied != size()) {
         expectedClientSizes_.push_back(applied);
-        if (expectedClientSizes_.size() > 16) expectedClientSizes_.erase(expectedClientSizes_.begin());
+        if (expectedClientSizes_.size() > 16)
+            expectedClientSizes_.erase(expectedClientSizes_.begin());
     }
     resize(applied);
 }

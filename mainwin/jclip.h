@@ -39,12 +39,12 @@ class JCInfo;
 namespace mojikoro::lookup {
 class ManageDict;
 class ProgramLauncher;
-}
+}  // namespace mojikoro::lookup
 namespace mojikoro::options {
 class frmOptions;
 class HotkeyCharFilter;
 class HotkeyLibrary;
-}
+}  // namespace mojikoro::options
 
 namespace mojikoro::mainwin {
 
@@ -52,7 +52,7 @@ class Editstr;
 
 class JClip final : public QMainWindow {
     Q_OBJECT
-public:
+  public:
     struct Services {
         platform::ClipboardService& clipboard;
         platform::MessageService& messages;
@@ -92,7 +92,6 @@ public:
     // The typed characters 9 and 14 that the hotkey library delivers to Text1 run Input and
     // Nyuuryoku, as their shortcuts do (options_wiring.cpp).
     void Text1Character(int character);
-
 
     // `LookupPhrase` on Text1 through the lookup engine (lookup_command.cpp). While it runs,
     // clipboard ticks that fall into its yields leave the clipboard for the tick after it,
@@ -188,14 +187,14 @@ public:
     // The bar that holds the Help menu at the right end after start-up.
     QMenuBar* RightMenuBar = nullptr;
 
-protected:
+  protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void createActions();
     void createMenus();
     void connectCommands();
@@ -294,7 +293,7 @@ private:
     Editstr* editstr_ = nullptr;
 
     TwipSize outerTwips_{};
-    QSize appliedFrameExtra_;  // the frame's size when outerTwips_ was last applied
+    QSize appliedFrameExtra_;                 // the frame's size when outerTwips_ was last applied
     std::vector<QSize> expectedClientSizes_;  // asked for from outerTwips_, not yet reported
 };
 

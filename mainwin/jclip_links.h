@@ -5,7 +5,7 @@
 namespace mojikoro::mainwin {
 
 class OptionsLink {
-public:
+  public:
     virtual ~OptionsLink() = default;
     // The first step of SavePreferences, always called: SetHotkeys(0, 0) when a hotkey was
     // registered in this run, whatever the check box says now; the dialog keeps that record,

@@ -31,10 +31,9 @@ void JClip::LookupWithEngine() {
     for (int n = 1; n <= Extdict.kCount; ++n) {
         selection.Extdict[static_cast<std::size_t>(n - 1)] = Extdict[n]->isChecked();
     }
-    const lookup::LookupResult result =
-        lookup::LookupPhrase(lookup_, Text1Text(), selection,
-                             state_.ProgramDir + lookup_.WordListName,
-                             [] { QCoreApplication::processEvents(); });
+    const lookup::LookupResult result = lookup::LookupPhrase(
+        lookup_, Text1Text(), selection, state_.ProgramDir + lookup_.WordListName,
+        [] { QCoreApplication::processEvents(); });
     if (result.Text) ShowText(*result.Text);
     if (result.Caption) setWindowTitle(platform::qt::FromSjis(*result.Caption));
     if (result.Beep) services_.beeper.Beep();

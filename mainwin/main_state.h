@@ -15,7 +15,7 @@ struct MainState {
     bool AddEscapes = false;   // always equal to the check mark of ESCadd
     mojikoro::mainwin::History History;
     mojikoro::mainwin::StoredStrings StoredStrings;
-    std::string ProgramDir;    // the program's directory, ending in "/"
+    std::string ProgramDir;  // the program's directory, ending in "/"
 };
 
 }  // namespace mojikoro::mainwin

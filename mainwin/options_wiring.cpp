@@ -4,8 +4,8 @@
 
 #include <QAction>
 
-#include "mainwin/jclip.h"
 #include "lookup/dialogs/dialog_context.h"
+#include "mainwin/jclip.h"
 #include "options/frm_options.h"
 #include "options/hotkey_char_filter.h"
 #include "options/hotkey_library.h"
@@ -14,13 +14,13 @@ namespace mojikoro::mainwin {
 namespace {
 
 class FrmOptionsLink final : public OptionsLink {
-public:
+  public:
     explicit FrmOptionsLink(options::frmOptions& dialog) : dialog_(dialog) {}
     void ReleaseHotkey() override { dialog_.ReleaseHotkeyAtShutdown(); }
     bool AutoGrow() const override { return dialog_.AutoGrow(); }
     bool AutoFepOff() const override { return dialog_.AutoFEPoff(); }
 
-private:
+  private:
     options::frmOptions& dialog_;
 };
 
@@ -41,9 +41,10 @@ void JClip::LoadOptionsDialog() {
         hotkeyLibrary_ = std::make_unique<options::DlopenHotkeyLibrary>(services_.messages);
     }
     frmOptions_ = new options::frmOptions(
-        options::OptionsContext{state_.ProgramDir, settings_, lookup_,
-                                [this] { return static_cast<std::uint32_t>(Text1->window()->winId()); },
-                                ClrtextJ->isVisible(), *hotkeyLibrary_, services_.messages},
+        options::OptionsContext{
+            state_.ProgramDir, settings_, lookup_,
+            [this] { return static_cast<std::uint32_t>(Text1->window()->winId()); },
+            ClrtextJ->isVisible(), *hotkeyLibrary_, services_.messages},
         this);
     frmOptions_->Load();
     if (options_ == &noOptions_) {

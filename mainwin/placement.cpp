@@ -29,11 +29,16 @@ std::optional<TwipPoint> CornerPosition(int corner, TwipSize window, TwipSize sc
     const int right = screen.width - window.width;
     const int bottom = screen.height - window.height;
     switch (corner) {
-        case BottomRight: return TwipPoint{right, bottom};
-        case TopRight: return TwipPoint{right, 0};
-        case BottomLeft: return TwipPoint{0, bottom};
-        case TopLeft: return TwipPoint{0, 0};
-        default: return std::nullopt;
+        case BottomRight:
+            return TwipPoint{right, bottom};
+        case TopRight:
+            return TwipPoint{right, 0};
+        case BottomLeft:
+            return TwipPoint{0, bottom};
+        case TopLeft:
+            return TwipPoint{0, 0};
+        default:
+            return std::nullopt;
     }
 }
 

@@ -27,7 +27,7 @@ inline constexpr int kDesignLineHeight = 195;
 
 // The window's outer rectangle and the screen it sits on, as the placement code needs them.
 class WindowFrame {
-public:
+  public:
     virtual ~WindowFrame() = default;
     virtual TwipSize OuterSize() const = 0;
     // The outer size the window really has on the screen: larger than OuterSize when the

@@ -14,7 +14,7 @@ namespace mojikoro::mainwin {
 namespace {
 
 class JClipFrame final : public GrowTarget {
-public:
+  public:
     JClipFrame(JClip& window, int checkedCorner) : window_(window), corner_(checkedCorner) {}
     TwipSize OuterSize() const override { return window_.OuterTwips(); }
     TwipSize ShownSize() const override { return window_.ShownOuterTwips(); }
@@ -36,7 +36,7 @@ public:
     }
     void ResetMousePointer() override { platform::qt::SetDefaultPointer(); }
 
-private:
+  private:
     JClip& window_;
     int corner_;
 };
@@ -73,7 +73,8 @@ void JClip::ToggleOntop() {
 
 void JClip::MirrorGrowState() {
     const std::string_view caption = grow_.Caption();
-    Growshrink->setText(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
+    Growshrink->setText(
+        QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
     Growshrink->setVisible(grow_.Visible());
 }
 

@@ -5,11 +5,11 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include "mainwin/jclip.h"
-#include "mainwin/settings_file.h"
 #include "help/jcinfo.h"
 #include "lookup/dict_slots.h"
 #include "lookup/word_list.h"
+#include "mainwin/jclip.h"
+#include "mainwin/settings_file.h"
 #include "platform/atomic_file.h"
 #include "platform/qt/qt_text.h"
 

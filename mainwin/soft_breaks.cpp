@@ -5,7 +5,6 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-
 #include <algorithm>
 #include <string_view>
 
@@ -26,8 +25,8 @@ const QTextLayout& LaidOut(const QTextDocument& document, const QTextBlock& bloc
 }
 
 std::string ToShiftJis(QStringView text) {
-    return platform::Utf16ToCp932(
-        std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
+    return platform::Utf16ToCp932(std::u16string_view(
+        reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 }
 
 // A pasted Unicode line separator ends a line inside a block; it is a line end like any other.

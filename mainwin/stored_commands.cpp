@@ -30,7 +30,9 @@ void JClip::LoadStoredStrings() {
     ApplyStoredMenu(StoredMenuAfterLoad(loaded));
 }
 
-void JClip::SaveStoredStrings() { mainwin::SaveStoredStrings(StoredStringsPath(), state_.StoredStrings); }
+void JClip::SaveStoredStrings() {
+    mainwin::SaveStoredStrings(StoredStringsPath(), state_.StoredStrings);
+}
 
 void JClip::AddStoredStringCommand() {
     const AddResult result =
@@ -59,9 +61,9 @@ void JClip::RestoreStoredStringCommand(int n) {
 
 void JClip::EditStoredStringsCommand() {
     if (editstr_ == nullptr) {
-        editstr_ = new Editstr(state_.StoredStrings, StoredStringsPath(),
-                               [this] { ApplyStoredMenu(StoredMenuAfterEdit(state_.StoredStrings)); },
-                               this);
+        editstr_ = new Editstr(
+            state_.StoredStrings, StoredStringsPath(),
+            [this] { ApplyStoredMenu(StoredMenuAfterEdit(state_.StoredStrings)); }, this);
     }
     editstr_->Open();
 }

@@ -23,8 +23,10 @@ inline constexpr std::string_view kStoredStringsFileName = "MOJIKORO.STR";
 
 // Nine texts at positions 1 to 9; the empty text marks a free position.
 class StoredStrings {
-public:
-    const std::string& operator[](int n) const { return texts_.at(static_cast<std::size_t>(n - 1)); }
+  public:
+    const std::string& operator[](int n) const {
+        return texts_.at(static_cast<std::size_t>(n - 1));
+    }
     std::string& operator[](int n) { return texts_.at(static_cast<std::size_t>(n - 1)); }
     // The first empty position, 0 when all nine are used.
     int FirstFree() const;
@@ -32,7 +34,7 @@ public:
     int LastUsed() const;
     bool operator==(const StoredStrings&) const = default;
 
-private:
+  private:
     std::array<std::string, kStoredStringCount> texts_;
 };
 
@@ -95,8 +97,8 @@ struct StoredMenuItem {
     bool operator==(const StoredMenuItem&) const = default;
 };
 struct StoredMenu {
-    bool separatorVisible = false;  // Dummy3
-    bool addEnabled = true;         // Addstorstr
+    bool separatorVisible = false;                             // Dummy3
+    bool addEnabled = true;                                    // Addstorstr
     std::array<StoredMenuItem, kStoredStringCount + 1> items;  // Storedstr 1 to 9 (0 unused)
     const StoredMenuItem& Item(int n) const { return items.at(static_cast<std::size_t>(n)); }
     StoredMenuItem& Item(int n) { return items.at(static_cast<std::size_t>(n)); }

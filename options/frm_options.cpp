@@ -24,14 +24,14 @@ using platform::qt::ToSjis;
 // dropped, and typing stops at the box's length (text set by the program may be longer).
 // Keys without a printable character (Tab, Enter, arrows, Ctrl+C) pass untouched.
 class KeyPressFilter final : public QObject {
-public:
+  public:
     KeyPressFilter(QLineEdit* box, bool (*kept)(char32_t), int maxLength, bool upperCase)
         : QObject(box), box_(box), kept_(kept), maxLength_(maxLength), upperCase_(upperCase) {
         box->installEventFilter(this);
         box->setAttribute(Qt::WA_InputMethodEnabled, false);
     }
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress) return false;
         const QString typed = static_cast<QKeyEvent*>(event)->text();
@@ -48,7 +48,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     QLineEdit* box_;
     bool (*kept_)(char32_t);
     int maxLength_;
@@ -70,12 +70,12 @@ void frmOptions::createControls() {
     const platform::qt::ScreenDpi dpi = platform::qt::DpiOf(this);
     auto place = [&](QWidget* w, const char* name, int left, int top, int width, int height) {
         w->setObjectName(name);
-        w->setGeometry(platform::qt::TwipsToPixels(left, dpi.x),
-                       platform::qt::TwipsToPixels(top, dpi.y),
-                       platform::qt::TwipsToPixels(width, dpi.x),
-                       platform::qt::TwipsToPixels(height, dpi.y));
+        w->setGeometry(
+            platform::qt::TwipsToPixels(left, dpi.x), platform::qt::TwipsToPixels(top, dpi.y),
+            platform::qt::TwipsToPixels(width, dpi.x), platform::qt::TwipsToPixels(height, dpi.y));
     };
-    setFixedSize(platform::qt::TwipsToPixels(4365, dpi.x), platform::qt::TwipsToPixels(3765, dpi.y));
+    setFixedSize(platform::qt::TwipsToPixels(4365, dpi.x),
+                 platform::qt::TwipsToPixels(3765, dpi.y));
 
     // Created in the order of the tab key.
     chkFEPoff = new QCheckBox("Turn FEP off after lookup", this);
@@ -189,11 +189,10 @@ void frmOptions::RegisterHotkey() {
     registeredInRun_ = true;
     if (*result == 0) {
         const std::string combination = std::string("Ctrl+") + static_cast<char>(key);
-        context_.Messages.ShowMessage(
-            "The system-wide hotkey " + combination +
-                " could not be set. Another program may already use " + combination +
-                ", or there is no X11 display.",
-            platform::MessageIcon::Exclamation);
+        context_.Messages.ShowMessage("The system-wide hotkey " + combination +
+                                          " could not be set. Another program may already use " +
+                                          combination + ", or there is no X11 display.",
+                                      platform::MessageIcon::Exclamation);
     }
 }
 

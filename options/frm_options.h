@@ -35,7 +35,7 @@ struct OptionsContext {
 
 class frmOptions final : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit frmOptions(OptionsContext context, QWidget* parent = nullptr);
 
     // The form's loading: position, the boxes from the lookup state and the settings file,
@@ -65,11 +65,11 @@ public:
     QLineEdit* txtMaxhits;
     QLineEdit* txtHotkey;
 
-protected:
+  protected:
     void reject() override;  // Escape: there is no Cancel, only OK closes
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void createControls();
     void cmdOK_Click();
     void chkHotkeys_Click();

@@ -58,7 +58,8 @@ bool HotkeyCharFilter::nativeEventFilter(const QByteArray& eventType, void* mess
         focusWanted_ = true;
     else if (character == 9 || character == 14)
         characters_.push_back(character);
-    if (window_->isActiveWindow()) QMetaObject::invokeMethod(this, &HotkeyCharFilter::Apply, Qt::QueuedConnection);
+    if (window_->isActiveWindow())
+        QMetaObject::invokeMethod(this, &HotkeyCharFilter::Apply, Qt::QueuedConnection);
     return true;
 }
 

@@ -16,7 +16,7 @@
 namespace mojikoro::options {
 
 class HotkeyCharFilter final : public QObject, public QAbstractNativeEventFilter {
-public:
+  public:
     using CharHandler = std::function<void(int character)>;
 
     // Interns the message type on Qt's X connection and installs the filter on the
@@ -31,10 +31,10 @@ public:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void Apply();
 
     QPointer<QWidget> window_;

@@ -35,8 +35,8 @@ bool DlopenHotkeyLibrary::Load() {
             why = dlerror();
             continue;
         }
-        auto* fn = reinterpret_cast<std::int16_t (*)(std::int16_t, std::uint32_t)>(
-            dlsym(h, "SETHOTKEYS"));
+        auto* fn =
+            reinterpret_cast<std::int16_t (*)(std::int16_t, std::uint32_t)>(dlsym(h, "SETHOTKEYS"));
         if (fn == nullptr) {
             why = candidate + " has no SETHOTKEYS";
             dlclose(h);
@@ -53,7 +53,7 @@ bool DlopenHotkeyLibrary::Load() {
 }
 
 std::optional<std::int16_t> DlopenHotkeyLibrary::SetHotkeys(std::int16_t key,
-                                                             std::uint32_t window) {
+                                                            std::uint32_t window) {
     if (!Load()) return std::nullopt;
     return setHotkeys_(key, window);
 }

@@ -12,7 +12,7 @@
 namespace mojikoro::options {
 
 class HotkeyLibrary {
-public:
+  public:
     virtual ~HotkeyLibrary() = default;
     // The library's answer (-1 a hook is installed, 0 it could not be), or nothing when the
     // library cannot be loaded.
@@ -22,7 +22,7 @@ public:
 inline constexpr char kHotkeyLibraryFile[] = "libmojidll.so";
 
 class DlopenHotkeyLibrary final : public HotkeyLibrary {
-public:
+  public:
     // candidates: paths or names given to dlopen in turn; by default the file beside the
     // executable, then the file name alone (the normal library path).
     explicit DlopenHotkeyLibrary(platform::MessageService& messages,
@@ -37,7 +37,7 @@ public:
 
     static std::vector<std::string> DefaultCandidates();
 
-private:
+  private:
     bool Load();
     platform::MessageService& messages_;
     std::vector<std::string> candidates_;

@@ -23,8 +23,10 @@ std::string Str(std::int64_t number);
 template <typename T>
 T ValAs(std::string_view text) {
     const std::int64_t v = Val(text);
-    if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min())) return std::numeric_limits<T>::min();
-    if (v > static_cast<std::int64_t>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::max();
+    if (v < static_cast<std::int64_t>(std::numeric_limits<T>::min()))
+        return std::numeric_limits<T>::min();
+    if (v > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
     return static_cast<T>(v);
 }
 

@@ -90,7 +90,8 @@ Found Locate(const std::vector<Line>& lines, std::string_view section, std::stri
         if (!inside) continue;
         if (!Trim(lines[i].text).empty()) found.lastNonEmpty = i;
         if (!found.keyLine) {
-            if (auto kv = ParseKeyLine(lines[i].text); kv && SameName(kv->key, key)) found.keyLine = i;
+            if (auto kv = ParseKeyLine(lines[i].text); kv && SameName(kv->key, key))
+                found.keyLine = i;
         }
     }
     return found;
@@ -125,7 +126,8 @@ std::optional<std::string> SetProfileString(std::string_view fileText, std::stri
                                             std::string_view key, std::string_view value) {
     section = Trim(section);
     key = Trim(key);
-    if (section.empty() || HasLineBreakOrNul(section) || section.find(']') != std::string_view::npos)
+    if (section.empty() || HasLineBreakOrNul(section) ||
+        section.find(']') != std::string_view::npos)
         return std::nullopt;
     if (key.empty() || HasLineBreakOrNul(key) || key.find('=') != std::string_view::npos)
         return std::nullopt;

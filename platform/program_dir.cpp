@@ -34,8 +34,9 @@ ProgramDirResult Prepare(const fs::path& dir) {
     std::error_code statError;
     if (!fs::is_directory(absolute, statError)) {
         if (!ec) ec = statError;
-        return {{}, "Cannot use " + absolute.string() + " as the program directory" +
-                        (ec ? ": " + ec.message() : std::string(": it is not a directory"))};
+        return {{},
+                "Cannot use " + absolute.string() + " as the program directory" +
+                    (ec ? ": " + ec.message() : std::string(": it is not a directory"))};
     }
     return {WithSlash(absolute.string()), {}};
 }

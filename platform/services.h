@@ -13,7 +13,7 @@ namespace mojikoro::platform {
 enum class MessageIcon { Exclamation, Stop, Information };
 
 class MessageService {
-public:
+  public:
     virtual ~MessageService() = default;
     // A message box with an OK button; the title defaults to the program's name.
     virtual void ShowMessage(std::string_view text, MessageIcon icon,
@@ -21,13 +21,13 @@ public:
 };
 
 class BeepService {
-public:
+  public:
     virtual ~BeepService() = default;
     virtual void Beep() = 0;
 };
 
 class KeyStateService {
-public:
+  public:
     virtual ~KeyStateService() = default;
     virtual bool ShiftDown() const = 0;
 };
@@ -38,7 +38,7 @@ struct ClipboardText {
 };
 
 class ClipboardService {
-public:
+  public:
     virtual ~ClipboardService() = default;
     // Grows by one for every change of the clipboard seen so far; a watcher reads the text
     // only when it moved, so an idle tick costs no clipboard transfer.
@@ -48,7 +48,7 @@ public:
 };
 
 class InputMethodService {
-public:
+  public:
     virtual ~InputMethodService() = default;
     virtual void Open() = 0;
     virtual void Close() = 0;

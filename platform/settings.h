@@ -12,7 +12,7 @@ namespace mojikoro::platform {
 using SettingsGuardReporter = std::function<void(std::string_view text, std::string_view title)>;
 
 class SettingsAccess final {
-public:
+  public:
     explicit SettingsAccess(SettingsGuardReporter reportGuard = {});
 
     void SelectSettingsSection(std::string_view section, std::string_view filePath);
@@ -23,7 +23,7 @@ public:
 
     const std::string& SelectedFile() const { return file_; }
 
-private:
+  private:
     SettingsGuardReporter reportGuard_;
     std::string section_;
     std::string file_;

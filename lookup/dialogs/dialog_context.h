@@ -15,10 +15,11 @@ namespace mojikoro::lookup {
 
 // Starts another program with an argument list, never through a shell.
 class ProgramLauncher {
-public:
+  public:
     virtual ~ProgramLauncher() = default;
     // False when the program could not be started (not found or not executable).
-    virtual bool StartDetached(const std::string& program, const std::vector<std::string>& args) = 0;
+    virtual bool StartDetached(const std::string& program,
+                               const std::vector<std::string>& args) = 0;
 };
 
 struct DialogContext {

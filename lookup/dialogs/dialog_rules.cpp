@@ -16,14 +16,15 @@ constexpr int kAsciiButton = 3;
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return AsciiUpper(x) == AsciiUpper(y);
+           });
 }
 
 }  // namespace
 
-std::optional<std::string> WordListComboEntry(std::string_view fileName, std::string_view firstLine) {
+std::optional<std::string> WordListComboEntry(std::string_view fileName,
+                                              std::string_view firstLine) {
     if (!firstLine.starts_with(kWordListHeader) || fileName.size() < 4) return std::nullopt;
     std::string description = TrimBlanks(firstLine.substr(kWordListHeader.size()));
     if (description.size() > 30) description.resize(30);
@@ -41,17 +42,22 @@ SampleRange EncodingSampleRange(std::int64_t fileSize, double fraction) {
     const std::int64_t length = fileSize > 300 ? 300 : fileSize / 2 - 1;
     if (length <= 0) return {};
     fraction = std::clamp(fraction, 0.0, 1.0);
-    const auto start = static_cast<std::int64_t>(std::llround(static_cast<double>(fileSize) * fraction));
+    const auto start =
+        static_cast<std::int64_t>(std::llround(static_cast<double>(fileSize) * fraction));
     // The computed start may be too near the end for a whole sample: move it back.
     return {std::clamp<std::int64_t>(start, 0, fileSize - length), length};
 }
 
 int EncodingButtonFor(encoding::EncodingKind kind) {
     switch (kind) {
-        case encoding::EncodingKind::ShiftJis: return 0;
-        case encoding::EncodingKind::Jis: return 1;
-        case encoding::EncodingKind::Euc: return 2;
-        default: return kAsciiButton;
+        case encoding::EncodingKind::ShiftJis:
+            return 0;
+        case encoding::EncodingKind::Jis:
+            return 1;
+        case encoding::EncodingKind::Euc:
+            return 2;
+        default:
+            return kAsciiButton;
     }
 }
 

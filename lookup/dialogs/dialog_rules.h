@@ -1,7 +1,7 @@
 #pragma once
 // Decisions of the Dictionaries, Dictionary Path and Create Word List dialogs that need no
-// widgets: the word-list combo entries, the sample for the encoding guess, the picker's path rule, the
-// rules for a new word list's name and description, and the editor command.
+// widgets: the word-list combo entries, the sample for the encoding guess, the picker's path rule,
+// the rules for a new word list's name and description, and the editor command.
 
 #include <cstdint>
 #include <optional>
@@ -17,7 +17,8 @@ namespace mojikoro::lookup {
 // else the base name (the file name without its last 4 characters, blanks trimmed) padded
 // with blanks to 8 bytes, three blanks, and the rest of the header line, blanks trimmed and
 // cut to 30 bytes.
-std::optional<std::string> WordListComboEntry(std::string_view fileName, std::string_view firstLine);
+std::optional<std::string> WordListComboEntry(std::string_view fileName,
+                                              std::string_view firstLine);
 // The first line of a file's text: up to the first CR or LF; nothing for an empty text.
 std::optional<std::string> FirstLine(std::string_view text);
 

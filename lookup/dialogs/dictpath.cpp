@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStorageInfo>
-
 #include <algorithm>
 
 #include "lookup/dialogs/dialog_rules.h"
@@ -41,7 +40,6 @@ Dictpath::Dictpath(platform::MessageService& messages, HandOver handOver, Fracti
       messages_(messages),
       handOver_(std::move(handOver)),
       fraction_(std::move(fraction)) {
-
     Drive1 = new QComboBox(this);
     Drive1->setObjectName("Drive1");
     PlaceTwips(Drive1, 120, 120, 2175, 360);
@@ -107,7 +105,7 @@ void Dictpath::SetDirectory(const QString& directory) {
     // Like a directory tree: the way down from the root, then the subdirectories.
     Dir1->clear();
     QStringList chain;
-    for (QDir up(directory_);; ) {
+    for (QDir up(directory_);;) {
         chain.prepend(up.absolutePath());
         if (up.isRoot() || !up.cdUp()) break;
     }
@@ -121,7 +119,8 @@ void Dictpath::SetDirectory(const QString& directory) {
     Dir1->setCurrentRow(Dir1->count() - 1);
     const auto subdirs = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& sub : subdirs) {
-        auto* item = new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + sub.fileName(), Dir1);
+        auto* item =
+            new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + sub.fileName(), Dir1);
         item->setData(kPathRole, sub.absoluteFilePath());
     }
 
@@ -141,7 +140,8 @@ void Dictpath::FileChosen(QListWidgetItem* item) {
         SetFileLabel(directory_);
         return;
     }
-    SetFileLabel(PathToWidget(JoinPickerPath(PathFromWidget(directory_), PathFromWidget(item->text()))));
+    SetFileLabel(
+        PathToWidget(JoinPickerPath(PathFromWidget(directory_), PathFromWidget(item->text()))));
 }
 
 void Dictpath::SetFileLabel(const QString& text) {

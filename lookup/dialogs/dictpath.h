@@ -19,7 +19,7 @@ namespace mojikoro::lookup {
 
 class Dictpath final : public FixedDialog {
     Q_OBJECT
-public:
+  public:
     // Receives the chosen path (file-system bytes) and the `optEnc` button of its guess.
     using HandOver = std::function<void(const std::string& path, int encodingButton)>;
     // A uniformly distributed fraction in [0, 1) for the sample position.
@@ -41,7 +41,7 @@ public:
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 
-private:
+  private:
     void FillDrives();
     void ShowDriveOf(const QString& directory);
     void FileChosen(QListWidgetItem* item);

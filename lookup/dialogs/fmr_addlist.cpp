@@ -8,10 +8,10 @@
 #include <QPushButton>
 
 #include "lookup/dialogs/dialog_rules.h"
-#include "lookup/dict_slots.h"
 #include "lookup/dialogs/widget_text.h"
-#include "platform/qt/qt_text.h"
+#include "lookup/dict_slots.h"
 #include "platform/atomic_file.h"
+#include "platform/qt/qt_text.h"
 
 namespace mojikoro::lookup {
 
@@ -31,8 +31,8 @@ fmrAddlist::fmrAddlist(std::string programDir, platform::MessageService& message
       programDir_(std::move(programDir)),
       messages_(messages),
       created_(std::move(created)) {
-
-    Label1 = new QLabel("Name (up to 8 characters or numbers) (.LST extension will be added)", this);
+    Label1 =
+        new QLabel("Name (up to 8 characters or numbers) (.LST extension will be added)", this);
     Label1->setObjectName("Label1");
     Label1->setWordWrap(true);
     PlaceTwips(Label1, 120, 120, 3975, 495);
@@ -92,7 +92,8 @@ void fmrAddlist::DescriptionChanged() {
 void fmrAddlist::ClickOK() {
     const std::string name = TrimBlanks(platform::qt::ToSjis(txtName->text()));
     std::vector<std::string> existing;
-    for (const QString& file : QDir(PathToWidget(programDir_)).entryList(QDir::Files | QDir::Hidden)) {
+    for (const QString& file :
+         QDir(PathToWidget(programDir_)).entryList(QDir::Files | QDir::Hidden)) {
         existing.push_back(PathFromWidget(file));
     }
     if (const std::string problem = NewListProblem(name, existing); !problem.empty()) {
@@ -102,8 +103,8 @@ void fmrAddlist::ClickOK() {
 
     const std::string fileName = name + ".LST";
     const std::string description = TrimBlanks(platform::qt::ToSjis(txtDesc->toPlainText()));
-    const auto written = platform::WriteFileAtomically(programDir_ + fileName,
-                                                       NewListHeader(description) + "\r\n");
+    const auto written =
+        platform::WriteFileAtomically(programDir_ + fileName, NewListHeader(description) + "\r\n");
     if (!written) {
         messages_.ShowMessage("Could not create word list " + fileName + ": " + written.error,
                               platform::MessageIcon::Exclamation);

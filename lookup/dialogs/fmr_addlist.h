@@ -16,7 +16,7 @@ namespace mojikoro::lookup {
 
 class fmrAddlist final : public FixedDialog {
     Q_OBJECT
-public:
+  public:
     // Receives the combo entry and the file name of a list just created.
     using ListCreated = std::function<void(const std::string& entry, const std::string& fileName)>;
 
@@ -32,10 +32,10 @@ public:
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void DescriptionChanged();
 
     std::string programDir_;

@@ -191,7 +191,9 @@ void ManageDict::ClickEnc(int index) {
     Work(SelectedSlot).Encoding = std::string(EncodingForButton(index));
 }
 
-void ManageDict::DescriptionLostFocus() { Work(SelectedSlot).Description = ToSjis(txtDesc->text()); }
+void ManageDict::DescriptionLostFocus() {
+    Work(SelectedSlot).Description = ToSjis(txtDesc->text());
+}
 
 void ManageDict::ReceivePath(const std::string& path, int encodingButton) {
     lblPathTag_ = TrimBlanks(path);
@@ -204,9 +206,9 @@ void ManageDict::ReceivePath(const std::string& path, int encodingButton) {
 void ManageDict::ClickSet() {
     if (Picker == nullptr) {
         const QString start = QFileInfo(PathToWidget(lblPathTag_)).absolutePath();
-        auto fraction = context_.randomFraction
-                            ? context_.randomFraction
-                            : [] { return QRandomGenerator::global()->generateDouble(); };
+        auto fraction = context_.randomFraction ? context_.randomFraction : [] {
+            return QRandomGenerator::global()->generateDouble();
+        };
         Picker = new Dictpath(
             context_.messages,
             [this](const std::string& path, int button) { ReceivePath(path, button); },
@@ -285,7 +287,8 @@ void ManageDict::FillWordListCombo() {
         const auto firstLine = ReadFirstLine(dir.filePath(file));
         if (!firstLine) continue;
         const std::string fileName = PathFromWidget(file);
-        if (const auto entry = WordListComboEntry(fileName, *firstLine)) AddWordListEntry(*entry, fileName);
+        if (const auto entry = WordListComboEntry(fileName, *firstLine))
+            AddWordListEntry(*entry, fileName);
     }
 
     int found = -1;
@@ -339,7 +342,8 @@ void ManageDict::LoadWordListText() {
 void ManageDict::SaveWordListText(const std::string& name) {
     if (SuppressListSave || name == refusedList_) return;
     const std::string bytes = BoxTextToFileText(ToSjis(txtWordlist->toPlainText()));
-    if (const auto written = platform::WriteFileAtomically(context_.programDir + name, bytes); !written) {
+    if (const auto written = platform::WriteFileAtomically(context_.programDir + name, bytes);
+        !written) {
         context_.messages.ShowMessage("Could not save word list " + name + ": " + written.error,
                                       platform::MessageIcon::Exclamation);
     }

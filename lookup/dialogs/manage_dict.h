@@ -27,7 +27,7 @@ class fmrAddlist;
 
 class ManageDict final : public FixedDialog {
     Q_OBJECT
-public:
+  public:
     // Builds the dialog and runs its Load: the working copy, the selected slot, the word-list
     // combo and the shown list.
     ManageDict(DialogContext context, QWidget* parent);
@@ -87,11 +87,11 @@ public:
     QPushButton* cmdDone;
     QPushButton* cmdCancel;
 
-protected:
+  protected:
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     void CreateControls();
     DictSlot& Work(int n) { return WorkSlots.at(static_cast<std::size_t>(n - 1)); }
     std::string ComboFileName(int index) const;

@@ -6,10 +6,13 @@
 
 namespace mojikoro::lookup {
 
-bool QtProgramLauncher::StartDetached(const std::string& program, const std::vector<std::string>& args) {
+bool QtProgramLauncher::StartDetached(const std::string& program,
+                                      const std::vector<std::string>& args) {
     QStringList arguments;
-    for (const std::string& arg : args) arguments << QFile::decodeName(QByteArray::fromStdString(arg));
-    return QProcess::startDetached(QFile::decodeName(QByteArray::fromStdString(program)), arguments);
+    for (const std::string& arg : args)
+        arguments << QFile::decodeName(QByteArray::fromStdString(arg));
+    return QProcess::startDetached(QFile::decodeName(QByteArray::fromStdString(program)),
+                                   arguments);
 }
 
 }  // namespace mojikoro::lookup

@@ -6,7 +6,7 @@
 namespace mojikoro::lookup {
 
 class QtProgramLauncher final : public ProgramLauncher {
-public:
+  public:
     bool StartDetached(const std::string& program, const std::vector<std::string>& args) override;
 };
 

@@ -25,33 +25,33 @@ void PlaceOnScreen(QWidget* form, double divisor);
 // A dialog with a fixed border and no control box, shown modeless. Closing it (its buttons,
 // or Esc, which is the Cancel button) ends it: it is deleted and a new one is made next time.
 class FixedDialog : public QDialog {
-public:
+  public:
     FixedDialog(const char* name, const char* caption, int widthTwips, int heightTwips,
                 QWidget* parent);
 
-protected:
+  protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
 // A single-line box that holds at most `maxBytes` bytes of Shift_JIS and no line break.
 // An edit that would break the limit is refused whole.
 class ByteLimitValidator final : public QValidator {
-public:
+  public:
     ByteLimitValidator(std::size_t maxBytes, QObject* parent);
     State validate(QString& input, int& pos) const override;
 
-private:
+  private:
     std::size_t maxBytes_;
 };
 
 // `txtName` of Create Word List: letters are upper-cased and blanks dropped as they are
 // typed; any other character that cannot be part of a list name is refused (`refused` runs).
 class ListNameValidator final : public QValidator {
-public:
+  public:
     ListNameValidator(std::function<void()> refused, QObject* parent);
     State validate(QString& input, int& pos) const override;
 
-private:
+  private:
     std::function<void()> refused_;
 };
 

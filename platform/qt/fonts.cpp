@@ -1,6 +1,5 @@
 #include "platform/qt/fonts.h"
 
-
 namespace mojikoro::platform::qt {
 
 QFont DesignFont(const QString& name, double points, bool bold) {

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QVariant>
-
 #include <utility>
 
 namespace mojikoro::platform::qt {
@@ -62,7 +61,8 @@ QDBusMessage Fcitx5InputMethod::CallController(const QString& method) const {
     if (!bus_.isConnected() || !Running()) {
         return {};
     }
-    return Call(bus_, QDBusMessage::createMethodCall(kFcitxService, kFcitxPath, kFcitxInterface, method),
+    return Call(bus_,
+                QDBusMessage::createMethodCall(kFcitxService, kFcitxPath, kFcitxInterface, method),
                 timeoutMs_);
 }
 

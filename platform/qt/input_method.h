@@ -6,7 +6,6 @@
 
 #include <QDBusConnection>
 #include <QString>
-
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,7 +29,7 @@ void SetInputMethod(InputMethodService& ime, int mode,
                     const std::function<void()>& yieldOnce = LetPendingMessagesRun);
 
 class NoInputMethod final : public InputMethodService {
-public:
+  public:
     void Open() override {}
     void Close() override {}
     std::optional<bool> IsOpen() override { return std::nullopt; }
@@ -40,7 +39,7 @@ public:
 // call first asks the bus whether fcitx5 is there and never starts it; a call that gets no
 // answer within the timeout is given up.
 class Fcitx5InputMethod final : public InputMethodService {
-public:
+  public:
     explicit Fcitx5InputMethod(QDBusConnection bus, int timeoutMs = 200);
 
     void Open() override;
@@ -49,7 +48,7 @@ public:
     // or has no input context.
     std::optional<bool> IsOpen() override;
 
-private:
+  private:
     bool Running() const;
     QDBusMessage CallController(const QString& method) const;
 

@@ -11,9 +11,10 @@
 namespace mojikoro::platform::qt {
 
 QtClipboard::QtClipboard(QObject* parent) : QObject(parent) {
-    connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard) ++changes_;
-    });
+    connect(QGuiApplication::clipboard(), &QClipboard::changed, this,
+            [this](QClipboard::Mode mode) {
+                if (mode == QClipboard::Clipboard) ++changes_;
+            });
 }
 
 ClipboardText QtClipboard::GetText() {

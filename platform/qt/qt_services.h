@@ -14,14 +14,14 @@ namespace mojikoro::platform::qt {
 // count; the text is transferred only when GetText is called.
 class QtClipboard final : public QObject, public ClipboardService {
     Q_OBJECT
-public:
+  public:
     explicit QtClipboard(QObject* parent = nullptr);
     std::uint64_t ChangeCount() const override { return changes_; }
     // A clipboard without text (empty, or a picture only) gives the empty text.
     ClipboardText GetText() override;
     void PutText(std::string_view text) override;
 
-private:
+  private:
     std::uint64_t changes_ = 0;
 };
 
@@ -30,22 +30,22 @@ inline constexpr const char* kPasswordHintType = "x-kde-passwordManagerHint";
 inline constexpr const char* kPasswordHintSecret = "secret";
 
 class QtMessages final : public MessageService {
-public:
+  public:
     // Boxes are centred on the parent once it is set (the main window).
     void SetParent(QWidget* parent) { parent_ = parent; }
     void ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) override;
 
-private:
+  private:
     QWidget* parent_ = nullptr;
 };
 
 class QtBeeper final : public BeepService {
-public:
+  public:
     void Beep() override;
 };
 
 class QtKeyState final : public KeyStateService {
-public:
+  public:
     bool ShiftDown() const override;
 };
 

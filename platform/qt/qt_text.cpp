@@ -6,7 +6,8 @@ namespace mojikoro::platform::qt {
 
 QString FromSjis(std::string_view bytes) {
     const std::u16string text = Cp932ToUtf16(bytes);
-    return QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size()));
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 std::string ToSjis(const QString& text) {

@@ -19,7 +19,8 @@ std::optional<std::string_view> Variable(const char* name) {
 
 bool WantsXcbPlatform(const SessionEnvironment& env) {
     if (Given(env.QtQpaPlatform)) return false;
-    const bool wayland = env.XdgSessionType == std::string_view("wayland") || Given(env.WaylandDisplay);
+    const bool wayland =
+        env.XdgSessionType == std::string_view("wayland") || Given(env.WaylandDisplay);
     return wayland && Given(env.Display);
 }
 

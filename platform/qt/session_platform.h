@@ -13,7 +13,7 @@ struct SessionEnvironment {
     std::optional<std::string_view> QtQpaPlatform;   // QT_QPA_PLATFORM
     std::optional<std::string_view> XdgSessionType;  // XDG_SESSION_TYPE
     std::optional<std::string_view> WaylandDisplay;  // WAYLAND_DISPLAY
-    std::optional<std::string_view> Display;        // DISPLAY
+    std::optional<std::string_view> Display;         // DISPLAY
 };
 
 // True when QT_QPA_PLATFORM should be set to "xcb": the user has not chosen a platform

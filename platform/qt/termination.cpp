@@ -1,10 +1,11 @@
 #include "platform/qt/termination.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QSocketNotifier>
 #include <array>
 #include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace mojikoro::platform::qt {
 namespace {

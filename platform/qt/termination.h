@@ -10,15 +10,15 @@ namespace mojikoro::platform::qt {
 
 class TerminationNotifier final : public QObject {
     Q_OBJECT
-public:
+  public:
     // One per process.
     explicit TerminationNotifier(QObject* parent = nullptr);
     ~TerminationNotifier() override;
 
-signals:
+  signals:
     void terminationRequested(int signalNumber);
 
-private:
+  private:
     QSocketNotifier* notifier_ = nullptr;
 };
 

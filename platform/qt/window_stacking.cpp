@@ -1,10 +1,9 @@
 #include "platform/qt/window_stacking.h"
 
-#include <QGuiApplication>
-#include <QWidget>
-
 #include <xcb/xcb.h>
 
+#include <QGuiApplication>
+#include <QWidget>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -28,18 +27,19 @@ template <typename T>
 using Reply = std::unique_ptr<T, FreeReply>;
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
-    const Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
 xcb_window_t RootOf(xcb_connection_t* c, xcb_window_t window) {
-    const Reply<xcb_get_geometry_reply_t> reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
+    const Reply<xcb_get_geometry_reply_t> reply(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr));
     return reply ? reply->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
-void AskWindowManager(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWmState, xcb_atom_t above,
-                      bool on) {
+void AskWindowManager(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWmState,
+                      xcb_atom_t above, bool on) {
     const xcb_window_t root = RootOf(c, window);
     if (root == XCB_WINDOW_NONE) {
         return;
@@ -53,19 +53,21 @@ void AskWindowManager(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWm
     event.data.data32[1] = above;
     event.data.data32[2] = 0;
     event.data.data32[3] = kSourceApplication;
-    xcb_send_event(c, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+    xcb_send_event(c, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&event));
 }
 
 // Before mapping, the property is the window's own; Qt merges its own states into it.
-void SetStateProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWmState, xcb_atom_t above,
-                      bool on) {
+void SetStateProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWmState,
+                      xcb_atom_t above, bool on) {
     std::vector<xcb_atom_t> states;
-    const Reply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, window, netWmState, XCB_ATOM_ATOM, 0, 1024), nullptr));
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, netWmState, XCB_ATOM_ATOM, 0, 1024), nullptr));
     if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
         const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-        states.assign(values, values + xcb_get_property_value_length(reply.get()) / sizeof(xcb_atom_t));
+        states.assign(values,
+                      values + xcb_get_property_value_length(reply.get()) / sizeof(xcb_atom_t));
     }
     std::erase(states, above);
     if (on) {
@@ -80,7 +82,8 @@ void SetStateProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWm
 void SetStaysAbove(QWidget& window, bool above) {
     // The offscreen platform offers the X11 interface too, without a connection.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr || x11->connection() == nullptr) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr ||
+        x11->connection() == nullptr) {
         return;
     }
     xcb_connection_t* c = x11->connection();

@@ -1,8 +1,8 @@
 // One QApplication for the whole run, on the offscreen platform (also when the tests are
 // listed at build time, outside the CTest environment).
-#include <QApplication>
-
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

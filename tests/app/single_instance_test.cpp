@@ -1,5 +1,11 @@
 #include "app/single_instance.h"
 
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -10,12 +16,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -24,7 +24,7 @@ using mojikoro::app::SingleInstance;
 using Outcome = SingleInstance::Outcome;
 
 class SingleInstanceTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(runtime_.isValid());
         ASSERT_TRUE(QDir().mkpath(Dir("one")));
@@ -86,13 +86,14 @@ TEST_F(SingleInstanceTest, SecondStartAsksTheFirstToComeForward) {
     auto* first = new SingleInstance(DirS("one"), Runtime());
     first->moveToThread(&thread);
     std::atomic<int> raised = 0;
-    QObject::connect(first, &SingleInstance::raiseRequested, first, [&raised] { ++raised; },
-                     Qt::DirectConnection);
+    QObject::connect(
+        first, &SingleInstance::raiseRequested, first, [&raised] { ++raised; },
+        Qt::DirectConnection);
     QObject::connect(&thread, &QThread::finished, first, &QObject::deleteLater);
     thread.start();
     Outcome firstOutcome{};
-    QMetaObject::invokeMethod(first, [&] { firstOutcome = first->Claim(); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        first, [&] { firstOutcome = first->Claim(); }, Qt::BlockingQueuedConnection);
     ASSERT_EQ(firstOutcome, Outcome::First);
 
     SingleInstance second(DirS("one") + "/", Runtime());

@@ -10,7 +10,7 @@
 namespace mojikoro::testing {
 
 class FakeMessages final : public platform::MessageService {
-public:
+  public:
     struct Shown {
         std::string text;
         platform::MessageIcon icon;
@@ -24,19 +24,19 @@ public:
 };
 
 class FakeBeeper final : public platform::BeepService {
-public:
+  public:
     void Beep() override { ++beeps; }
     int beeps = 0;
 };
 
 class FakeKeyState final : public platform::KeyStateService {
-public:
+  public:
     bool ShiftDown() const override { return shift; }
     bool shift = false;
 };
 
 class FakeClipboard final : public platform::ClipboardService {
-public:
+  public:
     std::uint64_t ChangeCount() const override { return changes; }
     platform::ClipboardText GetText() override {
         ++reads;
@@ -54,7 +54,7 @@ public:
 };
 
 class FakeInputMethod final : public platform::InputMethodService {
-public:
+  public:
     void Open() override {
         open = true;
         calls.push_back("open");

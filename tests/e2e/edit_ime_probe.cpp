@@ -4,10 +4,8 @@
 // none).
 #include <QApplication>
 #include <QPlainTextEdit>
-
 #include <cstdio>
 #include <string>
-
 
 #include "platform/qt/input_method.h"
 #include "tests/e2e/probe_commands.h"

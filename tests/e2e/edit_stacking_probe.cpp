@@ -5,10 +5,8 @@
 #include <QApplication>
 #include <QTextStream>
 #include <QWidget>
-
 #include <cstdio>
 #include <string>
-
 
 #include "platform/qt/window_stacking.h"
 #include "tests/e2e/probe_commands.h"

@@ -8,7 +8,8 @@
 #include "platform/codec.h"
 
 int main() {
-    const std::string bytes{std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>()};
+    const std::string bytes{std::istreambuf_iterator<char>(std::cin),
+                            std::istreambuf_iterator<char>()};
     std::cout << mojikoro::platform::Cp932ToUtf8(bytes);
     return std::cout.good() ? 0 : 1;
 }

@@ -26,7 +26,7 @@ namespace {
 using namespace mojikoro;
 
 class PrintingHotkeys final : public options::HotkeyLibrary {
-public:
+  public:
     explicit PrintingHotkeys(platform::MessageService& m) : real_(m, {MOJIDLL_PATH}) {}
     std::optional<std::int16_t> SetHotkeys(std::int16_t key, std::uint32_t window) override {
         const std::optional<std::int16_t> r = real_.SetHotkeys(key, window);
@@ -34,22 +34,22 @@ public:
         return r;
     }
 
-private:
+  private:
     options::DlopenHotkeyLibrary real_;
 };
 
 class PrintingMessages final : public platform::MessageService {
-public:
+  public:
     void ShowMessage(std::string_view text, platform::MessageIcon, std::string_view) override {
         std::printf("message %.*s\n", static_cast<int>(text.size()), text.data());
     }
 };
 
 class ActivationPrinter final : public QObject {
-public:
+  public:
     using QObject::QObject;
 
-protected:
+  protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::WindowActivate) std::printf("focus-in\n");
         return false;

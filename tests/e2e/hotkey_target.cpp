@@ -59,22 +59,22 @@ int main(int argc, char** argv) {
     while (!stopRequested && std::chrono::steady_clock::now() < deadline) {
         while (xcb_generic_event_t* ev = xcb_poll_for_event(c)) {
             switch (ev->response_type & 0x7f) {
-            case XCB_MAP_NOTIFY:
-                if (!registered) {
-                    registered = true;
-                    std::printf("window %u\nregistered %d\n", w, SETHOTKEYS(key, w));
+                case XCB_MAP_NOTIFY:
+                    if (!registered) {
+                        registered = true;
+                        std::printf("window %u\nregistered %d\n", w, SETHOTKEYS(key, w));
+                    }
+                    break;
+                case XCB_FOCUS_IN:
+                    std::printf("focus-in\n");
+                    break;
+                case XCB_CLIENT_MESSAGE: {
+                    const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(ev);
+                    if (m->type == charAtom) std::printf("char %u\n", m->data.data32[0]);
+                    break;
                 }
-                break;
-            case XCB_FOCUS_IN:
-                std::printf("focus-in\n");
-                break;
-            case XCB_CLIENT_MESSAGE: {
-                const auto* m = reinterpret_cast<const xcb_client_message_event_t*>(ev);
-                if (m->type == charAtom) std::printf("char %u\n", m->data.data32[0]);
-                break;
-            }
-            default:
-                break;
+                default:
+                    break;
             }
             std::fflush(stdout);
             std::free(ev);

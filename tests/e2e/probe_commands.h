@@ -3,15 +3,14 @@
 // runs `handle` for each command the script writes on standard input (the end of input reads
 // as "quit"); the probe ends when `handle` returns false.
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QSocketNotifier>
 #include <QWidget>
-
 #include <cstdio>
 #include <functional>
 #include <string>
-
-#include <unistd.h>
 
 inline int RunProbeCommands(QApplication& app, const QWidget& window,
                             const std::function<bool(const std::string&)>& handle) {
@@ -21,7 +20,8 @@ inline int RunProbeCommands(QApplication& app, const QWidget& window,
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
         char buffer[64] = {};
         const ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer - 1);
-        const std::string command = n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : "quit";
+        const std::string command =
+            n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : "quit";
         if (!handle(command)) app.quit();
     });
     return app.exec();

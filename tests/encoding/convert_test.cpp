@@ -382,7 +382,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PiecesCase{"ShiftJisToEuc", ShiftJisToEuc, ShiftJisToEucPieces}),
     [](const auto& info) { return std::string(info.param.name); });
 
-
 TEST(EncoderPartsTest, AnyCutGivesTheWholeResult) {
     std::mt19937 rng(5);
     std::uniform_int_distribution<int> length(0, 24);
@@ -392,9 +391,13 @@ TEST(EncoderPartsTest, AnyCutGivesTheWholeResult) {
         const std::string euc = ShiftJisToEuc(t);
         for (std::size_t cut = 0; cut <= t.size(); ++cut) {
             // The encoders over the text in two parts give the same bytes as in one go.
-            ASSERT_EQ(Hex(mojikoro::testing::InTwoParts(t, cut, true).value_or("part left too much")), Hex(jis))
+            ASSERT_EQ(
+                Hex(mojikoro::testing::InTwoParts(t, cut, true).value_or("part left too much")),
+                Hex(jis))
                 << Hex(t) << " cut " << cut;
-            ASSERT_EQ(Hex(mojikoro::testing::InTwoParts(t, cut, false).value_or("part left too much")), Hex(euc))
+            ASSERT_EQ(
+                Hex(mojikoro::testing::InTwoParts(t, cut, false).value_or("part left too much")),
+                Hex(euc))
                 << Hex(t) << " cut " << cut;
         }
     }

@@ -36,7 +36,8 @@ inline std::optional<std::string> InTwoParts(std::string_view text, std::size_t 
         const Byte* stop = jis ? encoding::detail::ShiftJisToJisPart(p, end, last, kanji, out)
                                : encoding::detail::ShiftJisToEucPart(p, end, last, out);
         if (end - stop > (last ? 0 : 2)) leftTooMuch = true;
-        return std::string(reinterpret_cast<const char*>(stop), static_cast<std::size_t>(end - stop));
+        return std::string(reinterpret_cast<const char*>(stop),
+                           static_cast<std::size_t>(end - stop));
     };
     const std::string left = part(text.substr(0, cut), false);
     part(left + std::string(text.substr(cut)), true);

@@ -7,7 +7,6 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -31,10 +30,21 @@ std::string RandomShiftJis(std::mt19937& random) {
     const int parts = 1 + static_cast<int>(random() % 12);
     for (int i = 0; i < parts; ++i) {
         switch (random() % 4) {
-            case 0: text += "word" + std::to_string(random() % 1000) + " "; break;
-            case 1: text += "\x82"; text += static_cast<char>(0x9F + random() % 83); break;
-            case 2: text += "\x83"; text += static_cast<char>(0x40 + random() % 63); break;
-            default: text += static_cast<char>(0x88 + random() % 8); text += static_cast<char>(0x9F + random() % 94); break;
+            case 0:
+                text += "word" + std::to_string(random() % 1000) + " ";
+                break;
+            case 1:
+                text += "\x82";
+                text += static_cast<char>(0x9F + random() % 83);
+                break;
+            case 2:
+                text += "\x83";
+                text += static_cast<char>(0x40 + random() % 63);
+                break;
+            default:
+                text += static_cast<char>(0x88 + random() % 8);
+                text += static_cast<char>(0x9F + random() % 94);
+                break;
         }
     }
     return text;
@@ -63,15 +73,24 @@ int main(int argc, char** argv) {
         const std::string sjis = RandomShiftJis(random) + std::to_string(i);
         std::string bytes;
         switch (i % 5) {
-            case 0: bytes = encoding::ShiftJisToJis(sjis); break;
-            case 1: bytes = encoding::ShiftJisToEuc(sjis); break;
-            case 2: bytes = sjis; break;
+            case 0:
+                bytes = encoding::ShiftJisToJis(sjis);
+                break;
+            case 1:
+                bytes = encoding::ShiftJisToEuc(sjis);
+                break;
+            case 2:
+                bytes = sjis;
+                break;
             case 3: {  // old JIS: the kanji-in escape of 1978
                 bytes = encoding::ShiftJisToJis(sjis);
-                for (std::size_t at = 0; (at = bytes.find("\x1b$B", at)) != std::string::npos;) bytes[at += 2] = '@';
+                for (std::size_t at = 0; (at = bytes.find("\x1b$B", at)) != std::string::npos;)
+                    bytes[at += 2] = '@';
                 break;
             }
-            default: bytes = "ascii text " + std::to_string(random()); break;
+            default:
+                bytes = "ascii text " + std::to_string(random());
+                break;
         }
         // Other programs hold Unicode: the bytes go through the host code page as shown there.
         QGuiApplication::clipboard()->setText(platform::qt::FromSjis(bytes));

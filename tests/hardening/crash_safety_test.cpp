@@ -5,6 +5,7 @@
 // MOJIKORO.INI is written one key at a time (each write replaces the file atomically), so a
 // kill between two keys leaves some keys with their new values and the rest with their old:
 // the check is that every key holds one of its two values and no key is lost or added.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,8 +17,6 @@
 #include <random>
 #include <string>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "lookup/dialogs/dialog_rules.h"
 #include "lookup/lookup_state.h"
@@ -82,14 +81,16 @@ TEST(CrashSafety, SettingsSavedAtTheEndOfTheRunKeepEveryKeyWhole) {
     const std::string ini = dir.File("MOJIKORO.INI");
     ASSERT_TRUE(mainwin::WriteDefaultSettings(ini));
     // Plus what the Other Options OK writes, and keys of the user's own the program never touches.
-    ASSERT_TRUE(platform::WriteProfileString(ini, "Dictionaries", "Dictionary3 Path", "/srv/dict/EDICT"));
+    ASSERT_TRUE(
+        platform::WriteProfileString(ini, "Dictionaries", "Dictionary3 Path", "/srv/dict/EDICT"));
     ASSERT_TRUE(platform::WriteProfileString(ini, "Extra", "Mine", "keep me"));
     const std::string wordListA = "MOJIKORO.LST", wordListB = "OTHER.LST";
 
     const auto save = [&](long i) {
         platform::SettingsAccess settings;
         const bool b = i % 2 == 1;
-        mainwin::WritePreferences(settings, ini, b ? PrefsB() : PrefsA(), b ? wordListB : wordListA);
+        mainwin::WritePreferences(settings, ini, b ? PrefsB() : PrefsA(),
+                                  b ? wordListB : wordListA);
         settings.SelectSettingsSection("Dictionaries", ini);
         settings.WriteSetting("Maximum hits", b ? "77" : "50");
         settings.SelectSettingsSection("Preferences", ini);
@@ -113,22 +114,30 @@ TEST(CrashSafety, SettingsSavedAtTheEndOfTheRunKeepEveryKeyWhole) {
         {"Dictionaries", "Word list name", wordListA, wordListB},
         {"Dictionaries", "Maximum hits", "50", "77"},
     };
-    for (int n = 1; n <= 9; ++n) keys.push_back({"Dictionaries", "Dictionary" + std::to_string(n), "False", "True"});
+    for (int n = 1; n <= 9; ++n)
+        keys.push_back({"Dictionaries", "Dictionary" + std::to_string(n), "False", "True"});
     const std::string original = *platform::ReadWholeFile(ini);
-    const auto lineCount = [](const std::string& s) { return std::count(s.begin(), s.end(), '\n'); };
+    const auto lineCount = [](const std::string& s) {
+        return std::count(s.begin(), s.end(), '\n');
+    };
 
     KillDuringSaves(save, [&](int round) {
         const auto text = platform::ReadWholeFile(ini);
         ASSERT_TRUE(text.has_value()) << "no settings file after kill " << round;
-        ASSERT_EQ(lineCount(*text), lineCount(original)) << "lines lost or added after kill " << round;
+        ASSERT_EQ(lineCount(*text), lineCount(original))
+            << "lines lost or added after kill " << round;
         for (const Key& k : keys) {
-            const std::string v = platform::GetProfileString(*text, k.section, k.key, "<missing>", 255);
+            const std::string v =
+                platform::GetProfileString(*text, k.section, k.key, "<missing>", 255);
             // The saves write " 1400" with its blank; the reader trims blanks around a value.
-            const auto trimmed = [](const std::string& s) { return s.starts_with(' ') ? s.substr(1) : s; };
+            const auto trimmed = [](const std::string& s) {
+                return s.starts_with(' ') ? s.substr(1) : s;
+            };
             const bool ok = v == trimmed(k.a) || v == trimmed(k.b);
             ASSERT_TRUE(ok) << k.key << " = \"" << v << "\" after kill " << round;
         }
-        EXPECT_EQ(platform::GetProfileString(*text, "Dictionaries", "Dictionary3 Path", "", 255), "/srv/dict/EDICT");
+        EXPECT_EQ(platform::GetProfileString(*text, "Dictionaries", "Dictionary3 Path", "", 255),
+                  "/srv/dict/EDICT");
         EXPECT_EQ(platform::GetProfileString(*text, "Extra", "Mine", "", 255), "keep me");
     });
 }
@@ -137,7 +146,8 @@ TEST(CrashSafety, StoredStringsAddedAndSavedAreOldOrNew) {
     testing::TempDir dir;
     const std::string path = dir.File("MOJIKORO.STR");
     mainwin::StoredStrings full;
-    for (int n = 1; n <= mainwin::kStoredStringCount; ++n) full[n] = std::string(20'000, static_cast<char>('a' + n));
+    for (int n = 1; n <= mainwin::kStoredStringCount; ++n)
+        full[n] = std::string(20'000, static_cast<char>('a' + n));
     ASSERT_TRUE(mainwin::SaveStoredStrings(path, full));
     const std::string savedText = mainwin::FormatStoredStrings(full);
     const std::string added = std::string(30'000, 'Z');
@@ -152,8 +162,10 @@ TEST(CrashSafety, StoredStringsAddedAndSavedAreOldOrNew) {
     KillDuringSaves(save, [&](int round) {
         const auto text = platform::ReadWholeFile(path);
         ASSERT_TRUE(text.has_value()) << "no stored strings after kill " << round;
-        const bool whole = *text == savedText || *text == savedText + std::string(mainwin::StoredStringSeparator) + added;
-        ASSERT_TRUE(whole) << "partial stored strings after kill " << round << " (" << text->size() << " bytes)";
+        const bool whole = *text == savedText ||
+                           *text == savedText + std::string(mainwin::StoredStringSeparator) + added;
+        ASSERT_TRUE(whole) << "partial stored strings after kill " << round << " (" << text->size()
+                           << " bytes)";
         EXPECT_EQ(mainwin::LoadStoredStrings(path).count, mainwin::kStoredStringCount);
     });
 }
@@ -179,7 +191,8 @@ TEST(CrashSafety, WordListAddedToIsAlwaysAWholeListOfWholeEntries) {
         const std::string_view added = std::string_view(*text).substr(body.size());
         const std::string line = entry + "\r\n";
         ASSERT_EQ(added.size() % line.size(), 0u) << "half an entry after kill " << round;
-        for (std::size_t at = 0; at < added.size(); at += line.size()) ASSERT_EQ(added.substr(at, line.size()), line);
+        for (std::size_t at = 0; at < added.size(); at += line.size())
+            ASSERT_EQ(added.substr(at, line.size()), line);
         EXPECT_GE(text->size(), lastSize);
         lastSize = text->size();
     });
@@ -194,7 +207,8 @@ TEST(CrashSafety, WordListSavedFromTheDictionariesDialogIsOldOrNew) {
         boxB += "\nnew entry " + std::to_string(i);
     }
     // What the dialog's save writes: the box text with CR LF line ends, replaced atomically.
-    const std::string fileA = lookup::BoxTextToFileText(boxA), fileB = lookup::BoxTextToFileText(boxB);
+    const std::string fileA = lookup::BoxTextToFileText(boxA),
+                      fileB = lookup::BoxTextToFileText(boxB);
     ASSERT_TRUE(platform::WriteFileAtomically(path, fileA));
     const auto save = [&](long i) { platform::WriteFileAtomically(path, i % 2 ? fileB : fileA); };
     KillDuringSaves(save, [&](int round) {

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data) + 9, size - 9);
     const std::size_t nul = text.find('\0');
     const std::string_view name = text.substr(0, nul);
-    const std::string_view fileText = nul == std::string_view::npos ? std::string_view{} : text.substr(nul + 1);
+    const std::string_view fileText =
+        nul == std::string_view::npos ? std::string_view{} : text.substr(nul + 1);
 
     // The combo entry of a word-list file.
     const auto first = FirstLine(fileText);
@@ -35,12 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The encoding guess reads at most 300 bytes inside the file, wherever the fraction falls.
-    const std::int64_t fileSize = (data[0] & 1) ? rawSize : static_cast<std::int64_t>(fileText.size());
-    static const double kFractions[] = {0.0, 0.5, 0.999999, 1.0, -1.0,
+    const std::int64_t fileSize =
+        (data[0] & 1) ? rawSize : static_cast<std::int64_t>(fileText.size());
+    static const double kFractions[] = {0.0,
+                                        0.5,
+                                        0.999999,
+                                        1.0,
+                                        -1.0,
                                         std::numeric_limits<double>::quiet_NaN(),
                                         std::numeric_limits<double>::infinity()};
-    const double fraction = (data[0] & 2) ? kFractions[(data[0] >> 2) % 7]
-                                          : static_cast<double>(static_cast<std::uint32_t>(rawSize)) / 4294967296.0;
+    const double fraction =
+        (data[0] & 2) ? kFractions[(data[0] >> 2) % 7]
+                      : static_cast<double>(static_cast<std::uint32_t>(rawSize)) / 4294967296.0;
     const SampleRange range = EncodingSampleRange(fileSize, fraction);
     if (range.length < 0 || range.length > 300 || range.offset < 0) std::abort();
     if (range.length > 0 && range.offset > fileSize - range.length) std::abort();
@@ -49,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view sample = fileText.substr(static_cast<std::size_t>(range.offset),
                                                         static_cast<std::size_t>(range.length));
         const int button = GuessEncodingButton(sample);
-        if (button < 0 || button > 3 || ButtonForEncoding(EncodingForButton(button)) != button) std::abort();
+        if (button < 0 || button > 3 || ButtonForEncoding(EncodingForButton(button)) != button)
+            std::abort();
     }
 
     // The word-list text box: no CR inside it, and a save gives CR LF line ends only.

@@ -23,7 +23,8 @@ std::string Syntax(std::string_view& rest, std::size_t n) {
     static constexpr std::string_view kAlphabet{"aAkK =[]\r\n\t;\0#\x82\xa0", 16};
     n = std::min(n, rest.size());
     std::string out;
-    for (char c : rest.substr(0, n)) out += kAlphabet[static_cast<std::uint8_t>(c) % kAlphabet.size()];
+    for (char c : rest.substr(0, n))
+        out += kAlphabet[static_cast<std::uint8_t>(c) % kAlphabet.size()];
     rest.remove_prefix(n);
     return out;
 }
@@ -66,7 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int guards = 0;
     SettingsAccess settings([&](std::string_view, std::string_view) { ++guards; });
     settings.SelectSettingsSection(section, scratch.path);
-    const std::string kDefault = "\x01" "default";
+    const std::string kDefault =
+        "\x01"
+        "default";
     const std::string otherBefore = settings.ReadSetting(other, kDefault);
     (void)settings.ReadSetting(key, kDefault);
     const int written = settings.WriteSetting(key, value);
@@ -78,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const std::string expected(Trimmed(SafeProfileValue(value)).substr(0, 254));
     if (settings.ReadSetting(key, kDefault) != expected) std::abort();
-    if (Lower(Trimmed(other)) != Lower(Trimmed(key)) && settings.ReadSetting(other, kDefault) != otherBefore)
+    if (Lower(Trimmed(other)) != Lower(Trimmed(key)) &&
+        settings.ReadSetting(other, kDefault) != otherBefore)
         std::abort();
     const auto lineBreaks = [](std::string_view s) { return std::count(s.begin(), s.end(), '\n'); };
     if (lineBreaks(*after) > lineBreaks(fileText) + 3) std::abort();

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string head = trimmed.substr(0, 3) + "...";
     if (!shown.starts_with(head)) std::abort();
     const std::string_view tail = std::string_view(shown).substr(head.size());
-    if (!tail.empty() && (tail.front() != '/' || !std::string_view(trimmed).ends_with(tail))) std::abort();
+    if (!tail.empty() && (tail.front() != '/' || !std::string_view(trimmed).ends_with(tail)))
+        std::abort();
     // The tail comes from the path's last (max - 5) bytes.
     if (tail.size() > (max < 6 ? 0 : max - 5)) std::abort();
     return 0;

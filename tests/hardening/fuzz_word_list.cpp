@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!after) std::abort();
     const auto entry = lookup::WordListEntry(windowText);
     if (!entry) {
-        if (added.outcome != lookup::AddToWordListResult::Outcome::Nothing || *after != fileText) std::abort();
+        if (added.outcome != lookup::AddToWordListResult::Outcome::Nothing || *after != fileText)
+            std::abort();
     } else {
         if (added.outcome != lookup::AddToWordListResult::Outcome::Added) std::abort();
         if (entry->find_first_of("\r\n") != std::string::npos) std::abort();

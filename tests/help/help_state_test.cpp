@@ -1,8 +1,9 @@
+#include "help/help_state.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "help/help_state.h"
 #include "platform/codec.h"
 
 namespace mojikoro::help {
@@ -40,8 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CaptionCase{10, "Mojikoro ヘルプ -- オプション", "Options メニュ"},
                       CaptionCase{11, "Mojikoro ヘルプ -- Lookup メニュ", "Lookup メニュ"},
                       CaptionCase{12, "Mojikoro について", "Mojikoroについて"},
-                      CaptionCase{0, "Mojikoro Info", ""},
-                      CaptionCase{13, "Mojikoro Info", ""},
+                      CaptionCase{0, "Mojikoro Info", ""}, CaptionCase{13, "Mojikoro Info", ""},
                       CaptionCase{-6, "Mojikoro Info", ""}),
     [](const ::testing::TestParamInfo<CaptionCase>& info) {
         const int t = info.param.topic;
@@ -56,9 +56,9 @@ TEST(CaptionTableBytes, JapaneseCaptionIsShiftJis) {
 TEST(InfoLabels, EnglishAndJapaneseCaptions) {
     const InfoLabelCaptions en = InfoLabelCaptionsFor(kEnglishBase);
     const InfoLabelCaptions ja = InfoLabelCaptionsFor(kJapaneseBase);
-    const char* const english[] = {"Basic Info", "Converting Japanese", "String Handling",
-                                   "Options Menu", "Lookup Menu", "About"};
-    const char* const japanese[] = {"基本情報", "日本語の変換", "文字列操作",
+    const char* const english[] = {"Basic Info",   "Converting Japanese", "String Handling",
+                                   "Options Menu", "Lookup Menu",         "About"};
+    const char* const japanese[] = {"基本情報",       "日本語の変換",  "文字列操作",
                                     "Options メニュ", "Lookup メニュ", "Mojikoroについて"};
     for (int i = 0; i < kTopicCount; ++i) {
         EXPECT_EQ(Cp932ToUtf8(en.topics[i]), english[i]) << i;

@@ -1,8 +1,8 @@
 // One QApplication for the whole run; the Qt-free tests ignore it. Listing the tests at build
 // time runs without the CTest environment, so the offscreen platform is the default here too.
-#include <QApplication>
-
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -26,11 +26,12 @@ std::vector<std::string> Paragraphs(const std::string& text) {
 }
 
 bool HasHighByte(std::string_view s) {
-    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
+    return std::any_of(s.begin(), s.end(),
+                       [](char c) { return static_cast<unsigned char>(c) > 0x7F; });
 }
 
 class HelpTextsTest : public ::testing::Test {
-protected:
+  protected:
     const std::array<std::string, 12> texts = BuildHelpTexts();
     const std::string& Topic(int n) const { return texts[static_cast<std::size_t>(n - 1)]; }
 };
@@ -66,10 +67,10 @@ TEST_F(HelpTextsTest, EnglishTextsAreAsciiBesideTheSampleSentence) {
 
 TEST_F(HelpTextsTest, BasicInfoStartsWithTheVersionLineAndAnEmptyLine) {
     EXPECT_EQ(Topic(1).rfind("Mojikoro  v. 2.3.0         May 25, 1996\r\n\r\n", 0), 0u);
-    EXPECT_EQ(Topic(7).rfind(platform::Utf8ToCp932("Mojikoro  v. 2.3.0         1996年5月25日") +
-                                 "\r\n\r\n",
-                             0),
-              0u);
+    EXPECT_EQ(
+        Topic(7).rfind(
+            platform::Utf8ToCp932("Mojikoro  v. 2.3.0         1996年5月25日") + "\r\n\r\n", 0),
+        0u);
     for (int topic : {2, 3, 4, 5, 6, 8, 9, 10, 11, 12}) {
         EXPECT_NE(Topic(topic).rfind("Mojikoro  v.", 0), 0u) << topic;
     }
@@ -94,7 +95,8 @@ TEST(SampleSentences, DecodeToTheShiftJisSentence) {
     EXPECT_EQ(SampleSentenceShiftJis(), sentence);
 
     EXPECT_EQ(encoding::ClassifyText(SampleSentenceJis()), EncodingKind::Jis);
-    EXPECT_EQ(encoding::JisToShiftJis(encoding::NormalizeOldJisEscapes(SampleSentenceJis())), sentence);
+    EXPECT_EQ(encoding::JisToShiftJis(encoding::NormalizeOldJisEscapes(SampleSentenceJis())),
+              sentence);
     EXPECT_EQ(encoding::ClassifyText(SampleSentenceEuc()), EncodingKind::Euc);
     EXPECT_EQ(encoding::EucToShiftJis(SampleSentenceEuc()), sentence);
     // The samples are what this program's own Copy as JIS / Copy as EUC would produce, up to
@@ -119,30 +121,39 @@ struct Coverage {
 
 TEST_F(HelpTextsTest, EachTopicCoversItsOutline) {
     const std::vector<Coverage> outline = {
-        {1, {"old JIS", "EUC", "Shift-JIS", "word list", "stored", "mail", "MOJIKORO.*",
-             "libmojidll.so", "--dir", "~/.config/mojikoro/", "apt remove mojikoro"}},
-        {2, {"<<JIS>>", "<<EUC>>", "<<Shift-JIS/EUC>>", "Add ESCs", "Copy as JIS", "Copy as EUC",
-             "Nyuuryoku", "Ctrl+N", "Ctrl+I", "fcitx5"}},
-        {3, {"Edit menu", "five", "20 bytes", "nine", "Add", "Edit...", "Shift", "MOJIKORO.STR",
-             "Grow", "Shrink"}},
-        {4, {"Add ESCs", "Always on top", "double click", "Auto lookup", "Ignore large strings",
-             "5,000", "Position", "Other...", "Turn FEP off after lookup", "Autogrow",
-             "Dictionary threshold", "Maximum hits", "X11", "libmojidll.so"}},
-        {5, {"CR LF", "Manage dictionaries...", "#1", "#9", "30 characters", "ASCII", ".LST",
-             "\"Mojikoro Word List:\"", "New...", "Edit...", "MOJIKORO_EDITOR", "xdg-open",
-             "checked", "Add to word list", "Shift+click", "sorted"}},
+        {1,
+         {"old JIS", "EUC", "Shift-JIS", "word list", "stored", "mail", "MOJIKORO.*",
+          "libmojidll.so", "--dir", "~/.config/mojikoro/", "apt remove mojikoro"}},
+        {2,
+         {"<<JIS>>", "<<EUC>>", "<<Shift-JIS/EUC>>", "Add ESCs", "Copy as JIS", "Copy as EUC",
+          "Nyuuryoku", "Ctrl+N", "Ctrl+I", "fcitx5"}},
+        {3,
+         {"Edit menu", "five", "20 bytes", "nine", "Add", "Edit...", "Shift", "MOJIKORO.STR",
+          "Grow", "Shrink"}},
+        {4,
+         {"Add ESCs", "Always on top", "double click", "Auto lookup", "Ignore large strings",
+          "5,000", "Position", "Other...", "Turn FEP off after lookup", "Autogrow",
+          "Dictionary threshold", "Maximum hits", "X11", "libmojidll.so"}},
+        {5,
+         {"CR LF", "Manage dictionaries...", "#1", "#9", "30 characters", "ASCII", ".LST",
+          "\"Mojikoro Word List:\"", "New...", "Edit...", "MOJIKORO_EDITOR", "xdg-open", "checked",
+          "Add to word list", "Shift+click", "sorted"}},
         {6, {"Copyright", "Terms of distribution", "Disclaimer", "Newer versions", "reports"}},
-        {7, {"JIS", "EUC", "MOJIKORO.*", "libmojidll.so", "--dir", "~/.config/mojikoro/",
-             "apt remove mojikoro"}},
-        {8, {"<<JIS>>", "<<EUC>>", "<<Shift-JIS/EUC>>", "Add ESCs", "Copy as JIS", "Copy as EUC",
-             "Nyuuryoku", "Ctrl+N", "Ctrl+I", "fcitx5"}},
+        {7,
+         {"JIS", "EUC", "MOJIKORO.*", "libmojidll.so", "--dir", "~/.config/mojikoro/",
+          "apt remove mojikoro"}},
+        {8,
+         {"<<JIS>>", "<<EUC>>", "<<Shift-JIS/EUC>>", "Add ESCs", "Copy as JIS", "Copy as EUC",
+          "Nyuuryoku", "Ctrl+N", "Ctrl+I", "fcitx5"}},
         {9, {"Edit", "20", "Stored", "Add", "Edit...", "Shift", "MOJIKORO.STR", "Grow", "Shrink"}},
-        {10, {"Add ESCs", "Always on top", "Auto lookup", "Ignore large strings", "5,000",
-              "Position", "Other...", "Turn FEP off after lookup", "Autogrow",
-              "Dictionary threshold", "Maximum hits", "X11", "libmojidll.so"}},
-        {11, {"CR LF", "Manage dictionaries...", "#1", "#9", "ASCII", ".LST",
-              "\"Mojikoro Word List:\"", "New...", "Edit...", "MOJIKORO_EDITOR", "xdg-open",
-              "Add to word list", "Shift", "LC_ALL=C sort"}},
+        {10,
+         {"Add ESCs", "Always on top", "Auto lookup", "Ignore large strings", "5,000", "Position",
+          "Other...", "Turn FEP off after lookup", "Autogrow", "Dictionary threshold",
+          "Maximum hits", "X11", "libmojidll.so"}},
+        {11,
+         {"CR LF", "Manage dictionaries...", "#1", "#9", "ASCII", ".LST", "\"Mojikoro Word List:\"",
+          "New...", "Edit...", "MOJIKORO_EDITOR", "xdg-open", "Add to word list", "Shift",
+          "LC_ALL=C sort"}},
         {12, {"Copyright", "2.3.0"}},
     };
     for (const Coverage& c : outline) {

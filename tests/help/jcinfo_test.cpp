@@ -1,3 +1,5 @@
+#include "help/jcinfo.h"
+
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -10,13 +12,11 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QWidget>
-
 #include <memory>
 #include <string>
 
 #include "encoding/encoding.h"
 #include "help/help_state.h"
-#include "help/jcinfo.h"
 #include "help/topic_label.h"
 #include "platform/codec.h"
 #include "platform/qt/qt_text.h"
@@ -33,7 +33,7 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 // A help window loaded as at start-up, beside a stand-in for the main window that can take
 // the activation away from it.
 class JCInfoTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         main_ = std::make_unique<QWidget>();
         main_->setObjectName("JClipStandIn");
@@ -52,16 +52,16 @@ protected:
 
     QStringList LabelCaptions() const {
         QStringList out;
-        for (const char* name :
-             {"lblBasic", "lblConvert", "lblStrhandl", "lblOptions", "lblDictionaries", "lblAbout"}) {
+        for (const char* name : {"lblBasic", "lblConvert", "lblStrhandl", "lblOptions",
+                                 "lblDictionaries", "lblAbout"}) {
             out << help_->findChild<QLabel*>(name)->text();
         }
         return out;
     }
 
-    const QStringList english_ = {"Basic Info", "Converting Japanese", "String Handling",
-                                  "Options Menu", "Lookup Menu", "About"};
-    const QStringList japanese_ = {U("基本情報"), U("日本語の変換"), U("文字列操作"),
+    const QStringList english_ = {"Basic Info",   "Converting Japanese", "String Handling",
+                                  "Options Menu", "Lookup Menu",         "About"};
+    const QStringList japanese_ = {U("基本情報"),       U("日本語の変換"),  U("文字列操作"),
                                    U("Options メニュ"), U("Lookup メニュ"), U("Mojikoroについて")};
 
     HelpState state_;
@@ -106,7 +106,8 @@ TEST_F(JCInfoTest, JapaneseHelpThenBasicInfo) {
     EXPECT_EQ(help_->lblTitle->text(), U("基本情報"));
     EXPECT_EQ(LabelCaptions(), japanese_);
     EXPECT_EQ(help_->cmdClose->text(), U("閉じる"));
-    EXPECT_TRUE(help_->Textbox->toPlainText().startsWith(U("Mojikoro  v. 2.3.0         1996年5月25日\n\n")));
+    EXPECT_TRUE(help_->Textbox->toPlainText().startsWith(
+        U("Mojikoro  v. 2.3.0         1996年5月25日\n\n")));
 }
 
 TEST_F(JCInfoTest, TogglingWhileOpenWaitsForTheNextActivation) {
@@ -155,8 +156,10 @@ TEST_F(JCInfoTest, RightHandLabelsEndAtTheSameDistanceFromTheEdgeInBothLanguages
         SetHelpBase(state_, japanese);
         help_->ShowTopic(kBasicInfo);
         for (TopicLabel* label : {help_->lblOptions, help_->lblDictionaries, help_->lblAbout}) {
-            EXPECT_EQ(label->x(), help_->width() - label->width() - margin) << label->objectName().toStdString();
-            EXPECT_EQ(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
+            EXPECT_EQ(label->x(), help_->width() - label->width() - margin)
+                << label->objectName().toStdString();
+            EXPECT_EQ(label->width(), label->sizeHint().width())
+                << label->objectName().toStdString();
         }
         for (TopicLabel* label : {help_->lblConvert, help_->lblStrhandl}) {
             EXPECT_EQ(label->x(), leftColumn);

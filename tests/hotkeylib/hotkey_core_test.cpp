@@ -14,7 +14,7 @@ constexpr std::uint32_t W1 = 0x3a00007, W2 = 0x3c00011;  // X window ids: more t
 
 // Records every request; one line per call so a sequence reads as a list.
 class FakeHost final : public HookHost {
-public:
+  public:
     std::uint32_t InstallHook(std::int16_t key) override {
         calls.push_back("install " + std::to_string(key));
         if (throwOnInstall) throw std::runtime_error("install fault ");
@@ -47,7 +47,7 @@ std::string Char(int c, std::uint32_t w) {
 }
 
 class HotkeyTest : public ::testing::Test {
-protected:
+  protected:
     std::int16_t Set(std::int16_t key, std::uint32_t window) {
         return SetHotkeys(s, host, key, window);
     }
@@ -182,42 +182,55 @@ INSTANTIATE_TEST_SUITE_P(
     Hook, HookTable,
     ::testing::Values(
         HookCase{"N_swallowed_and_14_for_down_and_up",
-                 KeyN, false,
-                 {{0, Ctrl, false, 0}, {0, KeyN, false, 1}, {0, KeyN, true, 1}, {0, Ctrl, true, 0},
+                 KeyN,
+                 false,
+                 {{0, Ctrl, false, 0},
+                  {0, KeyN, false, 1},
+                  {0, KeyN, true, 1},
+                  {0, Ctrl, true, 0},
                   {0, KeyN, false, 0}},
                  {Focus(W1), Char(14, W1), Focus(W1), Char(14, W1)}},
         HookCase{"N_auto_repeat_posts_each_time",
-                 KeyN, false,
+                 KeyN,
+                 false,
                  {{0, Ctrl, false, 0}, {0, KeyN, false, 1}, {0, KeyN, false, 1}},
                  {Focus(W1), Char(14, W1), Focus(W1), Char(14, W1)}},
         HookCase{"I_swallowed_and_9",
-                 KeyI, false,
+                 KeyI,
+                 false,
                  {{0, Ctrl, false, 0}, {0, KeyI, false, 1}},
                  {Focus(W1), Char(9, W1)}},
         HookCase{"Q_focuses_and_passes_on",
-                 KeyQ, false,
+                 KeyQ,
+                 false,
                  {{0, Ctrl, false, 0}, {0, KeyQ, false, 0}, {0, KeyQ, true, 0}},
                  {Focus(W1), Focus(W1)}},
         HookCase{"Q_without_ctrl_does_nothing",
-                 KeyQ, false,
+                 KeyQ,
+                 false,
                  {{0, KeyQ, false, 0}, {0, KeyQ, true, 0}},
                  {}},
         HookCase{"other_key_with_ctrl_does_nothing",
-                 KeyN, false,
+                 KeyN,
+                 false,
                  {{0, Ctrl, false, 0}, {0, KeyA, false, 0}},
                  {}},
         HookCase{"noremove_is_always_discarded",
-                 KeyQ, false,
-                 {{HC_NOREMOVE, KeyA, false, 1}, {HC_NOREMOVE, Ctrl, false, 1},
+                 KeyQ,
+                 false,
+                 {{HC_NOREMOVE, KeyA, false, 1},
+                  {HC_NOREMOVE, Ctrl, false, 1},
                   {HC_NOREMOVE, KeyQ, false, 1}},
                  {Focus(W1)}},
-        HookCase{"open_input_method_discards_every_key",
-                 KeyQ, true,
-                 {{0, KeyA, false, 1}, {0, Ctrl, false, 1}, {0, KeyQ, false, 1},
-                  {0, Ctrl, true, 1}},
-                 {Focus(W1)}},
+        HookCase{
+            "open_input_method_discards_every_key",
+            KeyQ,
+            true,
+            {{0, KeyA, false, 1}, {0, Ctrl, false, 1}, {0, KeyQ, false, 1}, {0, Ctrl, true, 1}},
+            {Focus(W1)}},
         HookCase{"negative_code_is_not_looked_at",
-                 KeyN, false,
+                 KeyN,
+                 false,
                  {{-1, Ctrl, false, 0}, {-1, KeyN, false, 1}},
                  {Focus(W1), Char(14, W1)}}),
     [](const ::testing::TestParamInfo<HookCase>& info) { return std::string(info.param.name); });
@@ -227,14 +240,16 @@ TEST_F(HotkeyTest, FaultInTheHookIsShownAndLetsTheKeyThrough) {
     Down(VK_CONTROL);
     host.throwOnIme = true;
     EXPECT_EQ(Down(KeyN), 0);
-    EXPECT_EQ(host.faults, (std::vector<std::string>{"Exception: Out of memory occurred in Mojidll.dll"}));
+    EXPECT_EQ(host.faults,
+              (std::vector<std::string>{"Exception: Out of memory occurred in Mojidll.dll"}));
     EXPECT_TRUE(host.calls.empty());
 }
 
 TEST_F(HotkeyTest, FaultInSetHotkeysIsShown) {
     host.throwOnInstall = true;
     EXPECT_EQ(Set(KeyN, W1), 0);
-    EXPECT_EQ(host.faults, (std::vector<std::string>{"Exception: install fault occurred in Mojidll.dll"}));
+    EXPECT_EQ(host.faults,
+              (std::vector<std::string>{"Exception: install fault occurred in Mojidll.dll"}));
     EXPECT_EQ(s.HotkeyCode, 0);
 }
 

@@ -10,7 +10,7 @@
 namespace {
 
 class LibraryTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         unsetenv("DISPLAY");  // no X server: an install must fail cleanly
         handle = dlopen(MOJIDLL_PATH, RTLD_NOW | RTLD_LOCAL);

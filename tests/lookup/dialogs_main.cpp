@@ -1,8 +1,9 @@
 // The dialog tests need one QApplication around all of them; without a display (test
 // discovery runs the program bare) it uses the offscreen platform.
 
-#include <QApplication>
 #include <gtest/gtest.h>
+
+#include <QApplication>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

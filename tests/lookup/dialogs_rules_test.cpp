@@ -18,11 +18,11 @@ struct SampleCase {
 
 TEST(EncodingSampleRange, LiesInsideTheFileAndTinyFilesGiveNone) {
     const std::vector<SampleCase> cases = {
-        {0, 0.5, {0, 0}},      {1, 0.0, {0, 0}},       {2, 0.9, {0, 0}},
-        {3, 0.5, {0, 0}},      // 3 / 2 - 1 = 0 bytes
-        {4, 0.99, {3, 1}},     // start 4 would lie past the end
-        {300, 0.0, {0, 149}},  {300, 0.999, {151, 149}},
-        {301, 0.0, {0, 300}},  {301, 0.5, {1, 300}},    // 150.5 rounds to 151, moved back to 1
+        {0, 0.5, {0, 0}},           {1, 0.0, {0, 0}},
+        {2, 0.9, {0, 0}},           {3, 0.5, {0, 0}},  // 3 / 2 - 1 = 0 bytes
+        {4, 0.99, {3, 1}},                             // start 4 would lie past the end
+        {300, 0.0, {0, 149}},       {300, 0.999, {151, 149}},
+        {301, 0.0, {0, 300}},       {301, 0.5, {1, 300}},  // 150.5 rounds to 151, moved back to 1
         {10000, 0.25, {2500, 300}}, {10000, 0.9999, {9700, 300}},
     };
     for (const auto& c : cases) {
@@ -40,14 +40,14 @@ TEST(GuessEncodingButton, NamesShiftJisJisEucAndElseAscii) {
         std::string sample;
         int button;
     } cases[] = {
-        {"\x93\xfa\x96\x7b\x8c\xea", 0},                                // Shift_JIS
-        {"abc\x1b$BF|K\\8l\x1b(Bdef", 1},                               // JIS
-        {"\xc6\xfc\xcb\xdc\xb8\xec", 2},                                // EUC
-        {"plain ascii\r\n", 3},                                         // Ascii
-        {"\x1b$@F|K\\\x1b(J", 3},                                        // OldJis
-        {"\x1b$BF|\x1b(B\x93\xfa", 3},                                  // Multiple
-        {"ab\x82", 3},                                                  // ShiftJisOrEuc
-        {"", 3},                                                        // no sample
+        {"\x93\xfa\x96\x7b\x8c\xea", 0},   // Shift_JIS
+        {"abc\x1b$BF|K\\8l\x1b(Bdef", 1},  // JIS
+        {"\xc6\xfc\xcb\xdc\xb8\xec", 2},   // EUC
+        {"plain ascii\r\n", 3},            // Ascii
+        {"\x1b$@F|K\\\x1b(J", 3},          // OldJis
+        {"\x1b$BF|\x1b(B\x93\xfa", 3},     // Multiple
+        {"ab\x82", 3},                     // ShiftJisOrEuc
+        {"", 3},                           // no sample
     };
     for (const auto& c : cases) EXPECT_EQ(GuessEncodingButton(c.sample), c.button) << c.sample;
 }
@@ -94,10 +94,17 @@ TEST(NormaliseListName, UpperCasesDropsBlanksAndRefusesTheRest) {
         std::string typed;
         std::optional<std::string> name;
     } cases[] = {
-        {"ab", "AB"},          {"a b", "AB"},         {"Word_1-x", "WORD_1-X"},
-        {"ABCDEFGH", "ABCDEFGH"}, {"ABCDEFGHI", std::nullopt}, {"A.B", std::nullopt},
-        {"A/B", std::nullopt}, {"..", std::nullopt}, {std::string("A\0B", 3), std::nullopt},
-        {"\x82\xa0", std::nullopt}, {"", ""},
+        {"ab", "AB"},
+        {"a b", "AB"},
+        {"Word_1-x", "WORD_1-X"},
+        {"ABCDEFGH", "ABCDEFGH"},
+        {"ABCDEFGHI", std::nullopt},
+        {"A.B", std::nullopt},
+        {"A/B", std::nullopt},
+        {"..", std::nullopt},
+        {std::string("A\0B", 3), std::nullopt},
+        {"\x82\xa0", std::nullopt},
+        {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(NormaliseListName(c.typed), c.name) << c.typed;
 }

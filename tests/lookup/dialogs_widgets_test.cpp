@@ -1,18 +1,18 @@
 // The Dictionaries, Dictionary Path and Create Word List dialogs driven through their
 // widgets, each test in its own program directory.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest/QTest>
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,7 +34,7 @@ using platform::qt::FromSjis;
 using platform::qt::ToSjis;
 
 class FakeLauncher final : public ProgramLauncher {
-public:
+  public:
     bool StartDetached(const std::string& program, const std::vector<std::string>& args) override {
         started.push_back({program, args});
         return canStart;
@@ -55,7 +55,7 @@ void Type(QWidget* widget, const QString& text) {
 const std::string kEucSample = "\xc6\xfc\xcb\xdc\xb8\xec";  // "nihongo" in EUC
 
 class DialogsTest : public testing::LookupFixture {
-protected:
+  protected:
     DialogsTest() {
         Write("MOJIKORO.INI", "[Dictionaries]\r\nWord list name=MOJIKORO.LST\r\n");
         Write("MOJIKORO.LST", kHeader + "\r\nneko cat\r\n");
@@ -66,7 +66,12 @@ protected:
     }
 
     DialogContext Context() {
-        return DialogContext{state_,    settings_, programDir_, messages_, beeper_, launcher_,
+        return DialogContext{state_,
+                             settings_,
+                             programDir_,
+                             messages_,
+                             beeper_,
+                             launcher_,
                              [this] { menu_ = UpdateLookupMenu(state_); },
                              [this] { return editor_; },
                              [this] { return fraction_; }};
@@ -120,9 +125,9 @@ protected:
 // ---- the slot half -------------------------------------------------------------------
 
 TEST_F(DialogsTest, PathLabelShowsShortPathsWholeAndLongOnesShortened) {
-    const std::string path25 = "/home/user/dicts/edict.tx";           // 25 bytes
-    const std::string path26 = "/home/user/dicts/edict.txt";          // 26 bytes
-    const std::string noSlash = "/data/abcdefghijklmnopqrstuvwxyz.dic"; // no "/" in its last 19
+    const std::string path25 = "/home/user/dicts/edict.tx";              // 25 bytes
+    const std::string path26 = "/home/user/dicts/edict.txt";             // 26 bytes
+    const std::string noSlash = "/data/abcdefghijklmnopqrstuvwxyz.dic";  // no "/" in its last 19
     ASSERT_EQ(path25.size(), 25u);
     ASSERT_EQ(path26.size(), 26u);
     state_.Slot(1).Path = path25;
@@ -310,9 +315,9 @@ TEST_F(DialogsTest, PickerGuessesTheEncodingFromASampleInsideTheFile) {
     for (int i = 0; i < 30; ++i) sjis += sjisLine, jis += jisLine;
     const std::vector<GuessCase> cases = {
         {"sjis.dic", sjis, 0.0, 0},
-        {"jis.dic", jis, 0.9999, 1},    // the sample is moved back inside the file
+        {"jis.dic", jis, 0.9999, 1},                   // the sample is moved back inside the file
         {"euc.dic", kEucSample + kEucSample, 0.9, 2},  // 12 bytes: a 5-byte sample
-        {"two.dic", "\xc6\xfc", 0.0, 3},   // 2 bytes: no sample
+        {"two.dic", "\xc6\xfc", 0.0, 3},               // 2 bytes: no sample
         {"one.dic", "\xc6", 0.0, 3},
         {"empty.dic", "", 0.0, 3},
     };

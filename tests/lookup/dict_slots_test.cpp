@@ -15,11 +15,11 @@ TEST(ShortenPathTest, KeepsTheStartAndTheTailThatFits) {
         std::string shown;
     };
     const Case cases[] = {
-        {"/home/user/dicts/edict.txt", "/ho.../dicts/edict.txt"},      // 26 bytes
-        {"/home/user/dic/edict.txt", "/home/user/dic/edict.txt"},      // 24 bytes
-        {"/home/user/dicts/edic.txt", "/home/user/dicts/edic.txt"},    // 25 bytes
+        {"/home/user/dicts/edict.txt", "/ho.../dicts/edict.txt"},        // 26 bytes
+        {"/home/user/dic/edict.txt", "/home/user/dic/edict.txt"},        // 24 bytes
+        {"/home/user/dicts/edic.txt", "/home/user/dicts/edic.txt"},      // 25 bytes
         {"  /home/user/dicts/edic.txt  ", "/home/user/dicts/edic.txt"},  // blanks trimmed first
-        {"/home/averyverylongdictionaryname.txt", "/ho..."},           // no "/" in the last 20
+        {"/home/averyverylongdictionaryname.txt", "/ho..."},             // no "/" in the last 20
         // The "/" exactly 20 bytes from the end is still taken.
         {"/abcdefghij/0123456789012345678", "/ab.../0123456789012345678"},
         {"/abcdefghi/0123456789012345678x", "/ab..."},
@@ -31,7 +31,7 @@ TEST(ShortenPathTest, KeepsTheStartAndTheTailThatFits) {
 }
 
 class SlotsTest : public testing::LookupFixture {
-protected:
+  protected:
     platform::SettingsAccess settings_;
 };
 
@@ -40,14 +40,19 @@ TEST_F(SlotsTest, LookupMenuShowsRegisteredSlotsWithUpperCasedFileNames) {
     state_.Slot(4).Path = "/data/dicts/edict.euc";
     state_.Slot(6).Path = "  kanjidic  ";
     state_.Slot(7).Path = "   ";
-    state_.Slot(9).Path = "/d/\x83" "a.txt";            // 0x83 0x61 is one character: its "a" stays
+    state_.Slot(9).Path =
+        "/d/\x83"
+        "a.txt";  // 0x83 0x61 is one character: its "a" stays
     LookupMenu menu = UpdateLookupMenu(state_);
     EXPECT_EQ(menu.WordlistCaption, "&Word List - MY.LST");
-    for (int n : {1, 2, 3, 5, 7, 8}) EXPECT_FALSE(menu.Extdict[static_cast<std::size_t>(n - 1)].Visible) << n;
+    for (int n : {1, 2, 3, 5, 7, 8})
+        EXPECT_FALSE(menu.Extdict[static_cast<std::size_t>(n - 1)].Visible) << n;
     EXPECT_TRUE(menu.Extdict[3].Visible);
     EXPECT_EQ(menu.Extdict[3].Caption, "&4 EDICT.EUC");
     EXPECT_EQ(menu.Extdict[5].Caption, "&6 KANJIDIC");
-    EXPECT_EQ(menu.Extdict[8].Caption, "&9 \x83" "a.TXT");
+    EXPECT_EQ(menu.Extdict[8].Caption,
+              "&9 \x83"
+              "a.TXT");
 }
 
 // File names are UTF-8 on this system; the menu and the messages show them in the
@@ -60,22 +65,30 @@ TEST_F(SlotsTest, Utf8FileNamesAreShownInShiftJis) {
     Write("MOJIKORO.INI", "[Dictionaries]\r\nDictionary1 Path=/gone/\xE8\xBE\x9E\xE6\x9B\xB8\r\n");
     SlotLoadResult r = LoadDictionarySlots(state_, settings_, programDir_);
     ASSERT_EQ(r.Messages.size(), 1u);
-    EXPECT_EQ(r.Messages[0], "Could not find file /gone/" + sjisJisho + "\r\nPlease reset the path");
+    EXPECT_EQ(r.Messages[0],
+              "Could not find file /gone/" + sjisJisho + "\r\nPlease reset the path");
 }
 
 TEST_F(SlotsTest, LoadReportsEachMissingFileInSlotOrderAndEmptiesThatSlot) {
     const std::string here = Write("here.txt", "HEADER\nab\n");
     Write("MOJIKORO.INI",
           "[Dictionaries]\r\n"
-          "Dictionary2 Path=" + Path("gone2.txt") + "\r\nDictionary2 Description=two\r\nDictionary2 Encoding=EUC\r\n"
-          "Dictionary3 Path=" + here + "\r\nDictionary3 Description=three\r\nDictionary3 Encoding=JIS\r\n"
-          "Dictionary5 Path=" + Path("gone5.txt") + "\r\n");
+          "Dictionary2 Path=" +
+              Path("gone2.txt") +
+              "\r\nDictionary2 Description=two\r\nDictionary2 Encoding=EUC\r\n"
+              "Dictionary3 Path=" +
+              here +
+              "\r\nDictionary3 Description=three\r\nDictionary3 Encoding=JIS\r\n"
+              "Dictionary5 Path=" +
+              Path("gone5.txt") + "\r\n");
     state_.Slot(3).Delimiter = "\n";
     state_.Slot(8) = DictSlot{"/stale", "x", "SJIS", "\r"};
     SlotLoadResult r = LoadDictionarySlots(state_, settings_, programDir_);
     ASSERT_EQ(r.Messages.size(), 2u);
-    EXPECT_EQ(r.Messages[0], "Could not find file " + Path("gone2.txt") + "\r\nPlease reset the path");
-    EXPECT_EQ(r.Messages[1], "Could not find file " + Path("gone5.txt") + "\r\nPlease reset the path");
+    EXPECT_EQ(r.Messages[0],
+              "Could not find file " + Path("gone2.txt") + "\r\nPlease reset the path");
+    EXPECT_EQ(r.Messages[1],
+              "Could not find file " + Path("gone5.txt") + "\r\nPlease reset the path");
     EXPECT_EQ(state_.Slot(2).Path, "");
     EXPECT_EQ(state_.Slot(2).Description, "");
     EXPECT_EQ(state_.Slot(2).Encoding, "");

@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string& path = scratch.path;
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        for (int i = 0; i < repeat; ++i) out.write(content.data(), static_cast<std::streamsize>(content.size()));
+        for (int i = 0; i < repeat; ++i)
+            out.write(content.data(), static_cast<std::streamsize>(content.size()));
     }
 
     static const char* const kEncodings[] = {"SJIS", "JIS", "EUC", "ASCII"};

@@ -30,7 +30,7 @@ std::vector<std::string> NumberedEntries(int count, const std::string& filler = 
 }
 
 class EngineTest : public testing::LookupFixture {
-protected:
+  protected:
     std::string Search(int n, std::string_view phrase) {
         state_.HitCount = 0;
         std::string out;
@@ -46,7 +46,8 @@ struct SeparatorCase {
     std::string sep;
 };
 
-class SeparatorTest : public EngineTest, public ::testing::WithParamInterface<std::tuple<SeparatorCase, bool>> {};
+class SeparatorTest : public EngineTest,
+                      public ::testing::WithParamInterface<std::tuple<SeparatorCase, bool>> {};
 
 TEST_P(SeparatorTest, DetectsTheSeparatorAndFindsTheEntryByEitherMethod) {
     const auto& [c, sorted] = GetParam();
@@ -63,12 +64,14 @@ TEST_P(SeparatorTest, DetectsTheSeparatorAndFindsTheEntryByEitherMethod) {
 INSTANTIATE_TEST_SUITE_P(
     All, SeparatorTest,
     ::testing::Combine(::testing::Values(SeparatorCase{"CR", "\r"}, SeparatorCase{"LF", "\n"},
-                                         SeparatorCase{"CRCR", "\r\r"}, SeparatorCase{"LFLF", "\n\n"},
+                                         SeparatorCase{"CRCR", "\r\r"},
+                                         SeparatorCase{"LFLF", "\n\n"},
                                          SeparatorCase{"CRLF", "\r\n"},
                                          SeparatorCase{"CRLFCRLF", "\r\n\r\n"}),
                        ::testing::Bool()),
     [](const auto& info) {
-        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_sorted" : "_linear");
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "_sorted" : "_linear");
     });
 
 TEST_F(EngineTest, DetectDelimiterReadsTheMiddleSample) {
@@ -148,7 +151,7 @@ TEST_F(EngineTest, ThresholdBoundaryChoosesTheMethod) {
     Register(1, "d.txt", UnsortedFileOfSize(1024));
     EXPECT_EQ(Search(1, "zz"), "D1: zz match\r\n");  // exactly 1024 bytes: linear
     Register(1, "d.txt", UnsortedFileOfSize(1025));
-    EXPECT_EQ(Search(1, "zz"), NoMatchesLine(1));     // one byte more: binary search
+    EXPECT_EQ(Search(1, "zz"), NoMatchesLine(1));  // one byte more: binary search
 }
 
 TEST(ThresholdBytesTest, IsComputedIn64Bits) {
@@ -187,29 +190,32 @@ TEST_F(EngineTest, HitLimitStopsADictionaryScanAndTheNextOneReportsIt) {
         LookupSelection sel;
         sel.Extdict[0] = sel.Extdict[1] = true;
         LookupResult r = LookupPhrase(state_, "ab", sel, "");
-        EXPECT_EQ(*r.Text, "D1: ab 1\r\nD1: ab 2\r\n*** TOO MANY HITS; DICTIONARY 2 NOT SEARCHED ***\r\n");
+        EXPECT_EQ(*r.Text,
+                  "D1: ab 1\r\nD1: ab 2\r\n*** TOO MANY HITS; DICTIONARY 2 NOT SEARCHED ***\r\n");
         EXPECT_EQ(state_.HitCount, 2);
     }
 }
 
 // ---- Conversions -----------------------------------------------------------------------------
 
-const std::string kKanji = "\x8a\xbf\x8e\x9a";   // two kanji in Shift_JIS
-const std::string kNo = "\x82\xcc";              // a kana
+const std::string kKanji = "\x8a\xbf\x8e\x9a";  // two kanji in Shift_JIS
+const std::string kNo = "\x82\xcc";             // a kana
 
 TEST_F(EngineTest, JisDictionaryKeyLosesItsClosingEscapeAndHitsComeBackInShiftJis) {
     const std::string jisKey = encoding::ShiftJisToJis(kKanji);
     ASSERT_TRUE(jisKey.ends_with("\x1b(J"));
     EXPECT_EQ(DictionaryKey(kKanji, "JIS"), jisKey.substr(0, jisKey.size() - 3));
 
-    const std::vector<std::string> sjisLines = {"HEADER", kKanji + " word", kKanji + kNo + " longer", "zzz"};
+    const std::vector<std::string> sjisLines = {"HEADER", kKanji + " word",
+                                                kKanji + kNo + " longer", "zzz"};
     std::string jisFile;
     for (const auto& line : sjisLines) jisFile += encoding::ShiftJisToJis(line) + "\n";
     for (std::int32_t threshold : {kLinear, kSorted}) {
         state_.DictThreshold = threshold;
         Register(3, "jis.txt", jisFile, "JIS");
         EXPECT_EQ(Search(3, kKanji),
-                  "D3: " + kKanji + " word\r\nD3: " + kKanji + kNo + " longer\r\n") << threshold;
+                  "D3: " + kKanji + " word\r\nD3: " + kKanji + kNo + " longer\r\n")
+            << threshold;
     }
 }
 
@@ -237,9 +243,12 @@ TEST_F(EngineTest, SortedRunOfEqualKeysIsReportedAndEndsAtTheFirstOtherEntry) {
     state_.HitCount = 0;
     std::string out;
     SearchDictionary(state_, "k17000", 1, out, [&] { ++yields; });
-    EXPECT_EQ(out, "D1: k17000\r\nD1: k17000 a\r\nD1: k17000 b\r\nD1: k17000 c\r\nD1: k17000 value 17000\r\n");
+    EXPECT_EQ(
+        out,
+        "D1: k17000\r\nD1: k17000 a\r\nD1: k17000 b\r\nD1: k17000 c\r\nD1: k17000 value 17000\r\n");
     EXPECT_GT(yields, 3);  // once per probe
-    EXPECT_EQ(Search(1, "k17000 "), "D1: k17000 a\r\nD1: k17000 b\r\nD1: k17000 c\r\nD1: k17000 value 17000\r\n");
+    EXPECT_EQ(Search(1, "k17000 "),
+              "D1: k17000 a\r\nD1: k17000 b\r\nD1: k17000 c\r\nD1: k17000 value 17000\r\n");
     EXPECT_EQ(Search(1, "k17000x"), NoMatchesLine(1));
 }
 
@@ -272,7 +281,8 @@ TEST_F(EngineTest, SortedFileOfLongEntriesFindsEveryKey) {
 
 TEST_F(EngineTest, SortedProbeWithoutAFollowingSeparatorCountsAsHigher) {
     // The second half of the file is one long last entry without a separator after it.
-    std::string content = Join({"HEADER", "aa 1", "ab 2", "ac 3"}, "\n") + "zz" + std::string(30000, 'z');
+    std::string content =
+        Join({"HEADER", "aa 1", "ab 2", "ac 3"}, "\n") + "zz" + std::string(30000, 'z');
     Register(1, "d.txt", content);
     EXPECT_EQ(DetectDelimiter(Path("d.txt")), "NONE");  // no line break after the middle
     state_.Slot(1).Delimiter = "\n";
@@ -324,7 +334,8 @@ TEST_F(EngineTest, LinearEntryCutByTheChunkEndIsCompletedFromTheFile) {
     content += "key entry that crosses the chunk boundary\nkey next\n";
     Register(1, "d.txt", content);
     state_.DictThreshold = kLinear;
-    EXPECT_EQ(Search(1, "key"), "D1: key entry that crosses the chunk boundary\r\nD1: key next\r\n");
+    EXPECT_EQ(Search(1, "key"),
+              "D1: key entry that crosses the chunk boundary\r\nD1: key next\r\n");
 }
 
 TEST_F(EngineTest, LinearMatchStraddlingTheChunkBoundaryIsNotFound) {
@@ -342,7 +353,8 @@ TEST_F(EngineTest, OverlongEntryIsCutAtTheEntryLimit) {
     EXPECT_EQ(Search(1, "key"), "D1: key" + std::string(kMaxEntryBytes - 3, 'q') + "\r\n");
 }
 
-// ---- Missing files ---------------------------------------------------------------------------------
+// ---- Missing files
+// ---------------------------------------------------------------------------------
 
 TEST_F(EngineTest, UnreadableDictionaryGetsItsLineAndTheOthersAreStillSearched) {
     Register(1, "gone.txt", "HEADER\nab\n");
@@ -353,7 +365,8 @@ TEST_F(EngineTest, UnreadableDictionaryGetsItsLineAndTheOthersAreStillSearched) 
     LookupSelection sel;
     sel.Extdict[0] = sel.Extdict[1] = sel.Extdict[2] = true;
     LookupResult r = LookupPhrase(state_, "ab", sel, "");
-    EXPECT_EQ(*r.Text, "*** CANNOT OPEN DICTIONARY 1 ***\r\nD2: ab\r\n*** CANNOT OPEN DICTIONARY 3 ***\r\n");
+    EXPECT_EQ(*r.Text,
+              "*** CANNOT OPEN DICTIONARY 1 ***\r\nD2: ab\r\n*** CANNOT OPEN DICTIONARY 3 ***\r\n");
     EXPECT_EQ(r.HitCount, 1);
     // A file that disappears after its separator was cached is reported the same way.
     std::filesystem::remove(Path("here.txt"));
@@ -363,7 +376,8 @@ TEST_F(EngineTest, UnreadableDictionaryGetsItsLineAndTheOthersAreStillSearched) 
               "*** CANNOT OPEN DICTIONARY 3 ***\r\n");
 }
 
-// ---- LookupPhrase --------------------------------------------------------------------------------
+// ---- LookupPhrase
+// --------------------------------------------------------------------------------
 
 TEST_F(EngineTest, NothingSelectedBeepsAndKeepsTheCaption) {
     Register(4, "d.txt", "HEADER\nab\n");

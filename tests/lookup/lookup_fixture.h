@@ -15,9 +15,10 @@
 namespace mojikoro::lookup::testing {
 
 class LookupFixture : public ::testing::Test {
-protected:
+  protected:
     LookupFixture() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "mojikoro-look-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "mojikoro-look-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         dir_ = pattern;
         programDir_ = dir_.string() + "/";
@@ -42,7 +43,8 @@ protected:
     }
 
     // Registers a file in slot n.
-    void Register(int n, const std::string& name, std::string_view bytes, std::string encoding = "") {
+    void Register(int n, const std::string& name, std::string_view bytes,
+                  std::string encoding = "") {
         state_.Slot(n) = DictSlot{Write(name, bytes), "", std::move(encoding), ""};
     }
 

@@ -5,14 +5,13 @@
 #include <filesystem>
 
 #include "lookup/lookup_engine.h"
-
 #include "tests/lookup/lookup_fixture.h"
 
 namespace mojikoro::lookup {
 namespace {
 
 class WordListTest : public testing::LookupFixture {
-protected:
+  protected:
     WordListSearch Search(std::string_view phrase) {
         state_.HitCount = 0;
         return SearchWordList(state_, phrase, Path("MOJIKORO.LST"));
@@ -79,12 +78,8 @@ TEST(WordListEntryTest, FirstLineWithBlanksTrimmed) {
         std::optional<std::string> entry;
     };
     const Case cases[] = {
-        {"", std::nullopt},
-        {"   ", ""},
-        {"  abc  \r\ndef", "abc"},
-        {"ab\ncd\r", "ab"},
-        {"ab\rcd\nef", "ab"},
-        {"\r\nab", ""},
+        {"", std::nullopt}, {"   ", ""},          {"  abc  \r\ndef", "abc"},
+        {"ab\ncd\r", "ab"}, {"ab\rcd\nef", "ab"}, {"\r\nab", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(WordListEntry(c.text), c.entry) << c.text;
 }
@@ -95,14 +90,17 @@ TEST_F(WordListTest, AddToWordListAppendsTheFirstLineAndCrLf) {
               AddToWordListResult::Outcome::Added);
     // The last line had no CR LF, so the new text continues it.
     EXPECT_EQ(Read("MOJIKORO.LST"), "Mojikoro Word List:\r\noldnew one\r\n");
-    EXPECT_EQ(AddToWordList(state_, programDir_, "").outcome, AddToWordListResult::Outcome::Nothing);
-    EXPECT_EQ(AddToWordList(state_, programDir_, "   ").outcome, AddToWordListResult::Outcome::Added);
+    EXPECT_EQ(AddToWordList(state_, programDir_, "").outcome,
+              AddToWordListResult::Outcome::Nothing);
+    EXPECT_EQ(AddToWordList(state_, programDir_, "   ").outcome,
+              AddToWordListResult::Outcome::Added);
     EXPECT_EQ(Read("MOJIKORO.LST"), "Mojikoro Word List:\r\noldnew one\r\n\r\n");
 }
 
 TEST_F(WordListTest, AddToAVanishedListRecreatesItWithTheHeader) {
     state_.WordListName = "MY.LST";
-    EXPECT_EQ(AddToWordList(state_, programDir_, "word").outcome, AddToWordListResult::Outcome::Added);
+    EXPECT_EQ(AddToWordList(state_, programDir_, "word").outcome,
+              AddToWordListResult::Outcome::Added);
     EXPECT_EQ(Read("MY.LST"), "Mojikoro Word List:\r\nword\r\n");
 }
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,7 +13,7 @@ namespace {
 // The main window as growing sees it: the text box is the outer frame less a fixed
 // allowance, and a text's display line count depends on the width it is wrapped at.
 class FakeWindow final : public GrowTarget {
-public:
+  public:
     static constexpr int kFrame = 500;
 
     TwipSize OuterSize() const override { return size; }
@@ -146,10 +146,11 @@ struct Transition {
 void PrintTo(const Transition& c, std::ostream* os) { *os << c.name; }
 
 class GrowStateTest : public ::testing::TestWithParam<Transition> {
-protected:
+  protected:
     void Reach(Start start) {
         switch (start) {
-            case Start::Initial: break;
+            case Start::Initial:
+                break;
             case Start::ShownGrow:
                 window.linesAtWidth = LongText;
                 state.UpdateGrowState(window, false);
@@ -168,10 +169,18 @@ protected:
     }
     void Apply(Event event, bool autoGrow) {
         switch (event) {
-            case Event::Update: state.UpdateGrowState(window, autoGrow); break;
-            case Event::GrowShrink: state.GrowShrink(window); break;
-            case Event::Cleared: state.WindowCleared(window); break;
-            case Event::Restored: state.TextRestored(window, autoGrow); break;
+            case Event::Update:
+                state.UpdateGrowState(window, autoGrow);
+                break;
+            case Event::GrowShrink:
+                state.GrowShrink(window);
+                break;
+            case Event::Cleared:
+                state.WindowCleared(window);
+                break;
+            case Event::Restored:
+                state.TextRestored(window, autoGrow);
+                break;
         }
     }
     FakeWindow window;
@@ -197,44 +206,58 @@ INSTANTIATE_TEST_SUITE_P(
     Table, GrowStateTest,
     ::testing::Values(
         // UpdateGrowState
-        Transition{"InitialFits", Start::Initial, Event::Update, ShortText, false, false, G, kOriginal, kNone},
-        Transition{"InitialLongNoAutoGrow", Start::Initial, Event::Update, LongText, false, true, G, kOriginal, kNone},
-        Transition{"InitialLongAutoGrow", Start::Initial, Event::Update, LongText, true, true, K, kGrown, kOriginal},
-        Transition{"ShownGrowThenFits", Start::ShownGrow, Event::Update, ShortText, false, false, G, kOriginal, kNone},
-        Transition{"GrownThenFitsStaysGrown", Start::Grown, Event::Update, ShortText, true, false, K, kGrown, kOriginal},
-        // AutoGrow grows a grown window again and saves the grown size.
-        Transition{"GrownLongerAutoGrowGrowsAgain", Start::Grown, Event::Update, LongerText, true, true, K,
-                   {4800, 4700}, kGrown},
-        Transition{"GrownLongerNoAutoGrowKeepsCaption", Start::Grown, Event::Update, LongerText, false, true, K,
-                   kGrown, kOriginal},
-        Transition{"HiddenGrownLongerShowsShrink", Start::HiddenGrown, Event::Update, LongerText, false, true, K,
-                   kGrown, kOriginal},
-        // The Grow/Shrink command
-        Transition{"GrowCommand", Start::ShownGrow, Event::GrowShrink, LongText, false, true, K, kGrown, kOriginal},
-        Transition{"GrowCommandWhenTextFits", Start::ShownGrow, Event::GrowShrink, ShortText, false, true, K,
+        Transition{"InitialFits", Start::Initial, Event::Update, ShortText, false, false, G,
                    kOriginal, kNone},
-        Transition{"ShrinkCommand", Start::Grown, Event::GrowShrink, LongText, false, false, G, kOriginal,
-                   kOriginal},
-        // Input, Nyuuryoku, double click
-        Transition{"ClearedInitial", Start::Initial, Event::Cleared, ShortText, false, false, G, kOriginal, kNone},
-        Transition{"ClearedShownGrowHides", Start::ShownGrow, Event::Cleared, ShortText, false, false, G, kOriginal,
-                   kNone},
-        Transition{"ClearedGrownShrinks", Start::Grown, Event::Cleared, ShortText, false, false, G, kOriginal,
-                   kOriginal},
-        // A hidden item is not looked at: the grown window stays grown.
-        Transition{"ClearedHiddenGrownStaysGrown", Start::HiddenGrown, Event::Cleared, ShortText, false, false, K,
+        Transition{"InitialLongNoAutoGrow", Start::Initial, Event::Update, LongText, false, true, G,
+                   kOriginal, kNone},
+        Transition{"InitialLongAutoGrow", Start::Initial, Event::Update, LongText, true, true, K,
                    kGrown, kOriginal},
-        // Restoring a history entry or stored string
-        Transition{"RestoredShortIntoGrown", Start::Grown, Event::Restored, ShortText, true, false, G, kOriginal,
-                   kOriginal},
-        Transition{"RestoredLongIntoGrownGrowsFromOriginal", Start::Grown, Event::Restored, LongText, true, true, K,
+        Transition{"ShownGrowThenFits", Start::ShownGrow, Event::Update, ShortText, false, false, G,
+                   kOriginal, kNone},
+        Transition{"GrownThenFitsStaysGrown", Start::Grown, Event::Update, ShortText, true, false,
+                   K, kGrown, kOriginal},
+        // AutoGrow grows a grown window again and saves the grown size.
+        Transition{"GrownLongerAutoGrowGrowsAgain",
+                   Start::Grown,
+                   Event::Update,
+                   LongerText,
+                   true,
+                   true,
+                   K,
+                   {4800, 4700},
+                   kGrown},
+        Transition{"GrownLongerNoAutoGrowKeepsCaption", Start::Grown, Event::Update, LongerText,
+                   false, true, K, kGrown, kOriginal},
+        Transition{"HiddenGrownLongerShowsShrink", Start::HiddenGrown, Event::Update, LongerText,
+                   false, true, K, kGrown, kOriginal},
+        // The Grow/Shrink command
+        Transition{"GrowCommand", Start::ShownGrow, Event::GrowShrink, LongText, false, true, K,
                    kGrown, kOriginal},
-        Transition{"RestoredLongIntoGrownNoAutoGrow", Start::Grown, Event::Restored, LongText, false, true, G,
+        Transition{"GrowCommandWhenTextFits", Start::ShownGrow, Event::GrowShrink, ShortText, false,
+                   true, K, kOriginal, kNone},
+        Transition{"ShrinkCommand", Start::Grown, Event::GrowShrink, LongText, false, false, G,
                    kOriginal, kOriginal},
-        Transition{"RestoredIntoHiddenGrownNoShrink", Start::HiddenGrown, Event::Restored, LongText, false, false, K,
-                   kGrown, kOriginal},
-        Transition{"RestoredShortIntoShownGrow", Start::ShownGrow, Event::Restored, ShortText, false, false, G,
-                   kOriginal, kNone}),
+        // Input, Nyuuryoku, double click
+        Transition{"ClearedInitial", Start::Initial, Event::Cleared, ShortText, false, false, G,
+                   kOriginal, kNone},
+        Transition{"ClearedShownGrowHides", Start::ShownGrow, Event::Cleared, ShortText, false,
+                   false, G, kOriginal, kNone},
+        Transition{"ClearedGrownShrinks", Start::Grown, Event::Cleared, ShortText, false, false, G,
+                   kOriginal, kOriginal},
+        // A hidden item is not looked at: the grown window stays grown.
+        Transition{"ClearedHiddenGrownStaysGrown", Start::HiddenGrown, Event::Cleared, ShortText,
+                   false, false, K, kGrown, kOriginal},
+        // Restoring a history entry or stored string
+        Transition{"RestoredShortIntoGrown", Start::Grown, Event::Restored, ShortText, true, false,
+                   G, kOriginal, kOriginal},
+        Transition{"RestoredLongIntoGrownGrowsFromOriginal", Start::Grown, Event::Restored,
+                   LongText, true, true, K, kGrown, kOriginal},
+        Transition{"RestoredLongIntoGrownNoAutoGrow", Start::Grown, Event::Restored, LongText,
+                   false, true, G, kOriginal, kOriginal},
+        Transition{"RestoredIntoHiddenGrownNoShrink", Start::HiddenGrown, Event::Restored, LongText,
+                   false, false, K, kGrown, kOriginal},
+        Transition{"RestoredShortIntoShownGrow", Start::ShownGrow, Event::Restored, ShortText,
+                   false, false, G, kOriginal, kNone}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(GrowStateTest, StartsHiddenWithGrow) {

@@ -1,4 +1,4 @@
-#include "platform/qt/input_method.h"
+#include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -8,14 +8,12 @@
 #include <QObject>
 #include <QThread>
 #include <QTimer>
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/qt/input_method.h"
 #include "tests/doubles/fake_services.h"
 
 namespace mojikoro::platform::qt {
@@ -24,7 +22,7 @@ namespace {
 // ---- the requests ----------------------------------------------------------------------
 
 class ImeRequestTest : public ::testing::Test {
-protected:
+  protected:
     std::function<void()> RecordingYield() {
         return [this] { ime.calls.push_back("yield"); };
     }
@@ -48,7 +46,8 @@ TEST_F(ImeRequestTest, EveryRequestYieldsFirst) {
     SendImeRequest(ime, ImeFunction::SetOpen, 1, RecordingYield());
     SendImeRequest(ime, ImeFunction::SetOpen, 0, RecordingYield());
     SendImeRequest(ime, ImeFunction::SetOpen, 0, RecordingYield());
-    EXPECT_EQ(ime.calls, (std::vector<std::string>{"yield", "open", "yield", "close", "yield", "close"}));
+    EXPECT_EQ(ime.calls,
+              (std::vector<std::string>{"yield", "open", "yield", "close", "yield", "close"}));
 }
 
 TEST(LetPendingMessagesRunTest, RunsWhatIsWaiting) {
@@ -81,13 +80,13 @@ class FakeController final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.fcitx.Fcitx.Controller1")
 
-public:
+  public:
     std::atomic<int> state{1};
     std::atomic<int> delayMs{0};
     std::atomic<int> activations{0};
     std::atomic<int> deactivations{0};
 
-public slots:
+  public slots:
     void Activate() {
         ++activations;
         state = 2;
@@ -109,7 +108,7 @@ public slots:
 bool OnPrivateBus() { return qEnvironmentVariableIsSet("MOJIKORO_TEST_PRIVATE_BUS"); }
 
 class Fcitx5BackendTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!OnPrivateBus()) {
             GTEST_SKIP() << "needs the private session bus of its CTest entry";
@@ -130,7 +129,8 @@ protected:
         controller_ = new FakeController;
         controller_->moveToThread(&thread_);
         thread_.start();
-        service_ = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake-fcitx5"));
+        service_ = QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                 QStringLiteral("fake-fcitx5"));
         EXPECT_TRUE(service_.registerObject(QStringLiteral("/controller"), controller_,
                                             QDBusConnection::ExportAllSlots));
         EXPECT_TRUE(service_.registerService(QStringLiteral("org.fcitx.Fcitx5")));
@@ -139,7 +139,7 @@ protected:
 
     Fcitx5InputMethod ime{QDBusConnection::sessionBus()};
 
-private:
+  private:
     QThread thread_;
     FakeController* controller_ = nullptr;
     QDBusConnection service_{QString()};
@@ -186,12 +186,14 @@ TEST_F(Fcitx5BackendTest, NeverStartsFcitx5) {
     ime.Close();
     EXPECT_EQ(ime.IsOpen(), std::nullopt);
     EXPECT_FALSE(QFile::exists(marker));
-    EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(QStringLiteral("org.fcitx.Fcitx5")));
+    EXPECT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(
+        QStringLiteral("org.fcitx.Fcitx5")));
 
     // The check itself works: a plain call does start the service.
     QDBusConnection::sessionBus().call(
-        QDBusMessage::createMethodCall(QStringLiteral("org.fcitx.Fcitx5"), QStringLiteral("/controller"),
-                                       QStringLiteral("org.fcitx.Fcitx.Controller1"), QStringLiteral("State")),
+        QDBusMessage::createMethodCall(
+            QStringLiteral("org.fcitx.Fcitx5"), QStringLiteral("/controller"),
+            QStringLiteral("org.fcitx.Fcitx.Controller1"), QStringLiteral("State")),
         QDBus::Block, 2000);
     EXPECT_TRUE(QFile::exists(marker));
 }

@@ -1,6 +1,8 @@
 // The real JClip form on the offscreen platform, with fake desktop services and its own
 // temporary program directory per test.
 
+#include "mainwin/jclip.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -19,10 +21,9 @@
 #include <vector>
 
 #include "help/jcinfo.h"
-#include "mainwin/jclip.h"
+#include "mainwin/settings_file.h"
 #include "options/frm_options.h"
 #include "options/hotkey_library.h"
-#include "mainwin/settings_file.h"
 #include "platform/atomic_file.h"
 #include "platform/profile_file.h"
 #include "platform/qt/twips.h"
@@ -32,7 +33,7 @@ namespace mojikoro::mainwin {
 namespace {
 
 class JClipTest : public ::testing::Test {
-protected:
+  protected:
     JClipTest() {
         state.ProgramDir = dir.path().toStdString() + "/";
         MakeWindow();
@@ -171,7 +172,8 @@ TEST_F(JClipTest, MenuBarOrderAndHelpAtTheRightEndAfterStartUp) {
               window->menuBar()->width() - 12);
     for (QAction* a : window->menuBar()->actions()) {
         if (!a->isVisible()) continue;
-        EXPECT_LT(window->menuBar()->actionGeometry(a).right(), helpLeft) << a->text().toStdString();
+        EXPECT_LT(window->menuBar()->actionGeometry(a).right(), helpLeft)
+            << a->text().toStdString();
     }
 }
 
@@ -373,7 +375,8 @@ TEST_F(JClipTest, UnchangedSizeIsSavedExactlyAsReadAndAUserResizeIsKept) {
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->SavePreferences();
-    EXPECT_NE(IniText().find("\r\nWindow height= 1401\r\nWindow width= 4807\r\n"), std::string::npos)
+    EXPECT_NE(IniText().find("\r\nWindow height= 1401\r\nWindow width= 4807\r\n"),
+              std::string::npos)
         << IniText();
     EXPECT_EQ(IniValue("Preferences", "Window position"), "bottom right");
 
@@ -424,7 +427,11 @@ TEST_F(JClipTest, UnloadWhileMinimizedRestoresAndSavesOnce) {
 
 TEST_F(JClipTest, StoredStringsLoadRestoreWithoutArrivalAndSaveAtTheEnd) {
     ASSERT_TRUE(platform::WriteFileAtomically(state.ProgramDir + "MOJIKORO.STR",
-                                              "\x1b\x1b\x1b" "abc" "\x1b\x1b\x1b" "\x1b\x1b\x1b" "def"));
+                                              "\x1b\x1b\x1b"
+                                              "abc"
+                                              "\x1b\x1b\x1b"
+                                              "\x1b\x1b\x1b"
+                                              "def"));
     window->Load();
     EXPECT_TRUE(Item("Dummy3")->isVisible());
     EXPECT_EQ(Item("Storedstr(1)")->text().toStdString(), "&1  abc");
@@ -435,7 +442,9 @@ TEST_F(JClipTest, StoredStringsLoadRestoreWithoutArrivalAndSaveAtTheEnd) {
     Copy("\x1b$B$\"\x1b(B");
     keys.shift = true;
     Item("Storedstr(3)")->trigger();
-    EXPECT_EQ(window->Text1Text(), "\x82\xa0" "def");
+    EXPECT_EQ(window->Text1Text(),
+              "\x82\xa0"
+              "def");
     EXPECT_EQ(clipboard.current.text, "def");
     EXPECT_EQ(Title(), "Mojikoro");
     Tick();  // the restored string is not taken as an arrival
@@ -450,7 +459,12 @@ TEST_F(JClipTest, StoredStringsLoadRestoreWithoutArrivalAndSaveAtTheEnd) {
     EXPECT_EQ(beeper.beeps, 1);
     Item("Quit")->trigger();
     EXPECT_EQ(platform::ReadWholeFile(state.ProgramDir + "MOJIKORO.STR").value_or(""),
-              "\x1b\x1b\x1b" "abc" "\x1b\x1b\x1b" "new one" "\x1b\x1b\x1b" "def");
+              "\x1b\x1b\x1b"
+              "abc"
+              "\x1b\x1b\x1b"
+              "new one"
+              "\x1b\x1b\x1b"
+              "def");
 }
 
 TEST_F(JClipTest, HelpItemsShowTheTopicInTheChosenLanguage) {
@@ -540,7 +554,10 @@ TEST_F(JClipTest, RestoringAStoredStringShrinksAGrownWindowThenTestsTheFit) {
     std::string lines;
     for (int i = 0; i < 12; ++i) lines += "line\r\n";
     ASSERT_TRUE(platform::WriteFileAtomically(state.ProgramDir + "MOJIKORO.STR",
-                                              "\x1b\x1b\x1b" "abc" "\x1b\x1b\x1b" + lines));
+                                              "\x1b\x1b\x1b"
+                                              "abc"
+                                              "\x1b\x1b\x1b" +
+                                                  lines));
     window->Load();
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -594,7 +611,7 @@ TEST_F(JClipTest, ManageDictionariesOpensTheDialogModeless) {
 }
 
 class CountingOptions final : public OptionsLink {
-public:
+  public:
     void ReleaseHotkey() override { ++releases; }
     int releases = 0;
 };
@@ -608,14 +625,14 @@ TEST_F(JClipTest, SavePreferencesReleasesTheHotkeyWhenItIsOn) {
 }
 
 class RecordingHotkeys final : public options::HotkeyLibrary {
-public:
+  public:
     explicit RecordingHotkeys(std::vector<int>& keys) : keys_(keys) {}
     std::optional<std::int16_t> SetHotkeys(std::int16_t key, std::uint32_t) override {
         keys_.push_back(key);
         return -1;
     }
 
-private:
+  private:
     std::vector<int>& keys_;
 };
 
@@ -626,9 +643,9 @@ TEST_F(JClipTest, QuitReleasesAHotkeyRegisteredInTheRunAndNeverLoadsTheLibraryOt
         std::vector<int> calls;  // every SetHotkeys call: 0 releases
     };
     const std::vector<HotkeyCase> cases = {
-        {"N", true, {'N', 0}},   // registered, the box cleared, OK: still released at the end
+        {"N", true, {'N', 0}},  // registered, the box cleared, OK: still released at the end
         {"N", false, {'N', 'N', 0}},
-        {"None", false, {}},     // never registered: the library is never asked
+        {"None", false, {}},  // never registered: the library is never asked
     };
     for (const HotkeyCase& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -636,7 +653,8 @@ TEST_F(JClipTest, QuitReleasesAHotkeyRegisteredInTheRunAndNeverLoadsTheLibraryOt
         std::vector<int> calls;
         window->SetHotkeyLibrary(std::make_unique<RecordingHotkeys>(calls));
         ASSERT_TRUE(WriteDefaultSettings(Ini()));
-        ASSERT_TRUE(platform::WriteProfileString(Ini(), "Preferences", "Systemwide hotkey", c.stored));
+        ASSERT_TRUE(
+            platform::WriteProfileString(Ini(), "Preferences", "Systemwide hotkey", c.stored));
         window->Load();
         Item("mnuOther")->trigger();
         if (c.clearedAtOk) window->OptionsDialog()->chkHotkeys->setChecked(false);

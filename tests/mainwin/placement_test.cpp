@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -35,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(
         CornerCase{"BottomLeft", 3, {4800, 1400}, {9600, 7200}, TwipPoint{0, 5800}},
         CornerCase{"TopLeft", 4, {4800, 1400}, {9600, 7200}, TwipPoint{0, 0}},
         // A screen smaller than the window: the edges go negative and stay so.
-        CornerCase{"BottomRightOnSmallScreen", 1, {4800, 1400}, {3000, 1000}, TwipPoint{-1800, -400}},
+        CornerCase{
+            "BottomRightOnSmallScreen", 1, {4800, 1400}, {3000, 1000}, TwipPoint{-1800, -400}},
         CornerCase{"TopRightOnNarrowScreen", 2, {4800, 1400}, {3000, 1000}, TwipPoint{-1800, 0}},
         CornerCase{"NoCornerZero", 0, {4800, 1400}, {9600, 7200}, std::nullopt},
         CornerCase{"NoCornerFive", 5, {4800, 1400}, {9600, 7200}, std::nullopt},
@@ -43,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 class RecordingFrame final : public WindowFrame {
-public:
+  public:
     TwipSize OuterSize() const override { return size; }
     TwipSize ShownSize() const override { return shown.value_or(size); }
     TwipSize ScreenSize() const override { return screen; }

@@ -1,12 +1,13 @@
 // The main window's keys in MOJIKORO.INI: the default file, the read rules, the writes.
 
+#include "mainwin/settings_file.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
 
-#include "mainwin/settings_file.h"
 #include "platform/atomic_file.h"
 
 namespace mojikoro::mainwin {
@@ -21,8 +22,8 @@ TEST(DefaultSettings, IsExactlyTheDefaultText) {
         "Word list name=MOJIKORO.LST\r\nWord list=True\r\n";
     for (char n = '1'; n <= '9'; ++n) {
         const std::string d = std::string("Dictionary") + n;
-        expected += d + "=False\r\n" + d + " Path=\r\n" + d + " Description=\r\n" + d +
-                    " Encoding=\r\n";
+        expected +=
+            d + "=False\r\n" + d + " Path=\r\n" + d + " Description=\r\n" + d + " Encoding=\r\n";
     }
     EXPECT_EQ(DefaultSettingsText(), expected);
 }
@@ -43,21 +44,25 @@ TEST(SettingsRules, BooleansCornersAndSizes) {
     EXPECT_EQ(CornerName(0), "");
 
     const std::vector<std::pair<std::string, int>> sizes = {
-        {" 1400", 1400}, {"1920", 1920}, {"", 0},       {"abc", 0},
+        {" 1400", 1400}, {"1920", 1920},      {"", 0},     {"abc", 0},
         {"-50", 0},      {"99999999", 32767}, {"12.7", 12}};
     for (const auto& [text, twips] : sizes) EXPECT_EQ(TwipsFromSetting(text), twips) << text;
 }
 
 class SettingsFileTest : public ::testing::Test {
-protected:
+  protected:
     std::string Dir() const { return dir.path().toStdString() + "/"; }
     std::string Ini() const { return Dir() + "MOJIKORO.INI"; }
-    void WriteIni(const std::string& text) { ASSERT_TRUE(platform::WriteFileAtomically(Ini(), text)); }
+    void WriteIni(const std::string& text) {
+        ASSERT_TRUE(platform::WriteFileAtomically(Ini(), text));
+    }
     QTemporaryDir dir;
     platform::SettingsAccess settings;
     lookup::LookupState lookup;
     std::vector<std::string> warnings;
-    std::function<void(const std::string&)> warn = [this](const std::string& m) { warnings.push_back(m); };
+    std::function<void(const std::string&)> warn = [this](const std::string& m) {
+        warnings.push_back(m);
+    };
 };
 
 TEST_F(SettingsFileTest, MissingKeysTakeTheReadDefaultsAndEmptySizesGiveZero) {
@@ -72,8 +77,9 @@ TEST_F(SettingsFileTest, MissingKeysTakeTheReadDefaultsAndEmptySizesGiveZero) {
 }
 
 TEST_F(SettingsFileTest, MissingWordListFallsBackWithAMessage) {
-    WriteIni("[Dictionaries]\r\nWord list name=OTHER.LST\r\nDictionary3=True\r\nMaximum hits=99999\r\n"
-             "Dictionary size threshold=5000000\r\n");
+    WriteIni(
+        "[Dictionaries]\r\nWord list name=OTHER.LST\r\nDictionary3=True\r\nMaximum hits=99999\r\n"
+        "Dictionary size threshold=5000000\r\n");
     Preferences prefs;
     ReadDictionariesSection(settings, Ini(), Dir(), lookup, prefs, warn);
     EXPECT_EQ(warnings, std::vector<std::string>{"Could not find word list file OTHER.LST"});
@@ -96,7 +102,7 @@ TEST_F(SettingsFileTest, HandEditedThresholdAndHitLimitTakeTheOptionsDialogsLimi
     const std::vector<LimitCase> cases = {
         {"200", "50", 200, 50},
         {" 1000", " 7", 1000, 7},
-        {"-5", "-1", 0, 0},              // negatives would search every file sorted / find nothing
+        {"-5", "-1", 0, 0},  // negatives would search every file sorted / find nothing
         {"-9999999", "-99999", 0, 0},
         {"2097151", "32767", 2097151, 32767},
         {"2097152", "32768", 2097151, 32767},

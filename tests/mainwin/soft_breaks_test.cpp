@@ -1,12 +1,11 @@
 #include "mainwin/soft_breaks.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <string>
 
@@ -22,7 +21,7 @@ using namespace std::string_literals;
 // "漢字変換" fills line one and breaks before the next kanji; "日 ab " is followed by a word
 // too long for the rest of line two.
 class SoftBreaksTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         QFont font(QStringLiteral("Noto Sans CJK JP"));
         font.setPixelSize(20);
@@ -75,7 +74,8 @@ TEST_F(SoftBreaksTest, CopiedAsEucBothWrapPointsStayCrCrLf) {
 TEST_F(SoftBreaksTest, UnmarkedTextHasNoAddedLineEnd) {
     box.setPlainText(kThreeLineText);
     SetLineWidthInEms(4.5);
-    EXPECT_EQ(TextBoxText(box, SoftBreaks::Unmarked), "\x8a\xbf\x8e\x9a\x95\xcf\x8a\xb7\x93\xfa ab cdefg"s);
+    EXPECT_EQ(TextBoxText(box, SoftBreaks::Unmarked),
+              "\x8a\xbf\x8e\x9a\x95\xcf\x8a\xb7\x93\xfa ab cdefg"s);
 }
 
 TEST_F(SoftBreaksTest, HardLineEndsAreCrLfAndOnlyWrapsAreMarked) {

@@ -1,4 +1,5 @@
 // A save killed at any moment leaves the stored-strings file whole: the old list or the new.
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -6,8 +7,6 @@
 #include <chrono>
 #include <random>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "mainwin/stored_strings.h"
 #include "platform/atomic_file.h"
@@ -19,7 +18,8 @@ namespace {
 StoredStrings Filled(char c) {
     StoredStrings s;
     // Large strings, so that a kill often lands in the middle of writing them.
-    for (int n = 1; n <= kStoredStringCount; ++n) s[n] = std::string(50'000, static_cast<char>(c + n));
+    for (int n = 1; n <= kStoredStringCount; ++n)
+        s[n] = std::string(50'000, static_cast<char>(c + n));
     return s;
 }
 
@@ -27,7 +27,8 @@ TEST(StoredStringsCrashSafety, SaveKilledAtRandomMomentsLeavesOldOrNewFile) {
     testing::TempDir dir;
     const std::string path = dir.File("MOJIKORO.STR");
     const StoredStrings oldList = Filled('a'), newList = Filled('A');
-    const std::string oldText = FormatStoredStrings(oldList), newText = FormatStoredStrings(newList);
+    const std::string oldText = FormatStoredStrings(oldList),
+                      newText = FormatStoredStrings(newList);
     ASSERT_TRUE(SaveStoredStrings(path, oldList));
 
     std::mt19937 random(12345);
@@ -37,7 +38,8 @@ TEST(StoredStringsCrashSafety, SaveKilledAtRandomMomentsLeavesOldOrNewFile) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (bool flip = false;; flip = !flip) SaveStoredStrings(path, flip ? oldList : newList);
+            for (bool flip = false;; flip = !flip)
+                SaveStoredStrings(path, flip ? oldList : newList);
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         ::kill(child, SIGKILL);

@@ -1,12 +1,11 @@
-#include "mainwin/editstr.h"
+#include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
-#include <gtest/gtest.h>
-
+#include "mainwin/editstr.h"
 #include "platform/atomic_file.h"
 #include "tests/doubles/fake_services.h"
 #include "tests/platform/temp_dir.h"
@@ -17,7 +16,7 @@ namespace {
 const std::string SEP(StoredStringSeparator);
 
 class EditstrDialog : public ::testing::Test {
-protected:
+  protected:
     testing::TempDir dir;
     std::string path = dir.File("MOJIKORO.STR");
     StoredStrings strings;
@@ -51,8 +50,8 @@ TEST_F(EditstrDialog, ControlsCaptionsAndModeless) {
     EXPECT_EQ(dialog.windowTitle(), "Stored String Edit");
     EXPECT_FALSE(dialog.isModal());
     const std::vector<std::pair<const char*, const char*>> buttons = {
-        {"cmdUp", "&Up"},         {"cmdDown", "D&own"},  {"cmdDelete", "D&elete"},
-        {"cmdClear", "C&lear"},   {"cmdDone", "&Done"},  {"cmdCancel", "&Cancel"}};
+        {"cmdUp", "&Up"},       {"cmdDown", "D&own"}, {"cmdDelete", "D&elete"},
+        {"cmdClear", "C&lear"}, {"cmdDone", "&Done"}, {"cmdCancel", "&Cancel"}};
     for (const auto& [name, caption] : buttons) {
         auto* b = dialog.findChild<QPushButton*>(name);
         ASSERT_NE(b, nullptr) << name;
@@ -241,7 +240,8 @@ TEST_F(EditstrDialog, GapFromFileIsListedSoNothingAfterItIsLost) {
 TEST_F(EditstrDialog, ShiftJisTextShownDecoded) {
     Store({"\x83\x65\x83\x4c\x83\x58\x83\x67"});  // "テキスト" in Shift_JIS
     dialog.Open();
-    EXPECT_EQ(Lines(), QStringList{QString::fromUtf8("\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88")});
+    EXPECT_EQ(Lines(),
+              QStringList{QString::fromUtf8("\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88")});
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Any file loads without fault, and what loads saves and loads back the same.
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 

@@ -33,12 +33,17 @@ TEST(StoredStringsParse, RecordsOfTheFile) {
         {"Separator alone", SEP, {}, 1},
         {"Two separators in a row", SEP + "abc" + SEP + SEP + "def", Make({"abc", "", "def"}), 3},
         {"Trailing separator", SEP + "abc" + SEP, Make({"abc", ""}), 2},
-        {"Line ends and NUL kept", SEP + std::string("a\r\nb\0c", 6), Make({std::string("a\r\nb\0c", 6)}), 1},
-        {"Eleven records keep nine",
-         eleven,
-         Make({"s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8", "s9"}),
-         9},
-        {"Four ESC: leftmost separator", SEP + "a\x1b\x1b\x1b\x1b" "b", Make({"a", "\x1b" "b"}), 2},
+        {"Line ends and NUL kept", SEP + std::string("a\r\nb\0c", 6),
+         Make({std::string("a\r\nb\0c", 6)}), 1},
+        {"Eleven records keep nine", eleven,
+         Make({"s1", "s2", "s3", "s4", "s5", "s6", "s7", "s8", "s9"}), 9},
+        {"Four ESC: leftmost separator",
+         SEP + "a\x1b\x1b\x1b\x1b"
+               "b",
+         Make({"a",
+               "\x1b"
+               "b"}),
+         2},
     };
     for (const auto& c : cases) {
         auto loaded = ParseStoredStrings(c.file);
@@ -57,7 +62,7 @@ TEST(StoredStringsFormat, RecordForStringOneAndUpToLastUsed) {
 }
 
 class StoredFile : public ::testing::Test {
-protected:
+  protected:
     testing::TempDir dir;
     std::string path = dir.File("MOJIKORO.STR");
     testing::FakeMessages messages;
@@ -114,8 +119,10 @@ TEST_F(StoredFile, AddDoesNothingForEmptyTextOrFullList) {
 TEST_F(StoredFile, TextTheFileCannotHoldIsRefusedWithMessage) {
     StoredStrings strings = Make({"keep"});
     ASSERT_TRUE(SaveStoredStrings(path, strings));
-    for (const std::string& text : {std::string("a\x1b\x1b\x1b" "b"), std::string("\x1b\x1b\x1b"),
-                                   std::string("ends\x1b"), std::string("ends\x1b\x1b")}) {
+    for (const std::string& text :
+         {std::string("a\x1b\x1b\x1b"
+                      "b"),
+          std::string("\x1b\x1b\x1b"), std::string("ends\x1b"), std::string("ends\x1b\x1b")}) {
         messages.shown.clear();
         EXPECT_EQ(AddStoredString(strings, text, path, messages).outcome, AddOutcome::Refused);
         ASSERT_EQ(messages.shown.size(), 1u);
@@ -130,7 +137,9 @@ TEST_F(StoredFile, StorableEscapesRoundTrip) {
     // JIS text with its escape sequences, and ESC pairs, come back as they went in.
     StoredStrings strings;
     const std::string jis = "\x1b$B$3$s\x1b(B";
-    for (const std::string& t : {jis, std::string("\x1b\x1bx"), std::string("\x1b" "a")}) {
+    for (const std::string& t : {jis, std::string("\x1b\x1bx"),
+                                 std::string("\x1b"
+                                             "a")}) {
         ASSERT_TRUE(CanStoreString(t));
         AddStoredString(strings, t, path, messages);
     }

@@ -26,8 +26,8 @@ TEST(NumberedItemCaption, CutsAtTwentyBytes) {
         {3, std::string(20, 'x'), "&3  " + std::string(20, 'x')},
         {4, std::string(21, 'y'), "&4  " + std::string(20, 'y') + "..."},
         // The cut counts bytes and may split a two-byte character.
-        {5, std::string(10, 'a') + std::string(12, '\x82'), "&5  " + std::string(10, 'a') +
-                                                                std::string(10, '\x82') + "..."},
+        {5, std::string(10, 'a') + std::string(12, '\x82'),
+         "&5  " + std::string(10, 'a') + std::string(10, '\x82') + "..."},
     };
     for (const auto& c : cases) EXPECT_EQ(NumberedItemCaption(c.n, c.text), c.caption) << c.text;
 }
@@ -49,7 +49,7 @@ TEST(History, KeepsFiveDistinctTextsNewestFirst) {
 }
 
 class WatchTest : public ::testing::Test {
-protected:
+  protected:
     std::optional<encoding::EncodingKind> Tick(bool ignoreLarge = true) {
         return watch.TakeArrival(ignoreLarge);
     }

@@ -1,8 +1,8 @@
 #include "platform/qt/window_stacking.h"
 
-#include <QWidget>
-
 #include <gtest/gtest.h>
+
+#include <QWidget>
 
 namespace mojikoro::platform::qt {
 namespace {

@@ -21,7 +21,7 @@ namespace {
 constexpr std::uint32_t kText1Window = 0x3a00007;
 
 class FakeHotkeys final : public HotkeyLibrary {
-public:
+  public:
     std::optional<std::int16_t> SetHotkeys(std::int16_t key, std::uint32_t window) override {
         calls.push_back({key, window});
         return result;
@@ -36,12 +36,13 @@ public:
 };
 
 class FrmOptionsTest : public ::testing::Test {
-protected:
+  protected:
     std::string Dir() const { return dir.path().toStdString() + "/"; }
     std::string Ini() const { return Dir() + "MOJIKORO.INI"; }
     void WriteIni(const std::string& preferences) {
         std::ofstream(Ini(), std::ios::binary)
-            << "[Preferences]\r\n" << preferences << "\r\n[Dictionaries]\r\n"
+            << "[Preferences]\r\n"
+            << preferences << "\r\n[Dictionaries]\r\n"
             << "Dictionary size threshold=200\r\nMaximum hits=50\r\n";
     }
     std::string ReadIni() const {
@@ -118,7 +119,8 @@ TEST_F(FrmOptionsTest, OkStoresTheThresholdWithItsBlankAndHides) {
     EXPECT_EQ(lookup.MaxHits, 0);  // an empty box stores 0
     const std::string ini = ReadIni();
     EXPECT_NE(ini.find("[Dictionaries]\r\nDictionary size threshold= 1000\r\nMaximum hits=0\r\n"),
-              std::string::npos) << ini;
+              std::string::npos)
+        << ini;
     EXPECT_NE(ini.find("AutoFEPoff=False\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("AutoGrow=True\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("Systemwide hotkey=None\r\n"), std::string::npos) << ini;
@@ -221,8 +223,8 @@ TEST_F(FrmOptionsTest, CheckBoxesCountBeforeOk) {
 
 TEST_F(FrmOptionsTest, TabOrderAndOnlyOkCloses) {
     frmOptions& f = Loaded();
-    const std::vector<QWidget*> order = {f.chkFEPoff, f.chkAutogrow, f.txtDictsize, f.cmdOK,
-                                         f.chkHotkeys, f.txtMaxhits, f.txtHotkey};
+    const std::vector<QWidget*> order = {f.chkFEPoff,  f.chkAutogrow, f.txtDictsize, f.cmdOK,
+                                         f.chkHotkeys, f.txtMaxhits,  f.txtHotkey};
     auto nextTabStop = [](QWidget* w) {
         do w = w->nextInFocusChain();
         while (!(w->focusPolicy() & Qt::TabFocus));

@@ -1,9 +1,8 @@
 // The program's side of the hotkey: opening libmojidll.so, and the client message that
 // comes back from it.
 
-#include <xcb/xcb.h>
-
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 #include <QApplication>
 #include <QEvent>
@@ -36,12 +35,13 @@ TEST(DlopenHotkeyLibrary, BuiltLibraryIsOpenedAtTheFirstCall) {
 }
 
 class CharFilterTest : public ::testing::Test {
-protected:
+  protected:
     static constexpr std::uint32_t kAtom = 0x1f3;
     CharFilterTest()
         : text1(new QLineEdit(&window)),
           other(new QLineEdit(&window)),
-          filter(&window, text1, [this](int c) { got.push_back(c); }, kAtom) {
+          filter(
+              &window, text1, [this](int c) { got.push_back(c); }, kAtom) {
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(text1);
         layout->addWidget(other);

@@ -37,7 +37,7 @@ TEST(OptionValues, NumbersFromBoxOrFileAreLimited) {
 
 TEST(OptionValues, HotkeyCodeIsTheUpperCasedFirstLetterOrDigit) {
     const std::vector<std::pair<std::string, std::int16_t>> cases = {
-        {"N", 0x4E}, {"q", 0x51}, {"none", 0x4E}, {"7", 0x37}, {"z", 0x5A},
+        {"N", 0x4E}, {"q", 0x51}, {"none", 0x4E}, {"7", 0x37},    {"z", 0x5A},
         {"", 0},     {"%", 0},    {" N", 0},      {"\x82\xa0", 0}};
     for (const auto& [text, code] : cases) EXPECT_EQ(HotkeyCodeFor(text), code) << text;
 }

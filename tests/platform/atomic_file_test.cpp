@@ -1,11 +1,10 @@
 #include "platform/atomic_file.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 #include "tests/platform/temp_dir.h"
 
@@ -15,12 +14,13 @@ namespace {
 namespace fs = std::filesystem;
 
 class AtomicFile : public ::testing::Test {
-protected:
+  protected:
     testing::TempDir dir;
     std::string path = dir.File("MOJIKORO.STR");
 
     int EntriesInDir() const {
-        return static_cast<int>(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()));
+        return static_cast<int>(
+            std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()));
     }
 };
 

@@ -1,9 +1,9 @@
 #include "platform/basic_text.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <limits>
-
-#include <gtest/gtest.h>
 
 namespace mojikoro::platform {
 namespace {
@@ -17,12 +17,24 @@ TEST(Val, NumberAtStartOfText) {
         std::int64_t expected;
     };
     const std::vector<Case> cases = {
-        {" 1400", 1400},  {"1400", 1400},   {"  \t 42abc", 42},  {"", 0},
-        {"abc", 0},       {"   ", 0},       {"-5", -5},          {"+7", 7},
-        {"- 5", 0},       {"12.7", 12},     {"0007", 7},         {"1 400", 1},
-        {"9223372036854775807", kMax},      {"9223372036854775808", kMax},
-        {"-9223372036854775808", kMin},     {"-9223372036854775809", kMin},
-        {std::string(5000, '9'), kMax},     {"-" + std::string(5000, '9'), kMin},
+        {" 1400", 1400},
+        {"1400", 1400},
+        {"  \t 42abc", 42},
+        {"", 0},
+        {"abc", 0},
+        {"   ", 0},
+        {"-5", -5},
+        {"+7", 7},
+        {"- 5", 0},
+        {"12.7", 12},
+        {"0007", 7},
+        {"1 400", 1},
+        {"9223372036854775807", kMax},
+        {"9223372036854775808", kMax},
+        {"-9223372036854775808", kMin},
+        {"-9223372036854775809", kMin},
+        {std::string(5000, '9'), kMax},
+        {"-" + std::string(5000, '9'), kMin},
     };
     for (const auto& c : cases) EXPECT_EQ(Val(c.text), c.expected) << '"' << c.text << '"';
 }

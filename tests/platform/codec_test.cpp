@@ -234,7 +234,6 @@ TEST(CodecTest, RandomBytesRoundTrip) {
     }
 }
 
-
 std::string Pick(std::mt19937& rng, const std::vector<std::string>& alphabet, std::size_t size) {
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::string t;

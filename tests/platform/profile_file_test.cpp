@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReadCase{"Plain", "Preferences", "Add ESC chars", "x", 255, "False"},
         ReadCase{"LeadingBlankOfNumberTrimmed", "Preferences", "Window height", "", 255, "1400"},
-        ReadCase{"BlanksAroundKeyAndValueTrimmed", "Preferences", "Padded key", "", 255, "padded value"},
+        ReadCase{"BlanksAroundKeyAndValueTrimmed", "Preferences", "Padded key", "", 255,
+                 "padded value"},
         ReadCase{"SectionAndKeyIgnoreCase", "PREFERENCES", "add esc CHARS", "x", 255, "False"},
         ReadCase{"EmptyValueIsEmptyNotDefault", "Preferences", "Empty", "dflt", 255, ""},
         ReadCase{"MissingKeyGivesDefault", "Preferences", "Window width", "6240", 255, "6240"},
@@ -92,12 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"ReplaceInPlaceKeepsOtherBytes",
                   "; note\r\n[S]\r\nA=1\r\nb = 2  \r\nc=3\n\r\n[T]\r\nb=9\r\n", "s", "B", " 5",
                   "; note\r\n[S]\r\nA=1\r\nB= 5\r\nc=3\n\r\n[T]\r\nb=9\r\n"},
-        WriteCase{"ReplaceKeepsLfOnlyLineEnd", "[S]\nk=1\nz=2\n", "S", "k", "7",
-                  "[S]\nk=7\nz=2\n"},
+        WriteCase{"ReplaceKeepsLfOnlyLineEnd", "[S]\nk=1\nz=2\n", "S", "k", "7", "[S]\nk=7\nz=2\n"},
         WriteCase{"ReplaceLastLineWithoutEnd", "[S]\r\nk=1", "S", "k", "2", "[S]\r\nk=2"},
-        WriteCase{"AddAfterLastNonEmptyLineOfSection",
-                  "[S]\r\na=1\r\n\r\n\r\n[T]\r\nx=1\r\n", "S", "new", "v",
-                  "[S]\r\na=1\r\nnew=v\r\n\r\n\r\n[T]\r\nx=1\r\n"},
+        WriteCase{"AddAfterLastNonEmptyLineOfSection", "[S]\r\na=1\r\n\r\n\r\n[T]\r\nx=1\r\n", "S",
+                  "new", "v", "[S]\r\na=1\r\nnew=v\r\n\r\n\r\n[T]\r\nx=1\r\n"},
         WriteCase{"AddToSectionWithOnlyItsHeader", "[S]\r\n[T]\r\n", "S", "k", "v",
                   "[S]\r\nk=v\r\n[T]\r\n"},
         WriteCase{"AddToLastSectionWithoutFinalLineEnd", "[S]\r\na=1", "S", "k", "v",
@@ -115,13 +114,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ProfileWriteRefusal, NamesThatCouldAddLinesOrKeysAreRefused) {
     const std::string text = "[S]\r\nk=1\r\n";
-    for (const std::string& key : {std::string(""), std::string("  "), std::string("a\r\nb"),
-                                  std::string("a\nb"), std::string("a=b"), std::string("a\0b", 3),
-                                  std::string("[X]"), std::string("[ab")}) {
+    for (const std::string& key :
+         {std::string(""), std::string("  "), std::string("a\r\nb"), std::string("a\nb"),
+          std::string("a=b"), std::string("a\0b", 3), std::string("[X]"), std::string("[ab")}) {
         EXPECT_FALSE(SetProfileString(text, "S", key, "v").has_value()) << key;
     }
     for (const std::string& section : {std::string(""), std::string("a]b"), std::string("a\nb"),
-                                      std::string("a\rb"), std::string("a\0b", 3)}) {
+                                       std::string("a\rb"), std::string("a\0b", 3)}) {
         EXPECT_FALSE(SetProfileString(text, section, "k", "v").has_value()) << section;
     }
 }
@@ -137,7 +136,7 @@ TEST(ProfileWriteRefusal, HostileValueReadsBackAsOneValue) {
 }
 
 class ProfileOnDisk : public ::testing::Test {
-protected:
+  protected:
     testing::TempDir dir;
     std::string path = dir.File("MOJIKORO.INI");
 };

@@ -1,11 +1,10 @@
 #include "platform/program_dir.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 #include "platform/atomic_file.h"
 #include "tests/platform/temp_dir.h"
@@ -16,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class ProgramDir : public ::testing::Test {
-protected:
+  protected:
     testing::TempDir root;
     std::string exeDir = root.File("bin");
     std::string home = root.File("home");

@@ -10,7 +10,7 @@ namespace mojikoro::platform {
 namespace {
 
 class Settings : public ::testing::Test {
-protected:
+  protected:
     testing::TempDir dir;
     std::string path = dir.File("MOJIKORO.INI");
     std::vector<std::pair<std::string, std::string>> guards;
@@ -32,7 +32,8 @@ TEST_F(Settings, ReadAndWriteBeforeSelectionReportGuardAndDoNothing) {
 }
 
 TEST_F(Settings, SelectionTrimsAndLastSelectionCounts) {
-    ASSERT_TRUE(WriteFileAtomically(path, "[Preferences]\r\nk=pref\r\n[Dictionaries]\r\nk=dict\r\n"));
+    ASSERT_TRUE(
+        WriteFileAtomically(path, "[Preferences]\r\nk=pref\r\n[Dictionaries]\r\nk=dict\r\n"));
     settings.SelectSettingsSection("  Preferences ", " " + path + "  ");
     EXPECT_EQ(settings.SelectedFile(), path);
     EXPECT_EQ(settings.ReadSetting("k", ""), "pref");
@@ -43,7 +44,8 @@ TEST_F(Settings, SelectionTrimsAndLastSelectionCounts) {
 
 TEST_F(Settings, MissingKeyDefaultEmptyValueEmptyLongValueCut) {
     const std::string longValue(300, 'x');
-    ASSERT_TRUE(WriteFileAtomically(path, "[Preferences]\r\nWindow height=\r\nLong=" + longValue + "\r\n"));
+    ASSERT_TRUE(
+        WriteFileAtomically(path, "[Preferences]\r\nWindow height=\r\nLong=" + longValue + "\r\n"));
     settings.SelectSettingsSection("Preferences", path);
     EXPECT_EQ(settings.ReadSetting("Window width", "6240"), "6240");
     EXPECT_EQ(settings.ReadSetting("Window height", "1920"), "");
