@@ -1,11 +1,11 @@
 // The dialogs' decisions that need no widgets.
 
+#include "lookup/dialogs/dialog_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "lookup/dialogs/dialog_rules.h"
 
 namespace mojikoro::lookup {
 namespace {

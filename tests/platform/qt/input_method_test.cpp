@@ -1,3 +1,5 @@
+#include "platform/qt/input_method.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/input_method.h"
 #include "tests/doubles/fake_services.h"
 
 namespace mojikoro::platform::qt {
@@ -201,4 +202,4 @@ TEST_F(Fcitx5BackendTest, NeverStartsFcitx5) {
 }  // namespace
 }  // namespace mojikoro::platform::qt
 
-#include "ime_test.moc"
+#include "input_method_test.moc"
