@@ -78,6 +78,7 @@ JClip::JClip(MainState& state, lookup::LookupState& lookup, platform::SettingsAc
 
     createActions();
     createMenus();
+    lookupCommand_ = [this] { LookupWithEngine(); };
     connectCommands();
 
     outerTwips_ = kDesignSize;
@@ -230,39 +231,50 @@ void JClip::createMenus() {
     }
 }
 
+// Every menu command is connected here, in menu order; the handlers live in the part file
+// of their menu (jclip_edit.cpp, jclip_stored.cpp, ...).
 void JClip::connectCommands() {
     connect(Timer1, &QTimer::timeout, this, &JClip::CheckClipboard);
+
+    connect(JISsend, &QAction::triggered, this, &JClip::CopyAsJis);
+    connect(EUCsend, &QAction::triggered, this, &JClip::CopyAsEuc);
+    connect(Copytext, &QAction::triggered, this, &JClip::CopyWindow);
+    for (int n = 1; n <= Rt.kCount; ++n) {
+        connect(Rt[n], &QAction::triggered, this, [this, n] { RestoreHistoryEntry(n); });
+    }
+    connect(Clrtext, &QAction::triggered, this, &JClip::InputCommand);
+    connect(ClrtextJ, &QAction::triggered, this, &JClip::NyuuryokuCommand);
+
+    connect(Editstorstr, &QAction::triggered, this, &JClip::EditStoredStringsCommand);
+    connect(Addstorstr, &QAction::triggered, this, &JClip::AddStoredStringCommand);
+    for (int n = 1; n <= Storedstr.kCount; ++n) {
+        connect(Storedstr[n], &QAction::triggered, this,
+                [this, n] { RestoreStoredStringCommand(n); });
+    }
+
+    // Autolookup and Ignorelarge are their own check marks: the toggle is the whole command.
     connect(ESCadd, &QAction::triggered, this, &JClip::ToggleAddEscapes);
-    // Ignorelarge and Autolookup are their own check marks: the toggle is the whole command.
-    lookupCommand_ = [this] { LookupWithEngine(); };
-    connect(Lookup, &QAction::triggered, this, &JClip::LookupPhraseCommand);
+    connect(Ontop, &QAction::triggered, this, &JClip::ToggleOntop);
+    connect(JHelp, &QAction::triggered, this, &JClip::ToggleJapaneseHelp);
+    for (int n = 1; n <= Windpost.kCount; ++n) {
+        connect(Windpost[n], &QAction::triggered, this, [this, n] { CornerCommand(n); });
+    }
+    connect(mnuOther, &QAction::triggered, this, &JClip::OtherOptionsCommand);
+
+    // Wordlist and Extdict(n) are their own check marks too.
     connect(Copy2list, &QAction::triggered, this, &JClip::AddToWordListCommand);
     connect(Manage, &QAction::triggered, this, &JClip::ManageDictionariesCommand);
+    connect(Lookup, &QAction::triggered, this, &JClip::LookupPhraseCommand);
+
+    connect(Growshrink, &QAction::triggered, this, &JClip::GrowShrinkCommand);
+
     const std::array<QAction*, 6> helpItems = {Basicinfo, Convjpn,  Stringhnd,
                                                Optionhlp, Dicthelp, About};
     for (int topic = 1; topic <= 6; ++topic) {
         connect(helpItems[static_cast<std::size_t>(topic - 1)], &QAction::triggered, this,
                 [this, topic] { ShowHelpTopic(topic); });
     }
-    connect(JHelp, &QAction::triggered, this,
-            [this](bool japanese) { help::SetHelpBase(helpState_, japanese); });
-    connect(Addstorstr, &QAction::triggered, this, &JClip::AddStoredStringCommand);
-    connect(Editstorstr, &QAction::triggered, this, &JClip::EditStoredStringsCommand);
-    for (int n = 1; n <= Storedstr.kCount; ++n) {
-        connect(Storedstr[n], &QAction::triggered, this,
-                [this, n] { RestoreStoredStringCommand(n); });
-    }
-    for (int n = 1; n <= Windpost.kCount; ++n) {
-        connect(Windpost[n], &QAction::triggered, this, [this, n] { CornerCommand(n); });
-    }
-    connect(Ontop, &QAction::triggered, this, &JClip::ToggleOntop);
-    connect(Growshrink, &QAction::triggered, this, &JClip::GrowShrinkCommand);
-    ConnectEditCommands();
-    connect(Quit, &QAction::triggered, this, [this] {
-        if (ended_) return;
-        SavePreferences();
-        EndProgram();
-    });
+    connect(Quit, &QAction::triggered, this, &JClip::QuitCommand);
 }
 
 void JClip::PlaceHelpMenuRight() {

@@ -1,8 +1,15 @@
 #pragma once
 // JClip, the main window: the text box Text1, the clipboard timer Timer1 and the menu tree.
-// The form's pieces live in separate files by feature: jclip.cpp (the form, its menus and
-// window events), jclip_watch.cpp (the clipboard watch, display and history),
-// preferences.cpp (start-up, the settings and shutdown).
+// The form's pieces live in one file per menu or concern:
+//   jclip.cpp            the form, its menus, every command's connection, window events, size
+//   jclip_watch.cpp      the clipboard watch, display, history, Add ESCs
+//   jclip_edit.cpp       the Edit menu and the clicks in Text1
+//   jclip_stored.cpp     the Stored menu and the dialog Editstr
+//   jclip_options.cpp    Other... (frmOptions) and the hotkey's typed characters
+//   jclip_placement.cpp  Position, Always on top, Grow/Shrink
+//   jclip_lookup.cpp     the Lookup menu and the Dictionaries dialog
+//   jclip_help.cpp       the Help menu and Japanese help
+//   jclip_startup.cpp    start-up, the settings file, Quit and the end of the program
 
 #include <QMainWindow>
 #include <QPlainTextEdit>
@@ -73,7 +80,7 @@ class JClip final : public QMainWindow {
     void Load();
     // The end from outside (window manager, SIGTERM, session end): a minimized window is
     // restored first so its real size is saved, then SavePreferences, then the program ends.
-    // Runs once; Quit saves and ends the same way.
+    // Runs once; the Quit command is its second half (QuitCommand).
     void Unload();
     bool Ended() const { return ended_; }
 
@@ -90,10 +97,10 @@ class JClip final : public QMainWindow {
     void SavePreferences();
 
     // The typed characters 9 and 14 that the hotkey library delivers to Text1 run Input and
-    // Nyuuryoku, as their shortcuts do (options_wiring.cpp).
+    // Nyuuryoku, as their shortcuts do (jclip_options.cpp).
     void Text1Character(int character);
 
-    // `LookupPhrase` on Text1 through the lookup engine (lookup_command.cpp). While it runs,
+    // `LookupPhrase` on Text1 through the lookup engine (jclip_lookup.cpp). While it runs,
     // clipboard ticks that fall into its yields leave the clipboard for the tick after it,
     // and a second lookup is refused. Tests may put their own routine in its place.
     void LookupPhrase();
@@ -201,7 +208,7 @@ class JClip final : public QMainWindow {
     QAction* newAction(const char* name, const char* caption, QObject* parent);
     QAction* newSeparator(const char* name, QMenu* menu);
 
-    // Start-up steps (preferences.cpp).
+    // Start-up steps (jclip_startup.cpp).
     void PlaceHelpMenuRight();
     void ApplyPreferences(const Preferences& prefs);
     Preferences CurrentPreferences() const;
@@ -221,7 +228,7 @@ class JClip final : public QMainWindow {
     void LoadHelpWindow();
     void LoadOptionsDialog();
 
-    // Placement and growing (placement_wiring.cpp): the topmost and not-topmost calls, the
+    // Placement and growing (jclip_placement.cpp): the topmost and not-topmost calls, the
     // Always on top toggle, the grow state mirrored onto Growshrink.
     void MakeTopmost();
     void MakeNotTopmost();
@@ -233,7 +240,7 @@ class JClip final : public QMainWindow {
     void MirrorGrowState();
     std::unique_ptr<GrowTarget> Frame();
 
-    // The Edit menu and the clicks in Text1 (edit_commands.cpp).
+    // The Edit menu and the clicks in Text1 (jclip_edit.cpp).
     // The copy commands' common end: the text onto the clipboard, a beep, topmost again.
     void CopyOut(std::string_view text);
     void CopyAsJis();
@@ -244,29 +251,35 @@ class JClip final : public QMainWindow {
     void NyuuryokuCommand();
     void Text1Click();
     void Text1DblClick();
-    void ConnectEditCommands();
     // Text1's design font, "System" 9.75 points (a Japanese-capable family here).
     void SetText1SystemFont();
 
+    // Quit: SavePreferences, then EndProgram, once.
+    void QuitCommand();
     // Closes every window of the program and leaves the event loop.
     void EndProgram();
-    // A Help menu item: topic 1..6 in the language JHelp chose.
+    // The Help menu (jclip_help.cpp): topic 1..6 in the language JHelp chose.
     void ShowHelpTopic(int topic);
+    void ToggleJapaneseHelp(bool japanese);
 
-    // The engine's lookup applied to the window; Add to word list.
+    // Other... shows the dialog loaded at start-up (jclip_options.cpp).
+    void OtherOptionsCommand();
+
+    // The Lookup menu (jclip_lookup.cpp): the engine's lookup applied to the window; Add to
+    // word list; the Dictionaries dialog.
     void LookupWithEngine();
     void AddToWordListCommand();
     void ManageDictionariesCommand();
     void ApplyLookupMenu(const lookup::LookupMenu& menu);
 
-    // The Stored menu (stored_commands.cpp).
+    // The Stored menu (jclip_stored.cpp).
     std::string StoredStringsPath() const;
     void ApplyStoredMenu(const StoredMenu& menu);
     void AddStoredStringCommand();
     void RestoreStoredStringCommand(int n);
     void EditStoredStringsCommand();
 
-    // The toggles of the Options menu.
+    // Add ESCs (jclip_watch.cpp): the watch takes the clipboard again with the new setting.
     void ToggleAddEscapes();
 
     MainState& state_;

@@ -15,17 +15,6 @@ constexpr int kImeOff = 2;
 
 }  // namespace
 
-void JClip::ConnectEditCommands() {
-    connect(JISsend, &QAction::triggered, this, &JClip::CopyAsJis);
-    connect(EUCsend, &QAction::triggered, this, &JClip::CopyAsEuc);
-    connect(Copytext, &QAction::triggered, this, &JClip::CopyWindow);
-    for (int n = 1; n <= Rt.kCount; ++n) {
-        connect(Rt[n], &QAction::triggered, this, [this, n] { RestoreHistoryEntry(n); });
-    }
-    connect(Clrtext, &QAction::triggered, this, &JClip::InputCommand);
-    connect(ClrtextJ, &QAction::triggered, this, &JClip::NyuuryokuCommand);
-}
-
 void JClip::CopyOut(std::string_view text) {
     PutClipboardText(text);
     services_.beeper.Beep();

@@ -51,14 +51,16 @@ void JClip::LoadOptionsDialog() {
         optionsLink_ = std::make_unique<FrmOptionsLink>(*frmOptions_);
         options_ = optionsLink_.get();
     }
-    connect(mnuOther, &QAction::triggered, frmOptions_, [this] {
-        frmOptions_->show();
-        frmOptions_->raise();
-        frmOptions_->activateWindow();
-    });
     // The library's message comes over the X connection; without one nothing is installed.
     hotkeyChars_ = options::HotkeyCharFilter::Install(
         this, Text1, [this](int character) { Text1Character(character); });
+}
+
+void JClip::OtherOptionsCommand() {
+    if (frmOptions_ == nullptr) return;
+    frmOptions_->show();
+    frmOptions_->raise();
+    frmOptions_->activateWindow();
 }
 
 void JClip::Text1Character(int character) {

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include "help/jcinfo.h"
 #include "lookup/dict_slots.h"
 #include "lookup/word_list.h"
 #include "mainwin/jclip.h"
@@ -90,6 +89,11 @@ void JClip::SavePreferences() {
 void JClip::Unload() {
     if (ended_) return;
     if (isMinimized()) showNormal();
+    QuitCommand();
+}
+
+void JClip::QuitCommand() {
+    if (ended_) return;
     SavePreferences();
     EndProgram();
 }
@@ -121,15 +125,6 @@ void JClip::ApplyLookupMenu(const lookup::LookupMenu& menu) {
         Extdict[n]->setVisible(item.Visible);
         if (item.Visible) Extdict[n]->setText(platform::qt::FromSjis(item.Caption));
     }
-}
-
-void JClip::LoadHelpWindow() {
-    jcinfo_ = new help::JCInfo(helpState_, this);
-    jcinfo_->LoadHidden();
-}
-
-void JClip::ShowHelpTopic(int topic) {
-    if (jcinfo_ != nullptr) jcinfo_->ShowTopic(topic);
 }
 
 }  // namespace mojikoro::mainwin
