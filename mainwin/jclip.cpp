@@ -45,6 +45,14 @@ QString ArrayName(const char* name, int n) {
     return QStringLiteral("%1(%2)").arg(QLatin1String(name)).arg(n);
 }
 
+// Item n of a menu's control array runs command(n).
+template <typename Array, typename Command>
+void ConnectItems(QObject* context, const Array& items, Command command) {
+    for (int n = 1; n <= Array::kCount; ++n) {
+        QObject::connect(items[n], &QAction::triggered, context, [command, n] { command(n); });
+    }
+}
+
 }  // namespace
 
 JClip::JClip(MainState& state, lookup::LookupState& lookup, platform::SettingsAccess& settings,
@@ -239,26 +247,19 @@ void JClip::connectCommands() {
     connect(JISsend, &QAction::triggered, this, &JClip::CopyAsJis);
     connect(EUCsend, &QAction::triggered, this, &JClip::CopyAsEuc);
     connect(Copytext, &QAction::triggered, this, &JClip::CopyWindow);
-    for (int n = 1; n <= Rt.kCount; ++n) {
-        connect(Rt[n], &QAction::triggered, this, [this, n] { RestoreHistoryEntry(n); });
-    }
+    ConnectItems(this, Rt, [this](int n) { RestoreHistoryEntry(n); });
     connect(Clrtext, &QAction::triggered, this, &JClip::InputCommand);
     connect(ClrtextJ, &QAction::triggered, this, &JClip::NyuuryokuCommand);
 
     connect(Editstorstr, &QAction::triggered, this, &JClip::EditStoredStringsCommand);
     connect(Addstorstr, &QAction::triggered, this, &JClip::AddStoredStringCommand);
-    for (int n = 1; n <= Storedstr.kCount; ++n) {
-        connect(Storedstr[n], &QAction::triggered, this,
-                [this, n] { RestoreStoredStringCommand(n); });
-    }
+    ConnectItems(this, Storedstr, [this](int n) { RestoreStoredStringCommand(n); });
 
     // Autolookup and Ignorelarge are their own check marks: the toggle is the whole command.
     connect(ESCadd, &QAction::triggered, this, &JClip::ToggleAddEscapes);
     connect(Ontop, &QAction::triggered, this, &JClip::ToggleOntop);
     connect(JHelp, &QAction::triggered, this, &JClip::ToggleJapaneseHelp);
-    for (int n = 1; n <= Windpost.kCount; ++n) {
-        connect(Windpost[n], &QAction::triggered, this, [this, n] { CornerCommand(n); });
-    }
+    ConnectItems(this, Windpost, [this](int n) { CornerCommand(n); });
     connect(mnuOther, &QAction::triggered, this, &JClip::OtherOptionsCommand);
 
     // Wordlist and Extdict(n) are their own check marks too.
