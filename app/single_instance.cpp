@@ -9,6 +9,8 @@
 #include <QThread>
 #include <QWidget>
 
+#include "platform/qt/form_layout.h"
+
 namespace mojikoro::app {
 
 namespace {
@@ -107,9 +109,7 @@ void SingleInstance::OnConnection() {
 
 void BringForward(QWidget& window) {
     if (window.isMinimized()) window.setWindowState(window.windowState() & ~Qt::WindowMinimized);
-    if (!window.isVisible()) window.show();
-    window.raise();
-    window.activateWindow();
+    platform::qt::ShowModeless(window);
 }
 
 }  // namespace mojikoro::app

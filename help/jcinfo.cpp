@@ -11,6 +11,7 @@
 
 #include "help/topic_label.h"
 #include "platform/qt/fonts.h"
+#include "platform/qt/form_layout.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/twips.h"
 
@@ -27,25 +28,11 @@ constexpr double kDesignPointSize = 9.75;
 constexpr int kRightMarginTwips = 100;
 
 using platform::qt::FromSjis;
+using platform::qt::MoveTwips;
+using platform::qt::PlaceTwips;
 
 // The System font of the design; labels and the button in bold.
 QFont DesignFont(bool bold) { return platform::qt::DesignFont("System", kDesignPointSize, bold); }
-
-struct TwipRect {
-    int left, top, width, height;
-};
-
-// Twips of the design to pixels of this screen.
-class Twips {
-  public:
-    explicit Twips(const QWidget* widget) : dpi_(platform::qt::DpiOf(widget)) {}
-    int X(int twips) const { return platform::qt::TwipsToPixels(twips, dpi_.x); }
-    int Y(int twips) const { return platform::qt::TwipsToPixels(twips, dpi_.y); }
-    QRect Rect(TwipRect r) const { return {X(r.left), Y(r.top), X(r.width), Y(r.height)}; }
-
-  private:
-    platform::qt::ScreenDpi dpi_;
-};
 
 }  // namespace
 
@@ -84,8 +71,7 @@ void TopicLabel::mouseReleaseEvent(QMouseEvent* event) {
 
 JCInfo::JCInfo(HelpState& state, QWidget* parent) : QDialog(parent), state_(state) {
     setObjectName("JCInfo");
-    // Fixed single border, no control box, no minimise or maximise button.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(platform::qt::kFixedDialogFlags);
     setModal(false);
     setWindowTitle("Mojikoro Info");
     setFont(DesignFont(true));
@@ -94,15 +80,12 @@ JCInfo::JCInfo(HelpState& state, QWidget* parent) : QDialog(parent), state_(stat
     pal.setColor(QPalette::Window, kWindowBackground);
     setPalette(pal);
 
-    const Twips twips(this);
-    auto place = [&twips](QWidget* w, TwipRect r) { w->setGeometry(twips.Rect(r)); };
-    // The client area takes the design size; the window manager adds its own frame.
-    setFixedSize(twips.X(5640), twips.Y(4545));
+    platform::qt::FixSizeTwips(this, 5640, 4545);
 
     // Created in tab order: the text box first, then the button.
     Textbox = new QPlainTextEdit(this);
     Textbox->setObjectName("Textbox");
-    place(Textbox, {120, 1200, 5415, 3135});
+    PlaceTwips(Textbox, 120, 1200, 5415, 3135);
     Textbox->setFont(DesignFont(false));
     Textbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Textbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -113,7 +96,7 @@ JCInfo::JCInfo(HelpState& state, QWidget* parent) : QDialog(parent), state_(stat
 
     cmdClose = new QPushButton("Close", this);
     cmdClose->setObjectName("cmdClose");
-    place(cmdClose, {120, 120, 1095, 735});
+    PlaceTwips(cmdClose, 120, 120, 1095, 735);
     cmdClose->setDefault(true);
     connect(cmdClose, &QPushButton::clicked, this, &JCInfo::hide);
     setTabOrder(Textbox, cmdClose);
@@ -121,7 +104,7 @@ JCInfo::JCInfo(HelpState& state, QWidget* parent) : QDialog(parent), state_(stat
     lblTitle = new QLabel(this);
     lblTitle->setObjectName("lblTitle");
     lblTitle->setTextFormat(Qt::PlainText);
-    place(lblTitle, {120, 960, 5175, 255});
+    PlaceTwips(lblTitle, 120, 960, 5175, 255);
     lblTitle->setAutoFillBackground(true);
     QPalette titlePal = lblTitle->palette();
     titlePal.setColor(QPalette::Window, Qt::white);
@@ -146,7 +129,7 @@ JCInfo::JCInfo(HelpState& state, QWidget* parent) : QDialog(parent), state_(stat
         const LabelDesign& d = labels[i];
         auto* label = new TopicLabel(i + 1, this);
         label->setObjectName(d.name);
-        label->move(twips.X(d.left), twips.Y(d.top));
+        MoveTwips(label, d.left, d.top);
         label->SetCaption(FromSjis(design.topics[static_cast<std::size_t>(i)]));
         connect(label, &TopicLabel::Clicked, this, &JCInfo::LabelClicked);
         *d.member = label;
@@ -170,9 +153,7 @@ void JCInfo::LoadHidden() {
 
 void JCInfo::ShowTopic(int topic) {
     state_.HelpTopic = state_.HelpBase + topic;
-    show();
-    raise();
-    activateWindow();
+    platform::qt::ShowModeless(*this);
     // Showing activates the window; the labels follow the language at once, also where the
     // window manager keeps the focus elsewhere.
     SetInfoLabels();
@@ -193,7 +174,7 @@ void JCInfo::SetInfoLabels() {
         labels[i]->SetCaption(FromSjis(captions.topics[i]));
     cmdClose->setText(FromSjis(captions.close));
 
-    const int margin = Twips(this).X(kRightMarginTwips);
+    const int margin = platform::qt::TwipsToPixels(kRightMarginTwips, platform::qt::DpiOf(this).x);
     for (TopicLabel* label : {lblOptions, lblDictionaries, lblAbout}) {
         label->move(width() - label->width() - margin, label->y());
     }

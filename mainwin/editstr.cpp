@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/codec.h"
+#include "platform/qt/form_layout.h"
 
 namespace mojikoro::mainwin {
 namespace {
@@ -64,28 +65,21 @@ Editstr::Editstr(StoredStrings& strings, std::string filePath,
     layout->addLayout(buttons, 0, 1, 2, 1);
     layout->addWidget(Label1, 1, 0);
 
-    connect(List1, &QListWidget::itemSelectionChanged, this, &Editstr::List1_Click);
-    connect(cmdUp, &QPushButton::clicked, this, &Editstr::cmdUp_Click);
-    connect(cmdDown, &QPushButton::clicked, this, &Editstr::cmdDown_Click);
-    connect(cmdDelete, &QPushButton::clicked, this, &Editstr::cmdDelete_Click);
-    connect(cmdClear, &QPushButton::clicked, this, &Editstr::cmdClear_Click);
-    connect(cmdDone, &QPushButton::clicked, this, &Editstr::cmdDone_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, &Editstr::cmdCancel_Click);
+    connect(List1, &QListWidget::itemSelectionChanged, this, &Editstr::ClickList);
+    connect(cmdUp, &QPushButton::clicked, this, &Editstr::ClickUp);
+    connect(cmdDown, &QPushButton::clicked, this, &Editstr::ClickDown);
+    connect(cmdDelete, &QPushButton::clicked, this, &Editstr::ClickDelete);
+    connect(cmdClear, &QPushButton::clicked, this, &Editstr::ClickClear);
+    connect(cmdDone, &QPushButton::clicked, this, &Editstr::ClickDone);
+    connect(cmdCancel, &QPushButton::clicked, this, &Editstr::ClickCancel);
 }
 
 void Editstr::Open() {
-    if (isVisible()) {
-        raise();
-        activateWindow();
-        return;
-    }
-    Form_Load();
-    show();
-    raise();
-    activateWindow();
+    if (!isVisible()) Load();
+    platform::qt::ShowModeless(*this);
 }
 
-void Editstr::Form_Load() {
+void Editstr::Load() {
     adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect frame = frameGeometry();
@@ -105,7 +99,7 @@ void Editstr::FillStoredList() {
         OrderMap[static_cast<std::size_t>(p)] = p;
     }
     if (Count > 0) List1->setCurrentRow(0);
-    List1_Click();
+    ClickList();
 }
 
 int Editstr::SelectedLine() const {
@@ -114,7 +108,7 @@ int Editstr::SelectedLine() const {
     return row + 1;
 }
 
-void Editstr::List1_Click() {
+void Editstr::ClickList() {
     const int line = SelectedLine();
     const int n = line == 0 ? 0 : OrderMap[static_cast<std::size_t>(line)];
     Label1->setText(n == 0 ? QString() : Shown(opened_[n]));
@@ -125,22 +119,22 @@ void Editstr::MoveLine(int from, int to) {
     List1->insertItem(to - 1, item);
     std::swap(OrderMap[static_cast<std::size_t>(from)], OrderMap[static_cast<std::size_t>(to)]);
     List1->setCurrentRow(to - 1);
-    List1_Click();
+    ClickList();
 }
 
-void Editstr::cmdUp_Click() {
+void Editstr::ClickUp() {
     const int line = SelectedLine();
     if (line <= 1) return;
     MoveLine(line, line - 1);
 }
 
-void Editstr::cmdDown_Click() {
+void Editstr::ClickDown() {
     const int line = SelectedLine();
     if (line == 0 || line >= List1->count()) return;
     MoveLine(line, line + 1);
 }
 
-void Editstr::cmdDelete_Click() {
+void Editstr::ClickDelete() {
     const int line = SelectedLine();
     if (line == 0) return;
     delete List1->takeItem(line - 1);
@@ -153,25 +147,25 @@ void Editstr::cmdDelete_Click() {
     } else {
         List1->setCurrentRow(-1);
     }
-    List1_Click();
+    ClickList();
 }
 
-void Editstr::cmdClear_Click() {
+void Editstr::ClickClear() {
     List1->clear();
     Count = 0;
     for (int p = 1; p <= kStoredStringCount; ++p) OrderMap[static_cast<std::size_t>(p)] = 0;
-    List1_Click();
+    ClickList();
 }
 
-void Editstr::cmdDone_Click() {
+void Editstr::ClickDone() {
     strings_ = ApplyStoredEdit(opened_, OrderMap, strings_);
     if (storedStringsChanged_) storedStringsChanged_();
     SaveStoredStrings(filePath_, strings_);  // a failure keeps the old file; the final save retries
     hide();
 }
 
-void Editstr::cmdCancel_Click() { hide(); }
+void Editstr::ClickCancel() { hide(); }
 
-void Editstr::reject() { cmdCancel_Click(); }
+void Editstr::reject() { ClickCancel(); }
 
 }  // namespace mojikoro::mainwin

@@ -42,15 +42,15 @@ class Editstr final : public QDialog {
     void reject() override;
 
   private:
-    void Form_Load();
+    void Load();
     void FillStoredList();
-    void List1_Click();
-    void cmdUp_Click();
-    void cmdDown_Click();
-    void cmdDelete_Click();
-    void cmdClear_Click();
-    void cmdDone_Click();
-    void cmdCancel_Click();
+    void ClickList();
+    void ClickUp();
+    void ClickDown();
+    void ClickDelete();
+    void ClickClear();
+    void ClickDone();
+    void ClickCancel();
     int SelectedLine() const;  // 1-based, 0 when no line is selected
     void MoveLine(int from, int to);
 

@@ -24,6 +24,7 @@
 #include "options/hotkey_char_filter.h"
 #include "options/hotkey_library.h"
 #include "platform/qt/fonts.h"
+#include "platform/qt/form_layout.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/twips.h"
 
@@ -344,10 +345,8 @@ TwipSize JClip::ScreenTwips() const {
 }
 
 void JClip::MoveToTwips(TwipPoint topLeft) {
-    const platform::qt::ScreenDpi dpi = platform::qt::DpiOf(this);
     const QPoint origin = screen() != nullptr ? screen()->geometry().topLeft() : QPoint();
-    move(origin + QPoint(platform::qt::TwipsToPixels(topLeft.left, dpi.x),
-                         platform::qt::TwipsToPixels(topLeft.top, dpi.y)));
+    move(origin + platform::qt::TwipsPoint(this, topLeft.left, topLeft.top));
 }
 
 TwipSize JClip::ShownOuterTwips() const {
@@ -367,12 +366,10 @@ void JClip::SetOuterHeightTwips(int height) {
 QSize JClip::FrameExtra() const { return frameGeometry().size() - geometry().size(); }
 
 void JClip::ApplyOuterSize() {
-    const platform::qt::ScreenDpi dpi = platform::qt::DpiOf(this);
     const QSize frameExtra = FrameExtra();
     appliedFrameExtra_ = frameExtra;
-    const QSize wanted(
-        platform::qt::TwipsToPixels(outerTwips_.width, dpi.x) - frameExtra.width(),
-        platform::qt::TwipsToPixels(outerTwips_.height, dpi.y) - frameExtra.height());
+    const QSize wanted =
+        platform::qt::TwipsSize(this, outerTwips_.width, outerTwips_.height) - frameExtra;
     // The layout's minimum applies now rather than at the first show. A size below it comes
     // out larger, but the twips stay as asked: only the user's resizing changes what is saved.
     if (layout() != nullptr) layout()->activate();

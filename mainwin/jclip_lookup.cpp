@@ -68,19 +68,13 @@ void JClip::AddToWordListCommand() {
 }
 
 void JClip::ManageDictionariesCommand() {
-    if (manageDict_ == nullptr) {
-        if (!launcher_) launcher_ = std::make_unique<lookup::QtProgramLauncher>();
-        manageDict_ = new lookup::ManageDict(
-            lookup::DialogContext{lookup_, settings_, state_.ProgramDir, services_.messages,
-                                  services_.beeper, *launcher_,
-                                  [this] { ApplyLookupMenu(lookup::UpdateLookupMenu(lookup_)); }},
-            this);
-        manageDict_->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    // Modeless: shown without waiting, then the slots are read again.
-    manageDict_->show();
-    manageDict_->raise();
-    LoadDictionarySlots();
+    if (!launcher_) launcher_ = std::make_unique<lookup::QtProgramLauncher>();
+    lookup::RunManageDictionaries(
+        manageDict_,
+        lookup::DialogContext{lookup_, settings_, state_.ProgramDir, services_.messages,
+                              services_.beeper, *launcher_,
+                              [this] { ApplyLookupMenu(lookup::UpdateLookupMenu(lookup_)); }},
+        this);
 }
 
 }  // namespace mojikoro::mainwin

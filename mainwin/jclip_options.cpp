@@ -9,6 +9,7 @@
 #include "options/frm_options.h"
 #include "options/hotkey_char_filter.h"
 #include "options/hotkey_library.h"
+#include "platform/qt/form_layout.h"
 
 namespace mojikoro::mainwin {
 namespace {
@@ -57,10 +58,7 @@ void JClip::LoadOptionsDialog() {
 }
 
 void JClip::OtherOptionsCommand() {
-    if (frmOptions_ == nullptr) return;
-    frmOptions_->show();
-    frmOptions_->raise();
-    frmOptions_->activateWindow();
+    if (frmOptions_ != nullptr) platform::qt::ShowModeless(*frmOptions_);
 }
 
 void JClip::Text1Character(int character) {

@@ -11,8 +11,8 @@
 
 #include "options/option_values.h"
 #include "platform/basic_text.h"
+#include "platform/qt/form_layout.h"
 #include "platform/qt/qt_text.h"
-#include "platform/qt/twips.h"
 
 namespace mojikoro::options {
 namespace {
@@ -58,8 +58,7 @@ class KeyPressFilter final : public QObject {
 }  // namespace
 
 frmOptions::frmOptions(OptionsContext context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      context_(std::move(context)) {
+    : QDialog(parent, platform::qt::kFixedDialogFlags), context_(std::move(context)) {
     setObjectName("frmOptions");
     setWindowTitle("Other Options");
     setModal(false);
@@ -67,15 +66,11 @@ frmOptions::frmOptions(OptionsContext context, QWidget* parent)
 }
 
 void frmOptions::createControls() {
-    const platform::qt::ScreenDpi dpi = platform::qt::DpiOf(this);
-    auto place = [&](QWidget* w, const char* name, int left, int top, int width, int height) {
+    auto place = [](QWidget* w, const char* name, int left, int top, int width, int height) {
         w->setObjectName(name);
-        w->setGeometry(
-            platform::qt::TwipsToPixels(left, dpi.x), platform::qt::TwipsToPixels(top, dpi.y),
-            platform::qt::TwipsToPixels(width, dpi.x), platform::qt::TwipsToPixels(height, dpi.y));
+        platform::qt::PlaceTwips(w, left, top, width, height);
     };
-    setFixedSize(platform::qt::TwipsToPixels(4365, dpi.x),
-                 platform::qt::TwipsToPixels(3765, dpi.y));
+    platform::qt::FixSizeTwips(this, 4365, 3765);
 
     // Created in the order of the tab key.
     chkFEPoff = new QCheckBox("Turn FEP off after lookup", this);
@@ -111,9 +106,9 @@ void frmOptions::createControls() {
     new KeyPressFilter(txtMaxhits, KeptInNumberBox, 3, false);
     new KeyPressFilter(txtHotkey, KeptInHotkeyBox, 1, true);  // the upper-case style
 
-    connect(cmdOK, &QPushButton::clicked, this, &frmOptions::cmdOK_Click);
+    connect(cmdOK, &QPushButton::clicked, this, &frmOptions::ClickOK);
     // toggled, not clicked: setting the value from code enables the letter box as well.
-    connect(chkHotkeys, &QCheckBox::toggled, this, &frmOptions::chkHotkeys_Click);
+    connect(chkHotkeys, &QCheckBox::toggled, this, &frmOptions::ClickHotkeys);
 }
 
 void frmOptions::Load() {
@@ -156,7 +151,7 @@ void frmOptions::LoadOptions() {
         chkHotkeys->setChecked(true);
         SetHotkeyText(FromSjis(hotkey));
     }
-    chkHotkeys_Click();
+    ClickHotkeys();
 }
 
 void frmOptions::SaveOptions() {
@@ -200,7 +195,7 @@ void frmOptions::ReleaseHotkeyAtShutdown() {
     if (registeredInRun_) context_.Hotkeys.SetHotkeys(0, 0);
 }
 
-void frmOptions::cmdOK_Click() {
+void frmOptions::ClickOK() {
     lookup::LookupState& l = context_.Lookup;
     const std::string dictText = ToSjis(txtDictsize->text());
     const std::string hitsText = ToSjis(txtMaxhits->text());
@@ -217,7 +212,7 @@ void frmOptions::cmdOK_Click() {
     hide();
 }
 
-void frmOptions::chkHotkeys_Click() { txtHotkey->setEnabled(chkHotkeys->isChecked()); }
+void frmOptions::ClickHotkeys() { txtHotkey->setEnabled(chkHotkeys->isChecked()); }
 
 void frmOptions::reject() {}
 

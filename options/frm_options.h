@@ -71,8 +71,8 @@ class frmOptions final : public QDialog {
 
   private:
     void createControls();
-    void cmdOK_Click();
-    void chkHotkeys_Click();
+    void ClickOK();
+    void ClickHotkeys();
     void SetHotkeyText(const QString& text);
     std::string IniPath() const { return context_.ProgramDir + "MOJIKORO.INI"; }
 

@@ -12,9 +12,13 @@
 
 #include "lookup/dialogs/dialog_rules.h"
 #include "lookup/dialogs/widget_text.h"
+#include "platform/qt/form_layout.h"
 #include "platform/qt/qt_text.h"
 
 namespace mojikoro::lookup {
+
+using platform::qt::PlaceOnScreen;
+using platform::qt::PlaceTwips;
 
 namespace {
 

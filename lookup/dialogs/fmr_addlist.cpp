@@ -11,9 +11,12 @@
 #include "lookup/dialogs/widget_text.h"
 #include "lookup/dict_slots.h"
 #include "platform/atomic_file.h"
+#include "platform/qt/form_layout.h"
 #include "platform/qt/qt_text.h"
 
 namespace mojikoro::lookup {
+
+using platform::qt::PlaceTwips;
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "lookup/dialogs/fmr_addlist.h"
 #include "lookup/dict_slots.h"
 #include "platform/atomic_file.h"
+#include "platform/qt/form_layout.h"
 #include "platform/qt/qt_text.h"
 
 namespace mojikoro::lookup {
@@ -26,6 +27,8 @@ namespace mojikoro::lookup {
 namespace {
 
 using platform::qt::FromSjis;
+using platform::qt::PlaceOnScreen;
+using platform::qt::PlaceTwips;
 using platform::qt::ToSjis;
 
 constexpr int kFileRole = Qt::UserRole;
@@ -214,9 +217,7 @@ void ManageDict::ClickSet() {
             [this](const std::string& path, int button) { ReceivePath(path, button); },
             std::move(fraction), lblPathTag_.empty() ? QString() : start, this);
     }
-    Picker->show();
-    Picker->raise();
-    Picker->activateWindow();
+    platform::qt::ShowModeless(*Picker);
 }
 
 void ManageDict::Commit() {
@@ -255,9 +256,7 @@ void ManageDict::ClickNew() {
             },
             this);
     }
-    Creator->show();
-    Creator->raise();
-    Creator->activateWindow();
+    platform::qt::ShowModeless(*Creator);
 }
 
 std::string ManageDict::ComboFileName(int index) const {
@@ -362,9 +361,7 @@ bool ManageDict::eventFilter(QObject* watched, QEvent* event) {
 ManageDict* RunManageDictionaries(QPointer<ManageDict>& open, const DialogContext& context,
                                   QWidget* parent) {
     if (open == nullptr) open = new ManageDict(context, parent);
-    open->show();
-    open->raise();
-    open->activateWindow();
+    platform::qt::ShowModeless(*open);
     const SlotLoadResult loaded =
         LoadDictionarySlots(context.state, context.settings, context.programDir);
     for (const std::string& message : loaded.Messages) {

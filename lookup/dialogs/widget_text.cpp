@@ -2,11 +2,10 @@
 
 #include <QFile>
 #include <QKeyEvent>
-#include <QScreen>
 
 #include "lookup/dialogs/dialog_rules.h"
+#include "platform/qt/form_layout.h"
 #include "platform/qt/qt_text.h"
-#include "platform/qt/twips.h"
 
 namespace mojikoro::lookup {
 
@@ -16,35 +15,14 @@ QString PathToWidget(std::string_view path) {
 
 std::string PathFromWidget(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-void PlaceTwips(QWidget* control, int left, int top, int width, int height) {
-    const auto dpi = platform::qt::DpiOf(control);
-    using platform::qt::TwipsToPixels;
-    control->setGeometry(TwipsToPixels(left, dpi.x), TwipsToPixels(top, dpi.y),
-                         TwipsToPixels(width, dpi.x), TwipsToPixels(height, dpi.y));
-}
-
-void FixSizeTwips(QWidget* form, int width, int height) {
-    const auto dpi = platform::qt::DpiOf(form);
-    form->setFixedSize(platform::qt::TwipsToPixels(width, dpi.x),
-                       platform::qt::TwipsToPixels(height, dpi.y));
-}
-
-void PlaceOnScreen(QWidget* form, double divisor) {
-    const QScreen* screen = form->screen();
-    if (screen == nullptr) return;
-    const QRect area = screen->availableGeometry();
-    form->move(area.left() + static_cast<int>((area.width() - form->width()) / divisor),
-               area.top() + static_cast<int>((area.height() - form->height()) / divisor));
-}
-
 FixedDialog::FixedDialog(const char* name, const char* caption, int widthTwips, int heightTwips,
                          QWidget* parent)
     : QDialog(parent) {
     setObjectName(name);
     setWindowTitle(caption);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(platform::qt::kFixedDialogFlags);
     setAttribute(Qt::WA_DeleteOnClose);
-    FixSizeTwips(this, widthTwips, heightTwips);
+    platform::qt::FixSizeTwips(this, widthTwips, heightTwips);
 }
 
 void FixedDialog::keyPressEvent(QKeyEvent* event) {

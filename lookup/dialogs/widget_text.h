@@ -1,6 +1,6 @@
 #pragma once
-// The widget edge of the lookup dialogs: file-system paths to and from Qt strings, layout in
-// twips, and the byte-counting limits of their text boxes.
+// The widget edge of the lookup dialogs: file-system paths to and from Qt strings, their
+// fixed dialog, and the byte-counting limits of their text boxes.
 
 #include <QDialog>
 #include <QString>
@@ -15,12 +15,6 @@ namespace mojikoro::lookup {
 // Paths keep the file system's own bytes, so the engine opens them as they are.
 QString PathToWidget(std::string_view path);
 std::string PathFromWidget(const QString& path);
-
-// Layout in twips, converted with the widget's logical DPI; positions are within the parent.
-void PlaceTwips(QWidget* control, int left, int top, int width, int height);
-void FixSizeTwips(QWidget* form, int width, int height);
-// Puts a form at (screen size - form size) / divisor on its screen's available area.
-void PlaceOnScreen(QWidget* form, double divisor);
 
 // A dialog with a fixed border and no control box, shown modeless. Closing it (its buttons,
 // or Esc, which is the Cancel button) ends it: it is deleted and a new one is made next time.
