@@ -5,45 +5,69 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace mojikoro::cli {
 namespace {
 
-class Fd final {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ > STDERR_FILENO) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
+// The fixed buffer of a read a part at a time, behind room for the bytes a step leaves.
+constexpr std::size_t kPartBuffer = std::size_t{1} << 20;
+constexpr std::size_t kLeftRoom = 16;
+static_assert(encoding::kMostLeft <= kLeftRoom);
+// Room asked for by each read of a whole input; the memory grows by doubling.
+constexpr std::size_t kWholeStart = std::size_t{1} << 20;
+constexpr std::size_t kWholeRead = std::size_t{1} << 16;
 
-  private:
-    int fd_;
-};
+std::string Reason(const std::string& name, int err) { return name + ": " + std::strerror(err); }
 
-// Reads to the end in large blocks; sizeHint (when known) avoids regrowing.
-bool ReadAll(int fd, std::size_t sizeHint, std::string& out) {
-    constexpr std::size_t kBlock = std::size_t{1} << 20;
-    std::size_t len = 0;
-    out.resize(sizeHint + kBlock);
+std::string ShrankMessage(const std::string& name) {
+    return name + ": the file became shorter while it was read";
+}
+
+std::string TooLarge(const std::string& name) {
+    return name + ": too large to hold in memory (this command needs the whole text at once)";
+}
+
+// A mapped file that shrinks under the reader faults with SIGBUS at the first page past its
+// new end. The handler can do nothing but say so and end: the message is made beforehand.
+char busMessage[1024];
+std::size_t busLength = 0;
+
+extern "C" void OnBusError(int) {
+    [[maybe_unused]] const ssize_t n = ::write(STDERR_FILENO, busMessage, busLength);
+    ::_exit(kInputFailed);
+}
+
+void GuardMapping(const std::string& name) {
+    const std::string line = "mojiconv: " + ShrankMessage(name) + "\n";
+    busLength = std::min(line.size(), sizeof busMessage);
+    std::memcpy(busMessage, line.data(), busLength);
+    if (busLength == sizeof busMessage) busMessage[busLength - 1] = '\n';
+    struct sigaction action {};
+    action.sa_handler = OnBusError;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, nullptr);
+}
+
+ssize_t ReadSome(int fd, char* to, std::size_t n) {
     for (;;) {
-        if (out.size() - len < kBlock) out.resize(out.size() * 2);
-        const ssize_t n = ::read(fd, out.data() + len, out.size() - len);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) break;
-        len += static_cast<std::size_t>(n);
+        const ssize_t got = ::read(fd, to, n);
+        if (got >= 0 || errno != EINTR) return got;
     }
-    out.resize(len);
-    out.shrink_to_fit();
-    return true;
+}
+
+// What memory a whole input may take: no more than the machine has, so that a text that
+// cannot fit ends with a message rather than with the system killing the biggest process.
+std::size_t MemoryCeiling() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return SIZE_MAX;
+    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
 }
 
 }  // namespace
@@ -51,38 +75,144 @@ bool ReadAll(int fd, std::size_t sizeHint, std::string& out) {
 Input::~Input() { Release(); }
 
 void Input::Release() {
-    if (mapped_ != nullptr) ::munmap(mapped_, size_);
-    mapped_ = nullptr;
+    if (mapped_ != 0) ::munmap(data_, mapped_);
+    if (fd_ > STDERR_FILENO) ::close(fd_);
+    fd_ = -1;
+    data_ = nullptr;
     size_ = 0;
-    std::string().swap(read_);
+    mapped_ = 0;
+    anonymous_ = false;
 }
 
 bool Input::Open(const std::string& path, std::string& error) {
     Release();
     const bool isStdin = path == "-";
-    const std::string name = isStdin ? "standard input" : path;
-    auto fail = [&](int err) {
-        error = name + ": " + std::strerror(err);
+    name_ = isStdin ? "standard input" : path;
+    fd_ = isStdin ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) {
+        error = Reason(name_, errno);
         return false;
-    };
-    Fd fd(isStdin ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) return fail(errno);
+    }
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) return fail(errno);
-    if (S_ISDIR(st.st_mode)) return fail(EISDIR);
-    if (S_ISREG(st.st_mode) && st.st_size > 0) {
-        const auto size = static_cast<std::size_t>(st.st_size);
-        void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+    if (::fstat(fd_, &st) != 0) {
+        error = Reason(name_, errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error = Reason(name_, EISDIR);
+        return false;
+    }
+    regular_ = S_ISREG(st.st_mode);
+    fileSize_ = regular_ ? static_cast<std::size_t>(st.st_size) : 0;
+    if (regular_ && fileSize_ > 0) {
+        void* map = ::mmap(nullptr, fileSize_, PROT_READ, MAP_PRIVATE, fd_, 0);
         if (map != MAP_FAILED) {
-            ::madvise(map, size, MADV_SEQUENTIAL);
-            mapped_ = static_cast<char*>(map);
-            size_ = size;
+            ::madvise(map, fileSize_, MADV_SEQUENTIAL);
+            data_ = static_cast<char*>(map);
+            size_ = mapped_ = fileSize_;
+            GuardMapping(name_);
             return true;
         }
+        // Too large for the address space left: read it instead, a part at a time.
     }
-    const std::size_t hint = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
-    if (!ReadAll(fd.get(), hint, read_)) return fail(errno);
+#ifdef F_SETPIPE_SZ
+    // A larger pipe lets the writer run further ahead: fewer reads and task switches.
+    if (S_ISFIFO(st.st_mode)) ::fcntl(fd_, F_SETPIPE_SZ, static_cast<int>(kPartBuffer));
+#endif
     return true;
+}
+
+std::size_t Input::SizeHint() const {
+    if (Mapped() || anonymous_) return size_;
+    return regular_ ? fileSize_ : kPartBuffer;
+}
+
+bool Input::ReadParts(const PartReader& step, std::string& error) {
+    if (Mapped() || anonymous_) {
+        step(reinterpret_cast<const Byte*>(data_), reinterpret_cast<const Byte*>(data_ + size_),
+             true);
+        if (Shrank(size_)) {
+            error = ShrankMessage(name_);
+            return false;
+        }
+        return true;
+    }
+    const std::unique_ptr<char[]> buffer(new char[kLeftRoom + kPartBuffer]);
+    char* const area = buffer.get() + kLeftRoom;
+    std::size_t left = 0;
+    std::size_t total = 0;
+    for (;;) {
+        const ssize_t got = ReadSome(fd_, area, kPartBuffer);
+        if (got < 0) {
+            error = Reason(name_, errno);
+            return false;
+        }
+        total += static_cast<std::size_t>(got);
+        const bool last = got == 0;
+        const auto* end = reinterpret_cast<const Byte*>(area + got);
+        const Byte* stop = step(reinterpret_cast<const Byte*>(area - left), end, last);
+        if (stop == nullptr) return true;
+        if (last) break;
+        // Every step leaves at most kMostLeft bytes.
+        left = static_cast<std::size_t>(end - stop);
+        std::memmove(area - left, stop, left);
+    }
+    if (Shrank(total)) {
+        error = ShrankMessage(name_);
+        return false;
+    }
+    return true;
+}
+
+bool Input::ReadWhole(std::string& error) {
+    if (Mapped() || anonymous_) return true;
+    const std::size_t ceiling = MemoryCeiling();
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const std::size_t page = pageSize > 0 ? static_cast<std::size_t>(pageSize) : 4096;
+    // Anonymous memory that read() fills directly and mremap() grows without copying: no
+    // page is touched before the data lands in it.
+    std::size_t capacity = (std::max(kWholeStart, fileSize_ + kWholeRead) + page - 1) / page * page;
+    auto tooLarge = [&] {
+        error = TooLarge(name_);
+        return false;
+    };
+    if (capacity > ceiling) return tooLarge();
+    void* region = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (region == MAP_FAILED) return tooLarge();
+    ::madvise(region, capacity, MADV_HUGEPAGE);
+    data_ = static_cast<char*>(region);
+    mapped_ = capacity;
+    anonymous_ = true;
+    for (;;) {
+        if (mapped_ - size_ < kWholeRead) {
+            const std::size_t grown = mapped_ * 2;
+            if (grown > ceiling) return tooLarge();
+            void* moved = ::mremap(data_, mapped_, grown, MREMAP_MAYMOVE);
+            if (moved == MAP_FAILED) return tooLarge();
+            data_ = static_cast<char*>(moved);
+            mapped_ = grown;
+            ::madvise(data_, mapped_, MADV_HUGEPAGE);
+        }
+        const ssize_t got = ReadSome(fd_, data_ + size_, mapped_ - size_);
+        if (got < 0) {
+            error = Reason(name_, errno);
+            return false;
+        }
+        if (got == 0) break;
+        size_ += static_cast<std::size_t>(got);
+    }
+    if (Shrank(size_)) {
+        error = ShrankMessage(name_);
+        return false;
+    }
+    return true;
+}
+
+bool Input::Shrank(std::size_t given) const {
+    struct stat st {};
+    return regular_ && (given < fileSize_ || (::fstat(fd_, &st) == 0 &&
+                                              static_cast<std::size_t>(st.st_size) < fileSize_));
 }
 
 WriteResult WriteAll(int fd, std::string_view bytes) {
@@ -95,6 +225,42 @@ WriteResult WriteAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return WriteResult::Ok;
+}
+
+int WriteOutput(std::string_view program, std::string_view bytes) {
+    switch (WriteAll(STDOUT_FILENO, bytes)) {
+        case WriteResult::Ok:
+            return kOk;
+        case WriteResult::BrokenPipe:
+            return kWriteFailed;  // the reader left: nothing to say
+        case WriteResult::Failed:
+            break;
+    }
+    PrintError(program, std::string("standard output: ") + std::strerror(errno));
+    return kWriteFailed;
+}
+
+int ConvertInParts(std::string_view program, Input& input, const encoding::PartStep& step) {
+    int status = kOk;
+    const encoding::detail::Writer::Sink sink = [&](std::string_view piece) {
+        status = WriteOutput(program, piece);
+        return status == kOk;
+    };
+    const std::size_t hint = input.SizeHint();
+    encoding::detail::Writer out(hint + hint / 4 + 16, sink);
+    std::string error;
+    const bool read = input.ReadParts(
+        [&](const Byte* p, const Byte* end, bool last) -> const Byte* {
+            const Byte* stop = step(p, end, last, out);
+            // A part's output goes out before the next read: a slow pipe sees each as it comes.
+            return out.Drain() ? stop : nullptr;
+        },
+        error);
+    if (!read) {
+        PrintError(program, error);
+        return kInputFailed;
+    }
+    return status;
 }
 
 void PrintError(std::string_view program, std::string_view message) {

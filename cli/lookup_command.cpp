@@ -1,13 +1,9 @@
 #include "cli/lookup_command.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -39,8 +35,8 @@ constexpr std::string_view kLookupUsage =
     "PHRASE is read and the output written as UTF-8 unless told otherwise (sjis: raw\n"
     "Shift_JIS bytes).\n"
     "\n"
-    "Exit status: 0 at least one hit, 1 none, 2 a usage error or a file that cannot be\n"
-    "read.\n";
+    "Exit status: 0 at least one hit, 1 none or the output could not be written, 2 a\n"
+    "usage error or a file that cannot be read.\n";
 
 void PrintError(std::string_view message) { cli::PrintError("mojiconv lookup", message); }
 
@@ -156,7 +152,7 @@ int RunLookupCommand(int argc, char** argv) {
     }
     if (options.help) {
         std::fwrite(kLookupUsage.data(), 1, kLookupUsage.size(), stdout);
-        return std::fflush(stdout) == 0 ? kHits : kUsageOrFile;
+        return std::fflush(stdout) == 0 ? kHits : kWriteFailed;
     }
     if (options.hasWordList && !Readable(options.wordList)) {
         PrintError(options.wordList + ": cannot be read");
@@ -191,12 +187,8 @@ int RunLookupCommand(int argc, char** argv) {
         const std::string caption = shown(*result.Caption) + "\n";
         std::fwrite(caption.data(), 1, caption.size(), stderr);
     }
-    const int status = result.HitCount > 0 ? kHits : kNoHits;
-    if (WriteAll(STDOUT_FILENO, shown(*result.Text)) == WriteResult::Failed) {
-        PrintError(std::string("standard output: ") + std::strerror(errno));
-        return kUsageOrFile;
-    }
-    return status;
+    if (WriteOutput("mojiconv lookup", shown(*result.Text)) != kOk) return kWriteFailed;
+    return result.HitCount > 0 ? kHits : kNoHits;
 }
 
 }  // namespace mojikoro::cli

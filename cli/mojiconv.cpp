@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "cli/io.h"
 #include "cli/lookup_command.h"
 #include "encoding/encoding.h"
+#include "encoding/parts.h"
 #include "platform/codec.h"
 
 #ifndef MOJIKORO_VERSION
@@ -23,10 +25,6 @@ namespace mojikoro::cli {
 namespace {
 
 namespace enc = mojikoro::encoding;
-
-constexpr int kOk = 0;
-constexpr int kWriteFailed = 1;
-constexpr int kUsageOrInput = kUsageStatus;
 
 constexpr std::string_view kUsage =
     "Usage: mojiconv COMMAND [OPTIONS] [FILE]\n"
@@ -57,22 +55,13 @@ constexpr std::string_view kUsage =
     "Exit status: 0 done, 1 the output could not be written, 2 a usage error or an\n"
     "input that could not be read.\n";
 
-void PrintError(std::string_view message) { cli::PrintError("mojiconv", message); }
+constexpr std::string_view kProgram = "mojiconv";
 
-int UsageError(std::string_view reason) { return cli::UsageError("mojiconv", reason, kUsage); }
+void PrintError(std::string_view message) { cli::PrintError(kProgram, message); }
 
-int WriteOutput(std::string_view bytes) {
-    switch (WriteAll(STDOUT_FILENO, bytes)) {
-        case WriteResult::Ok:
-            return kOk;
-        case WriteResult::BrokenPipe:
-            return kWriteFailed;  // the reader left: nothing to say
-        case WriteResult::Failed:
-            break;
-    }
-    PrintError(std::string("standard output: ") + std::strerror(errno));
-    return kWriteFailed;
-}
+int UsageError(std::string_view reason) { return cli::UsageError(kProgram, reason, kUsage); }
+
+int WriteOutput(std::string_view bytes) { return cli::WriteOutput(kProgram, bytes); }
 
 // The command line after the command word.
 struct Options {
@@ -90,14 +79,7 @@ struct Command {
     std::function<int(Input&, const Options&)> run;
 };
 
-using Routine = std::string (*)(std::string_view);
 using PiecesRoutine = void (*)(std::string_view, const enc::PieceSink&);
-
-int RunTextRoutine(Input& input, Routine routine) {
-    std::string out = routine(input.Bytes());
-    input.Release();
-    return WriteOutput(out);
-}
 
 // Writes each piece as it comes, through one reused buffer, rather than building the
 // whole output first.
@@ -111,7 +93,15 @@ int RunPiecesRoutine(std::string_view text, PiecesRoutine routine) {
 }
 
 int RunClassify(Input& input, const Options&) {
-    const enc::EncodingKind kind = enc::ClassifyText(input.Bytes());
+    enc::TextClassifier classifier;
+    std::string error;
+    if (!input.ReadParts([&](const Byte* p, const Byte* end,
+                             bool last) { return classifier.Part(p, end, last); },
+                         error)) {
+        PrintError(error);
+        return kInputFailed;
+    }
+    const enc::EncodingKind kind = classifier.Kind();
     std::string line = std::to_string(static_cast<int>(kind));
     line += ' ';
     line += enc::EncodingKindName(kind);
@@ -121,6 +111,11 @@ int RunClassify(Input& input, const Options&) {
 
 int RunDecode(Input& input, const Options& options) {
     // Repair and classification need the whole text; the decoding then streams.
+    std::string error;
+    if (!input.ReadWhole(error)) {
+        PrintError(error);
+        return kInputFailed;
+    }
     const enc::DisplayPlan plan = enc::PlanDisplay(input.Bytes(), options.addEscapes);
     if (plan.usesHeld) input.Release();
     const std::string_view text = plan.Text(input.Bytes());
@@ -145,29 +140,26 @@ int RunDecode(Input& input, const Options& options) {
 int RunEncode(Input& input, const Options& options) {
     const bool jis = options.jisOrEuc == 1;
     if (!options.fromUtf8)
-        return RunPiecesRoutine(input.Bytes(),
-                                jis ? enc::ShiftJisToJisPieces : enc::ShiftJisToEucPieces);
-    return RunPiecesRoutine(input.Bytes(),
-                            jis ? platform::Utf8ToJisPieces : platform::Utf8ToEucPieces);
+        return ConvertInParts(kProgram, input,
+                              jis ? enc::ShiftJisToJisParts() : enc::ShiftJisToEucParts());
+    return ConvertInParts(kProgram, input,
+                          jis ? platform::Utf8ToJisParts() : platform::Utf8ToEucParts());
 }
 
 std::vector<Command> Commands() {
-    auto text = [](Routine routine) {
-        return [routine](Input& input, const Options&) { return RunTextRoutine(input, routine); };
-    };
-    auto pieces = [](PiecesRoutine routine) {
-        return [routine](Input& input, const Options&) {
-            return RunPiecesRoutine(input.Bytes(), routine);
+    auto parts = [](enc::PartStep (*makeStep)()) {
+        return [makeStep](Input& input, const Options&) {
+            return ConvertInParts(kProgram, input, makeStep());
         };
     };
     return {
         {"classify", false, false, RunClassify},
-        {"jis2sjis", false, false, pieces(enc::JisToShiftJisPieces)},
-        {"euc2sjis", false, false, pieces(enc::EucToShiftJisPieces)},
-        {"sjis2jis", false, false, pieces(enc::ShiftJisToJisPieces)},
-        {"sjis2euc", false, false, pieces(enc::ShiftJisToEucPieces)},
-        {"fix-old-jis", false, false, text(enc::NormalizeOldJisEscapes)},
-        {"add-escapes", false, false, text(enc::AddMissingEscapes)},
+        {"jis2sjis", false, false, parts(enc::JisToShiftJisParts)},
+        {"euc2sjis", false, false, parts(enc::EucToShiftJisParts)},
+        {"sjis2jis", false, false, parts(enc::ShiftJisToJisParts)},
+        {"sjis2euc", false, false, parts(enc::ShiftJisToEucParts)},
+        {"fix-old-jis", false, false, parts(enc::NormalizeOldJisEscapesParts)},
+        {"add-escapes", false, false, parts(enc::AddMissingEscapesParts)},
         {"decode", true, false, RunDecode},
         {"encode", false, true, RunEncode},
     };
@@ -245,9 +237,14 @@ int Main(int argc, char** argv) {
         std::string error;
         if (!input.Open(options.file, error)) {
             PrintError(error);
-            return kUsageOrInput;
+            return kInputFailed;
         }
-        return command.run(input, options);
+        try {
+            return command.run(input, options);
+        } catch (const std::bad_alloc&) {
+            PrintError(input.Name() + ": too large to hold in memory");
+            return kInputFailed;
+        }
     }
     return UsageError("unknown command '" + std::string(word) + "'");
 }

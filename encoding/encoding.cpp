@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "encoding/parts.h"
 #include "encoding/scan.h"
 #include "encoding/steps.h"
 
@@ -425,31 +426,35 @@ void ShiftJisToJisPieces(std::string_view text, const PieceSink& sink) {
     InPieces(text, JisSize(text), sink, ShiftJisToJisSteps);
 }
 
-std::string NormalizeOldJisEscapes(std::string_view text) {
-    std::string out = detail::CopyText(text);
-    // A rewrite turns ESC $ @ into ESC $ B, which can never form a new ESC $ @, so one
-    // pass from the front finds every one.
-    const Byte* begin = Begin(text);
-    const Byte* end = begin + text.size();
-    for (const Byte* p = FindEscape(begin, end, '$', '@'); p != end;
-         p = FindEscape(p + 3, end, '$', '@')) {
-        out[static_cast<std::size_t>(p - begin) + 2] = 'B';
+namespace {
+
+// An ESC $ @ rewritten as ESC $ B can never form a new ESC $ @, so one pass from the front
+// finds every one.
+const Byte* NormalizeOldJisPart(const Byte* p, const Byte* end, bool last, Writer& out) {
+    const Byte* stop = last ? end : end - detail::OpenEscape(p, end, '$');
+    for (const Byte* q = FindEscape(p, stop, '$', '@'); q != stop;
+         q = FindEscape(p, stop, '$', '@')) {
+        out.PutRun(p, static_cast<std::size_t>(q - p) + 2);
+        out.Room(1);
+        out.Put('B');
+        p = q + 3;
     }
-    return out;
+    out.PutRun(p, static_cast<std::size_t>(stop - p));
+    return stop;
 }
 
-std::string AddMissingEscapes(std::string_view text) {
-    // The four sequences "$B", "$@", "(J", "(B" cannot overlap one another, an inserted ESC
-    // never forms or breaks one, and the byte in front of an occurrence is always the one
-    // it had in the input; so handling them one after another equals one pass that puts
-    // an ESC before each occurrence whose byte in front is not ESC.
-    if (text.size() < 2) return std::string(text);
-    const Byte* begin = Begin(text);
-    const Byte* end = begin + text.size();
-    const Byte* p = begin;
-    const Byte* copied = begin;
-    Writer out(text.size() + text.size() / 16 + 1);
-    while ((p = FindEither(p, end, '$', '(')) < end - 1) {
+// The four sequences "$B", "$@", "(J", "(B" cannot overlap one another, an inserted ESC
+// never forms or breaks one, and the byte in front of an occurrence is always the one it
+// had in the input; so handling them one after another equals one pass that puts an ESC
+// before each occurrence whose byte in front is not ESC. escBefore tells whether the byte
+// in front of p is ESC (false at the start of the text); a '$' or '(' that ends a part
+// waits for the byte after it.
+const Byte* AddMissingEscapesPart(const Byte* p, const Byte* end, bool last, bool& escBefore,
+                                  Writer& out) {
+    const Byte* begin = p;
+    const Byte* stop = !last && p < end && (end[-1] == '$' || end[-1] == '(') ? end - 1 : end;
+    const Byte* copied = p;
+    while (stop - p >= 2 && (p = FindEither(p, stop - 1, '$', '(')) < stop - 1) {
         const Byte second = p[1];
         const bool occurrence =
             p[0] == '$' ? (second == 'B' || second == '@') : (second == 'J' || second == 'B');
@@ -457,19 +462,101 @@ std::string AddMissingEscapes(std::string_view text) {
             ++p;
             continue;
         }
-        if (p == begin || p[-1] != kEsc) {
-            const auto run = static_cast<std::size_t>(p - copied);
-            out.Room(run + 1);
-            out.Put(copied, run);
+        if (!(p == begin ? escBefore : p[-1] == kEsc)) {
+            out.PutRun(copied, static_cast<std::size_t>(p - copied));
+            out.Room(1);
             out.Put(static_cast<char>(kEsc));
             copied = p;
         }
         p += 2;
     }
-    const auto rest = static_cast<std::size_t>(end - copied);
-    out.Room(rest);
-    out.Put(copied, rest);
-    return std::move(out).Finish();
+    out.PutRun(copied, static_cast<std::size_t>(stop - copied));
+    if (stop != begin) escBefore = stop[-1] == kEsc;
+    return stop;
+}
+
+}  // namespace
+
+std::string NormalizeOldJisEscapes(std::string_view text) {
+    return Whole(text, text.size(), [](std::string_view t, Writer& out) {
+        NormalizeOldJisPart(Begin(t), Begin(t) + t.size(), true, out);
+    });
+}
+
+std::string AddMissingEscapes(std::string_view text) {
+    return Whole(text, text.size() + text.size() / 16 + 1, [](std::string_view t, Writer& out) {
+        bool escBefore = false;
+        AddMissingEscapesPart(Begin(t), Begin(t) + t.size(), true, escBefore, out);
+    });
+}
+
+PartStep JisToShiftJisParts() {
+    return [kanji = false](const Byte* p, const Byte* end, bool last, Writer& writer) mutable {
+        ShiftJisOut out(writer);
+        return detail::DecodeJisPart(p, end, last, kanji, out);
+    };
+}
+
+PartStep EucToShiftJisParts() {
+    return [](const Byte* p, const Byte* end, bool last, Writer& writer) {
+        ShiftJisOut out(writer);
+        return detail::DecodeEucPart(p, end, last, out);
+    };
+}
+
+PartStep ShiftJisToJisParts() {
+    return [kanji = false](const Byte* p, const Byte* end, bool last, Writer& out) mutable {
+        return detail::ShiftJisToJisPart(p, end, last, kanji, out);
+    };
+}
+
+PartStep ShiftJisToEucParts() { return detail::ShiftJisToEucPart; }
+
+PartStep NormalizeOldJisEscapesParts() { return NormalizeOldJisPart; }
+
+PartStep AddMissingEscapesParts() {
+    return [escBefore = false](const Byte* p, const Byte* end, bool last, Writer& out) mutable {
+        return AddMissingEscapesPart(p, end, last, escBefore, out);
+    };
+}
+
+const Byte* TextClassifier::Part(const Byte* p, const Byte* end, bool last) noexcept {
+    const auto size = static_cast<std::size_t>(end - p);
+    // The kind of a part tells which of the three signs (new JIS, old JIS, high bytes) it
+    // holds, but for two or more: then the whole is Multiple whatever else comes.
+    const EncodingKind kind = ClassifyText({reinterpret_cast<const char*>(p), size});
+    switch (kind) {
+        case EncodingKind::Multiple:
+            multiple_ = true;
+            break;
+        case EncodingKind::Jis:
+            newJis_ = true;
+            break;
+        case EncodingKind::OldJis:
+            oldJis_ = true;
+            break;
+        case EncodingKind::ShiftJis:
+        case EncodingKind::Euc:
+        case EncodingKind::ShiftJisOrEuc:
+            high_ = true;
+            // The guess decides at the first position that tells: the parts before this one
+            // told nothing, and the two bytes read again were undecided there too.
+            if (guess_ == EncodingKind::ShiftJisOrEuc) guess_ = kind;
+            break;
+        case EncodingKind::Ascii:
+            break;
+    }
+    if (last) return end;
+    return size < 2 ? p : end - 2;
+}
+
+EncodingKind TextClassifier::Kind() const noexcept {
+    const int signs = (newJis_ ? 1 : 0) + (oldJis_ ? 1 : 0) + (high_ ? 1 : 0);
+    if (multiple_ || signs >= 2) return EncodingKind::Multiple;
+    if (signs == 0) return EncodingKind::Ascii;
+    if (newJis_) return EncodingKind::Jis;
+    if (oldJis_) return EncodingKind::OldJis;
+    return guess_;
 }
 
 DisplayPlan PlanDisplay(std::string_view clipText, bool addEscapes) {

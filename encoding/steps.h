@@ -55,31 +55,61 @@ inline const Byte* FindKanjiOut(const Byte* p, const Byte* end) noexcept {
     return end;
 }
 
+// How many of the last bytes before end could begin ESC c1 (ESC, or ESC c1): an escape that
+// the next part completes.
+inline std::ptrdiff_t OpenEscape(const Byte* p, const Byte* end, Byte c1) noexcept {
+    if (end - p >= 1 && end[-1] == kEsc) return 1;
+    if (end - p >= 2 && end[-2] == kEsc && end[-1] == c1) return 2;
+    return 0;
+}
+
 // JIS: text outside ESC $ B ... kanji-out passes unchanged (escapes dropped); inside, each
-// two bytes are a pair, and a byte left over is "???".
+// two bytes are a pair, and a byte left over is "???". Over a text in parts, from p with
+// the mode kanji tells (false at the start): when more text follows (!last) it stops before
+// an escape that may go on past end and before a pair's first byte, leaving at most three
+// bytes for the front of the next part.
+template <class Out>
+const Byte* DecodeJisPart(const Byte* p, const Byte* end, bool last, bool& kanji, Out& out) {
+    while (p < end) {
+        if (!kanji) {
+            const Byte* kanjiIn = FindEscape(p, end, '$', 'B');
+            if (kanjiIn == end) {
+                const Byte* stop = last ? end : end - OpenEscape(p, end, '$');
+                out.Raw(p, static_cast<std::size_t>(stop - p));
+                return stop;
+            }
+            out.Raw(p, static_cast<std::size_t>(kanjiIn - p));
+            p = kanjiIn + 3;
+            kanji = true;
+        }
+        const Byte* segmentEnd = FindKanjiOut(p, end);
+        if (segmentEnd == end && !last) {
+            const auto length = static_cast<std::size_t>(end - OpenEscape(p, end, '(') - p);
+            out.JisPairs(p, length / 2);
+            return p + length / 2 * 2;
+        }
+        const auto length = static_cast<std::size_t>(segmentEnd - p);
+        out.JisPairs(p, length / 2);
+        if (length % 2 != 0) out.End(out.Unpaired(out.Begin(1)));
+        if (segmentEnd == end) return end;
+        p = segmentEnd + 3;
+        kanji = false;
+    }
+    return p;
+}
+
 template <class Out>
 void DecodeJisSteps(std::string_view text, Out& out) {
     const auto* p = reinterpret_cast<const Byte*>(text.data());
-    const Byte* end = p + text.size();
-    while (p < end) {
-        const Byte* kanjiIn = FindEscape(p, end, '$', 'B');
-        out.Raw(p, static_cast<std::size_t>(kanjiIn - p));
-        if (kanjiIn == end) break;
-        const Byte* segment = kanjiIn + 3;
-        const Byte* segmentEnd = FindKanjiOut(segment, end);
-        const auto length = static_cast<std::size_t>(segmentEnd - segment);
-        out.JisPairs(segment, length / 2);
-        if (length % 2 != 0) out.End(out.Unpaired(out.Begin(1)));
-        p = segmentEnd == end ? end : segmentEnd + 3;
-    }
+    bool kanji = false;
+    DecodeJisPart(p, p + text.size(), true, kanji, out);
 }
 
 // EUC: ASCII passes; a high byte up to 0xA0 stands alone; any other high byte starts a pair
-// with the byte after it, or is "???" at the end of the text.
+// with the byte after it, or is "???" at the end of the text. Over a text in parts, a pair's
+// first byte that ends a part (!last) is left for the next part.
 template <class Out>
-void DecodeEucSteps(std::string_view text, Out& out) {
-    const auto* p = reinterpret_cast<const Byte*>(text.data());
-    const Byte* end = p + text.size();
+const Byte* DecodeEucPart(const Byte* p, const Byte* end, bool last, Out& out) {
     while (p < end) {
         // In chunks; a pair may take one byte past the chunk's end.
         const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
@@ -92,6 +122,9 @@ void DecodeEucSteps(std::string_view text, Out& out) {
             } else if (end - p >= 2) {
                 w = out.EucPair(w, p[0], p[1]);
                 p += 2;
+            } else if (!last) {
+                out.End(w);
+                return p;
             } else {
                 w = out.Unpaired(w);
                 ++p;
@@ -99,6 +132,13 @@ void DecodeEucSteps(std::string_view text, Out& out) {
         }
         out.End(w);
     }
+    return p;
+}
+
+template <class Out>
+void DecodeEucSteps(std::string_view text, Out& out) {
+    const auto* p = reinterpret_cast<const Byte*>(text.data());
+    DecodeEucPart(p, p + text.size(), true, out);
 }
 
 // ShiftJisToEuc and ShiftJisToJis over a text that comes in parts, from p with the mode

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "encoding/parts.h"
 #include "encoding/scan.h"
 #include "encoding/steps.h"
 
@@ -627,58 +628,64 @@ void EncodeUtf8(std::string_view utf8, OutputBuffer<char>& out) {
     }
 }
 
-// Where a part of a UTF-8 text of at least `size` bytes (or the whole) may end so that
-// encoding the parts one by one equals encoding the whole: before a byte that is no
-// continuation byte, or after three continuation bytes (a sequence is at most four long).
-std::size_t Utf8PartEnd(std::string_view utf8, std::size_t size) {
-    auto continuation = [&](std::size_t i) { return (utf8[i] & 0xC0) == 0x80; };
-    for (std::size_t cut = size; cut < utf8.size(); ++cut) {
-        if (!continuation(cut) ||
-            (continuation(cut - 1) && continuation(cut - 2) && continuation(cut - 3))) {
-            return cut;
-        }
+// Where UTF-8 from p may be cut before end so that encoding the parts one by one equals
+// encoding the whole, whatever follows: before a byte among the last three that may start a
+// sequence (one is at most four long; any other byte is encoded on its own).
+const Byte* Utf8PartStop(const Byte* p, const Byte* end) noexcept {
+    for (const Byte* q = end; q != p && end - q < 3;) {
+        if (*--q >= 0xC0) return q;
     }
-    return utf8.size();
+    return end;
 }
 
-// UTF-8 to CP932 a part at a time into small buffers, each part then through `part` (an
-// encoding::detail::ShiftJisTo...Part) into pieces for sink. The bytes a part leaves go in
-// front of the next one, in a gap kept there for them. On a long text the UTF-8 side runs
-// on a second thread a few parts ahead: the two sides take about as long each.
-template <class Part>
-void EncodeInPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink,
-                    Part part) {
+// An encoding from UTF-8 that goes on over several calls: the Shift_JIS-to-JIS or EUC step
+// (which holds JIS's mode) and the bytes it left at the end of the last part.
+struct Utf8Encoding {
+    static constexpr std::size_t kGap = 2;  // what ShiftJisTo...Part may leave
+    encoding::PartStep sjisStep;
+    char left[kGap] = {};
+    std::size_t leftCount = 0;
+};
+
+// UTF-8 to CP932 a part at a time into small buffers, each part then through the state's
+// Shift_JIS step into out. The bytes a part leaves go in front of the next one, in a gap
+// kept there for them. On a long text the UTF-8 side runs on a second thread a few parts
+// ahead: the two sides take about as long each. When more text follows (!last), utf8 ends
+// where Utf8PartStop allows.
+void EncodeInPieces(std::string_view utf8, bool last, Utf8Encoding& state,
+                    OutputBuffer<char>& out) {
     // Small enough that the Shift_JIS of a part is still in the cache when it is read.
     constexpr std::size_t kPart = std::size_t{64} << 10;
-    constexpr std::size_t kGap = 2;  // what ShiftJisTo...Part may leave
+    constexpr std::size_t kGap = Utf8Encoding::kGap;
     constexpr std::size_t kSlots = 4;
-    OutputBuffer<char> out(utf8.size() + utf8.size() / 4 + 16, sink);
     struct Slot {
         // Reserved once: filling a part never allocates.
         OutputBuffer<char> sjis{kGap + kPart + 16};
-        bool last = false;
+        bool end = false;  // the part ends utf8
     };
     // Encodes the next part of rest into slot, behind the gap.
     auto produce = [kPart](std::string_view& rest, Slot& slot) {
-        const std::size_t cut = Utf8PartEnd(rest, std::min(kPart, rest.size()));
+        const auto* data = reinterpret_cast<const Byte*>(rest.data());
+        const std::size_t cut =
+            rest.size() <= kPart
+                ? rest.size()
+                : static_cast<std::size_t>(Utf8PartStop(data, data + kPart) - data);
         slot.sjis.Clear();
         slot.sjis.Room(kGap);
         slot.sjis.Put("\0\0", kGap);
         EncodeUtf8(rest.substr(0, cut), slot.sjis);
         rest.remove_prefix(cut);
-        slot.last = rest.empty();
+        slot.end = rest.empty();
     };
-    char left[kGap];
-    std::size_t leftCount = 0;
     auto consume = [&](Slot& slot) {
         char* data = slot.sjis.Data();
-        std::memcpy(data + kGap - leftCount, left, leftCount);
-        const auto* begin = reinterpret_cast<const Byte*>(data + kGap - leftCount);
+        std::memcpy(data + kGap - state.leftCount, state.left, state.leftCount);
+        const auto* begin = reinterpret_cast<const Byte*>(data + kGap - state.leftCount);
         const auto* end = reinterpret_cast<const Byte*>(data + slot.sjis.View().size());
-        const Byte* stop = part(begin, end, slot.last, out);
-        leftCount = static_cast<std::size_t>(end - stop);
-        std::memcpy(left, stop, leftCount);
-        return !slot.last && !out.Refused();
+        const Byte* stop = state.sjisStep(begin, end, last && slot.end, out);
+        state.leftCount = static_cast<std::size_t>(end - stop);
+        std::memcpy(state.left, stop, state.leftCount);
+        return !slot.end && !out.Refused();
     };
 
     std::vector<Slot> slots(utf8.size() > 2 * kPart ? kSlots : 1);
@@ -704,7 +711,7 @@ void EncodeInPieces(std::string_view utf8, const std::function<bool(std::string_
                         produced = i + 1;
                     }
                     changed.notify_all();
-                    if (slot.last) return;
+                    if (slot.end) return;
                 }
             });
         } catch (const std::system_error&) {
@@ -733,7 +740,24 @@ void EncodeInPieces(std::string_view utf8, const std::function<bool(std::string_
         }
         producer.join();
     }
+}
+
+void EncodeWhole(std::string_view utf8, encoding::PartStep sjisStep,
+                 const std::function<bool(std::string_view)>& sink) {
+    OutputBuffer<char> out(utf8.size() + utf8.size() / 4 + 16, sink);
+    Utf8Encoding state{std::move(sjisStep)};
+    EncodeInPieces(utf8, true, state, out);
     out.Drain();
+}
+
+encoding::PartStep EncodeParts(encoding::PartStep sjisStep) {
+    return [state = Utf8Encoding{std::move(sjisStep)}](const Byte* p, const Byte* end, bool last,
+                                                       OutputBuffer<char>& out) mutable {
+        const Byte* stop = last ? end : Utf8PartStop(p, end);
+        EncodeInPieces({reinterpret_cast<const char*>(p), static_cast<std::size_t>(stop - p)}, last,
+                       state, out);
+        return stop;
+    };
 }
 
 }  // namespace
@@ -745,16 +769,16 @@ std::string Utf8ToCp932(std::string_view utf8) {
 }
 
 void Utf8ToJisPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink) {
-    bool kanji = false;
-    EncodeInPieces(utf8, sink,
-                   [&kanji](const Byte* p, const Byte* end, bool last, OutputBuffer<char>& out) {
-                       return encoding::detail::ShiftJisToJisPart(p, end, last, kanji, out);
-                   });
+    EncodeWhole(utf8, encoding::ShiftJisToJisParts(), sink);
 }
 
 void Utf8ToEucPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink) {
-    EncodeInPieces(utf8, sink, encoding::detail::ShiftJisToEucPart);
+    EncodeWhole(utf8, encoding::ShiftJisToEucParts(), sink);
 }
+
+encoding::PartStep Utf8ToJisParts() { return EncodeParts(encoding::ShiftJisToJisParts()); }
+
+encoding::PartStep Utf8ToEucParts() { return EncodeParts(encoding::ShiftJisToEucParts()); }
 
 std::string FileNameToCp932(std::string_view name) {
     const Byte* p = reinterpret_cast<const Byte*>(name.data());

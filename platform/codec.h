@@ -22,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+#include "encoding/parts.h"
+
 namespace mojikoro::platform {
 
 std::u16string Cp932ToUtf16(std::string_view bytes);
@@ -48,6 +50,11 @@ void EucToUtf8Pieces(std::string_view euc, const std::function<bool(std::string_
 // second thread, a few parts ahead; sink is called on the calling thread only.
 void Utf8ToJisPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink);
 void Utf8ToEucPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink);
+
+// The same two over a text that comes in parts (see encoding/parts.h); a part's UTF-8
+// sequence cut at its end waits for the rest.
+encoding::PartStep Utf8ToJisParts();
+encoding::PartStep Utf8ToEucParts();
 
 // First code point of each private-use block above.
 inline constexpr char16_t kCarriedByteBase = 0xF700;
