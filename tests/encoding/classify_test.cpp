@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <vector>
 
 #include "encoding/encoding.h"
 #include "tests/encoding/bytes.h"
+#include "tests/encoding/pieces.h"
 
 namespace mojikoro::encoding {
 namespace {
 
+using mojikoro::testing::ClassifiedInParts;
 using testing::B;
 using testing::ESC;
 using testing::Hex;
@@ -86,6 +90,26 @@ TEST(GuessShiftJisOrEucTest, MatchesAPlainByteScanAtEveryLength) {
                 EXPECT_EQ(GuessShiftJisOrEuc(text), expected) << Hex(text);
             }
         }
+    }
+}
+
+// The classifier over a text in parts, cut anywhere or after every byte, gives the kind of
+// the whole: signs and the Shift_JIS/EUC decision across an edge, a decision in a later part.
+TEST(TextClassifierTest, AnyCutGivesTheKindOfTheWhole) {
+    const int alphabet[] = {ESC, '$', 'B', '@', 'a', 0x82, 0xA0, 0xA4, 0xA1, 0x40, 0xE0, 0xFF};
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<int> pick(0, std::size(alphabet) - 1);
+    std::uniform_int_distribution<int> length(0, 16);
+    for (int iteration = 0; iteration < 5000; ++iteration) {
+        std::string t(static_cast<std::size_t>(length(rng)), '\0');
+        for (char& c : t) c = static_cast<char>(alphabet[pick(rng)]);
+        const EncodingKind whole = ClassifyText(t);
+        std::vector<std::size_t> every;
+        for (std::size_t cut = 0; cut <= t.size(); ++cut) {
+            ASSERT_EQ(ClassifiedInParts(t, {cut}), whole) << Hex(t) << " cut " << cut;
+            if (cut != 0 && cut != t.size()) every.push_back(cut);
+        }
+        ASSERT_EQ(ClassifiedInParts(t, every), whole) << Hex(t) << " byte by byte";
     }
 }
 

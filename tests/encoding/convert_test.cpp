@@ -4,6 +4,7 @@
 #include <string>
 
 #include "encoding/encoding.h"
+#include "encoding/parts.h"
 #include "encoding/steps.h"
 #include "tests/encoding/bytes.h"
 #include "tests/encoding/pieces.h"
@@ -382,26 +383,51 @@ INSTANTIATE_TEST_SUITE_P(
                       PiecesCase{"ShiftJisToEuc", ShiftJisToEuc, ShiftJisToEucPieces}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(EncoderPartsTest, AnyCutGivesTheWholeResult) {
+struct PartsCase {
+    const char* name;
+    Routine whole;
+    PartStep (*step)();
+};
+
+class PartStepTest : public ::testing::TestWithParam<PartsCase> {};
+
+// Any cut, and a cut after every byte (a pipe that gives one byte per read), gives the same
+// bytes as the routine over the whole text: escapes, pairs and line ends across the edge.
+TEST_P(PartStepTest, AnyCutGivesTheWholeResult) {
+    const PartsCase& c = GetParam();
+    // Whole escape sequences and their bare forms often enough to meet every edge.
+    const std::string tokens[] = {"\x1B$B", "\x1B$@", "\x1B(J", "\x1B(B", "$B", "(J", "\x1B",
+                                  "$",      "(",      "B",      "\r\n",   "\r", "a"};
     std::mt19937 rng(5);
-    std::uniform_int_distribution<int> length(0, 24);
+    std::uniform_int_distribution<int> length(0, 12);
+    std::uniform_int_distribution<int> pick(0, std::size(tokens));
     for (int iteration = 0; iteration < 3000; ++iteration) {
-        const std::string t = RandomText(rng, static_cast<std::size_t>(length(rng)));
-        const std::string jis = ShiftJisToJis(t);
-        const std::string euc = ShiftJisToEuc(t);
+        std::string t;
+        for (int n = length(rng); n > 0; --n) {
+            const auto k = static_cast<std::size_t>(pick(rng));
+            t += k < std::size(tokens) ? tokens[k] : RandomText(rng, 2);
+        }
+        const std::string whole = Hex(c.whole(t));
         for (std::size_t cut = 0; cut <= t.size(); ++cut) {
-            // The encoders over the text in two parts give the same bytes as in one go.
-            ASSERT_EQ(
-                Hex(mojikoro::testing::InTwoParts(t, cut, true).value_or("part left too much")),
-                Hex(jis))
-                << Hex(t) << " cut " << cut;
-            ASSERT_EQ(
-                Hex(mojikoro::testing::InTwoParts(t, cut, false).value_or("part left too much")),
-                Hex(euc))
+            ASSERT_EQ(Hex(mojikoro::testing::InParts(c.step(), t, {cut}).value_or("left too much")),
+                      whole)
                 << Hex(t) << " cut " << cut;
         }
+        ASSERT_EQ(Hex(mojikoro::testing::ByteByByte(c.step(), t).value_or("left too much")), whole)
+            << Hex(t) << " byte by byte";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Routines, PartStepTest,
+    ::testing::Values(PartsCase{"JisToShiftJis", JisToShiftJis, JisToShiftJisParts},
+                      PartsCase{"EucToShiftJis", EucToShiftJis, EucToShiftJisParts},
+                      PartsCase{"ShiftJisToJis", ShiftJisToJis, ShiftJisToJisParts},
+                      PartsCase{"ShiftJisToEuc", ShiftJisToEuc, ShiftJisToEucParts},
+                      PartsCase{"NormalizeOldJisEscapes", NormalizeOldJisEscapes,
+                                NormalizeOldJisEscapesParts},
+                      PartsCase{"AddMissingEscapes", AddMissingEscapes, AddMissingEscapesParts}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace mojikoro::encoding

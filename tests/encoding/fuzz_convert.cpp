@@ -1,18 +1,18 @@
 // The four conversions never fail and agree with the step-by-step references; every
 // Shift_JIS pair the encoders write is within the JIS range; their pieces join to the
-// whole result, and the encoders over the text in two parts (cut where the first byte
-// says) give the same bytes as over the whole.
+// whole result, and their part-wise steps over the text in two parts (cut where the first
+// byte says) give the same bytes as over the whole.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "encoding/encoding.h"
-#include "encoding/steps.h"
+#include "encoding/parts.h"
 #include "tests/encoding/pieces.h"
 #include "tests/encoding/reference.h"
 
 using namespace mojikoro::encoding;
-using mojikoro::testing::InTwoParts;
+using mojikoro::testing::InParts;
 using mojikoro::testing::Joined;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -29,8 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Joined(ShiftJisToJisPieces, text) != ShiftJisToJis(text)) std::abort();
     if (Joined(ShiftJisToEucPieces, text) != ShiftJisToEuc(text)) std::abort();
     const std::size_t cut = size == 0 ? 0 : data[0] % (size + 1);
-    if (InTwoParts(text, cut, true) != std::optional(ShiftJisToJis(text))) std::abort();
-    if (InTwoParts(text, cut, false) != std::optional(ShiftJisToEuc(text))) std::abort();
+    if (InParts(JisToShiftJisParts(), text, {cut}) != std::optional(JisToShiftJis(text)))
+        std::abort();
+    if (InParts(EucToShiftJisParts(), text, {cut}) != std::optional(EucToShiftJis(text)))
+        std::abort();
+    if (InParts(ShiftJisToJisParts(), text, {cut}) != std::optional(ShiftJisToJis(text)))
+        std::abort();
+    if (InParts(ShiftJisToEucParts(), text, {cut}) != std::optional(ShiftJisToEuc(text)))
+        std::abort();
     if (size >= 2) {
         const JisPair j = ShiftJisPairToJis(data[0], data[1]);
         if (j.row < 0x21 || j.row > 0x7E || j.cell < 0x21 || j.cell > 0x7E) std::abort();

@@ -1,10 +1,13 @@
 // Escape repair never fails: NormalizeOldJisEscapes keeps the length and leaves no
-// ESC $ @; AddMissingEscapes applied twice equals once; both agree with the references.
+// ESC $ @; AddMissingEscapes applied twice equals once; both agree with the references,
+// and so do their part-wise steps over the text in two parts.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "encoding/encoding.h"
+#include "encoding/parts.h"
+#include "tests/encoding/pieces.h"
 #include "tests/encoding/reference.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -17,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string repaired = AddMissingEscapes(text);
     if (AddMissingEscapes(repaired) != repaired) std::abort();
     if (repaired != reference::AddMissingEscapes(text)) std::abort();
+    const std::size_t cut = size == 0 ? 0 : data[0] % (size + 1);
+    if (mojikoro::testing::InParts(NormalizeOldJisEscapesParts(), text, {cut}) != normalized)
+        std::abort();
+    if (mojikoro::testing::InParts(AddMissingEscapesParts(), text, {cut}) != repaired) std::abort();
     const DisplayText shown = DecodeForDisplay(text, size % 2 == 0);
     if (static_cast<int>(shown.kind) < 1 || static_cast<int>(shown.kind) > 7) std::abort();
     return 0;

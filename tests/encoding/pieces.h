@@ -1,12 +1,13 @@
 #pragma once
 // Helpers for the tests and fuzz targets of the piece-wise conversions: the pieces a
-// streaming routine hands out, joined again, and the encoders run over a text in two parts.
+// streaming routine hands out, joined again, and the part-wise steps run over a text in parts.
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "encoding/steps.h"
+#include "encoding/parts.h"
 
 namespace mojikoro::testing {
 
@@ -22,27 +23,46 @@ std::string Joined(Routine routine, std::string_view text, int* count = nullptr)
     return joined;
 }
 
-// The Shift_JIS-to-JIS (or EUC) encoder over a text cut in two at `cut`, the bytes the first
-// part leaves put in front of the second. Empty when a part leaves more than it may (two
-// bytes, none at the end).
-inline std::optional<std::string> InTwoParts(std::string_view text, std::size_t cut, bool jis) {
+// A part-wise step over a text cut at the given positions (ascending), the bytes each part
+// leaves put in front of the next, as mojiconv's reader does. Empty when a part leaves more
+// than it may (kMostLeft bytes, none at the end).
+inline std::optional<std::string> InParts(const encoding::PartStep& step, std::string_view text,
+                                          const std::vector<std::size_t>& cuts) {
     using encoding::detail::Byte;
     encoding::detail::Writer out(text.size());
-    bool kanji = false;
-    bool leftTooMuch = false;
-    auto part = [&](std::string_view bytes, bool last) {
-        const auto* p = reinterpret_cast<const Byte*>(bytes.data());
-        const Byte* end = p + bytes.size();
-        const Byte* stop = jis ? encoding::detail::ShiftJisToJisPart(p, end, last, kanji, out)
-                               : encoding::detail::ShiftJisToEucPart(p, end, last, out);
-        if (end - stop > (last ? 0 : 2)) leftTooMuch = true;
-        return std::string(reinterpret_cast<const char*>(stop),
-                           static_cast<std::size_t>(end - stop));
-    };
-    const std::string left = part(text.substr(0, cut), false);
-    part(left + std::string(text.substr(cut)), true);
-    if (leftTooMuch) return std::nullopt;
+    std::string part;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i <= cuts.size(); ++i) {
+        const bool last = i == cuts.size();
+        const std::size_t to = last ? text.size() : cuts[i];
+        part += text.substr(from, to - from);
+        from = to;
+        const auto* p = reinterpret_cast<const Byte*>(part.data());
+        const Byte* end = p + part.size();
+        const Byte* stop = step(p, end, last, out);
+        if (static_cast<std::size_t>(end - stop) > (last ? 0 : encoding::kMostLeft))
+            return std::nullopt;
+        part.erase(0, static_cast<std::size_t>(stop - p));
+    }
     return std::string(out.View());
+}
+
+// The same cut after every byte.
+inline std::optional<std::string> ByteByByte(const encoding::PartStep& step,
+                                             std::string_view text) {
+    std::vector<std::size_t> cuts;
+    for (std::size_t i = 1; i < text.size(); ++i) cuts.push_back(i);
+    return InParts(step, text, cuts);
+}
+
+// TextClassifier over a text cut at the given positions, as InParts hands them over.
+inline encoding::EncodingKind ClassifiedInParts(std::string_view text,
+                                                const std::vector<std::size_t>& cuts) {
+    encoding::TextClassifier classifier;
+    InParts([&](const encoding::detail::Byte* p, const encoding::detail::Byte* end, bool last,
+                encoding::detail::Writer&) { return classifier.Part(p, end, last); },
+            text, cuts);
+    return classifier.Kind();
 }
 
 }  // namespace mojikoro::testing

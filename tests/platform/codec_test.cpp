@@ -14,6 +14,8 @@
 namespace mojikoro::platform {
 namespace {
 
+using mojikoro::testing::ByteByByte;
+using mojikoro::testing::InParts;
 using mojikoro::testing::Joined;
 
 std::string Bytes(std::initializer_list<int> bytes) {
@@ -327,6 +329,30 @@ TEST_F(FusedEncodingTest, RandomTexts) {
     std::mt19937 rng(13);
     std::uniform_int_distribution<std::size_t> length(0, 40);
     for (int i = 0; i < 20000; ++i) Check(Pick(rng, alphabet_, length(rng)));
+}
+
+// The part-wise steps, cut anywhere or after every byte, as from a pipe: a sequence cut
+// at the edge waits for its rest; JIS's mode and the Shift_JIS step's left bytes go on.
+TEST_F(FusedEncodingTest, InPartsAsFromAPipe) {
+    std::mt19937 rng(15);
+    std::uniform_int_distribution<std::size_t> length(0, 12);
+    for (int i = 0; i < 2000; ++i) {
+        const std::string utf8 = Pick(rng, alphabet_, length(rng));
+        const std::string jis = Hex(encoding::ShiftJisToJis(Utf8ToCp932(utf8)));
+        const std::string euc = Hex(encoding::ShiftJisToEuc(Utf8ToCp932(utf8)));
+        for (std::size_t cut = 0; cut <= utf8.size(); ++cut) {
+            ASSERT_EQ(Hex(InParts(Utf8ToJisParts(), utf8, {cut}).value_or("left too much")), jis)
+                << Hex(utf8) << " cut " << cut;
+            ASSERT_EQ(Hex(InParts(Utf8ToEucParts(), utf8, {cut}).value_or("left too much")), euc)
+                << Hex(utf8) << " cut " << cut;
+        }
+        ASSERT_EQ(Hex(ByteByByte(Utf8ToJisParts(), utf8).value_or("left too much")), jis)
+            << Hex(utf8);
+    }
+    // A part longer than the encoder's own parts of 64 KB, cut inside a sequence.
+    const std::string text = Pick(rng, alphabet_, std::size_t{1} << 20);
+    const std::string jis = encoding::ShiftJisToJis(Utf8ToCp932(text));
+    ASSERT_TRUE(InParts(Utf8ToJisParts(), text, {(std::size_t{1} << 19) + 1}) == jis);
 }
 
 // Parts of 64 KB: long texts, and long runs of continuation bytes where a part cannot end

@@ -1,6 +1,7 @@
 // The codec never fails and decode-then-encode gives back every byte string, through UTF-8
 // and UTF-16; any input read as UTF-8 encodes without fault; the one-pass conversions
-// between UTF-8 and JIS or EUC give what the routines composed give.
+// between UTF-8 and JIS or EUC give what the routines composed give, and so does the
+// part-wise encoder over the text in two parts.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -23,6 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Joined(EucToUtf8Pieces, bytes) != Cp932ToUtf8(enc::EucToShiftJis(bytes))) std::abort();
     if (Joined(Utf8ToJisPieces, bytes) != enc::ShiftJisToJis(Utf8ToCp932(bytes))) std::abort();
     if (Joined(Utf8ToEucPieces, bytes) != enc::ShiftJisToEuc(Utf8ToCp932(bytes))) std::abort();
+    const std::size_t cut = size == 0 ? 0 : data[0] % (size + 1);
+    if (mojikoro::testing::InParts(Utf8ToJisParts(), bytes, {cut}) !=
+        enc::ShiftJisToJis(Utf8ToCp932(bytes))) {
+        std::abort();
+    }
     std::u16string units(size / 2, u'\0');
     for (std::size_t i = 0; i < units.size(); ++i) {
         units[i] = static_cast<char16_t>(data[2 * i] | data[2 * i + 1] << 8);
