@@ -236,6 +236,8 @@ int WriteOutput(std::string_view program, std::string_view bytes) {
         case WriteResult::Failed:
             break;
     }
+    // The bytes themselves could not be read: a mapped input that shrank under the write.
+    if (errno == EFAULT) std::raise(SIGBUS);
     PrintError(program, std::string("standard output: ") + std::strerror(errno));
     return kWriteFailed;
 }

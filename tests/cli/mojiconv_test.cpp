@@ -2,6 +2,7 @@
 // input, and its exit status, standard output and standard error are checked.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,8 +38,16 @@ std::string ReadAllFrom(int fd) {
     return data;
 }
 
+// How a run differs from the plain one.
+struct Launch {
+    std::vector<std::string> prefix;  // a program that starts mojiconv, such as prlimit
+    int repeat = 1;                   // the input is written this many times
+    int outFd = -1;                   // standard output goes here instead of being read
+};
+
 // Runs mojiconv with the arguments, feeding input on standard input.
-Result Mojiconv(const std::vector<std::string>& args, const std::string& input = "") {
+Result Mojiconv(const std::vector<std::string>& args, const std::string& input = "",
+                const Launch& launch = {}) {
     // A program that ends without reading its input closes the pipe under the feeder.
     std::signal(SIGPIPE, SIG_IGN);
     int in[2], out[2], err[2];
@@ -46,18 +55,19 @@ Result Mojiconv(const std::vector<std::string>& args, const std::string& input =
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, launch.outFd >= 0 ? launch.outFd : out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
         posix_spawn_file_actions_addclose(&actions, fd);
     }
-    std::vector<std::string> argvStrings{MOJICONV_PATH};
+    std::vector<std::string> argvStrings = launch.prefix;
+    argvStrings.push_back(MOJICONV_PATH);
     argvStrings.insert(argvStrings.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : argvStrings) argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, MOJICONV_PATH, &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
     ::close(out[1]);
@@ -65,11 +75,14 @@ Result Mojiconv(const std::vector<std::string>& args, const std::string& input =
     Result run;
     if (spawned != 0) return run;
     std::thread feeder([&] {
-        std::size_t done = 0;
-        while (done < input.size()) {
-            const ssize_t n = ::write(in[1], input.data() + done, input.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
+        for (int i = 0; i < launch.repeat; ++i) {
+            std::size_t done = 0;
+            while (done < input.size()) {
+                const ssize_t n = ::write(in[1], input.data() + done, input.size() - done);
+                if (n <= 0) break;
+                done += static_cast<std::size_t>(n);
+            }
+            if (done < input.size()) break;
         }
         ::close(in[1]);
     });
@@ -82,6 +95,12 @@ Result Mojiconv(const std::vector<std::string>& args, const std::string& input =
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
 }
+
+#ifdef MOJICONV_SANITIZED
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 const std::string kSjis = "\x82\xA0";        // あ
 const std::string kJis = "\x1B$B$\"\x1B(J";  // あ as mojikoro writes it
@@ -308,13 +327,155 @@ TEST_F(MojiconvFileTest, LongOutputsEqualTheRoutinesComposed) {
         {{"encode", "--euc", "--from", "sjis"}, sjis, euc},
     };
     for (const Row& r : rows) {
+        // From a file (mapped, seen whole) and from a pipe (read a part at a time).
         std::vector<std::string> args = r.args;
         args.push_back(Write("input.txt", r.input));
-        const Result run = Mojiconv(args);
-        EXPECT_EQ(run.status, 0) << r.args[0];
-        EXPECT_EQ(run.out.size(), r.expected.size()) << r.args[0];
-        EXPECT_TRUE(run.out == r.expected) << r.args[0];
+        for (const Result& run : {Mojiconv(args), Mojiconv(r.args, r.input)}) {
+            EXPECT_EQ(run.status, 0) << r.args[0];
+            EXPECT_EQ(run.out.size(), r.expected.size()) << r.args[0];
+            EXPECT_TRUE(run.out == r.expected) << r.args[0];
+        }
     }
+}
+
+// Under a limit on the address space far below the input's size: the commands that read in
+// parts finish with flat memory; decode, which needs the whole text, ends with one line.
+TEST_F(MojiconvFileTest, InputsLargerThanMemoryAllows) {
+    if (kSanitized) GTEST_SKIP() << "a sanitized build cannot start under the limit";
+    constexpr int kMegabytes = 200;
+    std::string megabyte;
+    while (megabyte.size() < (std::size_t{1} << 20)) megabyte += "abc " + kSjis + "\n";
+    megabyte.resize(std::size_t{1} << 20);
+    const std::string utf8 = platform::Cp932ToUtf8(megabyte);
+    // A sparse file larger than the limit: too large to map.
+    const std::string sparse = Write("sparse.txt", "");
+    std::filesystem::resize_file(sparse, std::uint64_t{1} << 30);
+    const std::string tooLarge =
+        ": too large to hold in memory (this command needs the whole "
+        "text at once)\n";
+    struct Row {
+        std::vector<std::string> args;
+        const std::string& input;
+        int repeat;
+        int status;
+        std::string out;  // "*": not read (sent to /dev/null)
+        std::string err;
+    };
+    const std::string none;
+    const Row rows[] = {
+        {{"classify"}, megabyte, kMegabytes, 0, "4 ShiftJis\n", ""},
+        {{"sjis2jis"}, megabyte, kMegabytes, 0, "*", ""},
+        {{"euc2sjis"}, megabyte, kMegabytes, 0, "*", ""},
+        {{"add-escapes"}, megabyte, kMegabytes, 0, "*", ""},
+        {{"encode", "--jis"}, utf8, kMegabytes, 0, "*", ""},
+        {{"decode"}, megabyte, kMegabytes, 2, "", "mojiconv: standard input" + tooLarge},
+        {{"decode", "/dev/zero"}, none, 0, 2, "", "mojiconv: /dev/zero" + tooLarge},
+        {{"classify", sparse}, none, 0, 0, "7 Ascii\n", ""},
+        {{"decode", sparse}, none, 0, 2, "", "mojiconv: " + sparse + tooLarge},
+    };
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(devNull, 0);
+    for (const Row& r : rows) {
+        Launch launch{{"prlimit", "--as=" + std::to_string(64 << 20)}, r.repeat, -1};
+        if (r.out == "*") launch.outFd = devNull;
+        const Result run = Mojiconv(r.args, r.input, launch);
+        EXPECT_EQ(run.status, r.status) << r.args[0] << " " << run.err;
+        if (r.out != "*") {
+            EXPECT_EQ(run.out, r.out) << r.args[0];
+        }
+        EXPECT_EQ(run.err, r.err) << r.args[0];
+    }
+    ::close(devNull);
+}
+
+TEST(MojiconvPipeTest, ClassifyOfAnEndlessInputRunsInFlatMemory) {
+    if (kSanitized) GTEST_SKIP() << "a sanitized build cannot start under the limit";
+    // Still running after a second of zeros under a 64 MB limit: timeout ends it (124).
+    const Result run =
+        Mojiconv({"classify", "/dev/zero"}, "",
+                 Launch{{"timeout", "1", "prlimit", "--as=" + std::to_string(64 << 20)}});
+    EXPECT_EQ(run.status, 124);
+    EXPECT_EQ(run.err, "");
+}
+
+// The file is cut while mojiconv is held up writing its first piece: past the new end (no
+// page left to read) and within the last page (the bytes read as zeros).
+TEST_F(MojiconvFileTest, FileThatShrinksWhileReadIsNamed) {
+    std::string text;
+    while (text.size() < (std::size_t{32} << 20)) text += "abc " + kSjis + "\n";
+    struct Row {
+        std::vector<std::string> args;
+        std::uintmax_t cutTo;
+    };
+    const Row rows[] = {
+        {{"sjis2euc"}, 0},
+        {{"decode"}, 0},
+        {{"sjis2jis"}, text.size() - 10},
+        {{"decode", "--to", "sjis"}, text.size() - 10},
+    };
+    for (const Row& r : rows) {
+        const std::string file = Write("shrinking.txt", text);
+        int out[2], err[2];
+        ASSERT_EQ(::pipe(out), 0);
+        ASSERT_EQ(::pipe(err), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+        for (int fd : {out[0], out[1], err[0], err[1]})
+            posix_spawn_file_actions_addclose(&actions, fd);
+        std::vector<std::string> argvStrings{MOJICONV_PATH};
+        argvStrings.insert(argvStrings.end(), r.args.begin(), r.args.end());
+        argvStrings.push_back(file);
+        std::vector<char*> argv;
+        for (auto& a : argvStrings) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, MOJICONV_PATH, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        ::close(err[1]);
+        pollfd ready{out[0], POLLIN, 0};
+        ASSERT_EQ(::poll(&ready, 1, 10000), 1);
+        std::filesystem::resize_file(file, r.cutTo);
+        std::string message;
+        std::thread errReader([&] { message = ReadAllFrom(err[0]); });
+        ReadAllFrom(out[0]);
+        errReader.join();
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << r.args[0];
+        EXPECT_EQ(WEXITSTATUS(status), 2) << r.args[0] << " cut to " << r.cutTo;
+        // After decode's caption.
+        EXPECT_TRUE(message.ends_with("\nmojiconv: " + file +
+                                      ": the file became shorter while it was read\n") ||
+                    message ==
+                        "mojiconv: " + file + ": the file became shorter while it was read\n")
+            << message;
+    }
+}
+
+TEST_F(MojiconvFileTest, OutputThatCannotBeWrittenGivesStatusOne) {
+    const std::string dict = Write("dict.txt", "abc /x/\n");
+    struct Row {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Row rows[] = {
+        {{"sjis2jis"}, "mojiconv: standard output: No space left on device\n"},
+        {{"decode"}, "mojiconv: standard output: No space left on device\n"},
+        {{"classify"}, "mojiconv: standard output: No space left on device\n"},
+        {{"lookup", "--dict", dict, "abc"},
+         "mojiconv lookup: standard output: No space left on device\n"},
+    };
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    for (const Row& r : rows) {
+        const Result run = Mojiconv(r.args, kSjis, Launch{{}, 1, full});
+        EXPECT_EQ(run.status, 1) << r.args[0];
+        EXPECT_NE(run.err.find(r.err), std::string::npos) << run.err;
+    }
+    ::close(full);
 }
 
 TEST(MojiconvPipeTest, ClosedReaderEndsQuietly) {
