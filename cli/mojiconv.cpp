@@ -1,11 +1,13 @@
 // mojiconv: the encoding core of Mojikoro on the command line.
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "cli/lookup_command.h"
 #include "encoding/encoding.h"
 #include "encoding/parts.h"
+#include "mime/header.h"
 #include "platform/codec.h"
 
 #ifndef MOJIKORO_VERSION
@@ -44,18 +47,27 @@ constexpr std::string_view kUsage =
     "                           clipboard text; the window caption goes to standard error\n"
     "  encode --jis|--euc [--from utf8|sjis] [FILE]\n"
     "                           encode text as JIS or EUC, as Copy as JIS/EUC does\n"
+    "  mime-decode [--to utf8|sjis] [FILE]\n"
+    "                           decode the MIME encoded words (=?ISO-2022-JP?B?...?=)\n"
+    "                           of mail header lines; other text is copied as it is\n"
+    "  mime-encode [--jis|--utf8] [--header NAME] [FILE]\n"
+    "                           encode a header value as ISO-2022-JP (the default) or\n"
+    "                           UTF-8 encoded words; with --header, the whole header line\n"
     "  lookup [OPTIONS] PHRASE  look a phrase up in word lists and dictionaries\n"
     "\n"
-    "FILE absent or \"-\" reads standard input. decode writes UTF-8 and encode reads\n"
-    "UTF-8 unless told otherwise (sjis: raw Shift_JIS bytes).\n"
+    "FILE absent or \"-\" reads standard input. decode and mime-decode write UTF-8, and\n"
+    "encode and mime-encode read UTF-8, unless told otherwise (sjis: raw Shift_JIS bytes).\n"
     "\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
     "Exit status: 0 done, 1 the output could not be written, 2 a usage error or an\n"
-    "input that could not be read.\n";
+    "input that could not be read or encoded. mime-decode: 0 a word was decoded, 1 there\n"
+    "was none (the text is written unchanged), 2 any error.\n";
 
 constexpr std::string_view kProgram = "mojiconv";
+// mime-decode tells by its status whether the text held an encoded word.
+constexpr int kNoWordDecoded = 1;
 
 void PrintError(std::string_view message) { cli::PrintError(kProgram, message); }
 
@@ -68,14 +80,24 @@ struct Options {
     bool addEscapes = false;
     bool toUtf8 = true;
     bool fromUtf8 = true;
-    int jisOrEuc = 0;  // 1 --jis, 2 --euc
+    int jisOrEuc = 0;  // 1 --jis, 2 --euc, 3 --utf8
+    std::optional<std::string> header;
     std::string file = "-";
+};
+
+// The options a command takes.
+enum OptionSet : unsigned {
+    kAddEscapes = 1,
+    kTo = 2,
+    kFrom = 4,
+    kJisOrEuc = 8,
+    kJisOrUtf8 = 16,
+    kHeader = 32,
 };
 
 struct Command {
     std::string_view name;
-    bool takesDecodeOptions;
-    bool takesEncodeOptions;
+    unsigned options;
     std::function<int(Input&, const Options&)> run;
 };
 
@@ -146,6 +168,46 @@ int RunEncode(Input& input, const Options& options) {
                           jis ? platform::Utf8ToJisParts() : platform::Utf8ToEucParts());
 }
 
+int RunMimeDecode(Input& input, const Options& options) {
+    std::string error;
+    if (!input.ReadWhole(error)) {
+        PrintError(error);
+        return kInputFailed;
+    }
+    const mime::DecodedHeader decoded = mime::DecodeHeader(
+        input.Bytes(), options.toUtf8 ? mime::TextForm::Utf8 : mime::TextForm::ShiftJis);
+    input.Release();
+    if (WriteOutput(decoded.text) != kOk) return kInputFailed;
+    return decoded.decodedAny ? kOk : kNoWordDecoded;
+}
+
+// The header line or value, ended by a line end. One line end at the end of the input (as
+// echo writes it) is not part of the value.
+int RunMimeEncode(Input& input, const Options& options) {
+    std::string error;
+    if (!input.ReadWhole(error)) {
+        PrintError(error);
+        return kInputFailed;
+    }
+    std::string_view value = input.Bytes();
+    if (value.ends_with('\n')) value.remove_suffix(value.ends_with("\r\n") ? 2 : 1);
+    const std::string prefix = options.header ? *options.header + ": " : std::string();
+    const mime::EncodedHeader encoded = mime::EncodeHeader(
+        value, options.jisOrEuc == 3 ? mime::WordCharset::Utf8 : mime::WordCharset::Iso2022Jp,
+        prefix.size());
+    if (!encoded.error.empty()) {
+        PrintError(encoded.charsetLacksCharacter ? encoded.error + " (try --utf8)" : encoded.error);
+        return kInputFailed;
+    }
+    return WriteOutput(prefix + encoded.text + "\n");
+}
+
+// A field name as RFC 5322 allows it: printable ASCII without the colon.
+bool IsHeaderName(std::string_view name) {
+    return !name.empty() &&
+           std::ranges::all_of(name, [](char c) { return c > ' ' && c < 0x7F && c != ':'; });
+}
+
 std::vector<Command> Commands() {
     auto parts = [](enc::PartStep (*makeStep)()) {
         return [makeStep](Input& input, const Options&) {
@@ -153,15 +215,17 @@ std::vector<Command> Commands() {
         };
     };
     return {
-        {"classify", false, false, RunClassify},
-        {"jis2sjis", false, false, parts(enc::JisToShiftJisParts)},
-        {"euc2sjis", false, false, parts(enc::EucToShiftJisParts)},
-        {"sjis2jis", false, false, parts(enc::ShiftJisToJisParts)},
-        {"sjis2euc", false, false, parts(enc::ShiftJisToEucParts)},
-        {"fix-old-jis", false, false, parts(enc::NormalizeOldJisEscapesParts)},
-        {"add-escapes", false, false, parts(enc::AddMissingEscapesParts)},
-        {"decode", true, false, RunDecode},
-        {"encode", false, true, RunEncode},
+        {"classify", 0, RunClassify},
+        {"jis2sjis", 0, parts(enc::JisToShiftJisParts)},
+        {"euc2sjis", 0, parts(enc::EucToShiftJisParts)},
+        {"sjis2jis", 0, parts(enc::ShiftJisToJisParts)},
+        {"sjis2euc", 0, parts(enc::ShiftJisToEucParts)},
+        {"fix-old-jis", 0, parts(enc::NormalizeOldJisEscapesParts)},
+        {"add-escapes", 0, parts(enc::AddMissingEscapesParts)},
+        {"decode", kAddEscapes | kTo, RunDecode},
+        {"encode", kFrom | kJisOrEuc, RunEncode},
+        {"mime-decode", kTo, RunMimeDecode},
+        {"mime-encode", kJisOrUtf8 | kHeader, RunMimeEncode},
     };
 }
 
@@ -181,18 +245,31 @@ std::string ParseOptions(const Command& command, int argc, char** argv, Options&
             args.EndOptions();
         } else if (arg == "--help" && bare) {
             help = true;
-        } else if (command.takesDecodeOptions && arg == "--add-escapes" && bare) {
+        } else if ((command.options & kAddEscapes) && arg == "--add-escapes" && bare) {
             options.addEscapes = true;
-        } else if (command.takesDecodeOptions && arg == "--to") {
+        } else if ((command.options & kTo) && arg == "--to") {
             if (std::string reason = args.TakeFormat(options.toUtf8); !reason.empty())
                 return reason;
-        } else if (command.takesEncodeOptions && arg == "--from") {
+        } else if ((command.options & kFrom) && arg == "--from") {
             if (std::string reason = args.TakeFormat(options.fromUtf8); !reason.empty())
                 return reason;
-        } else if (command.takesEncodeOptions && (arg == "--jis" || arg == "--euc") && bare) {
-            const int wanted = arg == "--jis" ? 1 : 2;
+        } else if ((command.options & kHeader) && arg == "--header") {
+            std::string_view name;
+            if (!args.TakeValue(name)) return "--header needs a header name";
+            if (!IsHeaderName(name))
+                return "the header name '" + std::string(name) +
+                       "' is not printable ASCII without ':'";
+            if (name.size() + 2 > mime::kMaxFirstLineUsed)
+                return "the header name is longer than " +
+                       std::to_string(mime::kMaxFirstLineUsed - 2) + " characters";
+            options.header = std::string(name);
+        } else if ((command.options & (kJisOrEuc | kJisOrUtf8)) && bare &&
+                   (arg == "--jis" || (arg == "--euc" && (command.options & kJisOrEuc)) ||
+                    (arg == "--utf8" && (command.options & kJisOrUtf8)))) {
+            const int wanted = arg == "--jis" ? 1 : arg == "--euc" ? 2 : 3;
             if (options.jisOrEuc != 0 && options.jisOrEuc != wanted) {
-                return "encode takes one of --jis and --euc";
+                return std::string(command.name) + " takes one of " +
+                       ((command.options & kJisOrEuc) ? "--jis and --euc" : "--jis and --utf8");
             }
             options.jisOrEuc = wanted;
         } else {
@@ -200,7 +277,7 @@ std::string ParseOptions(const Command& command, int argc, char** argv, Options&
                    std::string(command.name);
         }
     }
-    if (command.takesEncodeOptions && options.jisOrEuc == 0 && !help) {
+    if ((command.options & kJisOrEuc) && options.jisOrEuc == 0 && !help) {
         return "encode needs --jis or --euc";
     }
     return {};

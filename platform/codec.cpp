@@ -561,6 +561,14 @@ std::basic_string<Char> DecodeCp932(std::string_view bytes) {
 
 std::string Cp932ToUtf8(std::string_view bytes) { return DecodeCp932<char>(bytes); }
 
+std::size_t Utf8CharLength(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return 0;
+    const Byte* p = reinterpret_cast<const Byte*>(text.data()) + at;
+    if (*p < 0x80) return 1;
+    char32_t cp = 0;
+    return ReadUtf8(p, reinterpret_cast<const Byte*>(text.data()) + text.size(), cp);
+}
+
 std::u16string Cp932ToUtf16(std::string_view bytes) { return DecodeCp932<char16_t>(bytes); }
 
 void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::string_view)>& sink) {

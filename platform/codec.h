@@ -18,6 +18,7 @@
 // Encoding turns those code points back into the same bytes. Input that is not valid
 // UTF-8 or UTF-16 (a bad sequence, a lone surrogate) becomes one "?" per bad byte or unit.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,11 @@ std::string Utf16ToCp932(std::u16string_view text);
 
 std::string Cp932ToUtf8(std::string_view bytes);
 std::string Utf8ToCp932(std::string_view utf8);
+
+// The length of the well-formed UTF-8 character that starts at byte `at` (1 to 4), or 0 when
+// the bytes there are no character (a bad or cut-off sequence, an encoded surrogate) or `at`
+// is past the end.
+std::size_t Utf8CharLength(std::string_view text, std::size_t at);
 
 // A file name or path as the windows show it: names on this system are UTF-8, so a valid
 // UTF-8 name becomes its CP932 form; a name that is not valid UTF-8 is kept as it is.

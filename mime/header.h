@@ -1,0 +1,47 @@
+#pragma once
+// Mail header values and MIME encoded words (=?charset?B?...?= and =?charset?Q?...?=):
+// decoding into the program's text, and encoding a value for an outgoing header. Pure
+// byte-string routines: no I/O, no state between calls.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace mojikoro::mime {
+
+// What decoded words become, and what the text around them is taken to be already.
+enum class TextForm { Utf8, ShiftJis };
+
+struct DecodedHeader {
+    std::string text;
+    bool decodedAny = false;  // false: no word was decoded and text is the input unchanged
+};
+
+// Decodes every well-formed encoded word of a header value or a block of header lines:
+// folded lines are unfolded, blanks between two adjacent encoded words are dropped, the bytes
+// of adjacent words in the same charset are joined before they are decoded, and everything
+// else (other text, malformed words, words in charsets not known here) is kept as it is.
+DecodedHeader DecodeHeader(std::string_view header, TextForm to);
+
+enum class WordCharset { Iso2022Jp, Utf8 };
+
+struct EncodedHeader {
+    std::string text;   // the value, folded with CR LF and one blank
+    std::string error;  // empty on success; else why the value was refused, in words for the user
+    bool charsetLacksCharacter = false;  // the refusal is a character the charset cannot hold
+};
+
+// Encodes a UTF-8 header value as B encoded words where it needs them, plain ASCII words
+// left as they are. Every encoded word is at most 75 characters and every line at most 76,
+// `firstLineUsed` characters of the first line being taken already (by "Subject: ").
+// ISO-2022-JP words are each complete in themselves; no character is split between words.
+EncodedHeader EncodeHeader(std::string_view utf8Value, WordCharset charset,
+                           std::size_t firstLineUsed);
+
+inline constexpr std::size_t kMaxWordLength = 75;
+inline constexpr std::size_t kMaxLineLength = 76;
+// The most of the first line a header name may take: the rest holds at least the widest
+// word of one character (a kanji in ISO-2022-JP, 30 characters).
+inline constexpr std::size_t kMaxFirstLineUsed = kMaxLineLength - 30;
+
+}  // namespace mojikoro::mime

@@ -1,0 +1,52 @@
+// Decoding never fails and gives back a text without words unchanged; every text that
+// ISO-2022-JP can hold (and every UTF-8 text) encodes into lines and words within the limits
+// and decodes back to itself.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "mime/header.h"
+#include "platform/codec.h"
+
+using namespace mojikoro::mime;
+
+namespace {
+
+void CheckEncoding(const std::string& value, WordCharset charset, std::size_t used) {
+    const EncodedHeader encoded = EncodeHeader(value, charset, used);
+    if (!encoded.error.empty()) {
+        if (charset == WordCharset::Utf8) std::abort();
+        return;
+    }
+    std::size_t column = used;
+    for (const char c : encoded.text) {
+        if (c == '\n')
+            column = 0;
+        else if (c != '\r' && ++column > kMaxLineLength)
+            std::abort();
+    }
+    DecodedHeader back = DecodeHeader(encoded.text, TextForm::Utf8);
+    // Without a word, the decoder leaves the folds in.
+    if (!back.decodedAny) {
+        for (std::size_t at; (at = back.text.find("\r\n ")) != std::string::npos;)
+            back.text.erase(at, 2);
+    }
+    if (back.text != value) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    for (const TextForm form : {TextForm::Utf8, TextForm::ShiftJis}) {
+        const DecodedHeader decoded = DecodeHeader(text, form);
+        if (!decoded.decodedAny && decoded.text != text) std::abort();
+    }
+    // The bytes read as Shift_JIS give texts of every kind of character the window holds.
+    const std::size_t used = size == 0 ? 0 : data[0] % (kMaxFirstLineUsed + 1);
+    const std::string value = mojikoro::platform::Cp932ToUtf8(text);
+    CheckEncoding(value, WordCharset::Iso2022Jp, used);
+    CheckEncoding(value, WordCharset::Utf8, used);
+    return 0;
+}

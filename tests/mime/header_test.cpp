@@ -1,0 +1,269 @@
+// Decoding and encoding of mail header values: RFC 2047's own examples, the Japanese
+// charsets, words cut inside a character, every malformed form, and encodings that must
+// decode back with their lines and words within the limits.
+#include "mime/header.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/codec.h"
+
+namespace mojikoro::mime {
+namespace {
+
+std::string Utf8(std::string_view header) { return DecodeHeader(header, TextForm::Utf8).text; }
+
+struct DecodeCase {
+    const char* name;
+    std::string header;
+    std::string utf8;
+};
+
+class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeTest, GivesTheText) {
+    const DecodedHeader decoded = DecodeHeader(GetParam().header, TextForm::Utf8);
+    EXPECT_EQ(decoded.text, GetParam().utf8);
+    EXPECT_TRUE(decoded.decodedAny);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rfc2047Examples, DecodeTest,
+    ::testing::Values(
+        DecodeCase{"keith", "From: =?US-ASCII?Q?Keith_Moore?= <moore@cs.utk.edu>",
+                   "From: Keith Moore <moore@cs.utk.edu>"},
+        DecodeCase{"keld", "To: =?ISO-8859-1?Q?Keld_J=F8rn_Simonsen?= <keld@dkuug.dk>",
+                   "To: Keld J\u00F8rn Simonsen <keld@dkuug.dk>"},
+        DecodeCase{"andre", "CC: =?ISO-8859-1?Q?Andr=E9?= Pirard <PIRARD@vm1.ulg.ac.be>",
+                   "CC: Andr\u00E9 Pirard <PIRARD@vm1.ulg.ac.be>"},
+        DecodeCase{"two_charsets_folded",
+                   "Subject: =?ISO-8859-1?B?SWYgeW91IGNhbiByZWFkIHRoaXMgeW8=?=\r\n"
+                   "    =?ISO-8859-2?B?dSB1bmRlcnN0YW5kIHRoZSBleGFtcGxlLg==?=",
+                   "Subject: If you can read this you understand the example."},
+        DecodeCase{"alone", "(=?ISO-8859-1?Q?a?=)", "(a)"},
+        DecodeCase{"then_text", "(=?ISO-8859-1?Q?a?= b)", "(a b)"},
+        DecodeCase{"adjacent", "(=?ISO-8859-1?Q?a?= =?ISO-8859-1?Q?b?=)", "(ab)"},
+        DecodeCase{"two_blanks", "(=?ISO-8859-1?Q?a?=  =?ISO-8859-1?Q?b?=)", "(ab)"},
+        DecodeCase{"folded_crlf", "(=?ISO-8859-1?Q?a?=\r\n    =?ISO-8859-1?Q?b?=)", "(ab)"},
+        DecodeCase{"underscore", "(=?ISO-8859-1?Q?a_b?=)", "(a b)"},
+        DecodeCase{"blank_inside", "(=?ISO-8859-1?Q?a?= =?ISO-8859-2?Q?_b?=)", "(a b)"},
+        DecodeCase{"language_suffix", "=?US-ASCII*EN?Q?Keith_Moore?=", "Keith Moore"}),
+    [](const auto& info) { return info.param.name; });
+
+// 日本語 in each charset.
+INSTANTIATE_TEST_SUITE_P(
+    Japanese, DecodeTest,
+    ::testing::Values(DecodeCase{"jis_b",
+                                 "Subject: =?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?=", "Subject: 日本語"},
+                      DecodeCase{"jis_lower_case", "=?iso-2022-jp?b?GyRCRnxLXDhsGyhC?=", "日本語"},
+                      DecodeCase{"old_jis", "=?ISO-2022-JP?B?GyRARnxLXDhsGyhK?=", "日本語"},
+                      DecodeCase{"jis_q", "=?ISO-2022-JP?Q?=1B$BF|K\\8l=1B(B?=", "日本語"},
+                      DecodeCase{"sjis_b", "=?Shift_JIS?B?k/qWe4zq?=", "日本語"},
+                      DecodeCase{"cp932_q", "=?CP932?q?=93=FA=96=7B=8C=EA?=", "日本語"},
+                      DecodeCase{"euc_b", "=?EUC-JP?B?xvzL3Ljs?=", "日本語"},
+                      DecodeCase{"euc_q_mixed_case", "=?Euc-Jp?Q?=C6=FC=CB=DC=B8=EC?=", "日本語"},
+                      DecodeCase{"utf8_b", "=?UTF-8?B?5pel5pys6Kqe?=", "日本語"},
+                      // The host code page's form of the wave dash, as every JIS text is shown.
+                      DecodeCase{"wave_dash", "=?ISO-2022-JP?B?GyRCIUEbKEI=?=", "\uFF5E"}),
+    [](const auto& info) { return info.param.name; });
+
+// A character cut between two words in one charset comes whole again; blanks between words
+// go whatever their charsets; blanks elsewhere stay.
+INSTANTIATE_TEST_SUITE_P(
+    AdjacentWords, DecodeTest,
+    ::testing::Values(
+        // 日 = E6 97 A5 cut after E6.
+        DecodeCase{"utf8_cut", "=?UTF-8?B?5g==?= =?UTF-8?B?l6U=?=", "日"},
+        // 日 = 93 FA cut between its two bytes, across a fold.
+        DecodeCase{"sjis_cut", "=?SHIFT_JIS?Q?=93?=\r\n =?shift_jis?Q?=FA?=", "日"},
+        DecodeCase{"euc_cut", "=?EUC-JP?Q?=C6?= =?EUC-JP?Q?=FC?=", "日"},
+        // ESC $ B F | K \ cut inside the escape sequence and inside a pair.
+        DecodeCase{"jis_cut",
+                   "=?ISO-2022-JP?Q?=1B$?= =?ISO-2022-JP?Q?BF|K?= "
+                   "=?ISO-2022-JP?Q?=5C8l=1B(B?=",
+                   "日本語"},
+        DecodeCase{
+            "mixed_charsets",
+            "=?ISO-2022-JP?B?GyRCRnxLXBsoQg==?=\n\t=?UTF-8?B?6Kqe?= =?EUC-JP?B?pKI=?=", "日本語あ"},
+        DecodeCase{"text_between", "=?UTF-8?B?5pel?= and  =?UTF-8?B?5pys?=", "日 and  本"},
+        DecodeCase{"folded_text", "Subject: Re:\r\n =?UTF-8?B?5pel?=\n\tx", "Subject: Re: 日 x"},
+        DecodeCase{"glued_to_text", "Re:=?UTF-8?B?5pel?=(2)", "Re:日(2)"},
+        // Line ends that are not folds keep the header lines apart.
+        DecodeCase{"header_block", "Subject: =?UTF-8?B?5pel?=\r\nFrom: =?UTF-8?B?5pys?=\r\n",
+                   "Subject: 日\r\nFrom: 本\r\n"},
+        DecodeCase{"missing_padding", "=?UTF-8?B?5pel5g?= =?UTF-8?B?l6U?=", "日日"},
+        DecodeCase{"empty_word",
+                   "a =?UTF-8?B?"
+                   "?= b",
+                   "a  b"},
+        DecodeCase{"other_charset_through_iconv", "=?KOI8-R?B?8NLP18XSy8E=?=",
+                   "\u041F\u0440\u043E\u0432\u0435\u0440\u043A\u0430"}),
+    [](const auto& info) { return info.param.name; });
+
+struct MalformedCase {
+    const char* name;
+    std::string header;
+};
+
+class MalformedTest : public ::testing::TestWithParam<MalformedCase> {};
+
+TEST_P(MalformedTest, StaysAsItIs) {
+    const std::string header = "Subject: " + GetParam().header + " x";
+    for (const TextForm form : {TextForm::Utf8, TextForm::ShiftJis}) {
+        const DecodedHeader decoded = DecodeHeader(header, form);
+        EXPECT_EQ(decoded.text, header);
+        EXPECT_FALSE(decoded.decodedAny);
+    }
+    // Next to a good word it stays as well, and so do the blanks beside it.
+    EXPECT_EQ(Utf8("=?UTF-8?B?5pel?= " + GetParam().header + " =?UTF-8?B?5pel?="),
+              "日 " + GetParam().header + " 日");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, MalformedTest,
+    ::testing::Values(MalformedCase{"no_end", "=?UTF-8?B?5pel"},
+                      MalformedCase{"end_without_equals", "=?UTF-8?B?5pel?"},
+                      MalformedCase{"bad_base64_letter", "=?UTF-8?B?5p!l?="},
+                      MalformedCase{"lone_sextet", "=?UTF-8?B?5pel5?="},
+                      MalformedCase{"padding_inside", "=?UTF-8?B?5p=l?="},
+                      MalformedCase{"bad_q_escape", "=?UTF-8?Q?=E6=9?="},
+                      MalformedCase{"q_escape_not_hex", "=?UTF-8?Q?=zz?="},
+                      MalformedCase{"blank_inside", "=?UTF-8?Q?a b?="},
+                      MalformedCase{"unknown_charset", "=?X-NO-SUCH-CHARSET?B?YQ==?="},
+                      MalformedCase{"charset_asking_iconv_more", "=?UTF-8//IGNORE?B?YQ==?="},
+                      MalformedCase{"unknown_coding", "=?UTF-8?X?YQ==?="},
+                      MalformedCase{"empty_charset", "=??B?YQ==?="},
+                      MalformedCase{"not_utf8", "=?UTF-8?B?/w==?="},
+                      MalformedCase{"not_ascii", "=?US-ASCII?Q?=E9?="}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(DecodeHeaderTest, TextWithoutWordsComesBackUnchanged) {
+    for (const std::string text : {"", "plain\r\n folded", "=?", "a=?b", "\x82\xA0=?x"}) {
+        const DecodedHeader decoded = DecodeHeader(text, TextForm::ShiftJis);
+        EXPECT_EQ(decoded.text, text);
+        EXPECT_FALSE(decoded.decodedAny);
+    }
+}
+
+TEST(DecodeHeaderTest, ShiftJisFormLeavesTheTextAroundAsItIs) {
+    // The window's texts are Shift_JIS already: only the words are converted.
+    const std::string around = "\x8C\x8F\x96\xBC: ";  // 件名
+    EXPECT_EQ(DecodeHeader(around + "=?UTF-8?B?5pel5pys6Kqe?= \x82\xA0", TextForm::ShiftJis).text,
+              around + "\x93\xFA\x96\x7B\x8C\xEA \x82\xA0");
+    // What the code page cannot hold becomes "?", as everywhere in the window.
+    EXPECT_EQ(DecodeHeader("=?ISO-8859-1?Q?Andr=E9?=", TextForm::ShiftJis).text, "Andr?");
+}
+
+// ---- encoding ----
+
+std::string WithoutFolds(std::string text) {
+    for (std::size_t at; (at = text.find("\r\n ")) != std::string::npos;) text.erase(at, 2);
+    return text;
+}
+
+// Every line within the limit (the first one after `used` columns), every word within its
+// own, every ISO-2022-JP word back in ASCII at its end, and the value back from the decoder.
+void ExpectGoodEncoding(const std::string& value, WordCharset charset, std::size_t used) {
+    SCOPED_TRACE("value: " + value);
+    const EncodedHeader encoded = EncodeHeader(value, charset, used);
+    ASSERT_EQ(encoded.error, "");
+    std::size_t start = 0;
+    for (std::size_t line = 0;; ++line) {
+        const std::size_t end = encoded.text.find("\r\n", start);
+        const std::string_view text =
+            std::string_view(encoded.text)
+                .substr(start, end == std::string::npos ? end : end - start);
+        EXPECT_LE(text.size() + (line == 0 ? used : 0), kMaxLineLength) << encoded.text;
+        if (line > 0) {
+            EXPECT_TRUE(text.starts_with(" ")) << encoded.text;
+        }
+        if (end == std::string::npos) break;
+        start = end + 2;
+    }
+    std::string joined;
+    for (std::size_t at = 0; (at = encoded.text.find("=?", at)) != std::string::npos;) {
+        const std::size_t close = encoded.text.find("?=", encoded.text.find("?B?", at) + 3);
+        const std::string word = encoded.text.substr(at, close + 2 - at);
+        EXPECT_LE(word.size(), kMaxWordLength) << word;
+        // Each word decodes on its own into whole characters.
+        const DecodedHeader alone = DecodeHeader(word, TextForm::Utf8);
+        EXPECT_TRUE(alone.decodedAny) << word;
+        for (std::size_t i = 0; i < alone.text.size();) {
+            const std::size_t n = platform::Utf8CharLength(alone.text, i);
+            ASSERT_GT(n, 0u) << word;
+            i += n;
+        }
+        at = close + 2;
+    }
+    // Without a word, the decoder leaves the folds in.
+    const DecodedHeader back = DecodeHeader(encoded.text, TextForm::Utf8);
+    EXPECT_EQ(back.decodedAny ? back.text : WithoutFolds(encoded.text), value) << encoded.text;
+}
+
+TEST(EncodeHeaderTest, JapaneseBecomesOneWordInIso2022Jp) {
+    EXPECT_EQ(EncodeHeader("日本語", WordCharset::Iso2022Jp, 0).text,
+              "=?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?=");
+    EXPECT_EQ(EncodeHeader("日本語", WordCharset::Utf8, 0).text, "=?UTF-8?B?5pel5pys6Kqe?=");
+    EXPECT_EQ(EncodeHeader("Re: 日本 語 test", WordCharset::Iso2022Jp, 0).text,
+              "Re: =?ISO-2022-JP?B?GyRCRnxLXBsoQiAbJEI4bBsoQg==?= test");
+}
+
+TEST(EncodeHeaderTest, PlainAsciiStaysAndFoldsAtBlanks) {
+    EXPECT_EQ(EncodeHeader("Re: hello", WordCharset::Iso2022Jp, 9).text, "Re: hello");
+    const std::string words(30, 'x');
+    EXPECT_EQ(EncodeHeader(words + " " + words + " " + words, WordCharset::Iso2022Jp, 9).text,
+              words + " " + words + "\r\n " + words);
+}
+
+TEST(EncodeHeaderTest, RoundTripsWithinTheLimits) {
+    const std::string longJapanese =
+        "これが仮名漢字混じりの日本語です。会議の議事録を送りますので、ご確認ください。"
+        "来週の打ち合わせは月曜日の午前十時からです";
+    const std::vector<std::string> values = {
+        "",
+        longJapanese,
+        "Re: [ml:123] " + longJapanese + " (fwd)",
+        "日本 語  two  spaces   三",
+        " leading and trailing ",
+        "   ",
+        "tab\there and 日本\t語",
+        "looks like =?UTF-8?B?5pel?= a word",
+        std::string(100, 'a') + " " + longJapanese,
+        "x " + std::string(75, 'y') + " z",
+        "line\r\nbreaks\nin the value",
+        "ＡＢＣ１２３ｱ",  // half-width katakana last: only UTF-8 holds it
+    };
+    for (const std::size_t used : {std::size_t{0}, std::size_t{9}, kMaxFirstLineUsed}) {
+        for (std::size_t i = 0; i + 1 < values.size(); ++i)
+            ExpectGoodEncoding(values[i], WordCharset::Iso2022Jp, used);
+        for (const std::string& value : values) ExpectGoodEncoding(value, WordCharset::Utf8, used);
+        ExpectGoodEncoding("emoji 😀 é " + longJapanese, WordCharset::Utf8, used);
+    }
+}
+
+TEST(EncodeHeaderTest, RefusesWhatIso2022JpCannotHold) {
+    struct Refusal {
+        std::string value;
+        std::string message;
+    };
+    for (const Refusal& r : std::vector<Refusal>{
+             {"caf\u00E9", "character 4, \"\u00E9\" (U+00E9), cannot be written in ISO-2022-JP"},
+             {"番号①", "character 3, \"①\" (U+2460), cannot be written in ISO-2022-JP"},
+             {"ｱ", "character 1, \"ｱ\" (U+FF71), cannot be written in ISO-2022-JP"},
+             {"髙", "character 1, \"髙\" (U+9AD9), cannot be written in ISO-2022-JP"},
+             {"a\xFF", "the text is not valid UTF-8 (byte 2)"},
+         }) {
+        const EncodedHeader encoded = EncodeHeader(r.value, WordCharset::Iso2022Jp, 0);
+        EXPECT_EQ(encoded.error, r.message);
+        EXPECT_EQ(encoded.charsetLacksCharacter, r.message.starts_with("character"));
+        EXPECT_EQ(encoded.text, "");
+    }
+    EXPECT_EQ(EncodeHeader("a\xFF", WordCharset::Utf8, 0).error,
+              "the text is not valid UTF-8 (byte 2)");
+    EXPECT_NE(EncodeHeader("x", WordCharset::Utf8, kMaxFirstLineUsed + 1).error, "");
+}
+
+}  // namespace
+}  // namespace mojikoro::mime
