@@ -11,10 +11,11 @@ BUILD_DEPS = cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgm
 TEST_DEPS = xvfb xauth xclip xdotool openbox x11-utils x11-xkb-utils clang libclang-rt-14-dev dbus-daemon python3 \
   fcitx5 fcitx5-frontend-qt6 fcitx5-anthy desktop-file-utils
 BENCH_DEPS = nkf hyperfine bsdextrautils imagemagick
-# cpack -G DEB: dpkg-shlibdeps (dpkg-dev) and file, which it uses to find the binaries.
-PACKAGE_DEPS = dpkg-dev file
+# cpack -G DEB: dpkg-shlibdeps (dpkg-dev) and file, which it uses to find the binaries;
+# lintian checks the package.
+PACKAGE_DEPS = dpkg-dev file lintian
 
-.PHONY: all deps test-deps build run test fuzz bench test-asan package deb-smoke clean
+.PHONY: all deps test-deps build run test fuzz bench test-asan package deb-lint deb-smoke clean
 
 all: build
 
@@ -58,8 +59,12 @@ package: build
 	@scripts/install-deps.sh $(PACKAGE_DEPS)
 	cd $(BUILD) && cpack -G DEB
 
+# Debian's own checks of the package: any error fails; warnings are shown.
+deb-lint: package
+	lintian --fail-on error --display-level '>=warning' $$(ls -t $(BUILD)/mojikoro_*.deb | head -n 1)
+
 # Installs the package into a clean Debian 12 root (debootstrap) and starts both programs there.
-deb-smoke: package
+deb-smoke: deb-lint
 	@scripts/install-deps.sh debootstrap
 	scripts/deb-smoke.sh $$(ls -t $(BUILD)/mojikoro_*.deb | head -n 1)
 

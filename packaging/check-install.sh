@@ -14,10 +14,20 @@ DESTDIR=$dest cmake --install "$build" --prefix /usr >"$dest.log" 2>&1 || { cat 
 rm -f "$dest.log"
 root=$dest/usr
 
-for f in "$bindir/mojiconv" "$mandir/man1/mojikoro.1" "$mandir/man1/mojiconv.1"; do
+doc=$datadir/doc/mojikoro
+for f in "$bindir/mojiconv" "$mandir/man1/mojikoro.1.gz" "$mandir/man1/mojiconv.1.gz" \
+         "$doc/copyright" "$doc/changelog.gz"; do
   [ -e "$root/$f" ] || fail "missing /usr/$f"
 done
-grep -q '^\.TH MOJICONV 1 .*"Mojikoro [0-9]' "$root/$mandir/man1/mojiconv.1" || fail "mojiconv.1 has no version"
+for page in mojikoro mojiconv; do
+  gzip -t "$root/$mandir/man1/$page.1.gz" || fail "$page.1.gz is not gzip"
+  zcat "$root/$mandir/man1/$page.1.gz" | grep -q "^\.TH ${page^^} 1 .*\"Mojikoro [0-9]" ||
+    fail "$page.1 has no version"
+done
+# The changelog's newest entry is this version.
+version=$("$root/$bindir/mojiconv" --version | sed -n 's/^mojiconv //p')
+zcat "$root/$doc/changelog.gz" | head -n 1 | grep -q "^mojikoro ($version) " ||
+  fail "the changelog does not begin with version $version"
 "$root/$bindir/mojiconv" --version | grep -q '^mojiconv [0-9]' || fail "mojiconv --version"
 
 if [ "$gui" = 1 ]; then
@@ -44,4 +54,5 @@ if [ "$gui" = 1 ]; then
   case $runpath in *"$build"*) fail "RUNPATH names the build tree: $runpath" ;; esac
   "$root/$bindir/mojikoro" --version | grep -q '^mojikoro [0-9]' || fail "mojikoro --version"
 fi
+"$(dirname "$0")/check-runpath.sh" "$root" >/dev/null || fail "an installed ELF file has a bad run path"
 echo "install layout ok"

@@ -29,6 +29,12 @@ mirror=${mirror:-http://deb.debian.org/debian}
 security=$(awk '/^URIs:/ && $2 ~ /security/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
 security=${security:-http://deb.debian.org/debian-security}
 
+# Every ELF file the package carries: no run path entry that searches the working directory.
+mkdir "$root/unpacked"
+dpkg-deb -x "$deb" "$root/unpacked"
+"$(dirname "$0")/../packaging/check-runpath.sh" "$root/unpacked" || fail "run paths of the packaged files"
+rm -rf "$root/unpacked"
+
 started=$(date +%s)
 debootstrap --variant=minbase --cache-dir="$cache/debootstrap" bookworm "$root" "$mirror" >"$log" 2>&1 ||
   { tail -n 20 "$log"; fail "debootstrap"; }
@@ -57,8 +63,9 @@ in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-r
 echo "deb-smoke: installed with its dependencies after $(( $(date +%s) - started )) s"
 
 for f in /usr/bin/mojikoro /usr/bin/mojiconv /usr/share/applications/mojikoro.desktop \
-         /usr/share/icons/hicolor/32x32/apps/mojikoro.png /usr/share/man/man1/mojikoro.1 \
-         /usr/share/man/man1/mojiconv.1; do
+         /usr/share/icons/hicolor/32x32/apps/mojikoro.png /usr/share/man/man1/mojikoro.1.gz \
+         /usr/share/man/man1/mojiconv.1.gz /usr/share/doc/mojikoro/copyright \
+         /usr/share/doc/mojikoro/changelog.gz; do
   [ -e "$root$f" ] || fail "missing $f"
 done
 # Every library the programs link is there, and the hotkey library is where the program's
