@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/mojikoro.xpm"
@@ -31,12 +32,39 @@ constexpr const char* kUsage =
     "  --dir DIR   keep MOJIKORO.INI, MOJIKORO.STR and the word lists in DIR\n"
     "              (default: the program's own directory when it holds MOJIKORO.INI,\n"
     "              else $XDG_CONFIG_HOME/mojikoro, i.e. ~/.config/mojikoro)\n"
-    "  --help      show this text\n"
-    "  --version   show the version\n";
+    "  -h, --help  show this text\n"
+    "  --version   show the version\n"
+    "Qt's own options (-platform, -display, -style, ...) are taken as well.\n";
 
 enum class Request { Run, Help, Version, Bad };
 
-// Our own options; Qt has already taken its own (-platform, -display, ...).
+// The options Qt's application object takes from the command line itself, with one dash or
+// two; those of the first list take a value (given after "=" or as the next argument).
+constexpr std::string_view kQtValueOptions[] = {
+    "platform",        "platformpluginpath", "platformtheme", "plugin",
+    "qwindowgeometry", "qwindowicon",        "qwindowtitle",  "session",
+    "display",         "geometry",           "name",          "title",
+    "style",           "stylesheet",         "qmljsdebugger", "dialogs",
+    "fontengine"};
+constexpr std::string_view kQtFlagOptions[] = {"reverse", "widgetcount", "nograb",
+                                               "dograb",  "sync",        "testability"};
+
+// 0 for no Qt option, else how many arguments it takes (1, or 2 with its value apart).
+int QtOptionLength(std::string_view arg) {
+    if (!arg.starts_with('-')) return 0;
+    arg.remove_prefix(arg.starts_with("--") ? 2 : 1);
+    const auto eq = arg.find('=');
+    const std::string_view name = arg.substr(0, eq);
+    for (std::string_view option : kQtValueOptions) {
+        if (name == option) return eq == std::string_view::npos ? 2 : 1;
+    }
+    for (std::string_view option : kQtFlagOptions) {
+        if (arg == option) return 1;
+    }
+    return 0;
+}
+
+// Read before the application object exists, so that help and mistakes need no display.
 Request ParseArguments(const std::vector<std::string>& args, std::string& bad) {
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -47,6 +75,8 @@ Request ParseArguments(const std::vector<std::string>& args, std::string& bad) {
                 bad = "--dir needs a directory";
                 return Request::Bad;
             }
+        } else if (const int qt = QtOptionLength(a); qt > 0) {
+            i += static_cast<std::size_t>(qt - 1);
         } else if (a.rfind("--dir=", 0) != 0) {
             bad = "unknown option " + a;
             return Request::Bad;
@@ -77,15 +107,18 @@ int main(int argc, char** argv) {
     using namespace mojikoro;
     std::vector<std::string> rawArgs(argv, argv + argc);
     std::string bad;
-    // --help and --version answer without a display.
-    const Request early = ParseArguments(rawArgs, bad);
-    if (early == Request::Help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (early == Request::Version) {
-        std::printf("mojikoro %s\n", MOJIKORO_VERSION_STRING);
-        return 0;
+    switch (ParseArguments(rawArgs, bad)) {
+        case Request::Help:
+            std::fputs(kUsage, stdout);
+            return 0;
+        case Request::Version:
+            std::printf("mojikoro %s\n", MOJIKORO_VERSION_STRING);
+            return 0;
+        case Request::Bad:
+            std::fprintf(stderr, "mojikoro: %s\nTry 'mojikoro --help'.\n", bad.c_str());
+            return 2;
+        case Request::Run:
+            break;
     }
 
     platform::qt::PreferXcbOnWayland();
@@ -95,12 +128,9 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QPixmap(mojikoro_xpm)));
     QGuiApplication::setQuitOnLastWindowClosed(false);  // the main window decides when to end
 
+    // The arguments less Qt's own, which it has taken out.
     std::vector<std::string> args;
     for (const QString& a : QCoreApplication::arguments()) args.push_back(a.toStdString());
-    if (ParseArguments(args, bad) == Request::Bad) {
-        std::fprintf(stderr, "mojikoro: %s\n%s", bad.c_str(), kUsage);
-        return 2;
-    }
     const platform::ProgramDirResult dir = platform::ResolveProgramDir(
         platform::DirArgument(args), platform::CurrentProgramDirEnvironment());
     if (dir.dir.empty()) {

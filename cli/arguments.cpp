@@ -2,6 +2,8 @@
 
 namespace mojikoro::cli {
 
+bool IsHelpOption(std::string_view arg) { return arg == "--help" || arg == "-h"; }
+
 bool Arguments::Next() {
     if (++i_ >= argc_) return false;
     name_ = argv_[i_];

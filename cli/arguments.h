@@ -7,6 +7,9 @@
 
 namespace mojikoro::cli {
 
+// "--help" or "-h".
+bool IsHelpOption(std::string_view arg);
+
 class Arguments final {
   public:
     // Reads argv[first] to argv[argc - 1].
@@ -20,6 +23,7 @@ class Arguments final {
     std::string_view Name() const { return name_; }
     const char* Whole() const { return argv_[i_]; }
     bool HasInlineValue() const { return hasValue_; }
+    bool Help() const { return !Plain() && !hasValue_ && IsHelpOption(name_); }
     void EndOptions() { endOfOptions_ = true; }
     // The option's value: after its "=", or else the next argument. False when there is none.
     bool TakeValue(std::string_view& value);

@@ -273,9 +273,9 @@ void PrintError(std::string_view program, std::string_view message) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
-int UsageError(std::string_view program, std::string_view reason, std::string_view usage) {
+int UsageError(std::string_view program, std::string_view reason) {
     PrintError(program, reason);
-    std::fwrite(usage.data(), 1, usage.size(), stderr);
+    std::fputs("Try 'mojiconv --help'.\n", stderr);
     return kUsageStatus;
 }
 

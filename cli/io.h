@@ -83,7 +83,8 @@ int ConvertInParts(std::string_view program, Input& input, const encoding::PartS
 
 // "PROGRAM: message" as one line on standard error.
 void PrintError(std::string_view program, std::string_view message);
-// The reason and then the usage on standard error; returns the usage-error exit status.
-int UsageError(std::string_view program, std::string_view reason, std::string_view usage);
+// "PROGRAM: reason" and where the help is, on standard error; returns the usage-error exit
+// status.
+int UsageError(std::string_view program, std::string_view reason);
 
 }  // namespace mojikoro::cli

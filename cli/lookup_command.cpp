@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cli/arguments.h"
 #include "cli/io.h"
+#include "lookup/dict_encoding.h"
 #include "lookup/dict_file.h"
 #include "lookup/lookup_engine.h"
 #include "platform/codec.h"
@@ -28,21 +30,23 @@ constexpr std::string_view kLookupUsage =
     "                       [--threshold KB] [--max-hits N] [--from utf8|sjis]\n"
     "                       [--to utf8|sjis] PHRASE\n"
     "Looks PHRASE up in the word list and in up to nine dictionaries (slots 1 to 9 in the\n"
-    "order given; SJIS when no encoding is named), as Mojikoro's Lookup phrase does with\n"
-    "all of them selected. Dictionaries larger than KB kilobytes (default 200) are\n"
-    "searched as sorted files; at most N hits (default 50) are reported.\n"
+    "order given), as Mojikoro's Lookup phrase does with all of them selected. The\n"
+    "encoding may be named in any case; when it is not, it is guessed from a sample of\n"
+    "the file as the Dictionary Path dialog does. Dictionaries larger than KB kilobytes\n"
+    "(default 200) are searched as sorted files; at most N hits (default 50) are reported.\n"
     "The result lines go to standard output, the window caption to standard error.\n"
     "PHRASE is read and the output written as UTF-8 unless told otherwise (sjis: raw\n"
     "Shift_JIS bytes).\n"
+    "\n"
+    "\n"
+    "  -h, --help  show this help and exit\n"
     "\n"
     "Exit status: 0 at least one hit, 1 none or the output could not be written, 2 a\n"
     "usage error or a file that cannot be read.\n";
 
 void PrintError(std::string_view message) { cli::PrintError("mojiconv lookup", message); }
 
-int UsageError(std::string_view reason) {
-    return cli::UsageError("mojiconv lookup", reason, kLookupUsage);
-}
+int UsageError(std::string_view reason) { return cli::UsageError("mojiconv lookup", reason); }
 
 // A decimal number in [0, max]; nothing for anything else.
 std::optional<std::int64_t> ParseCount(std::string_view text, std::int64_t max) {
@@ -57,19 +61,24 @@ std::optional<std::int64_t> ParseCount(std::string_view text, std::int64_t max) 
 
 struct DictArg {
     std::string path;
-    std::string encoding;
+    std::string encoding;  // empty: guessed from the file
 };
 
-// FILE or FILE:ENCODING; a colon followed by anything else belongs to the file name.
+// FILE or FILE:ENCODING (in any case); a colon followed by anything else belongs to the
+// file name.
 DictArg ParseDict(std::string_view arg) {
     const auto colon = arg.rfind(':');
     if (colon != std::string_view::npos) {
-        const std::string_view suffix = arg.substr(colon + 1);
-        for (std::string_view name : {"SJIS", "JIS", "EUC", "ASCII"}) {
-            if (suffix == name) return {std::string(arg.substr(0, colon)), std::string(name)};
-        }
+        if (const auto name = lookup::EncodingNamed(arg.substr(colon + 1)))
+            return {std::string(arg.substr(0, colon)), std::string(*name)};
     }
-    return {std::string(arg), "SJIS"};
+    return {std::string(arg), {}};
+}
+
+// A uniformly distributed fraction in [0, 1) for the sample position, as the dialog takes.
+double RandomFraction() {
+    static std::mt19937_64 generator{std::random_device{}()};
+    return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
 }
 
 struct Options {
@@ -97,7 +106,7 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
             options.hasPhrase = true;
         } else if (arg == "--") {
             args.EndOptions();
-        } else if (arg == "--help" && !args.HasInlineValue()) {
+        } else if (args.Help()) {
             options.help = true;
         } else if (arg == "--wordlist") {
             if (!args.TakeValue(value)) return "--wordlist needs a FILE";
@@ -136,6 +145,16 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
 
 bool Readable(const std::string& path) { return lookup::DictFile::Open(path).has_value(); }
 
+// The slot encoding of a dictionary: as named, else guessed from the file as the Dictionary
+// Path dialog does. Nothing when the file cannot be read.
+std::optional<std::string> DictEncoding(const DictArg& dict) {
+    const std::optional<lookup::DictFile> file = lookup::DictFile::Open(dict.path);
+    if (!file) return std::nullopt;
+    if (!dict.encoding.empty()) return dict.encoding;
+    return std::string(
+        lookup::EncodingForButton(lookup::GuessFileEncodingButton(*file, RandomFraction())));
+}
+
 // ASCII is the same in UTF-8 and Shift_JIS; such texts skip the codec, whose tables take
 // longer to build than a whole sorted lookup.
 bool IsAscii(std::string_view text) {
@@ -165,11 +184,12 @@ int RunLookupCommand(int argc, char** argv) {
     selection.WordList = options.hasWordList;
     for (std::size_t i = 0; i < options.dicts.size(); ++i) {
         const DictArg& dict = options.dicts[i];
-        if (!Readable(dict.path)) {
+        const std::optional<std::string> encoding = DictEncoding(dict);
+        if (!encoding) {
             PrintError(dict.path + ": cannot be read");
             return kUsageOrFile;
         }
-        state.DictSlots[i] = lookup::DictSlot{dict.path, "", dict.encoding, ""};
+        state.DictSlots[i] = lookup::DictSlot{dict.path, "", *encoding, ""};
         selection.Extdict[i] = true;
     }
 

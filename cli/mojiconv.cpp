@@ -15,6 +15,7 @@
 #include "cli/arguments.h"
 #include "cli/io.h"
 #include "cli/lookup_command.h"
+#include "cli/utf8.h"
 #include "encoding/encoding.h"
 #include "encoding/parts.h"
 #include "mime/header.h"
@@ -45,6 +46,8 @@ constexpr std::string_view kUsage =
     "  decode [--add-escapes] [--to utf8|sjis] [FILE]\n"
     "                           classify and decode as the Mojikoro window does a new\n"
     "                           clipboard text; the window caption goes to standard error\n"
+    "                           (a text already in UTF-8 is written as it is, and \"UTF-8\"\n"
+    "                           goes there instead)\n"
     "  encode --jis|--euc [--from utf8|sjis] [FILE]\n"
     "                           encode text as JIS or EUC, as Copy as JIS/EUC does\n"
     "  mime-decode [--to utf8|sjis] [FILE]\n"
@@ -54,16 +57,19 @@ constexpr std::string_view kUsage =
     "                           encode a header value as ISO-2022-JP (the default) or\n"
     "                           UTF-8 encoded words; with --header, the whole header line\n"
     "  lookup [OPTIONS] PHRASE  look a phrase up in word lists and dictionaries\n"
+    "                           (mojiconv lookup --help tells the OPTIONS)\n"
     "\n"
     "FILE absent or \"-\" reads standard input. decode and mime-decode write UTF-8, and\n"
     "encode and mime-encode read UTF-8, unless told otherwise (sjis: raw Shift_JIS bytes).\n"
     "\n"
-    "  --help     show this help and exit\n"
-    "  --version  show the version and exit\n"
+    "  -h, --help  show this help and exit\n"
+    "  --version   show the version and exit\n"
     "\n"
     "Exit status: 0 done, 1 the output could not be written, 2 a usage error or an\n"
     "input that could not be read or encoded. mime-decode: 0 a word was decoded, 1 there\n"
-    "was none (the text is written unchanged), 2 any error.\n";
+    "was none (the text is written unchanged), 2 any error. lookup: 0 at least one hit,\n"
+    "1 none or the output could not be written, 2 a usage error or a file that cannot be\n"
+    "read.\n";
 
 constexpr std::string_view kProgram = "mojiconv";
 // mime-decode tells by its status whether the text held an encoded word.
@@ -71,7 +77,7 @@ constexpr int kNoWordDecoded = 1;
 
 void PrintError(std::string_view message) { cli::PrintError(kProgram, message); }
 
-int UsageError(std::string_view reason) { return cli::UsageError(kProgram, reason, kUsage); }
+int UsageError(std::string_view reason) { return cli::UsageError(kProgram, reason); }
 
 int WriteOutput(std::string_view bytes) { return cli::WriteOutput(kProgram, bytes); }
 
@@ -141,10 +147,12 @@ int RunDecode(Input& input, const Options& options) {
     const enc::DisplayPlan plan = enc::PlanDisplay(input.Bytes(), options.addEscapes);
     if (plan.usesHeld) input.Release();
     const std::string_view text = plan.Text(input.Bytes());
-    std::string caption(enc::KindCaption(plan.kind));
+    const bool utf8 = DecodesAsUtf8(plan.kind, text);
+    std::string caption(utf8 ? std::string_view("UTF-8") : enc::KindCaption(plan.kind));
     caption += '\n';
     std::fwrite(caption.data(), 1, caption.size(), stderr);
     std::fflush(stderr);
+    if (utf8) return options.toUtf8 ? WriteOutput(text) : WriteOutput(platform::Utf8ToCp932(text));
     switch (plan.decoder) {
         case enc::DisplayDecoder::Jis:
             return RunPiecesRoutine(
@@ -243,7 +251,7 @@ std::string ParseOptions(const Command& command, int argc, char** argv, Options&
             fileSeen = true;
         } else if (arg == "--") {
             args.EndOptions();
-        } else if (arg == "--help" && bare) {
+        } else if (args.Help()) {
             help = true;
         } else if ((command.options & kAddEscapes) && arg == "--add-escapes" && bare) {
             options.addEscapes = true;
@@ -288,7 +296,7 @@ int Main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     if (argc < 2) return UsageError("a command is needed");
     const std::string_view word = argv[1];
-    if (word == "--help") {
+    if (IsHelpOption(word)) {
         std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
         return std::fflush(stdout) == 0 ? kOk : kWriteFailed;
     }

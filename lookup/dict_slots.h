@@ -62,4 +62,8 @@ std::string ShortenPath(std::string_view path, std::size_t max);
 // Blanks (spaces) trimmed from both ends.
 std::string TrimBlanks(std::string_view text);
 
+// ASCII letters only: names and file names are matched in any case, other bytes exactly.
+char AsciiUpper(char c);
+bool SameIgnoringCase(std::string_view a, std::string_view b);
+
 }  // namespace mojikoro::lookup

@@ -1,27 +1,9 @@
 #include "lookup/dialogs/dialog_rules.h"
 
-#include <algorithm>
-#include <cmath>
-
 #include "lookup/dict_slots.h"
 #include "lookup/word_list.h"
 
 namespace mojikoro::lookup {
-
-namespace {
-
-constexpr std::string_view kEncodings[] = {"SJIS", "JIS", "EUC", "ASCII"};
-constexpr int kAsciiButton = 3;
-
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return AsciiUpper(x) == AsciiUpper(y);
-           });
-}
-
-}  // namespace
 
 std::optional<std::string> WordListComboEntry(std::string_view fileName,
                                               std::string_view firstLine) {
@@ -36,47 +18,6 @@ std::optional<std::string> WordListComboEntry(std::string_view fileName,
 std::optional<std::string> FirstLine(std::string_view text) {
     if (text.empty()) return std::nullopt;
     return std::string(text.substr(0, text.find_first_of("\r\n")));
-}
-
-SampleRange EncodingSampleRange(std::int64_t fileSize, double fraction) {
-    const std::int64_t length = fileSize > 300 ? 300 : fileSize / 2 - 1;
-    if (length <= 0) return {};
-    fraction = std::clamp(fraction, 0.0, 1.0);
-    const auto start =
-        static_cast<std::int64_t>(std::llround(static_cast<double>(fileSize) * fraction));
-    // The computed start may be too near the end for a whole sample: move it back.
-    return {std::clamp<std::int64_t>(start, 0, fileSize - length), length};
-}
-
-int EncodingButtonFor(encoding::EncodingKind kind) {
-    switch (kind) {
-        case encoding::EncodingKind::ShiftJis:
-            return 0;
-        case encoding::EncodingKind::Jis:
-            return 1;
-        case encoding::EncodingKind::Euc:
-            return 2;
-        default:
-            return kAsciiButton;
-    }
-}
-
-int GuessEncodingButton(std::string_view sample) {
-    if (sample.empty()) return kAsciiButton;
-    return EncodingButtonFor(encoding::ClassifyText(sample));
-}
-
-std::string_view EncodingForButton(int index) {
-    if (index < 0 || index > 3) return kEncodings[0];
-    return kEncodings[index];
-}
-
-int ButtonForEncoding(std::string_view encoding) {
-    const std::string trimmed = TrimBlanks(encoding);
-    for (int i = 0; i < 4; ++i) {
-        if (trimmed == kEncodings[i]) return i;
-    }
-    return 0;
 }
 
 std::string JoinPickerPath(std::string_view directory, std::string_view fileName) {

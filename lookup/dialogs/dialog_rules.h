@@ -1,7 +1,8 @@
 #pragma once
 // Decisions of the Dictionaries, Dictionary Path and Create Word List dialogs that need no
-// widgets: the word-list combo entries, the sample for the encoding guess, the picker's path rule,
-// the rules for a new word list's name and description, and the editor command.
+// widgets: the word-list combo entries, the picker's path rule, the rules for a new word
+// list's name and description, and the editor command (the encoding guess and names are
+// in lookup/dict_encoding.h, shared with mojiconv).
 
 #include <cstdint>
 #include <optional>
@@ -9,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "encoding/encoding.h"
+#include "lookup/dict_encoding.h"
 
 namespace mojikoro::lookup {
 
@@ -21,23 +22,6 @@ std::optional<std::string> WordListComboEntry(std::string_view fileName,
                                               std::string_view firstLine);
 // The first line of a file's text: up to the first CR or LF; nothing for an empty text.
 std::optional<std::string> FirstLine(std::string_view text);
-
-// The bytes of a dictionary file that the encoding guess reads: up to 300 bytes starting at
-// a position chosen by `fraction` (in [0, 1)), always inside the file.
-struct SampleRange {
-    std::int64_t offset = 0;  // from the file's first byte, 0-based
-    std::int64_t length = 0;  // 0: the file is too small to give a sample
-};
-SampleRange EncodingSampleRange(std::int64_t fileSize, double fraction);
-
-// The `optEnc` button (0 "shift-JIS", 1 "JIS", 2 "EUC", 3 "ASCII") for a classified sample.
-int EncodingButtonFor(encoding::EncodingKind kind);
-// The encoding guessed from a sample; an empty sample gives "ASCII" (button 3).
-int GuessEncodingButton(std::string_view sample);
-
-// The `Encoding` value that `optEnc`(index) stands for, and back (anything unknown: 0).
-std::string_view EncodingForButton(int index);
-int ButtonForEncoding(std::string_view encoding);
 
 // The picker's full path of `fileName` in `directory`: a root directory already ends in
 // the separator, so none is added after it.

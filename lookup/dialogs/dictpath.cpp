@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
@@ -12,6 +11,7 @@
 
 #include "lookup/dialogs/dialog_rules.h"
 #include "lookup/dialogs/widget_text.h"
+#include "lookup/dict_file.h"
 #include "platform/qt/form_layout.h"
 #include "platform/qt/qt_text.h"
 
@@ -158,20 +158,17 @@ void Dictpath::ClickOK() {
     const std::string path =
         JoinPickerPath(PathFromWidget(directory_), PathFromWidget(File1->currentItem()->text()));
 
-    QFile file(PathToWidget(path));
-    if (!file.open(QIODevice::ReadOnly)) {
-        messages_.ShowMessage("Could not read file " + path, platform::MessageIcon::Exclamation);
-        return;
-    }
-    const SampleRange range = EncodingSampleRange(file.size(), fraction_());
-    std::string sample;
-    if (range.length > 0 && file.seek(range.offset)) {
-        const QByteArray bytes = file.read(range.length);
-        sample.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    }
-    file.close();
-
-    handOver_(path, GuessEncodingButton(sample));
+    int button = 0;
+    {
+        const std::optional<DictFile> file = DictFile::Open(path);
+        if (!file) {
+            messages_.ShowMessage("Could not read file " + path,
+                                  platform::MessageIcon::Exclamation);
+            return;
+        }
+        button = GuessFileEncodingButton(*file, fraction_());
+    }  // closed before the slot takes the path
+    handOver_(path, button);
     close();
 }
 

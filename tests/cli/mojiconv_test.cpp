@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,6 +164,38 @@ INSTANTIATE_TEST_SUITE_P(
              "\x82",
              "Mojikoro  <<Shift-JIS/EUC>>\n"},
         Case{"DecodeAscii", {"decode"}, "plain", 0, "plain", "Mojikoro\n"},
+        // Text already in UTF-8 is left alone, whatever kind its high bytes make it.
+        Case{
+            "DecodeUtf8Japanese", {"decode"}, "a" + kUtf8 + "\n", 0, "a" + kUtf8 + "\n", "UTF-8\n"},
+        Case{"DecodeUtf8ThatLooksEuc", {"decode"}, "caf\xC3\xA9", 0, "caf\xC3\xA9", "UTF-8\n"},
+        Case{"DecodeUtf8ToSjis", {"decode", "--to", "sjis"}, kUtf8, 0, kSjis, "UTF-8\n"},
+        Case{"ClassifyUtf8KeepsItsKind", {"classify"}, "caf\xC3\xA9", 0, "5 Euc\n", ""},
+        // Not UTF-8 after all: a sequence cut off at the end, an overlong form, a surrogate.
+        Case{"DecodeCutUtf8AsSjis",
+             {"decode", "--to", "sjis"},
+             "\xE3\x81",
+             0,
+             "\xE3\x81",
+             "Mojikoro  <<Shift-JIS/EUC>>\n"},
+        Case{"DecodeOverlongAsEuc",
+             {"decode", "--to", "sjis"},
+             "\xC0\xAF",
+             0,
+             mojikoro::encoding::EucToShiftJis("\xC0\xAF"),
+             "Mojikoro  <<EUC>>\n"},
+        Case{"DecodeSurrogateAsSjis",
+             {"decode", "--to", "sjis"},
+             "\xED\xA0\x80",
+             0,
+             "\xED\xA0\x80",
+             "Mojikoro  <<Shift-JIS>>\n"},
+        // A JIS kanji-in makes it JIS, even beside UTF-8.
+        Case{"DecodeJisBesideUtf8",
+             {"decode", "--to", "sjis"},
+             kJis + kUtf8,
+             0,
+             mojikoro::encoding::JisToShiftJis(kJis + kUtf8),
+             "Mojikoro  <<Multiple>>\n"},
         Case{"DecodeWithoutRepair", {"decode"}, "$B$\"(J", 0, "$B$\"(J", "Mojikoro\n"},
         Case{"DecodeWithRepair",
              {"decode", "--add-escapes"},
@@ -229,12 +263,20 @@ struct UsageCase {
 
 class UsageErrorTest : public ::testing::TestWithParam<UsageCase> {};
 
-TEST_P(UsageErrorTest, UsageOnStandardErrorAndStatusTwo) {
-    const Result run = Mojiconv(GetParam().args);
+// One line that says what is wrong, and where the help is; not the whole usage.
+TEST_P(UsageErrorTest, OneLineAndWhereTheHelpIsWithStatusTwo) {
+    const std::vector<std::string>& args = GetParam().args;
+    const Result run = Mojiconv(args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err.rfind("mojiconv: ", 0), 0u) << run.err;
-    EXPECT_NE(run.err.find("Usage: mojiconv COMMAND"), std::string::npos) << run.err;
+    const std::string prefix =
+        !args.empty() && args[0] == "lookup" ? "mojiconv lookup: " : "mojiconv: ";
+    const std::string tryLine = "Try 'mojiconv --help'.\n";
+    ASSERT_GT(run.err.size(), prefix.size() + tryLine.size()) << run.err;
+    EXPECT_EQ(run.err.rfind(prefix, 0), 0u) << run.err;
+    EXPECT_TRUE(run.err.ends_with(tryLine)) << run.err;
+    const std::string first = run.err.substr(0, run.err.size() - tryLine.size());
+    EXPECT_EQ(first.find('\n'), first.size() - 1) << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -253,12 +295,16 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"MimeEncodeHeaderMissing", {"mime-encode", "--header"}},
                       UsageCase{"MimeEncodeHeaderTooLong",
                                 {"mime-encode", "--header", std::string(45, 'X')}},
-                      UsageCase{"MimeDecodeAddEscapes", {"mime-decode", "--add-escapes"}}),
+                      UsageCase{"MimeDecodeAddEscapes", {"mime-decode", "--add-escapes"}},
+                      UsageCase{"LookupUnknownOption", {"lookup", "--bogus", "x"}},
+                      UsageCase{"LookupWithoutPhrase", {"lookup"}},
+                      UsageCase{"LookupBadCount", {"lookup", "--max-hits", "-1", "x"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MojiconvHelpTest, HelpGoesToStandardOutput) {
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--help"}, std::vector<std::string>{"decode", "--help"}}) {
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"decode", "--help"},
+          std::vector<std::string>{"-h"}, std::vector<std::string>{"encode", "-h"}}) {
         const Result run = Mojiconv(args);
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out.rfind("Usage: mojiconv COMMAND", 0), 0u);
@@ -286,10 +332,92 @@ class MojiconvFileTest : public ::testing::Test {
     std::filesystem::path dir_;
 };
 
+// Every command the usage lists has its exit statuses in the manual page.
+TEST(MojiconvHelpTest, ManualPageGivesTheExitStatusOfEveryCommand) {
+    std::ifstream in(MOJICONV_MAN_PAGE);
+    const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto from = page.find(".SH EXIT STATUS");
+    ASSERT_NE(from, std::string::npos);
+    const std::string section = page.substr(from, page.find(".SH", from + 1) - from);
+    const Result help = Mojiconv({"--help"});
+    const auto commands = help.out.find("Commands:\n");
+    ASSERT_NE(commands, std::string::npos);
+    std::istringstream lines(help.out.substr(commands));
+    int listed = 0;
+    for (std::string line; std::getline(lines, line);) {
+        // A command line of the usage: two blanks and the command word.
+        if (line.size() < 3 || line.compare(0, 2, "  ") != 0 || line[2] < 'a' || line[2] > 'z')
+            continue;
+        std::string word = line.substr(2, line.find(' ', 2) - 2);
+        ++listed;
+        // The manual escapes "-" as "\-".
+        std::string escaped;
+        for (char c : word) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(section.find(escaped), std::string::npos) << word;
+    }
+    EXPECT_EQ(listed, 12);
+    EXPECT_NE(section.find("\\-\\-help"), std::string::npos);
+}
+
+TEST(MojiconvHelpTest, LookupHelpTheSameWithEitherSpelling) {
+    const Result longForm = Mojiconv({"lookup", "--help"});
+    const Result shortForm = Mojiconv({"lookup", "-h"});
+    EXPECT_EQ(shortForm.status, 0);
+    EXPECT_EQ(shortForm.out.rfind("Usage: mojiconv lookup", 0), 0u) << shortForm.out;
+    EXPECT_EQ(shortForm.out, longForm.out);
+}
+
 TEST_F(MojiconvFileTest, ReadsTheNamedFile) {
     const Result run = Mojiconv({"decode", Write("mail.jis", kJis)}, "ignored stdin");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, kUtf8);
+}
+
+// A file already in UTF-8 comes out byte for byte, however long.
+TEST_F(MojiconvFileTest, DecodeOfAUtf8FileWritesItUnchanged) {
+    std::string utf8;
+    while (utf8.size() < (std::size_t{3} << 20))
+        utf8 += "caf\xC3\xA9 " + kUtf8 + "\xE6\x97\xA5\r\n";
+    const Result run = Mojiconv({"decode", Write("utf8.txt", utf8)});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "UTF-8\n");
+    EXPECT_EQ(run.out.size(), utf8.size());
+    EXPECT_TRUE(run.out == utf8);
+}
+
+// Without a named encoding the dictionary's is guessed from a sample of the file, as the
+// Dictionary Path dialog does; a named one is taken in any case.
+TEST_F(MojiconvFileTest, LookupGuessesOrTakesTheDictionaryEncoding) {
+    namespace enc = mojikoro::encoding;
+    std::string sjis;
+    for (int i = 0; i < 60; ++i) sjis += platform::Utf8ToCp932("あ 亜\nかんじ 漢字\n");
+    sjis += platform::Utf8ToCp932("かな 仮名\n");
+    const std::string hit = "D1: かな 仮名";
+    struct Row {
+        const char* name;
+        std::string file;
+        const char* suffix;
+    };
+    const Row rows[] = {
+        {"guessed Shift_JIS", Write("sjis.dic", sjis), ""},
+        {"guessed EUC", Write("euc.dic", enc::ShiftJisToEuc(sjis)), ""},
+        {"guessed JIS", Write("jis.dic", enc::ShiftJisToJis(sjis)), ""},
+        {"euc", Write("euc2.dic", enc::ShiftJisToEuc(sjis)), ":euc"},
+        {"Jis", Write("jis2.dic", enc::ShiftJisToJis(sjis)), ":Jis"},
+        {"sjis", Write("sjis2.dic", sjis), ":sjis"},
+    };
+    for (const Row& r : rows) {
+        // The sample lies at a random place: every place must give the same guess.
+        for (int run = 0; run < 4; ++run) {
+            const Result result = Mojiconv({"lookup", "--dict", r.file + r.suffix, "かな"});
+            EXPECT_EQ(result.status, 0) << r.name << "\n" << result.err;
+            EXPECT_NE(result.out.find(hit), std::string::npos) << r.name << "\n" << result.out;
+        }
+    }
+    // A wrong name is not an encoding but part of the file name, which does not exist.
+    const Result wrong = Mojiconv({"lookup", "--dict", rows[1].file + ":latin1", "かな"});
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_NE(wrong.err.find(":latin1: cannot be read"), std::string::npos) << wrong.err;
 }
 
 TEST_F(MojiconvFileTest, EmptyFileGivesEmptyOutput) {

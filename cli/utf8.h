@@ -1,0 +1,22 @@
+#pragma once
+// Whether a text is already Unicode: decode leaves such a text alone rather than reading its
+// bytes as Shift_JIS or EUC.
+
+#include <string_view>
+
+#include "encoding/encoding.h"
+
+namespace mojikoro::cli {
+
+// Well-formed UTF-8: no stray continuation byte, no overlong form, no surrogate, nothing
+// past U+10FFFF, no sequence cut off at the end.
+bool IsUtf8(std::string_view text);
+
+// A text of `kind` that decode passes through as UTF-8: its only sign is high bytes (no
+// JIS kanji-in, which only a JIS text holds) and it is well-formed UTF-8. Shift_JIS or EUC
+// Japanese is that only by accident: EUC kana and most kanji begin with a byte that UTF-8
+// uses only inside a sequence, and Shift_JIS that reads as UTF-8 is the known mojibake of
+// UTF-8 read as Shift_JIS.
+bool DecodesAsUtf8(encoding::EncodingKind kind, std::string_view text);
+
+}  // namespace mojikoro::cli
