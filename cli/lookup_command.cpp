@@ -115,7 +115,8 @@ std::string ParseOptions(int argc, char** argv, Options& options) {
             options.hasWordList = true;
         } else if (arg == "--dict") {
             if (!args.TakeValue(value)) return "--dict needs a FILE";
-            if (options.dicts.size() == 9) return "at most nine dictionaries may be given";
+            if (options.dicts.size() == static_cast<std::size_t>(lookup::kDictionarySlotCount))
+                return "at most nine dictionaries may be given";
             options.dicts.push_back(ParseDict(value));
         } else if (arg == "--threshold") {
             const auto kb = args.TakeValue(value)

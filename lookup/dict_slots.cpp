@@ -9,6 +9,8 @@
 namespace mojikoro::lookup {
 namespace {
 
+namespace ini = platform::ini;
+
 bool IsShiftJisLead(unsigned char c) {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
@@ -28,8 +30,7 @@ std::string UpperCase(std::string_view text) {
 }
 
 void SelectDictionaries(platform::SettingsAccess& settings, const std::string& programDir) {
-    settings.SelectSettingsSection(kDictionariesSection,
-                                   programDir + std::string(kSettingsFileName));
+    settings.SelectSettingsSection(ini::kDictionaries, ini::SettingsPath(programDir));
 }
 
 }  // namespace
@@ -49,17 +50,10 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
            });
 }
 
-std::string SlotKey(int n, std::string_view suffix) {
-    std::string key = "Dictionary";
-    key += static_cast<char>('0' + n);
-    key += suffix;
-    return key;
-}
-
 LookupMenu UpdateLookupMenu(const LookupState& state) {
     LookupMenu menu;
     menu.WordlistCaption = "&Word List - " + state.WordListName;
-    for (int n = 1; n <= 9; ++n) {
+    for (int n = 1; n <= kDictionarySlotCount; ++n) {
         LookupMenuItem& item = menu.Extdict[static_cast<std::size_t>(n - 1)];
         const std::string path =
             UpperCase(TrimBlanks(platform::FileNameToCp932(state.Slot(n).Path)));
@@ -77,11 +71,11 @@ SlotLoadResult LoadDictionarySlots(LookupState& state, platform::SettingsAccess&
                                    const std::string& programDir) {
     SlotLoadResult result;
     SelectDictionaries(settings, programDir);
-    for (int n = 1; n <= 9; ++n) {
+    for (int n = 1; n <= kDictionarySlotCount; ++n) {
         DictSlot& slot = state.Slot(n);
-        slot.Path = settings.ReadSetting(SlotKey(n, " Path"), "");
-        slot.Description = settings.ReadSetting(SlotKey(n, " Description"), "");
-        slot.Encoding = settings.ReadSetting(SlotKey(n, " Encoding"), "");
+        slot.Path = ini::Read(settings, n, ini::kSlotPath);
+        slot.Description = ini::Read(settings, n, ini::kSlotDescription);
+        slot.Encoding = ini::Read(settings, n, ini::kSlotEncoding);
         slot.Delimiter.clear();
         if (!slot.Path.empty() && !RegularFileExists(slot.Path)) {
             result.Messages.push_back("Could not find file " +
@@ -94,18 +88,18 @@ SlotLoadResult LoadDictionarySlots(LookupState& state, platform::SettingsAccess&
     return result;
 }
 
-void CommitSlots(LookupState& state, const std::array<DictSlot, 9>& workSlots,
+void CommitSlots(LookupState& state, const std::array<DictSlot, kDictionarySlotCount>& workSlots,
                  platform::SettingsAccess& settings, const std::string& programDir) {
-    for (int n = 1; n <= 9; ++n) {
+    for (int n = 1; n <= kDictionarySlotCount; ++n) {
         const DictSlot& work = workSlots[static_cast<std::size_t>(n - 1)];
         state.Slot(n) = DictSlot{work.Path, work.Description, work.Encoding, {}};
     }
     SelectDictionaries(settings, programDir);
-    for (int n = 1; n <= 9; ++n) {
+    for (int n = 1; n <= kDictionarySlotCount; ++n) {
         const DictSlot& slot = state.Slot(n);
-        settings.WriteSetting(SlotKey(n, " Path"), slot.Path);
-        settings.WriteSetting(SlotKey(n, " Description"), slot.Description);
-        settings.WriteSetting(SlotKey(n, " Encoding"), slot.Encoding);
+        ini::Write(settings, n, ini::kSlotPath, slot.Path);
+        ini::Write(settings, n, ini::kSlotDescription, slot.Description);
+        ini::Write(settings, n, ini::kSlotEncoding, slot.Encoding);
     }
 }
 

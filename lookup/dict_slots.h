@@ -1,5 +1,5 @@
 #pragma once
-// The nine dictionary slots: their persistence in section "Dictionaries" of MOJIKORO.INI,
+// The dictionary slots: their persistence in section "Dictionaries" of the settings file,
 // the start-up check, the labels of the Lookup menu and the path shortening of the dialogs.
 //
 // Paths are the platform's: the directory separator is "/" (where the Windows program used
@@ -16,23 +16,16 @@
 
 namespace mojikoro::lookup {
 
-inline constexpr std::string_view kSettingsFileName = "MOJIKORO.INI";
-inline constexpr std::string_view kDictionariesSection = "Dictionaries";
-
-// "Dictionary" + n + suffix, e.g. SlotKey(4, " Path") == "Dictionary4 Path"; SlotKey(4, "")
-// is the check-mark key.
-std::string SlotKey(int n, std::string_view suffix);
-
 struct LookupMenuItem {
     bool Visible = false;
     std::string Caption;  // "&" + n + " " + upper-cased file name; empty when hidden
 };
 
-// What UpdateLookupMenu shows: the caption of Wordlist and the Extdict items 1 to 9
+// What UpdateLookupMenu shows: the caption of Wordlist and the Extdict items of every slot
 // (index n - 1). Check marks are not part of it: they stay as the user set them.
 struct LookupMenu {
     std::string WordlistCaption;  // "&Word List - " + WordListName
-    std::array<LookupMenuItem, 9> Extdict;
+    std::array<LookupMenuItem, kDictionarySlotCount> Extdict;
 };
 
 LookupMenu UpdateLookupMenu(const LookupState& state);
@@ -44,15 +37,16 @@ struct SlotLoadResult {
     LookupMenu Menu;
 };
 
-// LoadDictionarySlots: reads Path, Description and Encoding of the nine slots from the
+// LoadDictionarySlots: reads Path, Description and Encoding of every slot from the
 // settings file in programDir (ending in "/"), empties every Delimiter, empties the slots
 // whose file is missing, and returns the messages and the menu to apply.
 SlotLoadResult LoadDictionarySlots(LookupState& state, platform::SettingsAccess& settings,
                                    const std::string& programDir);
 
 // CommitSlots: copies Path, Description and Encoding of the working slots into
-// state.DictSlots (Delimiter emptied) and writes the 27 keys to the settings file.
-void CommitSlots(LookupState& state, const std::array<DictSlot, 9>& workSlots,
+// state.DictSlots (Delimiter emptied) and writes their three keys per slot to the settings
+// file.
+void CommitSlots(LookupState& state, const std::array<DictSlot, kDictionarySlotCount>& workSlots,
                  platform::SettingsAccess& settings, const std::string& programDir);
 
 // ShortenPath: the trimmed path when it has at most max bytes, else its first 3 bytes +

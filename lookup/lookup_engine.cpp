@@ -322,9 +322,9 @@ LookupResult LookupPhrase(LookupState& state, std::string_view windowText,
                           const YieldHook& yield) {
     state.HitCount = 0;
     state.LastPhrase = std::string(windowText);
-    std::array<bool, 9> selected{};
+    std::array<bool, kDictionarySlotCount> selected{};
     bool anyDictionary = false;
-    for (int n = 1; n <= 9; ++n) {
+    for (int n = 1; n <= kDictionarySlotCount; ++n) {
         const auto i = static_cast<std::size_t>(n - 1);
         selected[i] = selection.Extdict[i] && !TrimBlanks(state.Slot(n).Path).empty();
         anyDictionary = anyDictionary || selected[i];
@@ -347,7 +347,7 @@ LookupResult LookupPhrase(LookupState& state, std::string_view windowText,
         text = std::move(words.Text);
         result.Beep = words.Beep;
     }
-    for (int n = 1; n <= 9; ++n) {
+    for (int n = 1; n <= kDictionarySlotCount; ++n) {
         if (selected[static_cast<std::size_t>(n - 1)])
             SearchDictionary(state, phrase, n, text, yield);
     }

@@ -31,7 +31,7 @@ using YieldHook = std::function<void()>;
 // its slot has a path.
 struct LookupSelection {
     bool WordList = false;
-    std::array<bool, 9> Extdict{};
+    std::array<bool, kDictionarySlotCount> Extdict{};
 };
 
 struct LookupResult {

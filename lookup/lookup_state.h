@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/settings_schema.h"
+
 namespace mojikoro::lookup {
+
+using platform::ini::kDictionarySlotCount;
 
 struct DictSlot {
     std::string Path;         // empty: slot not registered
@@ -19,10 +23,10 @@ struct LookupState {
     std::int16_t HitCount = 0;
     std::int16_t MaxHits = 50;
     std::int32_t DictThreshold = 200;  // kilobytes
-    std::string WordListName = "MOJIKORO.LST";
-    std::array<DictSlot, 9> DictSlots;
+    std::string WordListName{platform::ini::kDefaultWordListName};
+    std::array<DictSlot, kDictionarySlotCount> DictSlots;
 
-    // Slots are numbered 1 to 9.
+    // Slots are numbered 1 to kDictionarySlotCount.
     DictSlot& Slot(int n) { return DictSlots.at(static_cast<std::size_t>(n - 1)); }
     const DictSlot& Slot(int n) const { return DictSlots.at(static_cast<std::size_t>(n - 1)); }
 };

@@ -11,7 +11,7 @@
 namespace mojikoro::lookup {
 
 inline constexpr std::string_view kWordListHeader = "Mojikoro Word List:";
-inline constexpr std::string_view kDefaultWordListName = "MOJIKORO.LST";
+using platform::ini::kDefaultWordListName;
 inline constexpr std::string_view kWordListUpdated = "Word List Updated";
 
 struct WordListSearch {

@@ -159,7 +159,7 @@ class JClip final : public QMainWindow {
     QAction* Editstorstr = nullptr;
     QAction* Addstorstr = nullptr;
     QAction* Dummy3 = nullptr;
-    ControlArray<QAction, 9> Storedstr;
+    ControlArray<QAction, kStoredStringCount> Storedstr;
 
     QMenu* Options = nullptr;
     QAction* ESCadd = nullptr;
@@ -177,7 +177,7 @@ class JClip final : public QMainWindow {
     QAction* Lookup = nullptr;
     QAction* Dummy5 = nullptr;
     QAction* Wordlist = nullptr;
-    ControlArray<QAction, 9> Extdict;
+    ControlArray<QAction, lookup::kDictionarySlotCount> Extdict;
 
     QAction* Growshrink = nullptr;
 

@@ -8,12 +8,6 @@
 #include "platform/qt/input_method.h"
 
 namespace mojikoro::mainwin {
-namespace {
-
-constexpr int kImeOn = 1;
-constexpr int kImeOff = 2;
-
-}  // namespace
 
 void JClip::CopyOut(std::string_view text) {
     PutClipboardText(text);
@@ -42,7 +36,8 @@ void JClip::RestoreHistoryEntry(int n) {
 void JClip::InputCommand() {
     ShowText("");
     ShowDesignCaption();
-    if (ClrtextJ->isVisible()) platform::qt::SetInputMethod(services_.ime, kImeOff);
+    if (ClrtextJ->isVisible())
+        platform::qt::SetInputMethod(services_.ime, platform::qt::ImeMode::Off);
     grow_.WindowCleared(*Frame());
     MirrorGrowState();
 }
@@ -53,7 +48,7 @@ void JClip::NyuuryokuCommand() {
     ShowText("");
     SetText1SystemFont();
     ShowDesignCaption();
-    platform::qt::SetInputMethod(services_.ime, kImeOn);
+    platform::qt::SetInputMethod(services_.ime, platform::qt::ImeMode::On);
     grow_.WindowCleared(*Frame());
     MirrorGrowState();
 }

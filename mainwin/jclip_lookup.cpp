@@ -43,7 +43,8 @@ void JClip::LookupPhraseCommand() {
     platform::qt::SetWaitPointer();
     LookupPhrase();
     ReassertTopmost();
-    if (options_->AutoFepOff()) platform::qt::SetInputMethod(services_.ime, 2);
+    if (options_->AutoFepOff())
+        platform::qt::SetInputMethod(services_.ime, platform::qt::ImeMode::Off);
     if (lookup_.HitCount == 0) {
         services_.beeper.Beep();
         platform::qt::SetDefaultPointer();

@@ -14,13 +14,14 @@
 
 namespace mojikoro::mainwin {
 
-std::string JClip::IniPath() const { return state_.ProgramDir + std::string(kSettingsFileName); }
+std::string JClip::IniPath() const { return platform::ini::SettingsPath(state_.ProgramDir); }
 
 void JClip::Load() {
     // 1. ProgramDir was resolved before the window was made (--dir, portable, XDG).
     // 2., 3. The default settings file and word list when missing.
     if (!platform::FileExists(IniPath())) WriteDefaultSettings(IniPath());
-    if (!platform::FileExists(state_.ProgramDir + std::string(kDefaultWordListName))) {
+    if (!platform::FileExists(state_.ProgramDir +
+                              std::string(platform::ini::kDefaultWordListName))) {
         CreateDefaultWordList();
     }
     // 4.

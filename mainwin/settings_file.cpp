@@ -10,16 +10,15 @@
 namespace mojikoro::mainwin {
 namespace {
 
+namespace ini = platform::ini;
+using ini::BoolText;
+using ini::OnOnlyIfTrue;
+using ini::OnUnlessFalse;
+
 constexpr std::array<std::string_view, 4> kCornerNames = {"bottom right", "top right",
                                                           "bottom left", "top left"};
 
-std::string DictionaryKey(int n) { return "Dictionary" + std::to_string(n); }
-
 }  // namespace
-
-bool OnUnlessFalse(std::string_view value) { return value != "False"; }
-bool OnOnlyIfTrue(std::string_view value) { return value == "True"; }
-std::string_view BoolText(bool on) { return on ? "True" : "False"; }
 
 int CornerFromName(std::string_view name) {
     const auto it = std::find(kCornerNames.begin(), kCornerNames.end(), name);
@@ -37,32 +36,16 @@ int TwipsFromSetting(std::string_view value) {
 
 std::string DefaultSettingsText() {
     std::string text;
-    const auto line = [&text](std::string_view s) {
-        text += s;
-        text += "\r\n";
+    const auto line = [&text](std::string_view name, std::string_view value) {
+        text.append(name).append("=").append(value).append("\r\n");
     };
-    line("[Preferences]");
-    line("Window height=1400");
-    line("Window width=4800");
-    line("Add ESC chars=False");
-    line("Always on top=False");
-    line("Window position=bottom right");
-    line("Auto lookup=False");
-    line("AutoFEPoff=False");
-    line("AutoGrow=False");
-    line("Systemwide hotkey=None");
-    line("");
-    line("[Dictionaries]");
-    line("Dictionary size threshold=200");
-    line("Maximum hits=50");
-    line("Word list name=MOJIKORO.LST");
-    line("Word list=True");
-    for (int n = 1; n <= 9; ++n) {
-        const std::string key = DictionaryKey(n);
-        line(key + "=False");
-        line(key + " Path=");
-        line(key + " Description=");
-        line(key + " Encoding=");
+    text.append("[").append(ini::kPreferences).append("]\r\n");
+    for (const ini::Key* key : ini::kPreferencesKeys) line(key->name, key->initial);
+    text.append("\r\n[").append(ini::kDictionaries).append("]\r\n");
+    for (const ini::Key* key : ini::kDictionariesKeys) line(key->name, key->initial);
+    for (int n = 1; n <= ini::kDictionarySlotCount; ++n) {
+        for (const ini::SlotKey* key : ini::kSlotKeys)
+            line(ini::SlotKeyName(n, *key), key->initial);
     }
     return text;
 }
@@ -72,13 +55,13 @@ bool WriteDefaultSettings(const std::string& path) {
 }
 
 Preferences ReadPreferencesSection(platform::SettingsAccess& settings, const std::string& iniPath) {
-    settings.SelectSettingsSection("Preferences", iniPath);
-    const std::string addEsc = settings.ReadSetting("Add ESC chars", "False");
-    const std::string onTop = settings.ReadSetting("Always on top", "False");
-    const std::string position = settings.ReadSetting("Window position", "bottom right");
-    const std::string height = settings.ReadSetting("Window height", "1920");
-    const std::string width = settings.ReadSetting("Window width", "6240");
-    const std::string autoLookup = settings.ReadSetting("Auto lookup", "False");
+    settings.SelectSettingsSection(ini::kPreferences, iniPath);
+    const std::string addEsc = ini::Read(settings, ini::kAddEscChars);
+    const std::string onTop = ini::Read(settings, ini::kAlwaysOnTop);
+    const std::string position = ini::Read(settings, ini::kWindowPosition);
+    const std::string height = ini::Read(settings, ini::kWindowHeight);
+    const std::string width = ini::Read(settings, ini::kWindowWidth);
+    const std::string autoLookup = ini::Read(settings, ini::kAutoLookup);
 
     Preferences prefs;
     prefs.AddEscapes = OnUnlessFalse(addEsc);
@@ -94,36 +77,36 @@ void ReadDictionariesSection(platform::SettingsAccess& settings, const std::stri
                              const std::string& programDir, lookup::LookupState& lookup,
                              Preferences& prefs,
                              const std::function<void(const std::string& message)>& warn) {
-    settings.SelectSettingsSection("Dictionaries", iniPath);
-    lookup.WordListName = settings.ReadSetting("Word list name", kDefaultWordListName);
+    settings.SelectSettingsSection(ini::kDictionaries, iniPath);
+    lookup.WordListName = ini::Read(settings, ini::kWordListName);
     if (const auto message = lookup::StartupWordList(lookup, programDir)) warn(*message);
-    prefs.WordList = OnOnlyIfTrue(settings.ReadSetting("Word list", "True"));
+    prefs.WordList = OnOnlyIfTrue(ini::Read(settings, ini::kWordList));
     // The Other Options dialog's limits, so a hand-edited value means the same in both.
     lookup.DictThreshold =
-        options::DictThresholdFromText(settings.ReadSetting("Dictionary size threshold", "200"));
-    lookup.MaxHits = options::MaxHitsFromText(settings.ReadSetting("Maximum hits", "50"));
-    for (int n = 1; n <= 9; ++n) {
+        options::DictThresholdFromText(ini::Read(settings, ini::kDictionarySizeThreshold));
+    lookup.MaxHits = options::MaxHitsFromText(ini::Read(settings, ini::kMaximumHits));
+    for (int n = 1; n <= ini::kDictionarySlotCount; ++n) {
         prefs.Dictionaries[static_cast<std::size_t>(n - 1)] =
-            OnOnlyIfTrue(settings.ReadSetting(DictionaryKey(n), "False"));
+            OnOnlyIfTrue(ini::Read(settings, n, ini::kSlotOn));
     }
 }
 
 void WritePreferences(platform::SettingsAccess& settings, const std::string& iniPath,
                       const Preferences& prefs, std::string_view wordListName) {
-    settings.SelectSettingsSection("Preferences", iniPath);
-    settings.WriteSetting("Window height", platform::Str(prefs.HeightTwips));
-    settings.WriteSetting("Window width", platform::Str(prefs.WidthTwips));
-    settings.WriteSetting("Window position", CornerName(prefs.Corner));
-    settings.WriteSetting("Add ESC chars", BoolText(prefs.AddEscapes));
-    settings.WriteSetting("Always on top", BoolText(prefs.OnTop));
-    settings.WriteSetting("Auto lookup", BoolText(prefs.AutoLookup));
+    settings.SelectSettingsSection(ini::kPreferences, iniPath);
+    ini::Write(settings, ini::kWindowHeight, platform::Str(prefs.HeightTwips));
+    ini::Write(settings, ini::kWindowWidth, platform::Str(prefs.WidthTwips));
+    ini::Write(settings, ini::kWindowPosition, CornerName(prefs.Corner));
+    ini::Write(settings, ini::kAddEscChars, BoolText(prefs.AddEscapes));
+    ini::Write(settings, ini::kAlwaysOnTop, BoolText(prefs.OnTop));
+    ini::Write(settings, ini::kAutoLookup, BoolText(prefs.AutoLookup));
 
-    settings.SelectSettingsSection("Dictionaries", iniPath);
-    settings.WriteSetting("Word list", BoolText(prefs.WordList));
-    settings.WriteSetting("Word list name", wordListName);
-    for (int n = 1; n <= 9; ++n) {
-        settings.WriteSetting(DictionaryKey(n),
-                              BoolText(prefs.Dictionaries[static_cast<std::size_t>(n - 1)]));
+    settings.SelectSettingsSection(ini::kDictionaries, iniPath);
+    ini::Write(settings, ini::kWordList, BoolText(prefs.WordList));
+    ini::Write(settings, ini::kWordListName, wordListName);
+    for (int n = 1; n <= ini::kDictionarySlotCount; ++n) {
+        ini::Write(settings, n, ini::kSlotOn,
+                   BoolText(prefs.Dictionaries[static_cast<std::size_t>(n - 1)]));
     }
 }
 

@@ -11,16 +11,9 @@
 
 #include "lookup/lookup_state.h"
 #include "platform/settings.h"
+#include "platform/settings_schema.h"
 
 namespace mojikoro::mainwin {
-
-inline constexpr std::string_view kSettingsFileName = "MOJIKORO.INI";
-inline constexpr std::string_view kDefaultWordListName = "MOJIKORO.LST";
-
-// Settings booleans: "True" and "False", compared exactly, case included.
-bool OnUnlessFalse(std::string_view value);
-bool OnOnlyIfTrue(std::string_view value);
-std::string_view BoolText(bool on);
 
 // "bottom right" 1, "top right" 2, "bottom left" 3, "top left" 4, any other text 1.
 int CornerFromName(std::string_view name);
@@ -31,7 +24,8 @@ std::string_view CornerName(int corner);
 // held within 0..32767 so that a hand-edited value can neither go negative nor overflow.
 int TwipsFromSetting(std::string_view value);
 
-// The bytes of the default settings file, lines ended by CR LF.
+// The bytes of the default settings file, lines ended by CR LF: every section's keys with
+// their initial values, in the schema's order.
 std::string DefaultSettingsText();
 // Writes the default file at path (replacing any file there). True on success.
 bool WriteDefaultSettings(const std::string& path);
@@ -45,7 +39,7 @@ struct Preferences {
     bool OnTop = false;
     bool AutoLookup = false;
     bool WordList = true;
-    std::array<bool, 9> Dictionaries{};  // slot n at index n - 1
+    std::array<bool, platform::ini::kDictionarySlotCount> Dictionaries{};  // slot n at index n - 1
 };
 
 // Selects "Preferences" and reads its keys in start-up order, with their read defaults.
@@ -61,7 +55,7 @@ void ReadDictionariesSection(platform::SettingsAccess& settings, const std::stri
                              const std::function<void(const std::string& message)>& warn);
 
 // The writes of SavePreferences: "Preferences" (size, corner, Add ESCs, on top, auto lookup),
-// then "Dictionaries" (word list, its name, the nine slots), in that order.
+// then "Dictionaries" (word list, its name, the slots' check marks), in that order.
 void WritePreferences(platform::SettingsAccess& settings, const std::string& iniPath,
                       const Preferences& prefs, std::string_view wordListName);
 

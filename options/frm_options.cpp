@@ -17,6 +17,7 @@
 namespace mojikoro::options {
 namespace {
 
+namespace ini = platform::ini;
 using platform::qt::FromSjis;
 using platform::qt::ToSjis;
 
@@ -139,13 +140,13 @@ void frmOptions::SetHotkeyText(const QString& text) {
 
 void frmOptions::LoadOptions() {
     platform::SettingsAccess& s = context_.Settings;
-    s.SelectSettingsSection("Preferences", IniPath());
-    const std::string fepOff = s.ReadSetting("AutoFEPoff", "False");
-    if (chkFEPoff->isEnabled()) chkFEPoff->setChecked(fepOff == "True");
-    chkAutogrow->setChecked(s.ReadSetting("AutoGrow", "False") == "True");
-    const std::string hotkey = s.ReadSetting("Systemwide hotkey", "None");
+    s.SelectSettingsSection(ini::kPreferences, IniPath());
+    const std::string fepOff = ini::Read(s, ini::kAutoFepOff);
+    if (chkFEPoff->isEnabled()) chkFEPoff->setChecked(ini::OnOnlyIfTrue(fepOff));
+    chkAutogrow->setChecked(ini::OnOnlyIfTrue(ini::Read(s, ini::kAutoGrow)));
+    const std::string hotkey = ini::Read(s, ini::kSystemwideHotkey);
     // An empty value names no key: the same as "None".
-    if (hotkey == "None" || hotkey.empty()) {
+    if (hotkey == ini::kNoHotkey || hotkey.empty()) {
         chkHotkeys->setChecked(false);
     } else {
         chkHotkeys->setChecked(true);
@@ -156,15 +157,15 @@ void frmOptions::LoadOptions() {
 
 void frmOptions::SaveOptions() {
     platform::SettingsAccess& s = context_.Settings;
-    s.SelectSettingsSection("Dictionaries", IniPath());
-    s.WriteSetting("Dictionary size threshold", platform::Str(context_.Lookup.DictThreshold));
-    s.WriteSetting("Maximum hits", std::to_string(context_.Lookup.MaxHits));
-    s.SelectSettingsSection("Preferences", IniPath());
+    s.SelectSettingsSection(ini::kDictionaries, IniPath());
+    ini::Write(s, ini::kDictionarySizeThreshold, platform::Str(context_.Lookup.DictThreshold));
+    ini::Write(s, ini::kMaximumHits, std::to_string(context_.Lookup.MaxHits));
+    s.SelectSettingsSection(ini::kPreferences, IniPath());
     if (chkFEPoff->isEnabled())
-        s.WriteSetting("AutoFEPoff", chkFEPoff->isChecked() ? "True" : "False");
-    s.WriteSetting("AutoGrow", chkAutogrow->isChecked() ? "True" : "False");
-    s.WriteSetting("Systemwide hotkey",
-                   chkHotkeys->isChecked() ? ToSjis(txtHotkey->text()) : std::string("None"));
+        ini::Write(s, ini::kAutoFepOff, ini::BoolText(chkFEPoff->isChecked()));
+    ini::Write(s, ini::kAutoGrow, ini::BoolText(chkAutogrow->isChecked()));
+    ini::Write(s, ini::kSystemwideHotkey,
+               chkHotkeys->isChecked() ? ToSjis(txtHotkey->text()) : std::string(ini::kNoHotkey));
 }
 
 void frmOptions::RegisterHotkey() {

@@ -13,6 +13,7 @@
 #include "options/hotkey_library.h"
 #include "platform/services.h"
 #include "platform/settings.h"
+#include "platform/settings_schema.h"
 
 class QCheckBox;
 class QLabel;
@@ -74,7 +75,7 @@ class frmOptions final : public QDialog {
     void ClickOK();
     void ClickHotkeys();
     void SetHotkeyText(const QString& text);
-    std::string IniPath() const { return context_.ProgramDir + "MOJIKORO.INI"; }
+    std::string IniPath() const { return platform::ini::SettingsPath(context_.ProgramDir); }
 
     OptionsContext context_;
     bool registeredInRun_ = false;

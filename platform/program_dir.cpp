@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/settings_schema.h"
+
 namespace mojikoro::platform {
 namespace {
 
 namespace fs = std::filesystem;
+namespace ini = platform::ini;
 
 std::optional<std::string> Env(const char* name) {
     const char* value = std::getenv(name);
@@ -81,7 +84,7 @@ ProgramDirResult ResolveProgramDir(const std::optional<std::string>& dirArgument
         std::error_code ec;
         const bool writable = environment.writable ? environment.writable(exeDir.string())
                                                    : ::access(exeDir.c_str(), W_OK) == 0;
-        if (fs::is_regular_file(exeDir / "MOJIKORO.INI", ec) && writable) {
+        if (fs::is_regular_file(exeDir / ini::kFileName, ec) && writable) {
             return Prepare(exeDir);
         }
     }

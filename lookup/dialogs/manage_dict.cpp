@@ -86,7 +86,7 @@ void ManageDict::CreateControls() {
     frmDicts = new QGroupBox("Dictionary #", this);
     frmDicts->setObjectName("frmDicts");
     PlaceTwips(frmDicts, 120, 120, 2655, 1455);
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < kDictionarySlotCount; ++i) {
         const QString caption = QStringLiteral("#%1").arg(i + 1);
         optDict[i] = OptionButton(frmDicts, "optDict", i, caption.toLatin1().constData());
         PlaceTwips(optDict[i], 120 + 840 * (i / 3), 360 + 360 * (i % 3), 735, 255);
@@ -160,14 +160,14 @@ void ManageDict::CreateControls() {
 }
 
 void ManageDict::CopySlotsToWork() {
-    for (int n = 1; n <= 9; ++n) {
+    for (int n = 1; n <= kDictionarySlotCount; ++n) {
         const DictSlot& slot = context_.state.Slot(n);
         Work(n) = DictSlot{slot.Path, slot.Description, slot.Encoding, {}};
     }
 }
 
 void ManageDict::FindSelectedSlot() {
-    for (int n = 1; n <= 9; ++n) {
+    for (int n = 1; n <= kDictionarySlotCount; ++n) {
         if (optDict[n - 1]->isChecked()) {
             SelectedSlot = n;
             return;

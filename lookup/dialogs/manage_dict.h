@@ -33,7 +33,7 @@ class ManageDict final : public FixedDialog {
     ManageDict(DialogContext context, QWidget* parent);
 
     // Dialog state.
-    std::array<DictSlot, 9> WorkSlots;  // Path, Description, Encoding
+    std::array<DictSlot, kDictionarySlotCount> WorkSlots;  // Path, Description, Encoding
     int SelectedSlot = 1;
     std::string WorkListName;
     bool SuppressListSave = false;
@@ -69,7 +69,8 @@ class ManageDict final : public FixedDialog {
     QPointer<fmrAddlist> Creator;
 
     QGroupBox* frmDicts;
-    std::array<QRadioButton*, 9> optDict;  // objectNames "optDict_0" .. "optDict_8"
+    std::array<QRadioButton*, kDictionarySlotCount>
+        optDict;  // objectNames "optDict_0" .. "optDict_8"
     QLabel* Label1;
     QLabel* lblPath;
     QPushButton* cmdSet;

@@ -40,8 +40,8 @@ void SendImeRequest(InputMethodService& ime, ImeFunction function, int wParam,
     }
 }
 
-void SetInputMethod(InputMethodService& ime, int mode, const std::function<void()>& yieldOnce) {
-    SendImeRequest(ime, ImeFunction::SetOpen, mode == 1 ? 1 : 0, yieldOnce);
+void SetInputMethod(InputMethodService& ime, ImeMode mode, const std::function<void()>& yieldOnce) {
+    SendImeRequest(ime, ImeFunction::SetOpen, mode == ImeMode::On ? 1 : 0, yieldOnce);
 }
 
 Fcitx5InputMethod::Fcitx5InputMethod(QDBusConnection bus, int timeoutMs)

@@ -24,8 +24,9 @@ void LetPendingMessagesRun();
 void SendImeRequest(InputMethodService& ime, ImeFunction function, int wParam,
                     const std::function<void()>& yieldOnce);
 
-// Mode 1 opens the input method, any other mode (2) closes it.
-void SetInputMethod(InputMethodService& ime, int mode,
+// The modes of SetInputMethod, numbered as the design numbers them.
+enum class ImeMode { On = 1, Off = 2 };
+void SetInputMethod(InputMethodService& ime, ImeMode mode,
                     const std::function<void()>& yieldOnce = LetPendingMessagesRun);
 
 class NoInputMethod final : public InputMethodService {

@@ -21,9 +21,9 @@ int main(int argc, char** argv) {
     const auto ime = mojikoro::platform::qt::CreateInputMethodService();
     return RunProbeCommands(app, window, [&](const std::string& command) {
         if (command.starts_with("open")) {
-            mojikoro::platform::qt::SetInputMethod(*ime, 1);
+            mojikoro::platform::qt::SetInputMethod(*ime, mojikoro::platform::qt::ImeMode::On);
         } else if (command.starts_with("close")) {
-            mojikoro::platform::qt::SetInputMethod(*ime, 2);
+            mojikoro::platform::qt::SetInputMethod(*ime, mojikoro::platform::qt::ImeMode::Off);
         } else if (!command.starts_with("state")) {
             return false;
         }

@@ -132,10 +132,5 @@ TEST_F(SlotsTest, CommitWritesEveryKeyAndEmptiesTheCache) {
     EXPECT_EQ(loaded.Slot(9).Encoding, "ASCII");
 }
 
-TEST(SlotKeyTest, DigitWithoutBlank) {
-    EXPECT_EQ(SlotKey(1, " Path"), "Dictionary1 Path");
-    EXPECT_EQ(SlotKey(9, ""), "Dictionary9");
-}
-
 }  // namespace
 }  // namespace mojikoro::lookup

@@ -13,6 +13,9 @@
 namespace mojikoro::mainwin {
 namespace {
 
+using platform::ini::OnOnlyIfTrue;
+using platform::ini::OnUnlessFalse;
+
 TEST(DefaultSettings, IsExactlyTheDefaultText) {
     std::string expected =
         "[Preferences]\r\nWindow height=1400\r\nWindow width=4800\r\nAdd ESC chars=False\r\n"

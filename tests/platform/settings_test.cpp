@@ -4,6 +4,7 @@
 
 #include "platform/atomic_file.h"
 #include "platform/basic_text.h"
+#include "platform/settings_schema.h"
 #include "tests/platform/temp_dir.h"
 
 namespace mojikoro::platform {
@@ -65,6 +66,11 @@ TEST_F(Settings, WriteFailureGivesZero) {
     settings.SelectSettingsSection("Preferences", path);
     EXPECT_EQ(settings.WriteSetting("k", "v"), 0);
     EXPECT_EQ(settings.WriteSetting("bad\nkey", "v"), 0);
+}
+
+TEST(SlotKeyNameTest, DigitWithoutBlank) {
+    EXPECT_EQ(ini::SlotKeyName(1, ini::kSlotPath), "Dictionary1 Path");
+    EXPECT_EQ(ini::SlotKeyName(9, ini::kSlotOn), "Dictionary9");
 }
 
 }  // namespace

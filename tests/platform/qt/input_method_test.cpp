@@ -31,14 +31,14 @@ class ImeRequestTest : public ::testing::Test {
 };
 
 TEST_F(ImeRequestTest, ModeOneOpensAfterLettingMessagesRun) {
-    SetInputMethod(ime, 1, RecordingYield());
+    SetInputMethod(ime, ImeMode::On, RecordingYield());
     EXPECT_EQ(ime.calls, (std::vector<std::string>{"yield", "open"}));
     EXPECT_TRUE(ime.open);
 }
 
 TEST_F(ImeRequestTest, ModeTwoClosesAfterLettingMessagesRun) {
     ime.open = true;
-    SetInputMethod(ime, 2, RecordingYield());
+    SetInputMethod(ime, ImeMode::Off, RecordingYield());
     EXPECT_EQ(ime.calls, (std::vector<std::string>{"yield", "close"}));
     EXPECT_FALSE(ime.open);
 }
@@ -61,8 +61,8 @@ TEST(LetPendingMessagesRunTest, RunsWhatIsWaiting) {
 
 TEST(NoInputMethodTest, DoesNothingAndAnswersNothing) {
     NoInputMethod ime;
-    SetInputMethod(ime, 1, [] {});
-    SetInputMethod(ime, 2, [] {});
+    SetInputMethod(ime, ImeMode::On, [] {});
+    SetInputMethod(ime, ImeMode::Off, [] {});
     EXPECT_EQ(ime.IsOpen(), std::nullopt);
 }
 
@@ -149,10 +149,10 @@ class Fcitx5BackendTest : public ::testing::Test {
 TEST_F(Fcitx5BackendTest, OpensAndClosesThroughTheController) {
     FakeController& fcitx = StartFcitx5();
     EXPECT_EQ(ime.IsOpen(), false);
-    SetInputMethod(ime, 1, [] {});
+    SetInputMethod(ime, ImeMode::On, [] {});
     EXPECT_EQ(fcitx.activations, 1);
     EXPECT_EQ(ime.IsOpen(), true);
-    SetInputMethod(ime, 2, [] {});
+    SetInputMethod(ime, ImeMode::Off, [] {});
     EXPECT_EQ(fcitx.deactivations, 1);
     EXPECT_EQ(ime.IsOpen(), false);
 }
