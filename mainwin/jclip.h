@@ -22,6 +22,7 @@
 
 #include "encoding/encoding.h"
 #include "help/help_state.h"
+#include "lookup/dialogs/dialog_context.h"
 #include "lookup/dict_slots.h"
 #include "lookup/lookup_state.h"
 #include "mainwin/clipboard_watch.h"
@@ -270,6 +271,8 @@ class JClip final : public QMainWindow {
     void LookupWithEngine();
     void AddToWordListCommand();
     void ManageDictionariesCommand();
+    // What the lookup dialogs and the slot loading get from the window.
+    lookup::DialogContext DictionaryContext();
     void ApplyLookupMenu(const lookup::LookupMenu& menu);
 
     // The Stored menu (jclip_stored.cpp).

@@ -68,14 +68,19 @@ void JClip::AddToWordListCommand() {
     ReassertTopmost();
 }
 
-void JClip::ManageDictionariesCommand() {
+lookup::DialogContext JClip::DictionaryContext() {
     if (!launcher_) launcher_ = std::make_unique<lookup::QtProgramLauncher>();
-    lookup::RunManageDictionaries(
-        manageDict_,
-        lookup::DialogContext{lookup_, settings_, state_.ProgramDir, services_.messages,
-                              services_.beeper, *launcher_,
-                              [this] { ApplyLookupMenu(lookup::UpdateLookupMenu(lookup_)); }},
-        this);
+    return {lookup_,
+            settings_,
+            state_.ProgramDir,
+            services_.messages,
+            services_.beeper,
+            *launcher_,
+            [this] { ApplyLookupMenu(lookup::UpdateLookupMenu(lookup_)); }};
+}
+
+void JClip::ManageDictionariesCommand() {
+    lookup::RunManageDictionaries(manageDict_, DictionaryContext(), this);
 }
 
 }  // namespace mojikoro::mainwin

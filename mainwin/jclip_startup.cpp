@@ -110,14 +110,7 @@ void JClip::EndProgram() {
 
 void JClip::CreateDefaultWordList() { lookup::CreateDefaultWordList(state_.ProgramDir); }
 
-void JClip::LoadDictionarySlots() {
-    const lookup::SlotLoadResult loaded =
-        lookup::LoadDictionarySlots(lookup_, settings_, state_.ProgramDir);
-    for (const std::string& message : loaded.Messages) {
-        services_.messages.ShowMessage(message, platform::MessageIcon::Exclamation, "Mojikoro");
-    }
-    ApplyLookupMenu(loaded.Menu);
-}
+void JClip::LoadDictionarySlots() { lookup::ReloadDictionarySlots(DictionaryContext()); }
 
 void JClip::ApplyLookupMenu(const lookup::LookupMenu& menu) {
     Wordlist->setText(platform::qt::FromSjis(menu.WordlistCaption));

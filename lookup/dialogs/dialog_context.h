@@ -39,4 +39,8 @@ struct DialogContext {
     std::function<double()> randomFraction = {};
 };
 
+// The dictionary slots read again from the settings file: a message for each missing file,
+// then the Lookup menu re-captioned. Start-up and the Dictionaries command both run it.
+void ReloadDictionarySlots(const DialogContext& context);
+
 }  // namespace mojikoro::lookup

@@ -362,12 +362,7 @@ ManageDict* RunManageDictionaries(QPointer<ManageDict>& open, const DialogContex
                                   QWidget* parent) {
     if (open == nullptr) open = new ManageDict(context, parent);
     platform::qt::ShowModeless(*open);
-    const SlotLoadResult loaded =
-        LoadDictionarySlots(context.state, context.settings, context.programDir);
-    for (const std::string& message : loaded.Messages) {
-        context.messages.ShowMessage(message, platform::MessageIcon::Exclamation);
-    }
-    if (context.updateLookupMenu) context.updateLookupMenu();
+    ReloadDictionarySlots(context);
     return open;
 }
 

@@ -1,0 +1,16 @@
+#include "lookup/dialogs/dialog_context.h"
+
+#include "lookup/dict_slots.h"
+
+namespace mojikoro::lookup {
+
+void ReloadDictionarySlots(const DialogContext& context) {
+    const SlotLoadResult loaded =
+        LoadDictionarySlots(context.state, context.settings, context.programDir);
+    for (const std::string& message : loaded.Messages) {
+        context.messages.ShowMessage(message, platform::MessageIcon::Exclamation);
+    }
+    if (context.updateLookupMenu) context.updateLookupMenu();
+}
+
+}  // namespace mojikoro::lookup
