@@ -20,6 +20,7 @@
 #include "encoding/parts.h"
 #include "mime/header.h"
 #include "platform/codec.h"
+#include "repair/repair.h"
 
 #ifndef MOJIKORO_VERSION
 #define MOJIKORO_VERSION "unknown"
@@ -56,24 +57,37 @@ constexpr std::string_view kUsage =
     "  mime-encode [--jis|--utf8] [--header NAME] [FILE]\n"
     "                           encode a header value as ISO-2022-JP (the default) or\n"
     "                           UTF-8 encoded words; with --header, the whole header line\n"
+    "  repair [--explain] [FILE]\n"
+    "                           turn Japanese mojibake (UTF-8, Shift_JIS or EUC-JP read\n"
+    "                           through the wrong code page) back into Japanese; a text\n"
+    "                           that is not broken comes out unchanged. --explain names\n"
+    "                           the repair on standard error\n"
     "  lookup [OPTIONS] PHRASE  look a phrase up in word lists and dictionaries\n"
     "                           (mojiconv lookup --help tells the OPTIONS)\n"
     "\n"
     "FILE absent or \"-\" reads standard input. decode and mime-decode write UTF-8, and\n"
     "encode and mime-encode read UTF-8, unless told otherwise (sjis: raw Shift_JIS bytes).\n"
+    "repair reads and writes UTF-8.\n"
     "\n"
     "  -h, --help  show this help and exit\n"
     "  --version   show the version and exit\n"
     "\n"
     "Exit status: 0 done, 1 the output could not be written, 2 a usage error or an\n"
     "input that could not be read or encoded. mime-decode: 0 a word was decoded, 1 there\n"
-    "was none (the text is written unchanged), 2 any error. lookup: 0 at least one hit,\n"
-    "1 none or the output could not be written, 2 a usage error or a file that cannot be\n"
-    "read.\n";
+    "was none (the text is written unchanged), 2 any error. repair: 0 repaired, 1 left
+    "
+    "alone (the text is written unchanged), 2 any error (input that is not UTF-8 too).
+    "
+    "lookup: 0 at least one hit, 1 none or the output could not be written, 2 a usage
+    "
+    "error or a file that cannot be read.
+    ";
 
-constexpr std::string_view kProgram = "mojiconv";
-// mime-decode tells by its status whether the text held an encoded word.
+    constexpr std::string_view kProgram = "mojiconv";
+// mime-decode tells by its status whether the text held an encoded word, repair whether it
+// changed the text.
 constexpr int kNoWordDecoded = 1;
+constexpr int kLeftAlone = 1;
 
 void PrintError(std::string_view message) { cli::PrintError(kProgram, message); }
 
@@ -88,6 +102,7 @@ struct Options {
     bool fromUtf8 = true;
     int jisOrEuc = 0;  // 1 --jis, 2 --euc, 3 --utf8
     std::optional<std::string> header;
+    bool explain = false;
     std::string file = "-";
 };
 
@@ -99,6 +114,7 @@ enum OptionSet : unsigned {
     kJisOrEuc = 8,
     kJisOrUtf8 = 16,
     kHeader = 32,
+    kExplain = 64,
 };
 
 struct Command {
@@ -210,6 +226,30 @@ int RunMimeEncode(Input& input, const Options& options) {
     return WriteOutput(prefix + encoded.text + "\n");
 }
 
+int RunRepair(Input& input, const Options& options) {
+    std::string error;
+    if (!input.ReadWhole(error)) {
+        PrintError(error);
+        return kInputFailed;
+    }
+    const std::string_view text = input.Bytes();
+    // A repaired text was well-formed UTF-8; only a text left alone needs the check.
+    const std::optional<repair::Repaired> repaired = repair::RepairMojibake(text);
+    if (!repaired && !repair::IsValidUtf8(text)) {
+        PrintError(input.Name() + " is not valid UTF-8");
+        return kInputFailed;
+    }
+    if (options.explain) {
+        std::string line = repaired ? repair::ChainName(repaired->chain) : "nothing to repair";
+        line += '\n';
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+    }
+    if (!repaired) return WriteOutput(text) == kOk ? kLeftAlone : kInputFailed;
+    input.Release();
+    return WriteOutput(repaired->text) == kOk ? kOk : kInputFailed;
+}
+
 // A field name as RFC 5322 allows it: printable ASCII without the colon.
 bool IsHeaderName(std::string_view name) {
     return !name.empty() &&
@@ -234,6 +274,7 @@ std::vector<Command> Commands() {
         {"encode", kFrom | kJisOrEuc, RunEncode},
         {"mime-decode", kTo, RunMimeDecode},
         {"mime-encode", kJisOrUtf8 | kHeader, RunMimeEncode},
+        {"repair", kExplain, RunRepair},
     };
 }
 
@@ -255,6 +296,8 @@ std::string ParseOptions(const Command& command, int argc, char** argv, Options&
             help = true;
         } else if ((command.options & kAddEscapes) && arg == "--add-escapes" && bare) {
             options.addEscapes = true;
+        } else if ((command.options & kExplain) && arg == "--explain" && bare) {
+            options.explain = true;
         } else if ((command.options & kTo) && arg == "--to") {
             if (std::string reason = args.TakeFormat(options.toUtf8); !reason.empty())
                 return reason;

@@ -252,6 +252,32 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              "mojiconv: character 4, \"\xC3\xA9\" (U+00E9), cannot be written in ISO-2022-JP "
              "(try --utf8)\n"},
+        // "これは" as Shift_JIS read as Windows-1252, and as UTF-8 read as ISO-8859-1.
+        Case{"RepairShiftJis",
+             {"repair"},
+             "\u201A\u00B1\u201A\u00EA\u201A\u00CD",
+             0,
+             "\u3053\u308C\u306F",
+             ""},
+        Case{"RepairExplains",
+             {"repair", "--explain"},
+             "\u00E3\u0081\u0093\u00E3\u0082\u008C\u00E3\u0081\u00AF",
+             0,
+             "\u3053\u308C\u306F",
+             "UTF-8 read as ISO-8859-1\n"},
+        Case{"RepairLeavesCleanTextAsItIs",
+             {"repair", "--explain", "-"},
+             "Caf\u00E9 \u201Cnews\u201D",
+             1,
+             "Caf\u00E9 \u201Cnews\u201D",
+             "nothing to repair\n"},
+        Case{"RepairLeavesJapaneseAsItIs", {"repair"}, kUtf8, 1, kUtf8, ""},
+        Case{"RepairRefusesBadUtf8",
+             {"repair"},
+             "ok\x82\xA0",
+             2,
+             "",
+             "mojiconv: standard input is not valid UTF-8\n"},
         Case{"Version", {"--version"}, "", 0, "mojiconv " MOJIKORO_VERSION "\n", ""},
         Case{"LookupDispatched", {"lookup"}, "", 2, "", "*"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -298,7 +324,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"MimeDecodeAddEscapes", {"mime-decode", "--add-escapes"}},
                       UsageCase{"LookupUnknownOption", {"lookup", "--bogus", "x"}},
                       UsageCase{"LookupWithoutPhrase", {"lookup"}},
-                      UsageCase{"LookupBadCount", {"lookup", "--max-hits", "-1", "x"}}),
+                      UsageCase{"LookupBadCount", {"lookup", "--max-hits", "-1", "x"}},
+                      UsageCase{"ExplainOnOtherCommand", {"decode", "--explain"}},
+                      UsageCase{"RepairUnknownOption", {"repair", "--to", "utf8"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MojiconvHelpTest, HelpGoesToStandardOutput) {
@@ -309,7 +337,7 @@ TEST(MojiconvHelpTest, HelpGoesToStandardOutput) {
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.out.rfind("Usage: mojiconv COMMAND", 0), 0u);
         for (const char* command : {"classify", "jis2sjis", "euc2sjis", "sjis2jis", "sjis2euc",
-                                    "fix-old-jis", "add-escapes", "decode", "encode"}) {
+                                    "fix-old-jis", "add-escapes", "decode", "encode", "repair"}) {
             EXPECT_NE(run.out.find(command), std::string::npos) << command;
         }
         EXPECT_EQ(run.err, "");
@@ -420,6 +448,14 @@ TEST_F(MojiconvFileTest, LookupGuessesOrTakesTheDictionaryEncoding) {
     EXPECT_NE(wrong.err.find(":latin1: cannot be read"), std::string::npos) << wrong.err;
 }
 
+TEST_F(MojiconvFileTest, RepairNamesABadFile) {
+    const std::string path = Write("latin1.txt", "caf\xE9");
+    const Result run = Mojiconv({"repair", path});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "mojiconv: " + path + " is not valid UTF-8\n");
+}
+
 TEST_F(MojiconvFileTest, EmptyFileGivesEmptyOutput) {
     const Result run = Mojiconv({"sjis2jis", Write("empty.txt", "")});
     EXPECT_EQ(run.status, 0);
@@ -436,6 +472,7 @@ TEST_F(MojiconvFileTest, UnreadableInputNamesItAndWritesNothing) {
         {{"decode", missing}, "mojiconv: " + missing + ": No such file or directory\n"},
         {{"encode", "--jis", missing}, "mojiconv: " + missing + ": No such file or directory\n"},
         {{"classify", dir_.string()}, "mojiconv: " + dir_.string() + ": Is a directory\n"},
+        {{"repair", missing}, "mojiconv: " + missing + ": No such file or directory\n"},
     };
     for (const Row& r : rows) {
         const Result run = Mojiconv(r.args);

@@ -1,0 +1,175 @@
+// Measures the mojibake repair on a corpus (scripts/repair-corpus.py): every Japanese text is
+// broken in each chain with the system's iconv and repaired; every clean text must come
+// back untouched. Prints one Markdown table per set.
+//   repair_corpus CORPUSDIR [--show N]
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/codec.h"
+#include "repair/repair.h"
+#include "tests/repair/mojibake.h"
+
+namespace {
+
+using mojikoro::repair::testing::ByteReader;
+using mojikoro::repair::testing::Iconv;
+using mojikoro::repair::testing::Written;
+
+struct Record {
+    std::string label;
+    std::string text;
+};
+
+std::vector<Record> ReadRecords(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "repair_corpus: cannot read %s\n", path.c_str());
+        std::exit(2);
+    }
+    const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<Record> records;
+    std::size_t start = 0;
+    for (std::size_t end; (end = all.find('\0', start)) != std::string::npos; start = end + 1) {
+        const std::string_view rec(all.data() + start, end - start);
+        const std::size_t tab = rec.find('\t');
+        if (tab == std::string_view::npos) continue;
+        records.push_back({std::string(rec.substr(0, tab)), std::string(rec.substr(tab + 1))});
+    }
+    return records;
+}
+
+struct Chain {
+    std::string name;
+    std::function<std::optional<std::string>(const std::string&)> breakText;
+};
+
+std::function<std::optional<std::string>(const std::string&)> Through(const char* writer,
+                                                                      const char* reader) {
+    const auto read = std::make_shared<ByteReader>(reader);
+    return [writer, read](const std::string& text) {
+        std::optional<std::string> bytes = Written(writer, text);
+        if (bytes) *bytes = read->Read(*bytes);
+        return bytes;
+    };
+}
+
+struct Counts {
+    int texts = 0, exact = 0, wrong = 0;
+    int shortTexts = 0, shortExact = 0;  // 6 to 40 characters, as mail subjects
+    int longTexts = 0, longExact = 0;    // more
+};
+
+std::size_t Characters(const std::string& utf8) {
+    std::size_t n = 0;
+    for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+double Percent(int part, int whole) { return whole == 0 ? 0.0 : 100.0 * part / whole; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: repair_corpus CORPUSDIR [--show N]\n");
+        return 2;
+    }
+    const int show = argc >= 4 ? std::atoi(argv[3]) : 0;
+    const std::string dir = argv[1];
+    const std::vector<Record> japanese = ReadRecords(dir + "/japanese");
+    const std::vector<Record> clean = ReadRecords(dir + "/clean");
+
+    std::vector<Chain> chains;
+    const std::pair<const char*, const char*> writers[] = {
+        {"UTF-8", "UTF-8"}, {"Shift_JIS", "CP932"}, {"EUC-JP", "EUC-JP"}};
+    const std::pair<const char*, const char*> readers[] = {{"Windows-1252", "WINDOWS-1252"},
+                                                           {"ISO-8859-1", "ISO-8859-1"},
+                                                           {"CP437", "CP437"},
+                                                           {"CP850", "CP850"}};
+    for (const auto& [wname, writer] : writers) {
+        for (const auto& [rname, reader] : readers) {
+            chains.push_back({std::string(wname) + " read as " + rname, Through(writer, reader)});
+        }
+    }
+    chains.push_back({"EUC-JP read as Shift_JIS", [](const std::string& text) {
+                          const std::optional<std::string> euc = Written("EUC-JP", text);
+                          return euc ? Iconv("CP932", "UTF-8", *euc) : euc;
+                      }});
+    chains.push_back({"EUC-JP read as Shift_JIS, undecodable bytes carried (host codec)",
+                      [](const std::string& text) {
+                          const std::optional<std::string> euc = Written("EUC-JP", text);
+                          return euc ? std::optional(mojikoro::platform::Cp932ToUtf8(*euc)) : euc;
+                      }});
+    const auto once = Through("UTF-8", "WINDOWS-1252");
+    chains.push_back({"UTF-8 read as Windows-1252 twice", [once](const std::string& text) {
+                          std::optional<std::string> first = once(text);
+                          return first ? once(*first) : first;
+                      }});
+
+    std::printf(
+        "| chain | texts | exact | wrong | left alone | exact %% | 6-40 characters: texts, exact "
+        "%% | longer: texts, exact %% |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const Chain& chain : chains) {
+        Counts c;
+        int shown = 0;
+        for (const Record& r : japanese) {
+            const std::optional<std::string> broken = chain.breakText(r.text);
+            if (!broken || *broken == r.text) continue;
+            const std::size_t length = Characters(r.text);
+            const bool isShort = length >= 6 && length <= 40;
+            const bool isLong = length > 40;
+            ++c.texts;
+            c.shortTexts += isShort;
+            c.longTexts += isLong;
+            const auto repaired = mojikoro::repair::RepairMojibake(*broken);
+            if (repaired && repaired->text == r.text) {
+                ++c.exact;
+                c.shortExact += isShort;
+                c.longExact += isLong;
+            } else {
+                c.wrong += repaired.has_value();
+                if (shown++ < show) {
+                    std::fprintf(stderr, "[%s] %s\n  broken: %s\n  got: %s\n", chain.name.c_str(),
+                                 r.text.c_str(), broken->c_str(),
+                                 repaired ? repaired->text.c_str() : "(left alone)");
+                }
+            }
+        }
+        std::printf("| %s | %d | %d | %d | %d | %.2f | %d, %.2f | %d, %.2f |\n", chain.name.c_str(),
+                    c.texts, c.exact, c.wrong, c.texts - c.exact - c.wrong,
+                    Percent(c.exact, c.texts), c.shortTexts, Percent(c.shortExact, c.shortTexts),
+                    c.longTexts, Percent(c.longExact, c.longTexts));
+    }
+
+    std::map<std::string, std::pair<int, int>> byLabel;
+    int shown = 0;
+    for (const Record& r : clean) {
+        auto& [texts, changed] = byLabel[r.label];
+        ++texts;
+        const auto repaired = mojikoro::repair::RepairMojibake(r.text);
+        if (repaired) {
+            ++changed;
+            if (shown++ < show) {
+                std::fprintf(stderr, "[clean %s] %s\n  -> %s (%s)\n", r.label.c_str(),
+                             r.text.c_str(), repaired->text.c_str(),
+                             mojikoro::repair::ChainName(repaired->chain).c_str());
+            }
+        }
+    }
+    std::printf("\n| clean texts | texts | changed |\n|---|---:|---:|\n");
+    for (const auto& [label, counts] : byLabel) {
+        std::printf("| %s | %d | %d |\n", label.c_str(), counts.first, counts.second);
+    }
+    return 0;
+}

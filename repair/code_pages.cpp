@@ -1,0 +1,269 @@
+#include "repair/code_pages.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+#include "repair/tables.h"
+#include "repair/utf8.h"
+
+namespace mojikoro::repair {
+namespace {
+
+// Where Mojikoro's host codec carries what CP932 cannot decode (platform/codec.h): a lone
+// byte b as U+F700 + b, the pairs CP932 never writes as U+F000 upward in byte order.
+constexpr char32_t kCarriedByteBase = 0xF700;
+constexpr char32_t kCarriedPairBase = 0xF000;
+
+// The single-byte readers keep code points below this.
+constexpr char32_t kSingleLimit = 0x2600;
+
+struct Reverse {
+    // Byte per code point for Windows1252, Cp437, Cp850; 0: none (ASCII is handled apart).
+    std::array<std::array<std::uint8_t, kSingleLimit>, 3> single{};
+    // CP932 code per BMP code point: a byte, or lead << 8 | trail; 0: none.
+    std::vector<std::uint16_t> cp932 = std::vector<std::uint16_t>(0x10000, 0);
+    // The pairs that decode to a character CP932 writes as another pair, by character.
+    std::vector<std::pair<char16_t, std::uint16_t>> others;
+    std::vector<bool> hasOthers = std::vector<bool>(0x10000, false);
+};
+
+std::uint16_t PairCode(int index) {
+    const int row = index / tables::kCp932Trails;
+    const int lead = row < 31 ? 0x81 + row : 0xE0 + row - 31;
+    return static_cast<std::uint16_t>(lead << 8 | (0x40 + index % tables::kCp932Trails));
+}
+
+std::unique_ptr<Reverse> BuildReverse() {
+    auto r = std::make_unique<Reverse>();
+    const char16_t* uppers[3] = {tables::kWindows1252Upper, tables::kCp437Upper,
+                                 tables::kCp850Upper};
+    for (int page = 0; page < 3; ++page) {
+        for (int b = 0x80; b <= 0xFF; ++b) {
+            const char16_t cp = uppers[page][b - 0x80];
+            if (cp != 0 && cp < kSingleLimit) r->single[page][cp] = static_cast<std::uint8_t>(b);
+        }
+    }
+    // ISO-8859-1 shows 0x80..0x9F as the C1 controls of the same number.
+    for (int b = 0x80; b <= 0x9F; ++b) r->single[0][b] = static_cast<std::uint8_t>(b);
+
+    for (int b = 0x80; b <= 0xFF; ++b) {
+        const char16_t cp = tables::kCp932Upper[b - 0x80];
+        if (cp != 0) r->cp932[cp] = static_cast<std::uint16_t>(b);
+        r->cp932[kCarriedByteBase + b] = static_cast<std::uint16_t>(b);
+    }
+    char32_t carried = kCarriedPairBase;
+    for (int i = 0; i < 60 * tables::kCp932Trails; ++i) {
+        const char16_t cp = tables::kCp932Pairs[i];
+        if (cp == 0) continue;
+        if (tables::kCp932Canonical[i] != 0) {
+            r->cp932[cp] = PairCode(i);
+        } else {
+            r->cp932[carried++] = PairCode(i);
+            r->others.emplace_back(cp, PairCode(i));
+            r->hasOthers[cp] = true;
+        }
+    }
+    std::sort(r->others.begin(), r->others.end());
+    return r;
+}
+
+const Reverse& GetReverse() {
+    static const std::unique_ptr<Reverse> reverse = BuildReverse();
+    return *reverse;
+}
+
+// One EUC-JP character at bytes[i]: its code point and length, or length 0.
+char32_t EucAt(std::string_view bytes, std::size_t i, std::size_t& length) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    length = 0;
+    if (b < 0x80) {
+        length = 1;
+        return b;
+    }
+    auto at = [&](std::size_t k) {
+        return i + k < bytes.size() ? static_cast<unsigned char>(bytes[i + k]) : 0;
+    };
+    const int b1 = at(1);
+    if (b1 < 0xA1 || b1 > 0xFE) return 0;
+    char16_t cp = 0;
+    if (b >= 0xA1 && b <= 0xFE) {
+        cp = tables::kEucX0208[(b - 0xA1) * 94 + b1 - 0xA1];
+        length = 2;
+    } else if (b == 0x8E) {
+        cp = tables::kEucKana[b1 - 0xA1];
+        length = 2;
+    } else if (b == 0x8F) {
+        const int b2 = at(2);
+        if (b2 < 0xA1 || b2 > 0xFE) return 0;
+        cp = tables::kEucX0212[(b1 - 0xA1) * 94 + b2 - 0xA1];
+        length = 3;
+    }
+    if (cp == 0) length = 0;
+    return cp;
+}
+
+// How Japanese the next two EUC-JP characters from i look; far below zero when they are not
+// characters.
+int EucWeightAt(std::string_view bytes, std::size_t i) {
+    int weight = 0;
+    for (int k = 0; k < 2 && i < bytes.size(); ++k) {
+        std::size_t length = 0;
+        const char32_t cp = EucAt(bytes, i, length);
+        if (length == 0) return weight - 1000;
+        weight += Weight(cp, ClassOf(cp));
+        i += length;
+    }
+    return weight;
+}
+
+// Walks bytes: ASCII runs are copied (when out is given) and counted as they are; every
+// other character is read by readOne(i, length), which sets length 0 when the bytes there are
+// no character.
+template <typename ReadOne>
+bool DecodeWith(std::string_view bytes, std::string* out, Tally& tally, ReadOne readOne) {
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (const std::size_t run = AsciiRun(bytes, i); run != 0) {
+            if (out != nullptr) out->append(bytes.substr(i, run));
+            tally.AddAscii(bytes.substr(i, run));
+            i += run;
+            continue;
+        }
+        std::size_t length = 0;
+        const char32_t cp = readOne(i, length);
+        if (length == 0) return false;
+        if (out != nullptr) AppendUtf8(*out, cp);
+        tally.Add(cp);
+        i += length;
+    }
+    return true;
+}
+
+char32_t Utf8At(std::string_view bytes, std::size_t i, std::size_t& length) {
+    std::size_t end = i;
+    const char32_t cp = NextCodePoint(bytes, end);
+    length = cp == kBadUtf8 ? 0 : end - i;
+    return cp;
+}
+
+char32_t Cp932At(std::string_view bytes, std::size_t i, std::size_t& length) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    char32_t cp = tables::kCp932Upper[b - 0x80];
+    length = 1;
+    if (cp == 0 && i + 1 < bytes.size()) {
+        const int index = tables::Cp932PairIndex(b, static_cast<unsigned char>(bytes[i + 1]));
+        if (index >= 0) cp = tables::kCp932Pairs[index];
+        length = 2;
+    }
+    if (cp == 0) length = 0;
+    return cp;
+}
+
+bool DecodeEuc(std::string_view in, std::string& out, Tally& tally,
+               const std::vector<Alternative>& alternatives) {
+    std::string chosen;  // the bytes with the alternatives taken, when there are any
+    std::string_view bytes = in;
+    if (!alternatives.empty()) {
+        chosen.assign(in);
+        bytes = chosen;
+    }
+    std::size_t next = 0;
+    return DecodeWith(bytes, &out, tally, [&](std::size_t i, std::size_t& length) {
+        // A pair that could have been another one and that this character reaches into:
+        // keep whichever reading of here and the next character looks more Japanese.
+        while (next < alternatives.size() && alternatives[next].offset + 1 < i) ++next;
+        while (next < alternatives.size() && alternatives[next].offset <= i + 1) {
+            const Alternative& alt = alternatives[next++];
+            const int kept = EucWeightAt(bytes, i);
+            const char saved[2] = {chosen[alt.offset], chosen[alt.offset + 1]};
+            chosen[alt.offset] = static_cast<char>(alt.other >> 8);
+            chosen[alt.offset + 1] = static_cast<char>(alt.other & 0xFF);
+            if (EucWeightAt(bytes, i) <= kept) {
+                chosen[alt.offset] = saved[0];
+                chosen[alt.offset + 1] = saved[1];
+            }
+        }
+        return EucAt(bytes, i, length);
+    });
+}
+
+}  // namespace
+
+bool Unread(std::string_view utf8, Reader reader, std::string& bytes,
+            std::vector<Alternative>* alternatives) {
+    const Reverse& r = GetReverse();
+    bytes.clear();
+    bytes.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        if (const std::size_t run = AsciiRun(utf8, i); run != 0) {
+            bytes.append(utf8.substr(i, run));
+            i += run;
+            continue;
+        }
+        const char32_t cp = NextCodePoint(utf8, i);
+        if (reader != Reader::Cp932) {
+            const std::uint8_t b =
+                cp < kSingleLimit ? r.single[static_cast<int>(reader)][cp] : std::uint8_t{0};
+            if (b == 0) return false;
+            bytes += static_cast<char>(b);
+            continue;
+        }
+        const std::uint16_t code = cp < 0x10000 ? r.cp932[cp] : std::uint16_t{0};
+        if (code == 0) return false;
+        if (code > 0xFF) {
+            if (alternatives != nullptr && r.hasOthers[cp]) {
+                auto it = std::lower_bound(r.others.begin(), r.others.end(),
+                                           std::pair<char16_t, std::uint16_t>(cp, 0));
+                for (; it != r.others.end() && it->first == cp; ++it) {
+                    alternatives->push_back({bytes.size(), it->second});
+                }
+            }
+            bytes += static_cast<char>(code >> 8);
+        }
+        bytes += static_cast<char>(code & 0xFF);
+    }
+    return true;
+}
+
+bool Decode(std::string_view bytes, Writer writer, std::string& utf8, Tally& tally,
+            const std::vector<Alternative>& alternatives) {
+    bool ok = false;
+    switch (writer) {
+        case Writer::Utf8:
+            // Well-formed UTF-8 is its own decoding.
+            ok = DecodeWith(bytes, nullptr, tally, [bytes](std::size_t i, std::size_t& length) {
+                return Utf8At(bytes, i, length);
+            });
+            if (ok) utf8.append(bytes);
+            break;
+        case Writer::Cp932:
+            ok = DecodeWith(bytes, &utf8, tally, [bytes](std::size_t i, std::size_t& length) {
+                return Cp932At(bytes, i, length);
+            });
+            break;
+        case Writer::EucJp:
+            ok = DecodeEuc(bytes, utf8, tally, alternatives);
+            break;
+    }
+    tally.Finish();
+    return ok;
+}
+
+void CountText(std::string_view utf8, Tally& tally) {
+    DecodeWith(utf8, nullptr, tally, [utf8](std::size_t i, std::size_t& length) {
+        const char32_t cp = Utf8At(utf8, i, length);
+        length = std::max<std::size_t>(length, 1);  // a bad byte counts as one character
+        return cp;
+    });
+    tally.Finish();
+}
+
+bool IsValidUtf8(std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        i += AsciiRun(s, i);
+        if (i < s.size() && NextCodePoint(s, i) == kBadUtf8) return false;
+    }
+    return true;
+}
+
+}  // namespace mojikoro::repair

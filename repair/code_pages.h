@@ -1,0 +1,46 @@
+#pragma once
+// The two halves of a chain: the bytes a text was read from (undoing the wrong reading) and
+// the Japanese those bytes stand for (the right reading). Both strict: a character the
+// reader never writes, or bytes that are no character, end the attempt.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "repair/plausibility.h"
+
+namespace mojikoro::repair {
+
+// What the Japanese bytes were wrongly read as. Windows1252 also stands for ISO-8859-1: the
+// two differ only in 0x80..0x9F, where a text shows the one or the other's characters.
+enum class Reader : std::uint8_t { Windows1252, Cp437, Cp850, Cp932 };
+// What the Japanese text was written in.
+enum class Writer : std::uint8_t { Utf8, Cp932, EucJp };
+
+// A character that more than one CP932 pair decodes to: the pair written at offset is the one
+// CP932 writes for it, other is a pair that was read as the same character.
+struct Alternative {
+    std::size_t offset;
+    std::uint16_t other;
+};
+
+// The bytes that reader turned into utf8 (well-formed UTF-8). Besides the code page's own
+// characters, Cp932 takes back the private-use code points that Mojikoro's host codec
+// carries undecodable bytes in (U+F780..U+F7FF, U+F000 upward). alternatives, when given,
+// receives the characters of several pairs (Cp932 only). False when a character is not one
+// the reader writes.
+bool Unread(std::string_view utf8, Reader reader, std::string& bytes,
+            std::vector<Alternative>* alternatives);
+
+// The text bytes written in writer stand for, appended to utf8 and counted into tally.
+// False at the first byte that starts no character. For EucJp, alternatives (sorted by
+// offset) are tried where they fall, and the reading that looks more Japanese is kept.
+bool Decode(std::string_view bytes, Writer writer, std::string& utf8, Tally& tally,
+            const std::vector<Alternative>& alternatives = {});
+
+// Counts a UTF-8 text into tally.
+void CountText(std::string_view utf8, Tally& tally);
+
+}  // namespace mojikoro::repair

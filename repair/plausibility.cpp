@@ -1,0 +1,331 @@
+#include "repair/plausibility.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "repair/tables.h"
+#include "repair/utf8.h"
+
+namespace mojikoro::repair {
+namespace {
+
+using Classes = std::array<CharClass, 0x10000>;
+
+void Fill(Classes& t, char32_t first, char32_t last, CharClass c) {
+    for (char32_t cp = first; cp <= last; ++cp) t[cp] = c;
+}
+
+// By code point ranges first, then by the JIS X 0208 row each character of the table sits
+// in, so a character's JIS row decides where it has one.
+std::unique_ptr<Classes> BuildClasses() {
+    auto t = std::make_unique<Classes>();
+    t->fill(CharClass::Other);
+    Fill(*t, 0x00, 0x7F, CharClass::Ascii);
+    Fill(*t, 0x00, 0x1F, CharClass::AsciiControl);
+    (*t)[0x7F] = CharClass::AsciiControl;
+    for (char32_t cp : {U'\t', U'\n', U'\r'}) (*t)[cp] = CharClass::Ascii;
+    Fill(*t, 0x80, 0x9F, CharClass::C1Control);
+    Fill(*t, 0xA0, 0x24F, CharClass::Latin);
+    Fill(*t, 0x2000, 0x2BFF, CharClass::JisSymbol);  // punctuation, arrows, math, shapes
+    Fill(*t, 0x2500, 0x257F, CharClass::JisLetter);  // box drawing
+    Fill(*t, 0x2580, 0x259F, CharClass::JisLetter);  // block elements, as CP437 shows them
+    Fill(*t, 0x3000, 0x303F, CharClass::JapanesePunct);
+    Fill(*t, 0x3040, 0x309F, CharClass::Hiragana);
+    Fill(*t, 0x30A0, 0x30FF, CharClass::Katakana);
+    Fill(*t, 0x31F0, 0x31FF, CharClass::Katakana);
+    Fill(*t, 0x3200, 0x33FF, CharClass::JisSymbol);  // enclosed and squared forms
+    Fill(*t, 0x3400, 0x4DBF, CharClass::KanjiOther);
+    Fill(*t, 0x4E00, 0x9FFF, CharClass::KanjiOther);
+    Fill(*t, 0xE000, 0xF8FF, CharClass::PrivateUse);
+    Fill(*t, 0xF900, 0xFAFF, CharClass::KanjiOther);
+    Fill(*t, 0xFF01, 0xFF5E, CharClass::FullwidthAlnum);
+    Fill(*t, 0xFF61, 0xFF9F, CharClass::HalfwidthKana);
+
+    for (int i = 0; i < 94 * 94; ++i) {
+        const char16_t cp = tables::kEucX0208[i];
+        if (cp == 0) continue;
+        const int row = i / 94 + 1;
+        CharClass c = CharClass::Other;
+        if (row == 1)
+            c = cp >= 0x2000 ? CharClass::JapanesePunct : CharClass::JisSymbol;
+        else if (row == 2)
+            c = CharClass::JisSymbol;
+        else if (row == 3)
+            c = CharClass::FullwidthAlnum;
+        else if (row == 4)
+            c = CharClass::Hiragana;
+        else if (row == 5)
+            c = CharClass::Katakana;
+        else if (row <= 8)
+            c = CharClass::JisLetter;
+        else if (row >= 16 && row <= 47)
+            c = CharClass::Kanji1;
+        else if (row >= 48 && row <= 84)
+            c = CharClass::Kanji2;
+        (*t)[cp] = c;
+    }
+    // The Microsoft forms of row-1 characters (～ ∥ － ￠ ￡ ￢) and the NEC row 13.
+    for (int trail = 0x40; trail <= 0xFC; ++trail) {
+        const char16_t row1 = tables::kCp932Pairs[tables::Cp932PairIndex(0x81, trail)];
+        if (row1 >= 0x2000 && (*t)[row1] != CharClass::JapanesePunct) {
+            (*t)[row1] = CharClass::JapanesePunct;
+        }
+        const char16_t nec = tables::kCp932Pairs[tables::Cp932PairIndex(0x87, trail)];
+        if (nec != 0 && (*t)[nec] == CharClass::Other) (*t)[nec] = CharClass::JisSymbol;
+    }
+    return t;
+}
+
+const Classes& GetClasses() {
+    static const std::unique_ptr<Classes> classes = BuildClasses();
+    return *classes;
+}
+
+constexpr char32_t kFirstIdeograph = 0x4E00;
+constexpr std::size_t kIdeographs = 0xA000 - kFirstIdeograph;
+constexpr std::pair<char32_t, std::int8_t> kKanjiFrequency[] = {
+#include "repair/kanji_frequency.inc"
+};
+
+// Weights of the classes, in tenths; ideographs seen in the frequency table weigh by it.
+constexpr std::array<int, static_cast<int>(CharClass::kCount)> kWeights = {
+    0,     // Ascii
+    -100,  // AsciiControl
+    30,    // Hiragana
+    25,    // Katakana
+    20,    // JapanesePunct
+    12,    // Kanji1
+    -10,   // Kanji2
+    -30,   // KanjiOther
+    10,    // FullwidthAlnum
+    0,     // JisSymbol
+    -20,   // JisLetter
+    -20,   // HalfwidthKana
+    -30,   // Latin
+    -100,  // C1Control
+    -100,  // PrivateUse
+    -50,   // Other
+};
+
+bool IsStrong(CharClass c) { return c >= CharClass::Hiragana && c <= CharClass::Kanji1; }
+
+}  // namespace
+
+CharClass ClassOf(char32_t cp) {
+    if (cp < 0x10000) return GetClasses()[cp];
+    if (cp >= 0x20000 && cp <= 0x3FFFF) return CharClass::KanjiOther;
+    if (cp >= 0x1F000 && cp <= 0x1FAFF) return CharClass::JisSymbol;  // emoji
+    return CharClass::Other;
+}
+
+int KanjiFrequency(char32_t cp) {
+    static const std::unique_ptr<std::array<std::int8_t, kIdeographs>> table = [] {
+        auto t = std::make_unique<std::array<std::int8_t, kIdeographs>>();
+        t->fill(-1);
+        for (const auto& [ideograph, k] : kKanjiFrequency) (*t)[ideograph - kFirstIdeograph] = k;
+        return t;
+    }();
+    if (cp < kFirstIdeograph || cp >= kFirstIdeograph + kIdeographs) return -1;
+    return (*table)[cp - kFirstIdeograph];
+}
+
+int Weight(char32_t cp, CharClass c) {
+    if (c < CharClass::Kanji1 || c > CharClass::KanjiOther) return kWeights[static_cast<int>(c)];
+    const int k = KanjiFrequency(cp);
+    if (k < 0) return kWeights[static_cast<int>(c)];
+    const int common = 2 * k;
+    switch (c) {
+        case CharClass::Kanji1:
+            return 14 + common;
+        case CharClass::Kanji2:
+            return common - 4;
+        default:
+            return common - 10;
+    }
+}
+
+void Tally::CheckHalfwidth(char32_t cp) {
+    const char32_t before = lastHalfwidth_;
+    lastHalfwidth_ = cp;
+    auto between = [](char32_t c, char32_t first, char32_t last) {
+        return c >= first && c <= last;
+    };
+    bool ok = true;
+    if (cp == 0xFF9E) {  // voiced sound mark
+        ok = before == 0xFF73 || between(before, 0xFF76, 0xFF84) ||
+             between(before, 0xFF8A, 0xFF8E) || before == 0xFF9C || before == 0xFF66;
+    } else if (cp == 0xFF9F) {  // semi-voiced sound mark
+        ok = between(before, 0xFF8A, 0xFF8E);
+    } else if (cp == 0xFF70 || between(cp, 0xFF67, 0xFF6F) || cp == 0xFF9D) {
+        // the long-vowel mark, the small kana and ﾝ end or lengthen a kana
+        ok = between(before, 0xFF66, 0xFF9F);
+    }
+    if (!ok) halfwidthWellFormed_ = false;
+}
+
+void Tally::AddClass(CharClass c) {
+    if (InRun(c)) {
+        if (runLength_++ == 0) runStrong_ = IsStrong(c);
+        return;
+    }
+    if (runLength_ == 1 && runStrong_) ++isolated_;
+    runLength_ = 0;
+}
+
+void Tally::Merge(const Tally& next) {
+    for (std::size_t c = 0; c < counts_.size(); ++c) counts_[c] += next.counts_[c];
+    for (std::size_t k = 0; k < kanjiByFrequency_.size(); ++k) {
+        kanjiByFrequency_[k] += next.kanjiByFrequency_[k];
+    }
+    score_ += next.score_;
+    isolated_ += next.isolated_;
+    glued_ += next.glued_;
+    halfwidthWellFormed_ = halfwidthWellFormed_ && next.halfwidthWellFormed_;
+}
+
+std::uint64_t Tally::Strong() const {
+    return Count(CharClass::Hiragana) + Count(CharClass::Katakana) +
+           Count(CharClass::JapanesePunct) + Count(CharClass::Kanji1);
+}
+
+std::uint64_t Tally::NonAscii() const {
+    std::uint64_t n = 0;
+    for (int c = 1; c < static_cast<int>(CharClass::kCount); ++c) n += counts_[c];
+    return n;
+}
+
+namespace {
+
+enum class Western { Ascii, WordLetter, Sign, Foreign };
+
+Western WesternRole(char32_t cp) {
+    if (cp < 0x80) return Western::Ascii;
+    if ((cp >= 0xC0 && cp <= 0x24F && cp != 0xD7 && cp != 0xF7 && cp != 0x192)) {
+        return Western::WordLetter;
+    }
+    switch (cp) {
+        case 0xA0:
+        case 0xA1:
+        case 0xA2:
+        case 0xA3:
+        case 0xA5:
+        case 0xA7:
+        case 0xA9:
+        case 0xAA:
+        case 0xAB:
+        case 0xAE:
+        case 0xB0:
+        case 0xB1:
+        case 0xB2:
+        case 0xB3:
+        case 0xB5:
+        case 0xB6:
+        case 0xB7:
+        case 0xB9:
+        case 0xBA:
+        case 0xBB:
+        case 0xBC:
+        case 0xBD:
+        case 0xBE:
+        case 0xBF:
+        case 0xD7:
+        case 0xF7:
+        case 0x2013:
+        case 0x2014:
+        case 0x2018:
+        case 0x2019:
+        case 0x201A:
+        case 0x201C:
+        case 0x201D:
+        case 0x201E:
+        case 0x2022:
+        case 0x2026:
+        case 0x2039:
+        case 0x203A:
+        case 0x20AC:
+        case 0x2122:
+            return Western::Sign;
+        default:
+            return Western::Foreign;
+    }
+}
+
+bool IsLetter(char32_t cp, Western role) {
+    return role == Western::WordLetter || (cp < 0x80 && ((cp | 0x20) >= 'a' && (cp | 0x20) <= 'z'));
+}
+
+// A letter inside a word, or a sign with nothing but ASCII and letters beside it.
+bool Natural(char32_t prev, char32_t cur, char32_t next) {
+    const Western pr = WesternRole(prev);
+    const Western nr = WesternRole(next);
+    const bool calmSides = pr != Western::Foreign && pr != Western::Sign &&
+                           nr != Western::Foreign && nr != Western::Sign;
+    switch (WesternRole(cur)) {
+        case Western::WordLetter:
+            return calmSides && (IsLetter(prev, pr) || IsLetter(next, nr));
+        case Western::Sign:
+            return calmSides;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool LooksWestern(std::string_view utf8) {
+    // prev, cur and next slide over the text, with blanks beyond its ends.
+    char32_t prev = U' ';
+    char32_t cur = U' ';
+    bool any = false;
+    for (std::size_t i = 0;;) {
+        const bool more = i < utf8.size();
+        const char32_t next = more ? NextCodePoint(utf8, i) : U' ';
+        if (cur >= 0x80) {
+            if (!Natural(prev, cur, next)) return false;
+            any = true;
+        }
+        prev = cur;
+        cur = next;
+        if (!more) return any;
+    }
+}
+
+constexpr int kCommon = 3;
+constexpr int kCommonOnPurpose = 7;
+
+bool ClearlyJapanese(const Tally& candidate, const Tally& input, bool western, Evidence evidence) {
+    if (candidate.Count(CharClass::AsciiControl) != 0 ||
+        candidate.Count(CharClass::C1Control) != 0 || candidate.Count(CharClass::PrivateUse) != 0) {
+        return false;
+    }
+    const std::uint64_t strong = candidate.Strong();
+    const std::uint64_t n = candidate.NonAscii();
+    const bool utf8 = evidence == Evidence::Utf8;
+    if (strong < (utf8 ? 1u : 2u) || n == 0) return false;
+    // Averages in tenths per character that is not ASCII.
+    const std::int64_t average = candidate.Score() / static_cast<std::int64_t>(n);
+    const std::uint64_t inputN = input.NonAscii();
+    const std::int64_t inputAverage =
+        inputN == 0 ? 0 : input.Score() / static_cast<std::int64_t>(inputN);
+    if (average < 15 || average < inputAverage + 10) return false;
+    if (!utf8 && candidate.Isolated() * 2 > strong) return false;
+    // Accented letters inside words turn into kanji glued to the rest of the word.
+    if (western && candidate.Glued() != 0) return false;
+    if (evidence == Evidence::Cp932Text) {
+        const std::uint64_t kana = candidate.Count(CharClass::Hiragana) +
+                                   candidate.Count(CharClass::Katakana) +
+                                   candidate.Count(CharClass::JapanesePunct);
+        // Without kana, only kanji common enough to be sure of.
+        const bool kanaEnough = kana >= 2 && kana * 4 >= strong;
+        const bool onPurpose =
+            input.HalfwidthWellFormed() && input.Count(CharClass::PrivateUse) == 0;
+        // Kanji alone from clean half-width katakana are as common as real ones only by
+        // chance; ask for everyday kanji, and for very common ones where the katakana are
+        // well formed.
+        if (!kanaEnough && candidate.KanjiRarerThan(onPurpose ? kCommonOnPurpose : kCommon) != 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace mojikoro::repair

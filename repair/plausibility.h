@@ -1,0 +1,139 @@
+#pragma once
+// How Japanese a text looks: every character falls into one class, each class has a weight,
+// and a text is judged by the tally of its classes.
+//
+// Rationale. Japanese running text is mostly hiragana, katakana and the common (JIS X 0208
+// level-1) kanji, with the ideographic punctuation of row 1; ASCII is neutral. Kanji weigh
+// more the more common they are, so that of two readings the one in everyday kanji wins and a
+// run of kanji that no one writes together does not pass for Japanese. Bytes read
+// through the wrong code page and then through the right one turn into characters no
+// Japanese writer puts together: level-2 and non-JIS kanji in bulk, half-width katakana,
+// Greek, Cyrillic and box drawing from rows 6 to 8, Latin-1 letters, C1 controls and
+// private-use code points. A candidate repair must be Japanese by that measure, its
+// Japanese must come in runs rather than as single characters among Latin letters (an
+// apostrophe and an "s" make a kanji), and it must score clearly above the text it
+// replaces.
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace mojikoro::repair {
+
+enum class CharClass : std::uint8_t {
+    Ascii,         // neutral: survives every chain unchanged
+    AsciiControl,  // C0 controls other than tab, LF, CR
+    Hiragana,
+    Katakana,
+    JapanesePunct,   // JIS X 0208 row 1: 、。「」ー・ and the like
+    Kanji1,          // JIS X 0208 level 1 (rows 16 to 47)
+    Kanji2,          // JIS X 0208 level 2 (rows 48 to 84)
+    KanjiOther,      // CJK ideographs outside JIS X 0208
+    FullwidthAlnum,  // row 3
+    JisSymbol,       // row 2, the NEC row 13 (①, ㈱, Ⅱ) and other symbols Japanese text uses
+    JisLetter,       // rows 6 to 8: Greek, Cyrillic, box drawing
+    HalfwidthKana,
+    Latin,  // Latin-1 and Latin Extended letters and signs
+    C1Control,
+    PrivateUse,
+    Other,
+    kCount
+};
+
+CharClass ClassOf(char32_t cp);
+// Per-character weight, in tenths: the class's, and for an ideograph also how common it is
+// in Japanese text (kanji_frequency.inc).
+int Weight(char32_t cp, CharClass c);
+// How often the ideograph occurs in Japanese text, as a power of two; -1 when unseen.
+int KanjiFrequency(char32_t cp);
+
+// The classes of a text, counted as it is read.
+class Tally final {
+  public:
+    void Add(char32_t cp) {
+        const CharClass c = ClassOf(cp);
+        if (afterLetter_ && InRun(c)) ++glued_;
+        afterLetter_ = false;
+        ++counts_[static_cast<int>(c)];
+        score_ += Weight(cp, c);
+        CheckHalfwidth(c == CharClass::HalfwidthKana ? cp : 0);
+        if (c >= CharClass::Kanji1 && c <= CharClass::KanjiOther) {
+            ++kanjiByFrequency_[KanjiFrequency(cp) + 1];
+        }
+        AddClass(c);
+    }
+    void AddAscii(std::string_view run) {
+        counts_[0] += run.size();
+        CheckHalfwidth(0);
+        if (runLength_ != 0 && IsAsciiLetter(run.front())) ++glued_;
+        AddClass(CharClass::Ascii);
+        afterLetter_ = IsAsciiLetter(run.back());
+    }
+    // Ends the text: a run of one Japanese character at the end is closed.
+    void Finish() { AddClass(CharClass::Ascii); }
+    // Adds the tally of the text that follows, read on its own.
+    void Merge(const Tally& next);
+
+    std::uint64_t Count(CharClass c) const { return counts_[static_cast<int>(c)]; }
+    // Kana, row-1 punctuation and level-1 kanji.
+    std::uint64_t Strong() const;
+    std::uint64_t NonAscii() const;
+    // Weighted sum over the characters that are not ASCII, in tenths.
+    std::int64_t Score() const { return score_; }
+    // Kanji seen fewer than 2^k times in the frequency table's texts.
+    std::uint64_t KanjiRarerThan(int k) const {
+        std::uint64_t n = 0;
+        for (int i = 0; i <= k; ++i) n += kanjiByFrequency_[i];
+        return n;
+    }
+    // Strong characters that stand alone between characters that are not Japanese.
+    std::uint64_t Isolated() const { return isolated_; }
+    // Places where an ASCII letter touches a Japanese character.
+    std::uint64_t Glued() const { return glued_; }
+    // Whether the text's half-width katakana are written as a person writes them: sound
+    // marks after the kana that take them, the long-vowel mark and the small kana after a
+    // kana.
+    bool HalfwidthWellFormed() const { return halfwidthWellFormed_; }
+
+    // Kana, punctuation, kanji and full-width letters: what Japanese runs are made of.
+    static bool InRun(CharClass c) {
+        return c >= CharClass::Hiragana && c <= CharClass::FullwidthAlnum;
+    }
+
+  private:
+    static bool IsAsciiLetter(char b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
+    void AddClass(CharClass c);
+    void CheckHalfwidth(char32_t cp);
+
+    std::array<std::uint64_t, static_cast<int>(CharClass::kCount)> counts_{};
+    std::int64_t score_ = 0;
+    std::array<std::uint64_t, 17> kanjiByFrequency_{};  // [k + 1]; [0]: unseen
+    std::uint64_t isolated_ = 0;
+    std::uint64_t glued_ = 0;
+    bool afterLetter_ = false;
+    char32_t lastHalfwidth_ = 0;  // the character before, when half-width katakana
+    bool halfwidthWellFormed_ = true;
+    int runLength_ = 0;  // Japanese characters just read
+    bool runStrong_ = false;
+};
+
+// Whether the text reads as ordinary Western text: every character that is not ASCII is a
+// letter inside a word, or a quotation mark, dash or sign standing among ASCII characters,
+// as French, German or English writing has them. Mojibake puts signs next to each other and
+// letters next to signs.
+bool LooksWestern(std::string_view utf8);
+
+// What backs a candidate besides its characters.
+enum class Evidence {
+    Bytes,      // the bytes decoded strictly
+    Utf8,       // they were well-formed UTF-8 with characters above ASCII, which Western
+                // text read as bytes almost never is
+    Cp932Text,  // the input was text CP932 holds, half-width katakana included: ask more
+};
+
+// Whether a candidate with the tally candidate is clearly Japanese and clearly better than
+// the input it would replace.
+// western: the input LooksWestern.
+bool ClearlyJapanese(const Tally& candidate, const Tally& input, bool western, Evidence evidence);
+
+}  // namespace mojikoro::repair

@@ -1,0 +1,242 @@
+#include "repair/repair.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "repair/utf8.h"
+
+namespace mojikoro::repair {
+namespace {
+
+struct Candidate {
+    Repaired repaired;
+    std::int64_t score = 0;
+    std::int64_t characters = 0;  // not ASCII
+};
+
+bool HasHighByte(std::string_view s) {
+    for (const char c : s) {
+        if (static_cast<unsigned char>(c) >= 0x80) return true;
+    }
+    return false;
+}
+
+// Whether the text shows C1 controls where Windows-1252 has characters of its own: then it
+// was read as ISO-8859-1.
+bool ShowsLatin1(std::string_view utf8) {
+    for (std::size_t i = 0; i + 1 < utf8.size(); ++i) {
+        if (static_cast<unsigned char>(utf8[i]) != 0xC2) continue;
+        const auto b = static_cast<unsigned char>(utf8[i + 1]);
+        if (b >= 0x80 && b <= 0x9F && b != 0x81 && b != 0x8D && b != 0x8F && b != 0x90 &&
+            b != 0x9D) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Clean Japanese written in half-width katakana reads as EUC-JP kanji: ask more of a repair
+// that starts from text CP932 can hold.
+Evidence EvidenceOf(const Chain& chain) {
+    if (chain.reader == Reader::Cp932) return Evidence::Cp932Text;
+    return chain.writer == Writer::Utf8 ? Evidence::Utf8 : Evidence::Bytes;
+}
+
+// Undoes a known chain on a text: false when the text does not read back through it.
+bool Undo(std::string_view text, const Chain& chain, std::string& out, Tally& tally) {
+    std::string bytes;
+    std::vector<Alternative> alternatives;
+    if (!Unread(text, chain.reader, bytes,
+                chain.reader == Reader::Cp932 ? &alternatives : nullptr)) {
+        return false;
+    }
+    if (!chain.twice) return Decode(bytes, chain.writer, out, tally, alternatives);
+    std::string once;
+    Tally first;
+    return Decode(bytes, Writer::Utf8, once, first) &&
+           Unread(once, Reader::Windows1252, bytes, nullptr) &&
+           Decode(bytes, Writer::Utf8, out, tally);
+}
+
+// Where a text may be cut near size without cutting a character of any chain: after a line
+// end (the whole text when there is none before size).
+std::size_t CutAfterLine(std::string_view text, std::size_t size) {
+    if (text.size() <= size) return text.size();
+    const std::size_t lf = text.rfind('\n', size - 1);
+    if (lf != std::string_view::npos) return lf + 1;
+    const std::size_t after = text.find('\n', size);
+    return after == std::string_view::npos ? text.size() : after + 1;
+}
+
+class Search final {
+  public:
+    explicit Search(std::string_view text) : text_(text), western_(LooksWestern(text)) {
+        CountText(text, inputTally_);
+    }
+
+    // Every chain, in order of preference.
+    void TryAll() {
+        for (const Reader reader : {Reader::Windows1252, Reader::Cp437, Reader::Cp850}) {
+            Try(reader, {Writer::Utf8, Writer::Cp932, Writer::EucJp});
+        }
+        Try(Reader::Cp932, {Writer::EucJp, Writer::Utf8});
+    }
+    // Reads the text's bytes back through reader and tries each writer on them.
+    void Try(Reader reader, std::initializer_list<Writer> writers) {
+        std::vector<Alternative> alternatives;
+        if (!Unread(text_, reader, bytes_, reader == Reader::Cp932 ? &alternatives : nullptr))
+            return;
+        for (const Writer writer : writers) {
+            Chain chain{writer, reader, reader == Reader::Windows1252 && ShowsLatin1(text_)};
+            std::string out;
+            Tally tally;
+            if (!Decode(bytes_, writer, out, tally, alternatives)) continue;
+            if (ClearlyJapanese(tally, inputTally_, western_, EvidenceOf(chain))) {
+                Offer(std::move(out), chain, tally);
+            } else if (writer == Writer::Utf8 && reader == Reader::Windows1252) {
+                TryTwice(out, chain);
+            }
+        }
+    }
+
+    std::optional<Repaired> Best() && {
+        if (!best_) return std::nullopt;
+        return std::move(best_->repaired);
+    }
+    const Tally& InputTally() const { return inputTally_; }
+    bool Western() const { return western_; }
+
+  private:
+    // The first reading gave UTF-8 that is itself UTF-8 read as Windows-1252.
+    void TryTwice(std::string_view once, Chain chain) {
+        std::string bytes;
+        if (!HasHighByte(once) || !Unread(once, Reader::Windows1252, bytes, nullptr)) return;
+        std::string out;
+        Tally tally;
+        if (!Decode(bytes, Writer::Utf8, out, tally) ||
+            !ClearlyJapanese(tally, inputTally_, western_, Evidence::Utf8)) {
+            return;
+        }
+        chain.twice = true;
+        chain.latin1 = chain.latin1 || ShowsLatin1(once);
+        Offer(std::move(out), chain, tally);
+    }
+
+    void Offer(std::string out, const Chain& chain, const Tally& tally) {
+        const auto characters = static_cast<std::int64_t>(tally.NonAscii());
+        // The higher score per character wins; on a tie the earlier chain.
+        if (best_ && best_->score * characters >= tally.Score() * best_->characters) return;
+        best_ = Candidate{{std::move(out), chain}, tally.Score(), characters};
+    }
+
+    std::string_view text_;
+    bool western_;
+    Tally inputTally_;
+    std::string bytes_;
+    std::optional<Candidate> best_;
+};
+
+const char* WriterName(Writer w, NameStyle style) {
+    switch (w) {
+        case Writer::Utf8:
+            return "UTF-8";
+        case Writer::Cp932:
+            return style == NameStyle::Caption ? "Shift-JIS" : "Shift_JIS";
+        case Writer::EucJp:
+            return "EUC-JP";
+    }
+    return "";
+}
+
+}  // namespace
+
+// A long text: the chain is chosen on its first lines, then it must undo the whole text,
+// which is done a few megabytes at a time on several threads, and the whole result must
+// still be clearly Japanese.
+std::optional<Repaired> RepairLong(std::string_view text) {
+    constexpr std::size_t kSample = 64 << 10;
+    constexpr std::size_t kPart = 4 << 20;
+    const std::string_view sample = text.substr(0, CutAfterLine(text, kSample));
+    Search search(sample);
+    search.TryAll();
+    const Tally sampleTally = search.InputTally();
+    const bool western = search.Western();
+    std::optional<Repaired> chosen = std::move(search).Best();
+    if (!chosen) return std::nullopt;
+
+    std::vector<std::string_view> parts;
+    for (std::string_view rest = text; !rest.empty();) {
+        const std::size_t cut = CutAfterLine(rest, kPart);
+        parts.push_back(rest.substr(0, cut));
+        rest.remove_prefix(cut);
+    }
+    std::vector<std::string> outs(parts.size());
+    std::vector<Tally> tallies(parts.size());
+    std::vector<char> undone(parts.size(), 0);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t k; (k = next++) < parts.size();) {
+            undone[k] = Undo(parts[k], chosen->chain, outs[k], tallies[k]);
+        }
+    };
+    const std::size_t workers =
+        std::min<std::size_t>({4, std::max(1u, std::thread::hardware_concurrency()), parts.size()});
+    std::vector<std::thread> threads;
+    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+
+    Tally whole;
+    std::size_t size = 0;
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+        if (!undone[k]) return std::nullopt;
+        whole.Merge(tallies[k]);
+        size += outs[k].size();
+    }
+    if (!ClearlyJapanese(whole, sampleTally, western, EvidenceOf(chosen->chain))) {
+        return std::nullopt;
+    }
+    chosen->text.clear();
+    chosen->text.reserve(size);
+    for (std::string& out : outs) {
+        chosen->text += out;
+        std::string().swap(out);
+    }
+    return chosen;
+}
+
+std::optional<Repaired> RepairMojibake(std::string_view text) {
+    constexpr std::size_t kLong = 1 << 20;
+    if (!HasHighByte(text)) return std::nullopt;
+    if (text.size() > kLong) return RepairLong(text);
+    if (!IsValidUtf8(text)) return std::nullopt;
+    Search search(text);
+    search.TryAll();
+    return std::move(search).Best();
+}
+
+std::string ChainName(const Chain& chain, NameStyle style) {
+    std::string name = WriterName(chain.writer, style);
+    name += " read as ";
+    switch (chain.reader) {
+        case Reader::Windows1252:
+            name += chain.latin1 ? "ISO-8859-1" : "Windows-1252";
+            break;
+        case Reader::Cp437:
+            name += "CP437";
+            break;
+        case Reader::Cp850:
+            name += "CP850";
+            break;
+        case Reader::Cp932:
+            name += WriterName(Writer::Cp932, style);
+            break;
+    }
+    if (chain.twice) name += " twice";
+    return name;
+}
+
+}  // namespace mojikoro::repair

@@ -1,0 +1,39 @@
+#pragma once
+// Repairs Japanese mojibake: Unicode text that holds the bytes of a Japanese text read
+// through the wrong code page. Each chain is "the text was written in one encoding and its
+// bytes were read as another"; the repair reads the bytes back and decodes them right, and
+// keeps the result only when it is clearly Japanese and clearly better than the input.
+// Qt-free, no I/O; works on UTF-8.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "repair/code_pages.h"
+#include "repair/utf8.h"
+
+namespace mojikoro::repair {
+
+struct Chain {
+    Writer writer = Writer::Utf8;
+    Reader reader = Reader::Windows1252;
+    bool latin1 = false;  // the Windows1252 reader showed ISO-8859-1's C1 controls
+    bool twice = false;   // UTF-8 read as Windows-1252 (or ISO-8859-1), then all that again
+    bool operator==(const Chain&) const = default;
+};
+
+struct Repaired {
+    std::string text;
+    Chain chain;
+};
+
+// The repaired text and the chain it undid, or nothing when the text is left as it is
+// (not broken, not Japanese, not well-formed UTF-8, or in doubt).
+std::optional<Repaired> RepairMojibake(std::string_view text);
+
+// "Shift_JIS read as Windows-1252"; the caption style spells it "Shift-JIS", as the window's
+// encoding captions do.
+enum class NameStyle { Plain, Caption };
+std::string ChainName(const Chain& chain, NameStyle style = NameStyle::Plain);
+
+}  // namespace mojikoro::repair

@@ -1,0 +1,216 @@
+// RepairMojibake on Japanese texts broken in every chain it undoes, and on clean texts that
+// must come back untouched.
+#include "repair/repair.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/codec.h"
+#include "tests/repair/mojibake.h"
+
+namespace mojikoro::repair {
+namespace {
+
+using testing::Break;
+using testing::Iconv;
+
+// Mail subjects and messages, 6 to 40 characters, and paragraphs. Between them they hold
+// the characters that make chains hard: ろ/れ/る/わ (EUC bytes that CP932 takes as lead
+// bytes of its NEC and IBM rows), kanji-only subjects, katakana (Shift_JIS trail bytes in
+// ASCII), ー, ～ and full-width forms.
+const std::vector<std::string> kJapanese = {
+    "会議資料の送付について",
+    "Re: 見積書のご確認",
+    "【重要】パスワード変更のお願い",
+    "来週の打ち合わせ日程",
+    "ところで、例の件はどうなりましたか？",
+    "ファイル '%s' を開けません",
+    "システムエラー",
+    "認証失敗",
+    "取得中",
+    "注意: 鍵は失効済みです",
+    "プロジェクト進捗報告（第３週）",
+    "2024年度の予算案について",
+    "お疲れさまです～",
+    "このメッセージは、以前のバージョンのプログラムで作成されたファイルを読み込むとき"
+    "に表示されます。ファイルを開き直してから、もう一度保存してください。",
+    "使い方: %s [オプション]... ファイル...\n"
+    "ファイルの内容を標準出力へ書き出します。\n"
+    "  -n, --number     すべての行に番号を付ける\n"
+    "  -s, --squeeze    連続した空行を一つにまとめる\n",
+    "われわれは、これらの問題について慎重に検討した結果、次の結論に達しました。"
+    "まず第一に、現行の手順は複雑すぎるため、ろくに守られていません。",
+};
+
+struct ChainCase {
+    const char* name;
+    const char* writer;  // iconv names
+    const char* reader;
+    const char* explained;
+    const char* sibling;  // the code page that shows many texts the same way
+    const char* siblingExplained;
+};
+
+class RepairChainTest : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(RepairChainTest, EveryTextComesBackExactly) {
+    const ChainCase& c = GetParam();
+    for (const std::string& text : kJapanese) {
+        const std::string broken = Break(text, c.writer, c.reader);
+        ASSERT_NE(broken, text);
+        const auto repaired = RepairMojibake(broken);
+        ASSERT_TRUE(repaired.has_value()) << text << "\n" << broken;
+        EXPECT_EQ(repaired->text, text) << broken;
+        // Where the sibling code page shows the text the same way, either name is true.
+        if (Break(text, c.writer, c.sibling) != broken ||
+            ChainName(repaired->chain) != c.siblingExplained) {
+            EXPECT_EQ(ChainName(repaired->chain), c.explained) << text;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, RepairChainTest,
+    ::testing::Values(
+        ChainCase{"Utf8As1252", "UTF-8", "WINDOWS-1252", "UTF-8 read as Windows-1252", "ISO-8859-1",
+                  "UTF-8 read as ISO-8859-1"},
+        ChainCase{"Utf8AsLatin1", "UTF-8", "ISO-8859-1", "UTF-8 read as ISO-8859-1", "WINDOWS-1252",
+                  "UTF-8 read as Windows-1252"},
+        ChainCase{"Utf8As437", "UTF-8", "CP437", "UTF-8 read as CP437", "CP850",
+                  "UTF-8 read as CP850"},
+        ChainCase{"Utf8As850", "UTF-8", "CP850", "UTF-8 read as CP850", "CP437",
+                  "UTF-8 read as CP437"},
+        ChainCase{"SjisAs1252", "CP932", "WINDOWS-1252", "Shift_JIS read as Windows-1252",
+                  "ISO-8859-1", "Shift_JIS read as ISO-8859-1"},
+        ChainCase{"SjisAsLatin1", "CP932", "ISO-8859-1", "Shift_JIS read as ISO-8859-1",
+                  "WINDOWS-1252", "Shift_JIS read as Windows-1252"},
+        ChainCase{"SjisAs437", "CP932", "CP437", "Shift_JIS read as CP437", "CP850",
+                  "Shift_JIS read as CP850"},
+        ChainCase{"SjisAs850", "CP932", "CP850", "Shift_JIS read as CP850", "CP437",
+                  "Shift_JIS read as CP437"},
+        ChainCase{"EucAs1252", "EUC-JP", "WINDOWS-1252", "EUC-JP read as Windows-1252",
+                  "ISO-8859-1", "EUC-JP read as ISO-8859-1"},
+        ChainCase{"EucAsLatin1", "EUC-JP", "ISO-8859-1", "EUC-JP read as ISO-8859-1",
+                  "WINDOWS-1252", "EUC-JP read as Windows-1252"},
+        ChainCase{"EucAs437", "EUC-JP", "CP437", "EUC-JP read as CP437", "CP850",
+                  "EUC-JP read as CP850"},
+        ChainCase{"EucAs850", "EUC-JP", "CP850", "EUC-JP read as CP850", "CP437",
+                  "EUC-JP read as CP437"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RepairTest, Utf8BrokenTwiceThroughWindows1252) {
+    for (const std::string& text : kJapanese) {
+        const std::string once = Break(text, "UTF-8", "WINDOWS-1252");
+        const auto repaired = RepairMojibake(Break(once, "UTF-8", "WINDOWS-1252"));
+        ASSERT_TRUE(repaired.has_value()) << text;
+        EXPECT_EQ(repaired->text, text);
+        EXPECT_EQ(ChainName(repaired->chain), "UTF-8 read as Windows-1252 twice");
+    }
+}
+
+// EUC-JP read as CP932 the way Mojikoro's host codec reads it (bytes CP932 cannot decode
+// carried in private-use code points), and the way iconv does where it can.
+TEST(RepairTest, EucReadAsShiftJis) {
+    for (const std::string& text : kJapanese) {
+        const std::string euc = *Iconv("UTF-8", "EUC-JP", text);
+        const auto repaired = RepairMojibake(platform::Cp932ToUtf8(euc));
+        ASSERT_TRUE(repaired.has_value()) << text;
+        EXPECT_EQ(repaired->text, text);
+        EXPECT_EQ(ChainName(repaired->chain), "EUC-JP read as Shift_JIS");
+        if (const auto strict = Iconv("CP932", "UTF-8", euc)) {
+            const auto again = RepairMojibake(*strict);
+            ASSERT_TRUE(again.has_value()) << text;
+            EXPECT_EQ(again->text, text);
+        }
+    }
+}
+
+// The pairs CP932 decodes to a character it writes as another pair (here the second byte
+// of 注 and the first of 意, read as an NEC-selected IBM extension): both are tried.
+TEST(RepairTest, EucThroughCp932PairsOfTheSameCharacter) {
+    const std::string text = "ご注意ください";
+    const std::optional<std::string> strict =
+        Iconv("CP932", "UTF-8", *Iconv("UTF-8", "EUC-JP", text));
+    ASSERT_TRUE(strict.has_value());
+    const auto repaired = RepairMojibake(*strict);
+    ASSERT_TRUE(repaired.has_value());
+    EXPECT_EQ(repaired->text, text);
+}
+
+TEST(RepairTest, TheExamplesAsUsersSeeThem) {
+    struct Row {
+        const char* broken;
+        const char* text;
+        const char* chain;
+        const char* caption;
+    };
+    const Row rows[] = {
+        {"‚±‚ê‚Í–{“–‚Å‚·", "これは本当です", "Shift_JIS read as Windows-1252",
+         "Shift-JIS read as Windows-1252"},
+        {"ã\u0081“ã‚Œã\u0081¯æœ¬å½“ã\u0081§ã\u0081™", "これは本当です",
+         "UTF-8 read as Windows-1252", "UTF-8 read as Windows-1252"},
+        {"¤³¤ì¤ÏËÜÅö¤Ç¤¹", "これは本当です", "EUC-JP read as Windows-1252",
+         "EUC-JP read as Windows-1252"},
+    };
+    for (const Row& r : rows) {
+        const auto repaired = RepairMojibake(r.broken);
+        ASSERT_TRUE(repaired.has_value()) << r.broken;
+        EXPECT_EQ(repaired->text, r.text);
+        EXPECT_EQ(ChainName(repaired->chain), r.chain);
+        EXPECT_EQ(ChainName(repaired->chain, NameStyle::Caption), r.caption);
+    }
+}
+
+// Texts that are not broken, or not Japanese when read back: every one stays as it is.
+TEST(RepairTest, CleanTextsAreLeftAlone) {
+    const char* const clean[] = {
+        "",
+        "plain ASCII, nothing to do",
+        "これは普通の日本語の文章です。",
+        "会議資料",
+        "It’s John’s “new” café — 5 € © 2024",
+        "Müller, Straße 5, Göttingen",
+        "Le dépôt a été créé à l’instant : « ça marche ».",
+        "Ärger über Öl: „Daten“ geöffnet",
+        "Südösterbotten",
+        "naïve façade, Ægir, œuvre",
+        "价格：¥120，请尽快付款。",
+        "這是繁體中文的句子。",
+        "Привет, мир",
+        "안녕하세요",
+        "今日はいい天気 😊🎉",
+        "ｶﾀｶﾅ ﾃｽﾄ",
+        "ﾊﾟｽﾜｰﾄﾞ",
+        "ｺﾝﾋﾟｭｰﾀ",
+        "ｾﾜｺﾙ",
+        "%s 失敗: 終了ｺｰﾄﾞ %d",
+        "Ã©",
+        "±×÷°µ¶·",
+        "╔══╗ ║ok║ ╚══╝",
+        "© ®",
+    };
+    for (const char* text : clean) {
+        const auto repaired = RepairMojibake(text);
+        EXPECT_FALSE(repaired.has_value())
+            << text << " -> " << repaired->text << " (" << ChainName(repaired->chain) << ")";
+    }
+}
+
+TEST(RepairTest, InputThatIsNotUtf8IsLeftAlone) {
+    EXPECT_FALSE(RepairMojibake("\x82\xB1\x82\xEA").has_value());
+    EXPECT_FALSE(RepairMojibake("\xC3").has_value());
+    EXPECT_FALSE(RepairMojibake("\xED\xA0\x80").has_value());  // a surrogate
+}
+
+TEST(RepairTest, ARepairedTextIsNotRepairedAgain) {
+    for (const std::string& text : kJapanese) {
+        const auto repaired = RepairMojibake(Break(text, "CP932", "WINDOWS-1252"));
+        ASSERT_TRUE(repaired.has_value());
+        EXPECT_FALSE(RepairMojibake(repaired->text).has_value()) << text;
+    }
+}
+
+}  // namespace
+}  // namespace mojikoro::repair
