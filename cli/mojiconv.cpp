@@ -74,16 +74,12 @@ constexpr std::string_view kUsage =
     "\n"
     "Exit status: 0 done, 1 the output could not be written, 2 a usage error or an\n"
     "input that could not be read or encoded. mime-decode: 0 a word was decoded, 1 there\n"
-    "was none (the text is written unchanged), 2 any error. repair: 0 repaired, 1 left
-    "
-    "alone (the text is written unchanged), 2 any error (input that is not UTF-8 too).
-    "
-    "lookup: 0 at least one hit, 1 none or the output could not be written, 2 a usage
-    "
-    "error or a file that cannot be read.
-    ";
+    "was none (the text is written unchanged), 2 any error. repair: 0 repaired, 1 left\n"
+    "alone (the text is written unchanged), 2 any error (input that is not UTF-8 too).\n"
+    "lookup: 0 at least one hit, 1 none or the output could not be written, 2 a usage\n"
+    "error or a file that cannot be read.\n";
 
-    constexpr std::string_view kProgram = "mojiconv";
+constexpr std::string_view kProgram = "mojiconv";
 // mime-decode tells by its status whether the text held an encoded word, repair whether it
 // changed the text.
 constexpr int kNoWordDecoded = 1;

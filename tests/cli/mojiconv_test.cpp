@@ -383,7 +383,7 @@ TEST(MojiconvHelpTest, ManualPageGivesTheExitStatusOfEveryCommand) {
         for (char c : word) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
         EXPECT_NE(section.find(escaped), std::string::npos) << word;
     }
-    EXPECT_EQ(listed, 12);
+    EXPECT_EQ(listed, 13);
     EXPECT_NE(section.find("\\-\\-help"), std::string::npos);
 }
 
