@@ -164,8 +164,14 @@ bool Input::ReadParts(const PartReader& step, std::string& error) {
     return true;
 }
 
-bool Input::ReadWhole(std::string& error) {
-    if (Mapped() || anonymous_) return true;
+bool Input::ReadWhole(std::string_view& text, std::string& error) {
+    text = {};
+    if (!Mapped() && !anonymous_ && !ReadIntoMemory(error)) return false;
+    text = {data_, size_};
+    return true;
+}
+
+bool Input::ReadIntoMemory(std::string& error) {
     const std::size_t ceiling = MemoryCeiling();
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     const std::size_t page = pageSize > 0 ? static_cast<std::size_t>(pageSize) : 4096;
@@ -207,6 +213,12 @@ bool Input::ReadWhole(std::string& error) {
         return false;
     }
     return true;
+}
+
+bool Input::StillWhole(std::string& error) const {
+    if (!Shrank(size_)) return true;
+    error = ShrankMessage(name_);
+    return false;
 }
 
 bool Input::Shrank(std::size_t given) const {

@@ -44,16 +44,19 @@ class Input final {
     // read fails or a file turns out shorter than it was.
     bool ReadParts(const PartReader& step, std::string& error);
 
-    // Makes the whole input available to Bytes(): false (error set) when it cannot be
+    // The whole input in text, valid until Release(): false (error set) when it cannot be
     // read or does not fit in memory.
-    bool ReadWhole(std::string& error);
-    std::string_view Bytes() const { return {data_, size_}; }
+    bool ReadWhole(std::string_view& text, std::string& error);
+    // After the text of ReadWhole was used: false (error set) when the file has become
+    // shorter meanwhile (then part of the text read as zeros).
+    bool StillWhole(std::string& error) const;
     // About how many bytes there are: the file's size, or a part's for a pipe.
     std::size_t SizeHint() const;
     void Release();
 
   private:
     bool Mapped() const { return mapped_ != 0 && !anonymous_; }
+    bool ReadIntoMemory(std::string& error);
     // Whether a regular file gave fewer bytes than it had when opened, or has fewer now.
     bool Shrank(std::size_t given) const;
 

@@ -149,34 +149,50 @@ int RunClassify(Input& input, const Options&) {
     return WriteOutput(line);
 }
 
+int WriteDecoded(const enc::DisplayPlan& plan, std::string_view text, bool toUtf8) {
+    switch (plan.decoder) {
+        case enc::DisplayDecoder::Jis:
+            return RunPiecesRoutine(text,
+                                    toUtf8 ? platform::JisToUtf8Pieces : enc::JisToShiftJisPieces);
+        case enc::DisplayDecoder::Euc:
+            return RunPiecesRoutine(text,
+                                    toUtf8 ? platform::EucToUtf8Pieces : enc::EucToShiftJisPieces);
+        case enc::DisplayDecoder::None:
+            break;
+    }
+    if (!toUtf8) return WriteOutput(text);
+    return RunPiecesRoutine(text, platform::Cp932ToUtf8Pieces);
+}
+
 int RunDecode(Input& input, const Options& options) {
     // Repair and classification need the whole text; the decoding then streams.
+    std::string_view whole;
     std::string error;
-    if (!input.ReadWhole(error)) {
+    if (!input.ReadWhole(whole, error)) {
         PrintError(error);
         return kInputFailed;
     }
-    const enc::DisplayPlan plan = enc::PlanDisplay(input.Bytes(), options.addEscapes);
+    const enc::DisplayPlan plan = enc::PlanDisplay(whole, options.addEscapes);
     if (plan.usesHeld) input.Release();
-    const std::string_view text = plan.Text(input.Bytes());
+    const std::string_view text = plan.Text(whole);
     const bool utf8 = DecodesAsUtf8(plan.kind, text);
     std::string caption(utf8 ? std::string_view("UTF-8") : enc::KindCaption(plan.kind));
     caption += '\n';
     std::fwrite(caption.data(), 1, caption.size(), stderr);
     std::fflush(stderr);
-    if (utf8) return options.toUtf8 ? WriteOutput(text) : WriteOutput(platform::Utf8ToCp932(text));
-    switch (plan.decoder) {
-        case enc::DisplayDecoder::Jis:
-            return RunPiecesRoutine(
-                text, options.toUtf8 ? platform::JisToUtf8Pieces : enc::JisToShiftJisPieces);
-        case enc::DisplayDecoder::Euc:
-            return RunPiecesRoutine(
-                text, options.toUtf8 ? platform::EucToUtf8Pieces : enc::EucToShiftJisPieces);
-        case enc::DisplayDecoder::None:
-            break;
+    int status = kOk;
+    if (!utf8) {
+        status = WriteDecoded(plan, text, options.toUtf8);
+    } else if (options.toUtf8) {
+        status = WriteOutput(text);
+    } else {
+        status = WriteOutput(platform::Utf8ToCp932(text));
     }
-    if (!options.toUtf8) return WriteOutput(text);
-    return RunPiecesRoutine(text, platform::Cp932ToUtf8Pieces);
+    if (status == kOk && !plan.usesHeld && !input.StillWhole(error)) {
+        PrintError(error);
+        return kInputFailed;
+    }
+    return status;
 }
 
 int RunEncode(Input& input, const Options& options) {
@@ -189,27 +205,28 @@ int RunEncode(Input& input, const Options& options) {
 }
 
 int RunMimeDecode(Input& input, const Options& options) {
+    std::string_view text;
     std::string error;
-    if (!input.ReadWhole(error)) {
+    if (!input.ReadWhole(text, error)) {
         PrintError(error);
         return kInputFailed;
     }
     const mime::DecodedHeader decoded = mime::DecodeHeader(
-        input.Bytes(), options.toUtf8 ? mime::TextForm::Utf8 : mime::TextForm::ShiftJis);
+        text, options.toUtf8 ? mime::TextForm::Utf8 : mime::TextForm::ShiftJis);
     input.Release();
-    if (WriteOutput(decoded.text) != kOk) return kInputFailed;
+    if (WriteOutput(decoded.text) != kOk) return kWriteFailed;
     return decoded.decodedAny ? kOk : kNoWordDecoded;
 }
 
 // The header line or value, ended by a line end. One line end at the end of the input (as
 // echo writes it) is not part of the value.
 int RunMimeEncode(Input& input, const Options& options) {
+    std::string_view value;
     std::string error;
-    if (!input.ReadWhole(error)) {
+    if (!input.ReadWhole(value, error)) {
         PrintError(error);
         return kInputFailed;
     }
-    std::string_view value = input.Bytes();
     if (value.ends_with('\n')) value.remove_suffix(value.ends_with("\r\n") ? 2 : 1);
     const std::string prefix = options.header ? *options.header + ": " : std::string();
     const mime::EncodedHeader encoded = mime::EncodeHeader(

@@ -608,6 +608,8 @@ TEST(MojiconvPipeTest, ClassifyOfAnEndlessInputRunsInFlatMemory) {
 TEST_F(MojiconvFileTest, FileThatShrinksWhileReadIsNamed) {
     std::string text;
     while (text.size() < (std::size_t{32} << 20)) text += "abc " + kSjis + "\n";
+    // 100 bytes into the last page, so that a cut of 10 bytes keeps every page.
+    text.resize((std::size_t{32} << 20) + 100, 'a');
     struct Row {
         std::vector<std::string> args;
         std::uintmax_t cutTo;
@@ -617,6 +619,7 @@ TEST_F(MojiconvFileTest, FileThatShrinksWhileReadIsNamed) {
         {{"decode"}, 0},
         {{"sjis2jis"}, text.size() - 10},
         {{"decode", "--to", "sjis"}, text.size() - 10},
+        {{"decode"}, text.size() - 10},
     };
     for (const Row& r : rows) {
         const std::string file = Write("shrinking.txt", text);
