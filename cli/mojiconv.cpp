@@ -211,8 +211,8 @@ int RunMimeDecode(Input& input, const Options& options) {
         PrintError(error);
         return kInputFailed;
     }
-    const mime::DecodedHeader decoded = mime::DecodeHeader(
-        text, options.toUtf8 ? mime::TextForm::Utf8 : mime::TextForm::ShiftJis);
+    const mime::DecodedHeader decoded =
+        mime::DecodeHeader(text, options.toUtf8 ? mime::TextForm::Utf8 : mime::TextForm::ShiftJis);
     input.Release();
     if (WriteOutput(decoded.text) != kOk) return kWriteFailed;
     return decoded.decodedAny ? kOk : kNoWordDecoded;

@@ -646,13 +646,30 @@ const Byte* Utf8PartStop(const Byte* p, const Byte* end) noexcept {
     return end;
 }
 
+// Small enough that the Shift_JIS of a part is still in the cache when it is read.
+constexpr std::size_t kEncodePart = std::size_t{64} << 10;
+constexpr std::size_t kEncodeGap = 2;  // what ShiftJisTo...Part may leave
+
+struct EncodeSlot {
+    // Reserved once: filling a part never allocates.
+    OutputBuffer<char> sjis{kEncodeGap + kEncodePart + 16};
+    bool end = false;  // the part ends the UTF-8 of the call
+};
+
 // An encoding from UTF-8 that goes on over several calls: the Shift_JIS-to-JIS or EUC step
-// (which holds JIS's mode) and the bytes it left at the end of the last part.
+// (which holds JIS's mode), the bytes it left at the end of the last part, and the parts'
+// buffers, kept from call to call.
 struct Utf8Encoding {
-    static constexpr std::size_t kGap = 2;  // what ShiftJisTo...Part may leave
+    Utf8Encoding(encoding::PartStep step, bool withThreads)
+        : sjisStep(std::move(step)), threads(withThreads) {}
+
     encoding::PartStep sjisStep;
-    char left[kGap] = {};
+    // A second thread pays on a whole long text; a text that comes in parts of a pipe's
+    // size would start one per part.
+    bool threads;
+    char left[kEncodeGap] = {};
     std::size_t leftCount = 0;
+    std::vector<EncodeSlot> slots;
 };
 
 // UTF-8 to CP932 a part at a time into small buffers, each part then through the state's
@@ -662,15 +679,10 @@ struct Utf8Encoding {
 // where Utf8PartStop allows.
 void EncodeInPieces(std::string_view utf8, bool last, Utf8Encoding& state,
                     OutputBuffer<char>& out) {
-    // Small enough that the Shift_JIS of a part is still in the cache when it is read.
-    constexpr std::size_t kPart = std::size_t{64} << 10;
-    constexpr std::size_t kGap = Utf8Encoding::kGap;
+    constexpr std::size_t kPart = kEncodePart;
+    constexpr std::size_t kGap = kEncodeGap;
     constexpr std::size_t kSlots = 4;
-    struct Slot {
-        // Reserved once: filling a part never allocates.
-        OutputBuffer<char> sjis{kGap + kPart + 16};
-        bool end = false;  // the part ends utf8
-    };
+    using Slot = EncodeSlot;
     // Encodes the next part of rest into slot, behind the gap.
     auto produce = [kPart](std::string_view& rest, Slot& slot) {
         const auto* data = reinterpret_cast<const Byte*>(rest.data());
@@ -696,14 +708,16 @@ void EncodeInPieces(std::string_view utf8, bool last, Utf8Encoding& state,
         return !slot.end && !out.Refused();
     };
 
-    std::vector<Slot> slots(utf8.size() > 2 * kPart ? kSlots : 1);
+    std::vector<Slot>& slots = state.slots;
+    const bool threaded = state.threads && utf8.size() > 2 * kPart;
+    if (slots.size() < (threaded ? kSlots : 1)) slots.resize(threaded ? kSlots : 1);
     std::mutex mutex;
     std::condition_variable changed;
     std::size_t produced = 0;
     std::size_t consumed = 0;
     bool stopped = false;
     std::thread producer;
-    if (slots.size() > 1) {
+    if (threaded) {
         try {
             producer = std::thread([&] {
                 for (std::size_t i = 0;; ++i) {
@@ -723,7 +737,7 @@ void EncodeInPieces(std::string_view utf8, bool last, Utf8Encoding& state,
                 }
             });
         } catch (const std::system_error&) {
-            slots.resize(1);  // no thread to be had: one part after the other
+            // No thread to be had: one part after the other.
         }
     }
     if (!producer.joinable()) {
@@ -753,14 +767,14 @@ void EncodeInPieces(std::string_view utf8, bool last, Utf8Encoding& state,
 void EncodeWhole(std::string_view utf8, encoding::PartStep sjisStep,
                  const std::function<bool(std::string_view)>& sink) {
     OutputBuffer<char> out(utf8.size() + utf8.size() / 4 + 16, sink);
-    Utf8Encoding state{std::move(sjisStep)};
+    Utf8Encoding state(std::move(sjisStep), true);
     EncodeInPieces(utf8, true, state, out);
     out.Drain();
 }
 
 encoding::PartStep EncodeParts(encoding::PartStep sjisStep) {
-    return [state = Utf8Encoding{std::move(sjisStep)}](const Byte* p, const Byte* end, bool last,
-                                                       OutputBuffer<char>& out) mutable {
+    return [state = Utf8Encoding(std::move(sjisStep), false)](
+               const Byte* p, const Byte* end, bool last, OutputBuffer<char>& out) mutable {
         const Byte* stop = last ? end : Utf8PartStop(p, end);
         EncodeInPieces({reinterpret_cast<const char*>(p), static_cast<std::size_t>(stop - p)}, last,
                        state, out);
