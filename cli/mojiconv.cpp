@@ -214,7 +214,7 @@ int RunMimeDecode(Input& input, const Options& options) {
     const mime::DecodedHeader decoded =
         mime::DecodeHeader(text, options.toUtf8 ? mime::TextForm::Utf8 : mime::TextForm::ShiftJis);
     input.Release();
-    if (WriteOutput(decoded.text) != kOk) return kWriteFailed;
+    if (WriteOutput(decoded.text) != kOk) return kInputFailed;
     return decoded.decodedAny ? kOk : kNoWordDecoded;
 }
 

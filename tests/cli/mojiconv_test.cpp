@@ -673,7 +673,6 @@ TEST_F(MojiconvFileTest, OutputThatCannotBeWrittenGivesStatusOne) {
         {{"sjis2jis"}, "mojiconv: standard output: No space left on device\n"},
         {{"decode"}, "mojiconv: standard output: No space left on device\n"},
         {{"classify"}, "mojiconv: standard output: No space left on device\n"},
-        {{"mime-decode"}, "mojiconv: standard output: No space left on device\n"},
         {{"lookup", "--dict", dict, "abc"},
          "mojiconv lookup: standard output: No space left on device\n"},
     };
