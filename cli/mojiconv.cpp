@@ -240,12 +240,12 @@ int RunMimeEncode(Input& input, const Options& options) {
 }
 
 int RunRepair(Input& input, const Options& options) {
+    std::string_view text;
     std::string error;
-    if (!input.ReadWhole(error)) {
+    if (!input.ReadWhole(text, error)) {
         PrintError(error);
         return kInputFailed;
     }
-    const std::string_view text = input.Bytes();
     // A repaired text was well-formed UTF-8; only a text left alone needs the check.
     const std::optional<repair::Repaired> repaired = repair::RepairMojibake(text);
     if (!repaired && !repair::IsValidUtf8(text)) {
