@@ -87,6 +87,13 @@ const Paragraphs kEnglishConverting = {
     "Add ESCs checked in the Options menu, Mojikoro puts the missing ESCs back before it "
     "decodes, and a selection that starts at the $B after a lost or unselected ESC is "
     "converted too.",
+    "Mail headers: in a message's source, a forwarded header or a list archive, Japanese "
+    "subjects and names are written as MIME encoded words, such as "
+    "Subject: =?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?=. When such a text arrives on the clipboard, "
+    "Mojikoro shows it with its words decoded (from ISO-2022-JP, Shift-JIS, EUC-JP, UTF-8 and "
+    "other charsets) and the caption Mojikoro  <<Mail header>>, and the decoded text goes into "
+    "the list of the Edit menu. Folded header lines are joined again; a damaged word stays as "
+    "it is. Decode mail headers in the Options menu turns this off.",
     "To write Japanese, choose Nyuuryoku (Ctrl+N) in the Edit menu: the window is cleared and "
     "the Japanese input method is switched on. Type your text, choose Copy as JIS (Ctrl+J) and "
     "paste it into your mail message. Copy as EUC (Ctrl+E) copies the text as EUC instead, and "
@@ -94,6 +101,11 @@ const Paragraphs kEnglishConverting = {
     "and Copy as EUC put a line break, so the lines are the lines that you see. Mojikoro then "
     "takes its "
     "own copy from the clipboard like any other text, and the caption shows <<JIS>> or <<EUC>>.",
+    "Copy as mail header puts the window's text on the clipboard as the value of a mail header "
+    "in ISO-2022-JP encoded words, in lines of at most 76 characters that leave room for "
+    "\"Subject: \" on the first; paste it after the header's name. A character that ISO-2022-JP "
+    "cannot hold, such as a circled digit or a half-width katakana, is named in a message, and "
+    "nothing is copied.",
     "Input (Ctrl+I) clears the window and switches the input method off, for typing English. "
     "Mojikoro switches the input method through fcitx5 when fcitx5 is running; with another "
     "input method or none, Input and Nyuuryoku only clear the window, and you switch the input "
@@ -134,6 +146,10 @@ const Paragraphs kEnglishOptions = {
     "before it looks at a new clipboard text. The repair is blind: it also changes these pairs "
     "in ordinary text and inside some kana and kanji, so keep it off unless you receive such "
     "text. When you change the option, Mojikoro takes the text on the clipboard again.",
+    "Decode mail headers, checked at first, shows a clipboard text that holds MIME encoded "
+    "words (=?ISO-2022-JP?B?...?=) with the words decoded and the caption <<Mail header>> (see "
+    "Converting Japanese). Uncheck it to see such texts as they are; Mojikoro then takes the "
+    "text on the clipboard again. The setting is saved.",
     "Always on top keeps the Mojikoro window above other windows. Because it can get in the way "
     "of the input method's own windows, Nyuuryoku takes the window out of the top layer while "
     "you type, and so does a double click in the window, which also clears the window. The "
@@ -282,6 +298,13 @@ const Paragraphs kJapaneseConverting = {
     "取り除かれ、テキストに $B や (B だけが残ることがあります。OptionsメニュのAdd ESCsをチェック"
     "しておくと、Mojikoroは変換の前に欠けたESCを補うので、ESCが失われたり選択から外れたりして"
     " $B から始まる選択も変換されます。",
+    "メールのヘッダー: メッセージのソースや転送されたヘッダー、メーリングリストのアーカイブでは、"
+    "日本語の件名や名前が Subject: =?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?= のようなMIMEエンコード語で"
+    "書かれています。そのようなテキストがクリップボードに来ると、Mojikoroはエンコード語を"
+    "（ISO-2022-JP、シフトJIS、EUC-JP、UTF-8などから）変換して表示し、タイトルを "
+    "Mojikoro  <<Mail header>> にします。変換したテキストはEditメニュの一覧に加わります。折り返さ"
+    "れたヘッダーの行はつなげられ、壊れたエンコード語はそのまま残ります。OptionsメニュのDecode "
+    "mail headersでこの変換をオフにできます。",
     "日本語を書くには、EditメニュのNyuuryoku（Ctrl+N）を選びます。ウィンドウがクリアされ、日本語"
     "入力がオンになります。テキストを入力したら Copy as JIS（Ctrl+J）を選び、メールに貼り付けて"
     "ください。Copy as EUC（Ctrl+E）はEUCで、Copy window（Ctrl+W）は変換せずにコピーします。"
@@ -290,6 +313,11 @@ const Paragraphs kJapaneseConverting = {
     "改行が入るので、見たとおりの行になります。そのあとMojikoroは自分のコピーをほかのテキストと同じ"
     "ようにクリップボードから"
     "受け取り、タイトルに <<JIS>> または <<EUC>> と表示します。",
+    "Copy as mail header は、ウィンドウのテキストをISO-2022-JPのエンコード語で書いたメールの"
+    "ヘッダーの値としてクリップボードにコピーします。各行は76文字以内で、最初の行には"
+    "「Subject: 」の分があけてあります。ヘッダー名のあとに貼り付けてください。丸数字や半角カタカナ"
+    "など、ISO-2022-"
+    "JPで表せない文字があるときは、その文字をメッセージで知らせ、何もコピーしません。",
     "Input（Ctrl+"
     "I）はウィンドウをクリアして日本語入力をオフにします。英語を入力するときに使います。"
     "fcitx5が動いているとき、Mojikoroはfcitx5を通して入力をオン・オフします。ほかの入力システムを"
@@ -330,6 +358,11 @@ const Paragraphs kJapaneseOptions = {
     "や一部のかな・漢字にも働きます。そのようなテキストを受け取るとき以外はオフにしておいてください"
     "。"
     "このオプションを切り替えると、Mojikoroはクリップボードのテキストをもう一度受け取ります。",
+    "Decode mail headers は最初からチェックされていて、MIMEエンコード語（=?ISO-2022-JP?B?...?=）"
+    "を含むクリップボードのテキストを、エンコード語を変換してタイトル <<Mail header>> で表示します"
+    "（Converting Japanese を参照）。そのようなテキストをそのまま見たいときはチェックを外してくだ"
+    "さい。切り替えると、Mojikoroはクリップボードのテキストをもう一度受け取ります。この設定は保存"
+    "されます。",
     "Always on top はMojikoroのウィンドウをほかのウィンドウの上に表示します。日本語入力のウィンドウ"
     "のじゃまになることがあるので、Nyuuryoku は入力のあいだウィンドウを最前面から外します。"
     "ウィンドウのダブルクリックも同じで、そのときウィンドウのテキストもクリアされます。チェックは"

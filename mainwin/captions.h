@@ -8,6 +8,8 @@
 namespace mojikoro::mainwin {
 
 inline constexpr std::string_view kDesignCaption = "Mojikoro";
+// A clipboard text shown with its MIME encoded words decoded.
+inline constexpr std::string_view kMailHeaderCaption = "Mojikoro  <<Mail header>>";
 
 // A numbered item of the history (Rt) or the Stored menu, showing the start of its text:
 // "&", the digit, two blanks and the first 20 bytes, with "..." when the text is longer

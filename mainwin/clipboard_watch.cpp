@@ -2,7 +2,19 @@
 
 #include <utility>
 
+#include "mainwin/captions.h"
+#include "mime/header.h"
+
 namespace mojikoro::mainwin {
+
+ShownArrival DecodeArrival(std::string_view clipText, bool addEscapes, bool decodeMailHeaders) {
+    if (decodeMailHeaders) {
+        mime::DecodedHeader header = mime::DecodeHeader(clipText, mime::TextForm::ShiftJis);
+        if (header.decodedAny) return {std::string(kMailHeaderCaption), std::move(header.text)};
+    }
+    encoding::DisplayText shown = encoding::DecodeForDisplay(clipText, addEscapes);
+    return {std::string(encoding::KindCaption(shown.kind)), std::move(shown.text)};
+}
 
 ClipboardWatch::ClipboardWatch(platform::ClipboardService& clipboard, MainState& state)
     : clipboard_(clipboard), state_(state) {}
@@ -12,7 +24,7 @@ void ClipboardWatch::ForgetLastClipText() {
     readPending_ = true;
 }
 
-std::optional<encoding::EncodingKind> ClipboardWatch::TakeArrival(bool ignoreLarge) {
+std::optional<std::string> ClipboardWatch::TakeArrival(bool ignoreLarge) {
     // An unchanged clipboard holds the text compared last time, so the same-text test would
     // stop anyway; skipping the transfer keeps an idle tick free.
     const std::uint64_t changes = clipboard_.ChangeCount();
@@ -29,9 +41,10 @@ std::optional<encoding::EncodingKind> ClipboardWatch::TakeArrival(bool ignoreLar
     if (ignoreLarge && clip.text.size() > kLargeTextLimit) return std::nullopt;
 
     state_.ClipText = std::move(clip.text);
-    encoding::DisplayText shown = encoding::DecodeForDisplay(state_.ClipText, state_.AddEscapes);
+    ShownArrival shown =
+        DecodeArrival(state_.ClipText, state_.AddEscapes, state_.DecodeMailHeaders);
     state_.ShownText = std::move(shown.text);
-    return shown.kind;
+    return std::move(shown.caption);
 }
 
 }  // namespace mojikoro::mainwin

@@ -17,6 +17,18 @@ namespace mojikoro::mainwin {
 // With Ignore large strings on, texts longer than this many bytes are taken but not handled.
 inline constexpr std::size_t kLargeTextLimit = 5000;
 
+// What a new clipboard text is shown as, and the caption that names it.
+struct ShownArrival {
+    std::string caption;
+    std::string text;
+};
+
+// A text holding MIME encoded words is a mail header: with decodeMailHeaders it is shown with
+// its words decoded, and no other step is taken (escape repair would break words in Q, and
+// the words themselves say what they are). Every other text is shown as
+// encoding::DecodeForDisplay makes it.
+ShownArrival DecodeArrival(std::string_view clipText, bool addEscapes, bool decodeMailHeaders);
+
 class ClipboardWatch final {
   public:
     ClipboardWatch(platform::ClipboardService& clipboard, MainState& state);
@@ -24,8 +36,9 @@ class ClipboardWatch final {
     // The steps of a tick up to the display: reads the clipboard (only when it changed since
     // the last read, or when a re-take was asked for), skips the same text, an empty or
     // secret text and, with ignoreLarge, a large one; otherwise sets ClipText and
-    // ShownText (encoding::DecodeForDisplay under AddEscapes) and returns the kind to caption.
-    std::optional<encoding::EncodingKind> TakeArrival(bool ignoreLarge);
+    // ShownText (DecodeArrival under AddEscapes and DecodeMailHeaders) and returns the
+    // caption.
+    std::optional<std::string> TakeArrival(bool ignoreLarge);
 
     // Empties LastClipText, so that the next tick takes the current clipboard text again.
     void ForgetLastClipText();

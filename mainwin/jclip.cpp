@@ -112,6 +112,7 @@ void JClip::createActions() {
     JISsend->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
     EUCsend = newAction("EUCsend", "Copy as &EUC", this);
     EUCsend->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+    Mailsend = newAction("Mailsend", "Copy as mail &header", this);
     Copytext = newAction("Copytext", "&Copy window", this);
     Copytext->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_W));
     for (int n = 1; n <= Rt.kCount; ++n) {
@@ -132,12 +133,14 @@ void JClip::createActions() {
     }
 
     ESCadd = newAction("ESCadd", "&Add ESCs", this);
+    Mailheaders = newAction("Mailheaders", "Decode &mail headers", this);
     Ontop = newAction("Ontop", "Always on &top", this);
     Autolookup = newAction("Autolookup", "Auto &lookup", this);
     Ignorelarge = newAction("Ignorelarge", "&Ignore large strings", this);
     JHelp = newAction("JHelp", "&Japanese help", this);
-    for (QAction* option : {ESCadd, Ontop, Autolookup, Ignorelarge, JHelp})
+    for (QAction* option : {ESCadd, Mailheaders, Ontop, Autolookup, Ignorelarge, JHelp})
         option->setCheckable(true);
+    Mailheaders->setChecked(true);
     Ignorelarge->setChecked(true);
     static constexpr const char* kCornerCaptions[] = {"&Bottom right", "Top &right", "Bottom &left",
                                                       "&Top left"};
@@ -189,6 +192,7 @@ void JClip::createMenus() {
     Send = topMenu("Send", "&Edit");
     Send->addAction(JISsend);
     Send->addAction(EUCsend);
+    Send->addAction(Mailsend);
     Send->addAction(Copytext);
     Restext = newSeparator("Restext", Send);
     for (QAction* item : Rt) Send->addAction(item);
@@ -205,6 +209,7 @@ void JClip::createMenus() {
 
     Options = topMenu("Options", "&Options");
     Options->addAction(ESCadd);
+    Options->addAction(Mailheaders);
     Options->addAction(Ontop);
     Options->addAction(Autolookup);
     Options->addAction(Ignorelarge);
@@ -247,6 +252,7 @@ void JClip::connectCommands() {
 
     connect(JISsend, &QAction::triggered, this, &JClip::CopyAsJis);
     connect(EUCsend, &QAction::triggered, this, &JClip::CopyAsEuc);
+    connect(Mailsend, &QAction::triggered, this, &JClip::CopyAsMailHeader);
     connect(Copytext, &QAction::triggered, this, &JClip::CopyWindow);
     ConnectItems(this, Rt, [this](int n) { RestoreHistoryEntry(n); });
     connect(Clrtext, &QAction::triggered, this, &JClip::InputCommand);
@@ -258,6 +264,7 @@ void JClip::connectCommands() {
 
     // Autolookup and Ignorelarge are their own check marks: the toggle is the whole command.
     connect(ESCadd, &QAction::triggered, this, &JClip::ToggleAddEscapes);
+    connect(Mailheaders, &QAction::triggered, this, &JClip::ToggleDecodeMailHeaders);
     connect(Ontop, &QAction::triggered, this, &JClip::ToggleOntop);
     connect(JHelp, &QAction::triggered, this, &JClip::ToggleJapaneseHelp);
     ConnectItems(this, Windpost, [this](int n) { CornerCommand(n); });
@@ -318,8 +325,7 @@ bool JClip::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-void JClip::ShowKindCaption(encoding::EncodingKind kind) {
-    const std::string_view caption = encoding::KindCaption(kind);
+void JClip::ShowCaption(std::string_view caption) {
     setWindowTitle(QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
 }
 

@@ -87,7 +87,7 @@ class JClip final : public QMainWindow {
 
     // The clipboard watch: one tick of Timer1.
     void CheckClipboard();
-    void ShowKindCaption(encoding::EncodingKind kind);
+    void ShowCaption(std::string_view caption);
     // The plain caption "Mojikoro", set by the commands that put other text into the window.
     void ShowDesignCaption();
     // Text1's text, Shift_JIS bytes in and out (line ends read back as CR LF).
@@ -149,6 +149,7 @@ class JClip final : public QMainWindow {
     QMenu* Send = nullptr;
     QAction* JISsend = nullptr;
     QAction* EUCsend = nullptr;
+    QAction* Mailsend = nullptr;
     QAction* Copytext = nullptr;
     QAction* Restext = nullptr;
     ControlArray<QAction, 5> Rt;
@@ -164,6 +165,7 @@ class JClip final : public QMainWindow {
 
     QMenu* Options = nullptr;
     QAction* ESCadd = nullptr;
+    QAction* Mailheaders = nullptr;
     QAction* Ontop = nullptr;
     QAction* Autolookup = nullptr;
     QAction* Ignorelarge = nullptr;
@@ -246,6 +248,9 @@ class JClip final : public QMainWindow {
     void CopyOut(std::string_view text);
     void CopyAsJis();
     void CopyAsEuc();
+    // The window's text as an ISO-2022-JP encoded header value, folded to follow "Subject: ";
+    // a character ISO-2022-JP cannot hold is named in a message and nothing is copied.
+    void CopyAsMailHeader();
     void CopyWindow();
     void RestoreHistoryEntry(int n);
     void InputCommand();
@@ -282,8 +287,10 @@ class JClip final : public QMainWindow {
     void RestoreStoredStringCommand(int n);
     void EditStoredStringsCommand();
 
-    // Add ESCs (jclip_watch.cpp): the watch takes the clipboard again with the new setting.
+    // Add ESCs and Decode mail headers (jclip_watch.cpp): the watch takes the clipboard again
+    // with the new setting.
     void ToggleAddEscapes();
+    void ToggleDecodeMailHeaders();
 
     MainState& state_;
     lookup::LookupState& lookup_;

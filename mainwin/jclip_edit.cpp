@@ -5,9 +5,17 @@
 
 #include "mainwin/jclip.h"
 #include "mainwin/soft_breaks.h"
+#include "mime/header.h"
+#include "platform/codec.h"
 #include "platform/qt/input_method.h"
 
 namespace mojikoro::mainwin {
+namespace {
+
+// The header the value is meant for, as the first line's share of the 76 characters.
+constexpr std::string_view kMailHeaderName = "Subject: ";
+
+}  // namespace
 
 void JClip::CopyOut(std::string_view text) {
     PutClipboardText(text);
@@ -21,6 +29,18 @@ void JClip::CopyAsJis() {
 
 void JClip::CopyAsEuc() {
     CopyOut(encoding::ShiftJisToEuc(TextBoxText(*Text1, SoftBreaks::Marked)));
+}
+
+void JClip::CopyAsMailHeader() {
+    const mime::EncodedHeader header = mime::EncodeHeader(
+        platform::Cp932ToUtf8(Text1Text()), mime::WordCharset::Iso2022Jp, kMailHeaderName.size());
+    if (!header.error.empty()) {
+        services_.messages.ShowMessage(
+            platform::Utf8ToCp932("Copy as mail header: " + header.error + "."),
+            platform::MessageIcon::Exclamation, "Mojikoro");
+        return;
+    }
+    CopyOut(header.text);
 }
 
 void JClip::CopyWindow() { CopyOut(Text1Text()); }

@@ -50,6 +50,8 @@ void JClip::Load() {
 void JClip::ApplyPreferences(const Preferences& prefs) {
     state_.AddEscapes = prefs.AddEscapes;
     ESCadd->setChecked(prefs.AddEscapes);
+    state_.DecodeMailHeaders = prefs.DecodeMailHeaders;
+    Mailheaders->setChecked(prefs.DecodeMailHeaders);
     SetOuterHeightTwips(prefs.HeightTwips);
     SetOuterWidthTwips(prefs.WidthTwips);
     CornerCommand(prefs.Corner);
@@ -67,6 +69,7 @@ Preferences JClip::CurrentPreferences() const {
     prefs.HeightTwips = outerTwips_.height;
     prefs.WidthTwips = outerTwips_.width;
     prefs.AddEscapes = state_.AddEscapes;
+    prefs.DecodeMailHeaders = state_.DecodeMailHeaders;
     prefs.OnTop = Ontop->isChecked();
     prefs.AutoLookup = Autolookup->isChecked();
     prefs.WordList = Wordlist->isChecked();

@@ -13,9 +13,9 @@ void JClip::CheckClipboard() {
     // A tick inside a yield of a running lookup leaves the clipboard unread; the first tick
     // after the lookup takes whatever arrived meanwhile.
     if (lookupRunning_) return;
-    const std::optional<encoding::EncodingKind> kind = watch_.TakeArrival(Ignorelarge->isChecked());
-    if (!kind) return;
-    ShowKindCaption(*kind);
+    const std::optional<std::string> caption = watch_.TakeArrival(Ignorelarge->isChecked());
+    if (!caption) return;
+    ShowCaption(*caption);
     ShowText(state_.ShownText);
     if (Autolookup->isChecked() && state_.ShownText.find('\r') == std::string::npos) {
         LookupPhrase();
@@ -36,6 +36,11 @@ void JClip::PutClipboardText(std::string_view text) { services_.clipboard.PutTex
 void JClip::ToggleAddEscapes() {
     // The action has already flipped its own check mark.
     state_.AddEscapes = ESCadd->isChecked();
+    watch_.ForgetLastClipText();
+}
+
+void JClip::ToggleDecodeMailHeaders() {
+    state_.DecodeMailHeaders = Mailheaders->isChecked();
     watch_.ForgetLastClipText();
 }
 

@@ -62,6 +62,7 @@ Preferences ReadPreferencesSection(platform::SettingsAccess& settings, const std
     const std::string height = ini::Read(settings, ini::kWindowHeight);
     const std::string width = ini::Read(settings, ini::kWindowWidth);
     const std::string autoLookup = ini::Read(settings, ini::kAutoLookup);
+    const std::string mailHeaders = ini::Read(settings, ini::kDecodeMailHeaders);
 
     Preferences prefs;
     prefs.AddEscapes = OnUnlessFalse(addEsc);
@@ -70,6 +71,7 @@ Preferences ReadPreferencesSection(platform::SettingsAccess& settings, const std
     prefs.Corner = CornerFromName(position);
     prefs.OnTop = OnUnlessFalse(onTop);
     prefs.AutoLookup = OnOnlyIfTrue(autoLookup);
+    prefs.DecodeMailHeaders = OnUnlessFalse(mailHeaders);
     return prefs;
 }
 
@@ -100,6 +102,7 @@ void WritePreferences(platform::SettingsAccess& settings, const std::string& ini
     ini::Write(settings, ini::kAddEscChars, BoolText(prefs.AddEscapes));
     ini::Write(settings, ini::kAlwaysOnTop, BoolText(prefs.OnTop));
     ini::Write(settings, ini::kAutoLookup, BoolText(prefs.AutoLookup));
+    ini::Write(settings, ini::kDecodeMailHeaders, BoolText(prefs.DecodeMailHeaders));
 
     settings.SelectSettingsSection(ini::kDictionaries, iniPath);
     ini::Write(settings, ini::kWordList, BoolText(prefs.WordList));

@@ -38,6 +38,7 @@ struct Preferences {
     bool AddEscapes = false;
     bool OnTop = false;
     bool AutoLookup = false;
+    bool DecodeMailHeaders = true;  // not in the default file: the first save adds it
     bool WordList = true;
     std::array<bool, platform::ini::kDictionarySlotCount> Dictionaries{};  // slot n at index n - 1
 };
@@ -54,8 +55,9 @@ void ReadDictionariesSection(platform::SettingsAccess& settings, const std::stri
                              Preferences& prefs,
                              const std::function<void(const std::string& message)>& warn);
 
-// The writes of SavePreferences: "Preferences" (size, corner, Add ESCs, on top, auto lookup),
-// then "Dictionaries" (word list, its name, the slots' check marks), in that order.
+// The writes of SavePreferences: "Preferences" (size, corner, Add ESCs, on top, auto lookup,
+// mail headers), then "Dictionaries" (word list, its name, the slots' check marks), in that
+// order.
 void WritePreferences(platform::SettingsAccess& settings, const std::string& iniPath,
                       const Preferences& prefs, std::string_view wordListName);
 

@@ -49,6 +49,9 @@ inline constexpr Key kSystemwideHotkey{"Systemwide hotkey", kNoHotkey, kNoHotkey
 inline constexpr std::array kPreferencesKeys = {
     &kWindowHeight, &kWindowWidth, &kAddEscChars, &kAlwaysOnTop,     &kWindowPosition,
     &kAutoLookup,   &kAutoFepOff,  &kAutoGrow,    &kSystemwideHotkey};
+// Not in the default file, which stays as it always was: the first save adds it at the end
+// of its section, and a file without it reads as on.
+inline constexpr Key kDecodeMailHeaders{"Decode mail headers", kTrue, kTrue};
 
 inline constexpr std::string_view kDictionaries = "Dictionaries";
 inline constexpr Key kDictionarySizeThreshold{"Dictionary size threshold", "200", "200"};

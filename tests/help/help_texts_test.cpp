@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,9 +50,11 @@ TEST_F(HelpTextsTest, EveryTextIsParagraphsSeparatedByOneEmptyLine) {
 
 TEST_F(HelpTextsTest, EveryCharacterFitsTheCodePage) {
     // The code page conversion writes "?" for a character CP932 cannot hold; the texts use
-    // no question marks of their own.
+    // no question marks of their own beside the mail-header examples (=?ISO-2022-JP?B?...?=).
+    const std::regex encodedWord(R"(=\?[!->@-~]+\?[BQ]\?[!->@-~]*\?=)");
     for (int topic = 1; topic <= 12; ++topic) {
-        EXPECT_EQ(Topic(topic).find('?'), std::string::npos) << "topic " << topic;
+        EXPECT_EQ(std::regex_replace(Topic(topic), encodedWord, "").find('?'), std::string::npos)
+            << "topic " << topic;
     }
 }
 
@@ -126,14 +129,15 @@ TEST_F(HelpTextsTest, EachTopicCoversItsOutline) {
           "libmojidll.so", "--dir", "~/.config/mojikoro/", "apt remove mojikoro"}},
         {2,
          {"<<JIS>>", "<<EUC>>", "<<Shift-JIS/EUC>>", "Add ESCs", "Copy as JIS", "Copy as EUC",
-          "Nyuuryoku", "Ctrl+N", "Ctrl+I", "fcitx5"}},
+          "Nyuuryoku", "Ctrl+N", "Ctrl+I", "fcitx5", "<<Mail header>>", "Copy as mail header",
+          "=?ISO-2022-JP?B?"}},
         {3,
          {"Edit menu", "five", "20 bytes", "nine", "Add", "Edit...", "Shift", "MOJIKORO.STR",
           "Grow", "Shrink"}},
         {4,
-         {"Add ESCs", "Always on top", "double click", "Auto lookup", "Ignore large strings",
-          "5,000", "Position", "Other...", "Turn FEP off after lookup", "Autogrow",
-          "Dictionary threshold", "Maximum hits", "X11", "libmojidll.so"}},
+         {"Add ESCs", "Decode mail headers", "Always on top", "double click", "Auto lookup",
+          "Ignore large strings", "5,000", "Position", "Other...", "Turn FEP off after lookup",
+          "Autogrow", "Dictionary threshold", "Maximum hits", "X11", "libmojidll.so"}},
         {5,
          {"CR LF", "Manage dictionaries...", "#1", "#9", "30 characters", "ASCII", ".LST",
           "\"Mojikoro Word List:\"", "New...", "Edit...", "MOJIKORO_EDITOR", "xdg-open", "checked",
@@ -144,12 +148,13 @@ TEST_F(HelpTextsTest, EachTopicCoversItsOutline) {
           "apt remove mojikoro"}},
         {8,
          {"<<JIS>>", "<<EUC>>", "<<Shift-JIS/EUC>>", "Add ESCs", "Copy as JIS", "Copy as EUC",
-          "Nyuuryoku", "Ctrl+N", "Ctrl+I", "fcitx5"}},
+          "Nyuuryoku", "Ctrl+N", "Ctrl+I", "fcitx5", "<<Mail header>>", "Copy as mail header",
+          "=?ISO-2022-JP?B?"}},
         {9, {"Edit", "20", "Stored", "Add", "Edit...", "Shift", "MOJIKORO.STR", "Grow", "Shrink"}},
         {10,
-         {"Add ESCs", "Always on top", "Auto lookup", "Ignore large strings", "5,000", "Position",
-          "Other...", "Turn FEP off after lookup", "Autogrow", "Dictionary threshold",
-          "Maximum hits", "X11", "libmojidll.so"}},
+         {"Add ESCs", "Decode mail headers", "Always on top", "Auto lookup", "Ignore large strings",
+          "5,000", "Position", "Other...", "Turn FEP off after lookup", "Autogrow",
+          "Dictionary threshold", "Maximum hits", "X11", "libmojidll.so"}},
         {11,
          {"CR LF", "Manage dictionaries...", "#1", "#9", "ASCII", ".LST", "\"Mojikoro Word List:\"",
           "New...", "Edit...", "MOJIKORO_EDITOR", "xdg-open", "Add to word list", "Shift",

@@ -89,6 +89,7 @@ TEST_F(JClipTest, MenuTreeAsCreated) {
     const std::vector<ItemCase> items = {
         {"JISsend", "Copy as &JIS", "Ctrl+J", true, false},
         {"EUCsend", "Copy as &EUC", "Ctrl+E", true, false},
+        {"Mailsend", "Copy as mail &header", "", true, false},
         {"Copytext", "&Copy window", "Ctrl+W", true, false},
         {"Rt(1)", "1", "", true, false},
         {"Rt(5)", "5", "", true, false},
@@ -99,6 +100,7 @@ TEST_F(JClipTest, MenuTreeAsCreated) {
         {"Storedstr(1)", "&1", "", false, false},
         {"Storedstr(9)", "&9", "", false, false},
         {"ESCadd", "&Add ESCs", "", true, false},
+        {"Mailheaders", "Decode &mail headers", "", true, true},
         {"Ontop", "Always on &top", "", true, false},
         {"Autolookup", "Auto &lookup", "", true, false},
         {"Ignorelarge", "&Ignore large strings", "", true, true},
@@ -297,6 +299,53 @@ TEST_F(JClipTest, AddEscapesToggleRetakesTheCurrentText) {
     Tick();
     EXPECT_EQ(Title(), "Mojikoro  <<JIS>>");
     EXPECT_EQ(window->Text1Text(), "\x82\xa0");
+}
+
+TEST_F(JClipTest, MailHeadersArriveDecodedUntilTheOptionIsUnchecked) {
+    window->Load();
+    const std::string subject = "Subject: =?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?=";
+    const std::string decoded = "Subject: \x93\xfa\x96\x7b\x8c\xea";  // 日本語
+    Copy(subject);
+    EXPECT_EQ(Title(), "Mojikoro  <<Mail header>>");
+    EXPECT_EQ(window->Text1Text(), decoded);
+    EXPECT_EQ(state.History.Entry(1), decoded);
+    // Unchecked, the same clipboard text is taken again and shown as it is.
+    Item("Mailheaders")->trigger();
+    EXPECT_FALSE(state.DecodeMailHeaders);
+    Tick();
+    EXPECT_EQ(Title(), "Mojikoro");
+    EXPECT_EQ(window->Text1Text(), subject);
+    // The first save adds the key; the next start reads it back.
+    window->SavePreferences();
+    EXPECT_EQ(IniValue("Preferences", "Decode mail headers"), "False");
+    MakeWindow();
+    window->Load();
+    EXPECT_FALSE(Item("Mailheaders")->isChecked());
+    EXPECT_FALSE(state.DecodeMailHeaders);
+}
+
+TEST_F(JClipTest, CopyAsMailHeaderPutsAnEncodedValueOrNamesWhatItCannot) {
+    window->Load();
+    window->ShowText("Re: \x93\xfa\x96\x7b\x8c\xea");
+    Item("Mailsend")->trigger();
+    EXPECT_EQ(clipboard.current.text, "Re: =?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?=");
+    EXPECT_EQ(beeper.beeps, 1);
+    // Taken back from the clipboard, it shows as the window's text again.
+    Tick();
+    EXPECT_EQ(Title(), "Mojikoro  <<Mail header>>");
+    EXPECT_EQ(window->Text1Text(), "Re: \x93\xfa\x96\x7b\x8c\xea");
+
+    // A circled digit is CP932's own: the message names it and nothing is copied.
+    window->ShowText("No.\x87\x40");
+    const std::string before = clipboard.current.text;
+    Item("Mailsend")->trigger();
+    EXPECT_EQ(clipboard.current.text, before);
+    EXPECT_EQ(beeper.beeps, 1);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text,
+              "Copy as mail header: character 4, \"\x87\x40\" (U+2460), cannot be written in "
+              "ISO-2022-JP.");
+    EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Exclamation);
 }
 
 TEST_F(JClipTest, IgnoreLargeAndAutolookupToggleTheirMarks) {

@@ -77,6 +77,15 @@ TEST_F(SettingsFileTest, MissingKeysTakeTheReadDefaultsAndEmptySizesGiveZero) {
     EXPECT_FALSE(prefs.OnTop);
     EXPECT_EQ(prefs.Corner, 1);
     EXPECT_FALSE(prefs.AutoLookup);
+    EXPECT_TRUE(prefs.DecodeMailHeaders);  // not in the default file either: on
+}
+
+TEST_F(SettingsFileTest, DecodeMailHeadersIsOnUnlessFalse) {
+    for (const auto& [value, on] : std::vector<std::pair<std::string, bool>>{
+             {"False", false}, {"True", true}, {"false", true}, {"", true}}) {
+        WriteIni("[Preferences]\r\nDecode mail headers=" + value + "\r\n");
+        EXPECT_EQ(ReadPreferencesSection(settings, Ini()).DecodeMailHeaders, on) << value;
+    }
 }
 
 TEST_F(SettingsFileTest, MissingWordListFallsBackWithAMessage) {
@@ -141,6 +150,7 @@ TEST_F(SettingsFileTest, WritesReplaceTheLinesInPlaceWithLeadingBlanks) {
     prefs.WidthTwips = 4800;
     prefs.Corner = 0;
     prefs.AutoLookup = true;
+    prefs.DecodeMailHeaders = false;
     prefs.Dictionaries[8] = true;
     WritePreferences(settings, Ini(), prefs, "MINE.LST");
     std::string expected = DefaultSettingsText();
@@ -153,6 +163,9 @@ TEST_F(SettingsFileTest, WritesReplaceTheLinesInPlaceWithLeadingBlanks) {
     replace("Window width=4800\r\n", "Window width= 4800\r\n");
     replace("Window position=bottom right\r\n", "Window position=\r\n");
     replace("Auto lookup=False\r\n", "Auto lookup=True\r\n");
+    // The one key the default file lacks goes at the end of its section.
+    replace("Systemwide hotkey=None\r\n",
+            "Systemwide hotkey=None\r\nDecode mail headers=False\r\n");
     replace("Word list name=MOJIKORO.LST\r\n", "Word list name=MINE.LST\r\n");
     replace("Dictionary9=False\r\n", "Dictionary9=True\r\n");
     EXPECT_EQ(platform::ReadWholeFile(Ini()).value_or(""), expected);
@@ -160,6 +173,7 @@ TEST_F(SettingsFileTest, WritesReplaceTheLinesInPlaceWithLeadingBlanks) {
     const Preferences back = ReadPreferencesSection(settings, Ini());
     EXPECT_EQ(back.HeightTwips, 1500);
     EXPECT_EQ(back.WidthTwips, 4800);
+    EXPECT_FALSE(back.DecodeMailHeaders);
 }
 
 }  // namespace

@@ -48,9 +48,13 @@ TEST(History, KeepsFiveDistinctTextsNewestFirst) {
     EXPECT_EQ(h.Entry(5), "b");
 }
 
+std::string Caption(encoding::EncodingKind kind) {
+    return std::string(encoding::KindCaption(kind));
+}
+
 class WatchTest : public ::testing::Test {
   protected:
-    std::optional<encoding::EncodingKind> Tick(bool ignoreLarge = true) {
+    std::optional<std::string> Tick(bool ignoreLarge = true) {
         return watch.TakeArrival(ignoreLarge);
     }
     testing::FakeClipboard clipboard;
@@ -60,7 +64,7 @@ class WatchTest : public ::testing::Test {
 
 TEST_F(WatchTest, ReadsOnlyAfterAChange) {
     clipboard.Set("hello");
-    EXPECT_EQ(Tick(), encoding::EncodingKind::Ascii);
+    EXPECT_EQ(Tick(), Caption(encoding::EncodingKind::Ascii));
     EXPECT_EQ(clipboard.reads, 1);
     for (int i = 0; i < 10; ++i) EXPECT_FALSE(Tick());
     EXPECT_EQ(clipboard.reads, 1);
@@ -115,11 +119,11 @@ TEST_F(WatchTest, LargeTextLimitAndTheIgnoredTextCountsAsTaken) {
 
 TEST_F(WatchTest, ForgettingTheLastTextRetakesTheUnchangedClipboard) {
     clipboard.Set("$B$\"(J");  // a JIS pair whose escapes lost their ESC
-    EXPECT_EQ(Tick(), encoding::EncodingKind::Ascii);
+    EXPECT_EQ(Tick(), Caption(encoding::EncodingKind::Ascii));
     state.AddEscapes = true;
     watch.ForgetLastClipText();
     EXPECT_EQ(state.LastClipText, "");
-    EXPECT_EQ(Tick(), encoding::EncodingKind::Jis);
+    EXPECT_EQ(Tick(), Caption(encoding::EncodingKind::Jis));
     EXPECT_EQ(state.ShownText, "\x82\xa0");
     EXPECT_EQ(clipboard.reads, 2);
 }
@@ -154,8 +158,48 @@ TEST_F(WatchTest, DecodesByKind) {
     };
     for (const auto& c : cases) {
         clipboard.Set(c.clip);
-        EXPECT_EQ(Tick(), c.kind) << c.clip;
+        EXPECT_EQ(Tick(), Caption(c.kind)) << c.clip;
         EXPECT_EQ(state.ShownText, c.shown) << c.clip;
+    }
+}
+
+struct ArrivalCase {
+    const char* what;
+    std::string clip;
+    bool addEscapes;
+    bool decodeMailHeaders;
+    std::string caption;
+    std::string shown;
+};
+
+TEST(DecodeArrival, AHeaderIsDecodedBeforeAnythingElse) {
+    const std::string nihongo = "\x93\xfa\x96\x7b\x8c\xea";  // 日本語 in Shift_JIS
+    const std::string subject = "Subject: =?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?=";
+    // The Q form holds "$B" and "(B", which escape repair would make into escape sequences.
+    const std::string inQ = "=?ISO-2022-JP?Q?=1B$BF|K\\8l=1B(B?=";
+    const std::string header(kMailHeaderCaption);
+    const std::string plain(kDesignCaption);
+    const std::vector<ArrivalCase> cases = {
+        {"header", subject, false, true, header, "Subject: " + nihongo},
+        {"option off", subject, false, false, plain, subject},
+        {"Q under Add ESCs", inQ, true, true, header, nihongo},
+        // Repaired, the word's own text turns into kanji and its end into garbage.
+        {"Q under Add ESCs, option off", inQ, true, false, Caption(encoding::EncodingKind::Jis),
+         "=?ISO-2022-JP?Q?=1B" + nihongo +
+             "\x8fP?"
+             "?"
+             "?"
+             "?="},
+        {"Shift_JIS around a word", "\x8c\x8f\x96\xbc: =?UTF-8?B?5pel?=", false, true, header,
+         "\x8c\x8f\x96\xbc: \x93\xfa"},
+        {"malformed word", "=?UTF-8?B?5p!l?=", false, true, plain, "=?UTF-8?B?5p!l?="},
+        {"JIS text", "\x1b$B$\"\x1b(B", false, true, Caption(encoding::EncodingKind::Jis),
+         "\x82\xa0"},
+    };
+    for (const ArrivalCase& c : cases) {
+        const ShownArrival shown = DecodeArrival(c.clip, c.addEscapes, c.decodeMailHeaders);
+        EXPECT_EQ(shown.caption, c.caption) << c.what;
+        EXPECT_EQ(shown.text, c.shown) << c.what;
     }
 }
 

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# End to end, as a person would: under a private Xvfb with openbox, a Subject line in MIME
+# encoded words put on the CLIPBOARD by xclip shows in Japanese with the mail-header caption
+# (read back through Copy window), and Edit > Copy as mail header, chosen by its access keys,
+# puts the encoded value back on the clipboard.
+set -euo pipefail
+mojikoro=${1:?path to mojikoro}
+
+source "$(dirname "$0")/x_session.sh"
+start_xvfb
+start_openbox
+
+dir=$work/prog
+mkdir "$dir"
+QT_QPA_PLATFORM=xcb "$mojikoro" --dir "$dir" >"$work/mojikoro.log" 2>&1 &
+pids+=($!)
+wid=
+for _ in $(seq 200); do
+  wid=$(xdotool search --onlyvisible --name '^Mojikoro' 2>/dev/null | head -n1 || true)
+  [ -n "$wid" ] && break
+  sleep 0.05
+done
+[ -n "$wid" ] || fail "no Mojikoro window"
+
+copy() { xclip -selection clipboard -i 2>/dev/null; }
+clip() { xclip -selection clipboard -o 2>/dev/null; }
+key() { xdotool windowactivate --sync "$wid" && sleep 0.2 && xdotool key --clearmodifiers "$1" && sleep 0.3; }
+title_is() {
+  local want=$1 got=
+  for _ in $(seq 60); do
+    got=$(xdotool getwindowname "$wid" 2>/dev/null || true)
+    [ "$got" = "$want" ] && return 0
+    sleep 0.05
+  done
+  fail "title '$got', wanted '$want' ($2)"
+}
+clip_is() {
+  local got=
+  for _ in $(seq 40); do
+    got=$(clip || true)
+    [ "$got" = "$1" ] && return 0
+    sleep 0.05
+  done
+  fail "clipboard '$got', wanted '$1' ($2)"
+}
+
+# 会議のお知らせ, folded the way a mail program writes a long Subject.
+subject='Subject: =?ISO-2022-JP?B?GyRCMnE1RCROGyhC?=
+ =?ISO-2022-JP?B?GyRCJCpDTiRpJDsbKEI=?='
+printf '%s' "$subject" | copy
+title_is "Mojikoro  <<Mail header>>" "encoded Subject"
+key ctrl+w
+clip_is "Subject: 会議のお知らせ" "the window's text"
+title_is "Mojikoro  <<Shift-JIS>>" "the window's own copy"
+
+# Edit > Copy as mail header: the value in one ISO-2022-JP word, taken back as a header.
+key alt+e
+xdotool key --clearmodifiers h
+clip_is "Subject: =?ISO-2022-JP?B?GyRCMnE1RCROJCpDTiRpJDsbKEI=?=" "Copy as mail header"
+title_is "Mojikoro  <<Mail header>>" "the encoded copy taken back"
+echo "PASS"
