@@ -71,6 +71,7 @@ mainwin::Preferences PrefsB() {
     p.WidthTwips = 9870;
     p.Corner = 4;
     p.AddEscapes = p.OnTop = p.AutoLookup = true;
+    p.DecodeMailHeaders = false;
     p.WordList = false;
     p.Dictionaries.fill(true);
     return p;
@@ -84,6 +85,8 @@ TEST(CrashSafety, SettingsSavedAtTheEndOfTheRunKeepEveryKeyWhole) {
     ASSERT_TRUE(
         platform::WriteProfileString(ini, "Dictionaries", "Dictionary3 Path", "/srv/dict/EDICT"));
     ASSERT_TRUE(platform::WriteProfileString(ini, "Extra", "Mine", "keep me"));
+    // And the key that only a save adds, as an earlier run left it.
+    ASSERT_TRUE(platform::WriteProfileString(ini, "Preferences", "Decode mail headers", "True"));
     const std::string wordListA = "MOJIKORO.LST", wordListB = "OTHER.LST";
 
     const auto save = [&](long i) {
@@ -108,6 +111,7 @@ TEST(CrashSafety, SettingsSavedAtTheEndOfTheRunKeepEveryKeyWhole) {
         {"Preferences", "Add ESC chars", "False", "True"},
         {"Preferences", "Always on top", "False", "True"},
         {"Preferences", "Auto lookup", "False", "True"},
+        {"Preferences", "Decode mail headers", "True", "False"},
         {"Preferences", "AutoGrow", "False", "True"},
         {"Preferences", "Systemwide hotkey", "None", "J"},
         {"Dictionaries", "Word list", "True", "False"},
