@@ -14,26 +14,11 @@ dir=$work/prog
 mkdir "$dir"
 QT_QPA_PLATFORM=xcb "$mojikoro" --dir "$dir" >"$work/mojikoro.log" 2>&1 &
 pids+=($!)
-wid=
-for _ in $(seq 200); do
-  wid=$(xdotool search --onlyvisible --name '^Mojikoro' 2>/dev/null | head -n1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.05
-done
-[ -n "$wid" ] || fail "no Mojikoro window"
+find_window '^Mojikoro'
 
 copy() { xclip -selection clipboard -i 2>/dev/null; }
 clip() { xclip -selection clipboard -o 2>/dev/null; }
 key() { xdotool windowactivate --sync "$wid" && sleep 0.2 && xdotool key --clearmodifiers "$1" && sleep 0.3; }
-title_is() {
-  local want=$1 got=
-  for _ in $(seq 60); do
-    got=$(xdotool getwindowname "$wid" 2>/dev/null || true)
-    [ "$got" = "$want" ] && return 0
-    sleep 0.05
-  done
-  fail "title '$got', wanted '$want' ($2)"
-}
 clip_is() {
   local got=
   for _ in $(seq 40); do

@@ -13,13 +13,7 @@ mkdir "$dir"
 app=$!
 pids+=($app)
 
-wid=
-for _ in $(seq 200); do
-  wid=$(xdotool search --onlyvisible --name '^Mojikoro' 2>/dev/null | head -n1 || true)
-  [ -n "$wid" ] && break
-  sleep 0.05
-done
-[ -n "$wid" ] || fail "no Mojikoro window"
+find_window '^Mojikoro'
 
 # The default settings file, byte for byte, and the word list.
 expected=$work/expected.ini
@@ -40,15 +34,6 @@ head -c 19 "$dir/MOJIKORO.LST" | grep -qx 'Mojikoro Word List:' || fail "MOJIKOR
 # Puts bytes on the clipboard as X11 text. Other programs hold Unicode, so Shift_JIS and the
 # EUC bytes go through CP932 as this desktop would show them; JIS is 7-bit anyway.
 copy() { xclip -selection clipboard -i 2>/dev/null; }
-title_is() {
-  local want=$1 got=
-  for _ in $(seq 60); do
-    got=$(xdotool getwindowname "$wid" 2>/dev/null || true)
-    [ "$got" = "$want" ] && return 0
-    sleep 0.05
-  done
-  fail "title '$got', wanted '$want' ($2)"
-}
 title_stays() {
   sleep 0.5
   local got

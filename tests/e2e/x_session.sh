@@ -37,6 +37,27 @@ wait_for() {
     return 1
 }
 
+# find_window PATTERN: sets wid to the first visible window whose name matches PATTERN.
+find_window() {
+    wid=
+    for _ in $(seq 200); do
+        wid=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+        [ -n "$wid" ] && return 0
+        sleep 0.05
+    done
+    fail "no window named $1"
+}
+# title_is TITLE WHAT: waits up to 3 s for the window $wid to be named TITLE.
+title_is() {
+    local want=$1 got=
+    for _ in $(seq 60); do
+        got=$(xdotool getwindowname "$wid" 2>/dev/null || true)
+        [ "$got" = "$want" ] && return 0
+        sleep 0.05
+    done
+    fail "title '$got', wanted '$want' ($2)"
+}
+
 x_start_timeout=${X_START_TIMEOUT:-600}
 
 # start_xvfb [SCREEN [XVFB ARGS...]]: SCREEN defaults to 1024x768x24; sets DISPLAY.
