@@ -16,6 +16,7 @@
 #include "lookup/lookup_state.h"
 #include "mainwin/jclip.h"
 #include "mainwin/main_state.h"
+#include "platform/atomic_file.h"
 #include "platform/program_dir.h"
 #include "platform/qt/input_method.h"
 #include "platform/qt/qt_services.h"
@@ -154,6 +155,9 @@ int main(int argc, char** argv) {
                          instance.Problem().toLocal8Bit().constData());
             break;
         case app::SingleInstance::Outcome::First:
+            // The directory is this copy's alone: a temporary file in it is what a killed
+            // save left behind.
+            platform::RemoveLeftoverTemporaries(dir.dir);
             break;
     }
 
@@ -178,15 +182,22 @@ int main(int argc, char** argv) {
     mainwin::JClip window(state, lookupState, settings, {clipboard, messages, beeper, keys, *ime});
     messages.SetParent(&window);
 
-    // Being ended from outside saves the preferences like closing the window does.
+    // Being ended from outside saves the preferences like closing the window does, once
+    // start-up is over if it comes during start-up.
     platform::qt::TerminationNotifier termination;
+    platform::qt::EndRequests endRequests;
     QObject::connect(&termination, &platform::qt::TerminationNotifier::terminationRequested,
-                     &window, &mainwin::JClip::Unload);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
-                     [&window](QSessionManager&) { window.Unload(); });
+                     &endRequests, &platform::qt::EndRequests::Request);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &endRequests,
+                     [&endRequests](QSessionManager&) { endRequests.Request(); });
+    QObject::connect(&endRequests, &platform::qt::EndRequests::interruptStartup, &window,
+                     [&messages] { messages.Dismiss(); });
+    QObject::connect(&endRequests, &platform::qt::EndRequests::endNow, &window,
+                     &mainwin::JClip::Unload);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, &mainwin::JClip::Unload);
 
     window.Load();
+    if (endRequests.StartupDone()) return 0;
     window.show();
     QObject::connect(&instance, &app::SingleInstance::raiseRequested, &window,
                      [&window] { app::BringForward(window); });

@@ -1,11 +1,14 @@
 #include "platform/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -64,8 +67,7 @@ FileWriteResult WriteFileAtomically(const std::string& path, std::string_view by
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = dir + "/." + targetPath.filename().string() + ".tmp." + std::to_string(::getpid()) +
-               "." + std::to_string(counter++);
+        temp = dir + "/" + TemporaryFileName(targetPath.filename().string(), ::getpid(), counter++);
         // 0666 lets the umask decide for a new file, as any other file the user creates.
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return Failure("Cannot create", temp, errno);
@@ -109,6 +111,66 @@ FileWriteResult AppendToFile(const std::string& path, std::string_view bytes) {
     }
     content.append(bytes);
     return WriteFileAtomically(path, content);
+}
+
+namespace {
+
+constexpr std::string_view kTemporaryInfix = ".tmp.";
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The process id of a temporary file's name; 0 when the name is not one.
+long TemporaryOwner(std::string_view name) {
+    if (name.size() < 2 || name[0] != '.') return 0;
+    const auto lastDot = name.rfind('.');
+    const auto infix = name.rfind(kTemporaryInfix, lastDot);
+    // A target name of at least one byte between the leading dot and the infix.
+    if (lastDot == std::string_view::npos || infix == std::string_view::npos || infix < 2) return 0;
+    const std::string_view pid =
+        name.substr(infix + kTemporaryInfix.size(), lastDot - infix - kTemporaryInfix.size());
+    if (!AllDigits(pid) || pid.size() > 9 || !AllDigits(name.substr(lastDot + 1))) return 0;
+    return std::stol(std::string(pid));
+}
+
+}  // namespace
+
+std::string TemporaryFileName(std::string_view fileName, long processId, unsigned count) {
+    std::string name = ".";
+    name += fileName;
+    name += kTemporaryInfix;
+    name += std::to_string(processId);
+    name += '.';
+    name += std::to_string(count);
+    return name;
+}
+
+bool IsTemporaryFileName(std::string_view name) { return TemporaryOwner(name) > 0; }
+
+int RemoveLeftoverTemporaries(const std::string& dir) {
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) return 0;
+    DIR* listing = ::fdopendir(dirFd);
+    if (listing == nullptr) {
+        ::close(dirFd);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const long owner = TemporaryOwner(entry->d_name);
+        if (owner <= 0) continue;
+        // A process of that number still alive may be saving (in another directory that
+        // links here): its file is not left over.
+        if (::kill(static_cast<pid_t>(owner), 0) == 0 || errno == EPERM) continue;
+        struct stat info {};
+        if (::fstatat(dirFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) continue;
+        if (::unlinkat(dirFd, entry->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(listing);
+    return removed;
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& path) {

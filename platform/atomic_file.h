@@ -26,6 +26,16 @@ FileWriteResult WriteFileAtomically(const std::string& path, std::string_view by
 // the whole file; the program's files are small.)
 FileWriteResult AppendToFile(const std::string& path, std::string_view bytes);
 
+// The temporary file a save of `fileName` writes first, in the same directory:
+// "." + fileName + ".tmp." + process id + "." + count. A save that is killed leaves it.
+std::string TemporaryFileName(std::string_view fileName, long processId, unsigned count);
+bool IsTemporaryFileName(std::string_view name);
+
+// Removes the temporary files that unfinished saves left in `dir`: regular files of this
+// user whose name has the pattern above and whose process is gone. Call only while no other
+// copy of the program can be saving there. Returns how many were removed.
+int RemoveLeftoverTemporaries(const std::string& dir);
+
 // The whole content of a regular file; nothing when it is missing or cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMimeData>
+#include <utility>
 
 #include "platform/qt/qt_text.h"
 
@@ -32,11 +33,21 @@ void QtClipboard::PutText(std::string_view text) {
 }
 
 void QtMessages::ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) {
+    if (dismissed_) return;
     QMessageBox::Icon boxIcon = QMessageBox::Warning;
     if (icon == MessageIcon::Stop) boxIcon = QMessageBox::Critical;
     if (icon == MessageIcon::Information) boxIcon = QMessageBox::Information;
     QMessageBox box(boxIcon, FromSjis(title), FromSjis(text), QMessageBox::Ok, parent_);
+    QMessageBox* const outer = std::exchange(open_, &box);
     box.exec();
+    open_ = outer;
+    // A box opened while another was open: dismissing closes both, the inner one first.
+    if (dismissed_ && open_ != nullptr) open_->done(QMessageBox::Ok);
+}
+
+void QtMessages::Dismiss() {
+    dismissed_ = true;
+    if (open_ != nullptr) open_->done(QMessageBox::Ok);
 }
 
 void QtBeeper::Beep() { QApplication::beep(); }

@@ -6,6 +6,7 @@
 
 #include "platform/services.h"
 
+class QMessageBox;
 class QWidget;
 
 namespace mojikoro::platform::qt {
@@ -34,9 +35,13 @@ class QtMessages final : public MessageService {
     // Boxes are centred on the parent once it is set (the main window).
     void SetParent(QWidget* parent) { parent_ = parent; }
     void ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) override;
+    // For a program that is ending: closes the open box, and no box is shown after it.
+    void Dismiss();
 
   private:
     QWidget* parent_ = nullptr;
+    QMessageBox* open_ = nullptr;
+    bool dismissed_ = false;
 };
 
 class QtBeeper final : public BeepService {

@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <array>
 #include <csignal>
+#include <utility>
 
 namespace mojikoro::platform::qt {
 namespace {
@@ -35,6 +36,25 @@ TerminationNotifier::TerminationNotifier(QObject* parent) : QObject(parent) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (int sig : kSignals) ::sigaction(sig, &action, nullptr);
+}
+
+void EndRequests::Request() {
+    if (starting_) {
+        if (!std::exchange(requested_, true)) emit interruptStartup();
+        return;
+    }
+    End();
+}
+
+bool EndRequests::StartupDone() {
+    starting_ = false;
+    if (requested_) End();
+    return ended_;
+}
+
+void EndRequests::End() {
+    if (std::exchange(ended_, true)) return;
+    emit endNow();
 }
 
 TerminationNotifier::~TerminationNotifier() {

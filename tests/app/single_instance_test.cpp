@@ -1,52 +1,58 @@
 #include "app/single_instance.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QLockFile>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 namespace {
 
-using mojikoro::app::InstanceSocketName;
+using mojikoro::app::DirectoryTrustProblem;
+using mojikoro::app::kLockFileName;
+using mojikoro::app::kSocketFileName;
 using mojikoro::app::SingleInstance;
 using Outcome = SingleInstance::Outcome;
 
 class SingleInstanceTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(runtime_.isValid());
+        ASSERT_TRUE(programs_.isValid());
         ASSERT_TRUE(QDir().mkpath(Dir("one")));
         ASSERT_TRUE(QDir().mkpath(Dir("two")));
+        // As the user's own directories are made (the umask may allow the group more).
+        for (const char* d : {"one", "two"}) ::chmod(DirS(d).c_str(), 0700);
     }
     QString Dir(const char* name) const { return programs_.filePath(QString::fromLatin1(name)); }
     std::string DirS(const char* name) const { return Dir(name).toStdString(); }
-    QString Runtime() const { return runtime_.path(); }
+    std::string File(const char* dir, const char* name) const { return DirS(dir) + "/" + name; }
 
-    // A child process that takes the directory's lock and then, unless told to go on
-    // living, ends at once without releasing it. The lock file then names a dead process.
-    pid_t ChildHoldingLock(const std::string& dir, bool stayAlive) {
+    // A child process that takes the directory's lock as a running copy does, and then
+    // lives on without listening (stayAlive) or ends at once, leaving the lock file.
+    pid_t ChildHoldingLock(const std::string& lockFile, bool stayAlive) {
         int ready[2];
         if (pipe(ready) != 0) return -1;
-        const QString lockName = InstanceSocketName(dir, Runtime()) + QStringLiteral(".lock");
         const pid_t pid = fork();
         if (pid == 0) {
-            QLockFile lock(lockName);
-            const char ok = lock.tryLock(0) ? '1' : '0';
+            const int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
+            const char ok = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? '1' : '0';
             if (write(ready[1], &ok, 1) != 1) _exit(2);
             if (stayAlive) pause();
-            _exit(0);  // no destructor: the lock file stays behind
+            _exit(0);
         }
         close(ready[1]);
         char ok = 0;
@@ -57,85 +63,174 @@ class SingleInstanceTest : public ::testing::Test {
         return pid;
     }
 
-    QTemporaryDir runtime_;
     QTemporaryDir programs_;
 };
 
-TEST_F(SingleInstanceTest, OneNamePerDirectoryHoweverItIsWritten) {
-    ASSERT_TRUE(QFile::link(Dir("one"), Dir("link")));
-    const QString one = InstanceSocketName(DirS("one"), Runtime());
-    EXPECT_EQ(InstanceSocketName(DirS("one") + "/", Runtime()), one);
-    EXPECT_EQ(InstanceSocketName(DirS("link") + "/", Runtime()), one);
-    EXPECT_EQ(InstanceSocketName(DirS("two") + "/../one", Runtime()), one);
-    EXPECT_NE(InstanceSocketName(DirS("two"), Runtime()), one);
-    EXPECT_TRUE(one.startsWith(Runtime() + QStringLiteral("/mojikoro-")));
-    // Well inside the length a local socket path may have.
-    EXPECT_LT(one.size() - Runtime().size(), 40);
+// The first copy answers on its own thread, as a separate process would.
+class RunningCopy {
+  public:
+    explicit RunningCopy(const std::string& dir) : guard_(new SingleInstance(dir)) {
+        guard_->moveToThread(&thread_);
+        QObject::connect(
+            guard_, &SingleInstance::raiseRequested, guard_, [this] { ++raised_; },
+            Qt::DirectConnection);
+        QObject::connect(&thread_, &QThread::finished, guard_, &QObject::deleteLater);
+        thread_.start();
+        QMetaObject::invokeMethod(
+            guard_, [this] { outcome_ = guard_->Claim(); }, Qt::BlockingQueuedConnection);
+    }
+    ~RunningCopy() {
+        thread_.quit();
+        thread_.wait();
+    }
+    Outcome outcome() const { return outcome_; }
+    int WaitForRaises(int count) const {
+        for (int i = 0; i < 200 && raised_ < count; ++i) QThread::msleep(10);
+        return raised_;
+    }
+
+  private:
+    QThread thread_;
+    SingleInstance* guard_;
+    Outcome outcome_{};
+    std::atomic<int> raised_ = 0;
+};
+
+TEST(DirectoryTrustProblemTest, OnlyTheUsersOwnDirectoryThatNoOtherUserMayWrite) {
+    constexpr uid_t kUser = 1000, kOther = 1001;
+    constexpr gid_t kGroup = 1000, kShared = 100;
+    struct Row {
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        bool trusted;
+    } rows[] = {
+        {kUser, kGroup, S_IFDIR | 0700, true},
+        {kUser, kGroup, S_IFDIR | 0755, true},
+        {kUser, kGroup, S_IFDIR | 0775, true},  // the user's private group
+        {0, 0, S_IFDIR | 0755, true},           // root's, which only root may change
+        {kUser, kShared, S_IFDIR | 0775, false},
+        {kUser, kGroup, S_IFDIR | 0777, false},
+        {kUser, kGroup, S_IFDIR | 01777, false},  // others may still create the lock file first
+        {kOther, kGroup, S_IFDIR | 0700, false},
+        {0, 0, S_IFDIR | 01777, false},  // /tmp
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(DirectoryTrustProblem(r.owner, r.group, r.mode, kUser, kGroup).empty(), r.trusted)
+            << r.owner << " " << r.group << " " << std::oct << r.mode;
+    }
 }
 
 TEST_F(SingleInstanceTest, DifferentDirectoriesBothRun) {
-    SingleInstance one(DirS("one"), Runtime());
-    SingleInstance two(DirS("two"), Runtime());
+    SingleInstance one(DirS("one"));
+    SingleInstance two(DirS("two"));
     EXPECT_EQ(one.Claim(), Outcome::First);
     EXPECT_EQ(two.Claim(), Outcome::First);
 }
 
-TEST_F(SingleInstanceTest, SecondStartAsksTheFirstToComeForward) {
-    // The first copy answers on its own thread, as a separate process would.
-    QThread thread;
-    auto* first = new SingleInstance(DirS("one"), Runtime());
-    first->moveToThread(&thread);
-    std::atomic<int> raised = 0;
-    QObject::connect(
-        first, &SingleInstance::raiseRequested, first, [&raised] { ++raised; },
-        Qt::DirectConnection);
-    QObject::connect(&thread, &QThread::finished, first, &QObject::deleteLater);
-    thread.start();
-    Outcome firstOutcome{};
-    QMetaObject::invokeMethod(
-        first, [&] { firstOutcome = first->Claim(); }, Qt::BlockingQueuedConnection);
-    ASSERT_EQ(firstOutcome, Outcome::First);
+TEST_F(SingleInstanceTest, EveryPathToTheDirectoryReachesTheRunningCopy) {
+    ASSERT_TRUE(QFile::link(Dir("one"), Dir("link")));
+    RunningCopy first(DirS("one"));
+    ASSERT_EQ(first.outcome(), Outcome::First);
+    // The guard's files are in the directory itself, and only this user may use them.
+    struct stat lock {
+    }, socket{};
+    ASSERT_EQ(::lstat(File("one", kLockFileName).c_str(), &lock), 0);
+    ASSERT_EQ(::lstat(File("one", kSocketFileName).c_str(), &socket), 0);
+    EXPECT_EQ(lock.st_mode & 0777, 0600u);
+    EXPECT_TRUE(S_ISSOCK(socket.st_mode));
+    EXPECT_EQ(socket.st_mode & 0777, 0600u);
 
-    SingleInstance second(DirS("one") + "/", Runtime());
-    EXPECT_EQ(second.Claim(), Outcome::Forwarded);
-    SingleInstance third(DirS("one"), Runtime());
-    EXPECT_EQ(third.Claim(), Outcome::Forwarded);
-    for (int i = 0; i < 100 && raised < 2; ++i) QThread::msleep(10);
-    EXPECT_EQ(raised, 2);
-    thread.quit();
-    thread.wait();
+    const std::string paths[] = {DirS("one") + "/", DirS("link"), DirS("two") + "/../one"};
+    // Whatever runtime directory the environment names, the guard does not use one.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    const std::string saved = runtime != nullptr ? runtime : "";
+    ::setenv("XDG_RUNTIME_DIR", DirS("two").c_str(), 1);
+    for (const std::string& path : paths) {
+        SingleInstance later(path);
+        EXPECT_EQ(later.Claim(), Outcome::Forwarded) << path;
+    }
+    ::unsetenv("XDG_RUNTIME_DIR");
+    SingleInstance noRuntime(DirS("one"));
+    EXPECT_EQ(noRuntime.Claim(), Outcome::Forwarded);
+    if (runtime != nullptr) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+    EXPECT_EQ(first.WaitForRaises(4), 4);
+    EXPECT_FALSE(QFile::exists(Dir("two") + QStringLiteral("/") + kLockFileName));
+}
+
+TEST_F(SingleInstanceTest, ABindMountOfTheDirectoryIsTheSameDirectory) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to bind-mount a directory";
+    ASSERT_EQ(::mount(DirS("one").c_str(), DirS("two").c_str(), nullptr, MS_BIND, nullptr), 0)
+        << std::strerror(errno);
+    {
+        RunningCopy first(DirS("one"));
+        ASSERT_EQ(first.outcome(), Outcome::First);
+        SingleInstance later(DirS("two"));
+        EXPECT_EQ(later.Claim(), Outcome::Forwarded);
+        EXPECT_EQ(first.WaitForRaises(1), 1);
+    }
+    EXPECT_EQ(::umount(DirS("two").c_str()), 0);
 }
 
 TEST_F(SingleInstanceTest, LockAndSocketLeftByAnEndedCopyAreTakenOver) {
-    ASSERT_GT(ChildHoldingLock(DirS("one"), false), 0);
+    ASSERT_GT(ChildHoldingLock(File("one", kLockFileName), false), 0);
     // A socket file that nobody listens on, as a killed copy leaves it.
-    const QByteArray path = InstanceSocketName(DirS("one"), Runtime()).toLocal8Bit();
+    const std::string path = File("one", kSocketFileName);
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+    ASSERT_LT(path.size(), sizeof addr.sun_path);
+    std::memcpy(addr.sun_path, path.data(), path.size());
     ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     close(fd);
-    ASSERT_TRUE(std::filesystem::exists(path.toStdString()));
+    ASSERT_TRUE(std::filesystem::exists(path));
 
-    SingleInstance next(DirS("one"), Runtime());
+    SingleInstance next(DirS("one"));
     EXPECT_EQ(next.Claim(200), Outcome::First);
 }
 
 TEST_F(SingleInstanceTest, LiveCopyThatDoesNotAnswerKeepsItsFiles) {
-    const pid_t holder = ChildHoldingLock(DirS("one"), true);
+    const pid_t holder = ChildHoldingLock(File("one", kLockFileName), true);
     ASSERT_GT(holder, 0);
-    SingleInstance second(DirS("one"), Runtime());
+    SingleInstance second(DirS("one"));
     EXPECT_EQ(second.Claim(300), Outcome::Busy);
     kill(holder, SIGKILL);
     waitpid(holder, nullptr, 0);
     // Once it has gone, the directory is free again.
-    SingleInstance third(DirS("one"), Runtime());
+    SingleInstance third(DirS("one"));
     EXPECT_EQ(third.Claim(300), Outcome::First);
 }
 
-TEST_F(SingleInstanceTest, NoRuntimeDirectoryLeavesTheProgramUnguarded) {
-    SingleInstance guard(DirS("one"), Runtime() + QStringLiteral("/missing/deeper"));
+// What another user could set up is never trusted: the guard is off (and says why) rather
+// than held through files that user controls.
+TEST_F(SingleInstanceTest, NothingAnotherUserCouldPlantIsTrusted) {
+    // A directory every user may write in.
+    ASSERT_EQ(::chmod(DirS("one").c_str(), 0777), 0);
+    SingleInstance shared(DirS("one"));
+    EXPECT_EQ(shared.Claim(100), Outcome::Unguarded);
+    EXPECT_TRUE(shared.Problem().contains(QStringLiteral("every user may write")))
+        << shared.Problem().toStdString();
+    EXPECT_FALSE(QFile::exists(Dir("one") + QStringLiteral("/") + kLockFileName));
+
+    // A lock "file" that is a link to somewhere else is not followed.
+    ASSERT_EQ(::symlink(File("one", "elsewhere").c_str(), File("two", kLockFileName).c_str()), 0);
+    SingleInstance linked(DirS("two"));
+    EXPECT_EQ(linked.Claim(100), Outcome::Unguarded);
+    EXPECT_FALSE(std::filesystem::exists(File("one", "elsewhere")));
+
+    if (::geteuid() != 0) return;  // the rest needs root to give a file to another user
+    ASSERT_EQ(::unlink(File("two", kLockFileName).c_str()), 0);
+    const int fd = ::open(File("two", kLockFileName).c_str(), O_RDWR | O_CREAT, 0666);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::fchown(fd, 65534, 65534), 0);
+    ::close(fd);
+    SingleInstance foreign(DirS("two"));
+    EXPECT_EQ(foreign.Claim(100), Outcome::Unguarded);
+    EXPECT_TRUE(foreign.Problem().contains(QStringLiteral("not this user's own")));
+}
+
+TEST_F(SingleInstanceTest, AMissingDirectoryLeavesTheProgramUnguarded) {
+    SingleInstance guard(DirS("one") + "/missing");
     EXPECT_EQ(guard.Claim(100), Outcome::Unguarded);
     EXPECT_FALSE(guard.Problem().isEmpty());
 }

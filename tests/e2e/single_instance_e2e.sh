@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One running copy per program directory, under a private Xvfb with openbox:
-# - a second start with the same directory (given another way) exits 0 and the first copy,
-#   covered by another window, comes forward and keeps running;
+# - a second start with the same directory (given another way, with another runtime directory
+#   or none) exits 0 and the first copy, covered by another window, comes forward and keeps
+#   running;
 # - a start with a different directory runs beside it;
 # - after a copy is killed (its lock and socket left behind) the next start runs.
 # Usage: single_instance_e2e.sh MOJIKORO
@@ -59,6 +60,20 @@ wait_for 100 is_active $first_wid ||
   fail "the first copy was not brought forward (active $(active), first $first_wid)"
 [ "$(xdotool search --all --onlyvisible --name '^Mojikoro' | wc -l)" = 2 ] || fail "not exactly two windows"
 
+# The guard is in the program directory: the runtime directory the environment names (or
+# its absence) makes no difference.
+mkdir -m 700 "$work/other-run"
+for env_change in "XDG_RUNTIME_DIR=$work/other-run" "-u XDG_RUNTIME_DIR"; do
+  xdotool windowactivate --sync "$other_wid" 2>/dev/null
+  wait_for 100 is_active $other_wid || fail "the other copy did not become active"
+  # shellcheck disable=SC2086
+  timeout 10 env $env_change "$mojikoro" --dir "$work/one" >"$work/runtime.log" 2>&1 ||
+    fail "the start with env $env_change ended with $?"
+  wait_for 100 is_active $first_wid ||
+    fail "the start with env $env_change did not bring the first copy forward"
+done
+[ "$(xdotool search --all --onlyvisible --name '^Mojikoro' | wc -l)" = 2 ] || fail "a start with another runtime directory ran a copy"
+
 # A minimised first copy comes back too.
 xdotool windowminimize --sync "$first_wid" || fail "minimise"
 timeout 10 "$mojikoro" --dir "$work/one" >"$work/third.log" 2>&1 || fail "the third start ended with $?"
@@ -68,7 +83,8 @@ wait_for 100 is_active $first_wid ||
 # Killed outright, the first copy leaves its lock and socket; the next start runs anyway.
 kill -9 "$first"
 wait "$first" 2>/dev/null
-ls "$XDG_RUNTIME_DIR"/mojikoro-* >/dev/null 2>&1 || fail "no socket or lock left to test with"
+[ -S "$work/one/.mojikoro.sock" ] && [ -f "$work/one/.mojikoro.lock" ] ||
+  fail "no socket or lock left to test with"
 start after_kill "$work/one"
 kill -0 "$pid" || fail "the start after the kill ended"
 # And it answers later starts itself.
