@@ -126,12 +126,13 @@ bool AllDigits(std::string_view text) {
 long TemporaryOwner(std::string_view name) {
     if (name.size() < 2 || name[0] != '.') return 0;
     const auto lastDot = name.rfind('.');
-    const auto infix = name.rfind(kTemporaryInfix, lastDot);
+    const std::string_view count = name.substr(lastDot + 1);
+    const std::string_view rest = name.substr(0, lastDot);
+    const auto infix = rest.rfind(kTemporaryInfix);
     // A target name of at least one byte between the leading dot and the infix.
-    if (lastDot == std::string_view::npos || infix == std::string_view::npos || infix < 2) return 0;
-    const std::string_view pid =
-        name.substr(infix + kTemporaryInfix.size(), lastDot - infix - kTemporaryInfix.size());
-    if (!AllDigits(pid) || pid.size() > 9 || !AllDigits(name.substr(lastDot + 1))) return 0;
+    if (infix == std::string_view::npos || infix < 2) return 0;
+    const std::string_view pid = rest.substr(infix + kTemporaryInfix.size());
+    if (!AllDigits(pid) || pid.size() > 9 || !AllDigits(count)) return 0;
     return std::stol(std::string(pid));
 }
 

@@ -4,7 +4,9 @@
 #   or none) exits 0 and the first copy, covered by another window, comes forward and keeps
 #   running;
 # - a start with a different directory runs beside it;
-# - after a copy is killed (its lock and socket left behind) the next start runs.
+# - after a copy is killed (its lock and socket left behind) the next start runs;
+# - the copy that gets the directory removes the temporary files killed saves left there,
+#   and a start that only brings the running copy forward removes nothing.
 # Usage: single_instance_e2e.sh MOJIKORO
 set -u
 mojikoro=${1:?path to mojikoro}
@@ -36,10 +38,22 @@ start() {  # start NAME DIR [PROGRAM]: runs mojikoro in the background, sets $pi
 
 mkdir "$work/one" "$work/two"
 ln -s one "$work/link-to-one"
+# Temporaries of saves whose process is gone, as a kill in the middle of a save leaves them.
+sh -c 'exit 0' &
+dead=$!
+wait "$dead"
+for f in ".MOJIKORO.INI.tmp.$dead.0" ".MOJIKORO.STR.tmp.$dead.1" ".OTHER.LST.tmp.$dead.2"; do
+  echo partial >"$work/one/$f"
+done
+echo mine >"$work/one/notes.tmp.$dead.0"
 # The first copy is started through a link to the program, as from a bin directory.
 ln -s "$(readlink -f "$mojikoro")" "$work/mojikoro-link"
 
 start first "$work/one" "$work/mojikoro-link"; first=$pid first_wid=$wid
+[ -z "$(ls -A "$work/one" | grep '\.tmp\.' | grep -v '^notes')" ] ||
+  fail "temporaries left by killed saves are still there: $(ls -A "$work/one")"
+[ -f "$work/one/notes.tmp.$dead.0" ] || fail "a file that only looks like a temporary was removed"
+echo partial >"$work/one/.MOJIKORO.INI.tmp.$dead.3"
 wait_for 100 is_active $first_wid ||
   fail "the first copy never became active"
 start other "$work/two"; other=$pid other_wid=$wid
@@ -53,6 +67,8 @@ timeout 10 "$mojikoro" --dir "$work/link-to-one/" >"$work/second.log" 2>&1
 rc=$?
 t1=$(date +%s%N)
 [ "$rc" = 0 ] || fail "the second start ended with $rc"
+[ -f "$work/one/.MOJIKORO.INI.tmp.$dead.3" ] ||
+  fail "a start that did not get the directory removed a temporary in it"
 echo "second start ended after $(( (t1 - t0) / 1000000 )) ms"
 kill -0 "$first" || fail "the first copy ended"
 kill -0 "$other" || fail "the copy with another directory ended"

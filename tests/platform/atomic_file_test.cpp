@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -88,6 +89,44 @@ TEST_F(AtomicFile, ReadOfMissingOrDirectoryGivesNothing) {
     fs::create_directory(path);
     EXPECT_FALSE(ReadWholeFile(path).has_value());
     EXPECT_FALSE(AppendToFile(path, "x"));
+}
+
+TEST(TemporaryFileName, TheWritersOwnPatternOnly) {
+    EXPECT_EQ(TemporaryFileName("MOJIKORO.INI", 4242, 7), ".MOJIKORO.INI.tmp.4242.7");
+    EXPECT_TRUE(IsTemporaryFileName(TemporaryFileName("MY WORDS.LST", 1, 0)));
+    EXPECT_TRUE(IsTemporaryFileName(TemporaryFileName("a.tmp.b", 99, 12)));
+    for (const char* other : {"MOJIKORO.INI", ".MOJIKORO.INI", "MOJIKORO.INI.tmp.1.2", ".tmp.1.2",
+                              ".x.tmp.1", ".x.tmp.a.1", ".x.tmp.1.b", ".x.tmp..1", ".x.tmp.1.",
+                              ".x.tmp.0.1", ".x.tmp.1234567890.1", ".x.tmp.-1.2"}) {
+        EXPECT_FALSE(IsTemporaryFileName(other)) << other;
+    }
+}
+
+// What a killed save left is removed; what a live process may still be writing, anything
+// that is not a plain file of the pattern, and every other file stay.
+TEST_F(AtomicFile, LeftoverTemporariesOfEndedSavesAreRemoved) {
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string stale = dir.File(TemporaryFileName("MOJIKORO.INI", gone, 0));
+    const std::string stale2 = dir.File(TemporaryFileName("WORDS.LST", gone, 3));
+    const std::string live = dir.File(TemporaryFileName("MOJIKORO.STR", ::getpid(), 0));
+    const std::string linked = dir.File(TemporaryFileName("LINK.LST", gone, 1));
+    const std::string folder = dir.File(TemporaryFileName("DIR.LST", gone, 2));
+    const std::string settings = dir.File("MOJIKORO.INI");
+    for (const std::string& f : {stale, stale2, live, settings})
+        ASSERT_TRUE(WriteFileAtomically(f, "x"));
+    ASSERT_EQ(::symlink(settings.c_str(), linked.c_str()), 0);
+    ASSERT_TRUE(fs::create_directory(folder));
+
+    EXPECT_EQ(RemoveLeftoverTemporaries(dir.path()), 2);
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_FALSE(fs::exists(stale2));
+    for (const std::string& f : {live, linked, folder, settings})
+        EXPECT_TRUE(fs::exists(fs::symlink_status(f))) << f;
+    EXPECT_EQ(ReadWholeFile(settings).value(), "x");
+    EXPECT_EQ(RemoveLeftoverTemporaries(dir.File("missing")), 0);
 }
 
 }  // namespace
