@@ -1,9 +1,10 @@
-# mojikoro_add_test(NAME [QT] [PREFIX prefix] SOURCES files... LIBS targets...)
+# mojikoro_add_test(NAME [QT] [MANUAL] [PREFIX prefix] SOURCES files... LIBS targets...)
 # One GoogleTest executable, its tests registered with CTest one by one. QT runs them under
 # one QApplication on the offscreen platform (tests/doubles/qt_test_main.cpp); otherwise
-# GoogleTest's own main.
+# GoogleTest's own main. MANUAL registers nothing: the caller adds the CTest entry that runs
+# the executable in the surroundings its tests need.
 function(mojikoro_add_test name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "QT" "PREFIX" "SOURCES;LIBS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "QT;MANUAL" "PREFIX" "SOURCES;LIBS")
   add_executable(${name} ${arg_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   set(environment "LC_ALL=C.UTF-8")
@@ -15,6 +16,8 @@ function(mojikoro_add_test name)
   else()
     target_link_libraries(${name} PRIVATE ${arg_LIBS} GTest::gtest_main)
   endif()
-  gtest_discover_tests(${name} TEST_PREFIX "${arg_PREFIX}" DISCOVERY_TIMEOUT 60
-                       PROPERTIES ENVIRONMENT "${environment}")
+  if(NOT arg_MANUAL)
+    gtest_discover_tests(${name} TEST_PREFIX "${arg_PREFIX}" DISCOVERY_TIMEOUT 60
+                         PROPERTIES ENVIRONMENT "${environment}")
+  endif()
 endfunction()
