@@ -217,9 +217,10 @@ TEST_F(SingleInstanceTest, NothingAnotherUserCouldPlantIsTrusted) {
     SingleInstance linked(DirS("two"));
     EXPECT_EQ(linked.Claim(100), Outcome::Unguarded);
     EXPECT_FALSE(std::filesystem::exists(File("one", "elsewhere")));
+}
 
-    if (::geteuid() != 0) return;  // the rest needs root to give a file to another user
-    ASSERT_EQ(::unlink(File("two", kLockFileName).c_str()), 0);
+TEST_F(SingleInstanceTest, ALockFileOfAnotherUserIsNotTrusted) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
     const int fd = ::open(File("two", kLockFileName).c_str(), O_RDWR | O_CREAT, 0666);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::fchown(fd, 65534, 65534), 0);

@@ -86,12 +86,14 @@ std::string RandomBytes(std::size_t n, unsigned seed) {
     return s;
 }
 
-// Runs `body` in a child process as the unprivileged user nobody (tests run as root, who may
-// read and write anything). The child's result is its exit status.
+// Runs `body` in a child process without privileges: as root (CI), who may read and write
+// anything, the child becomes the user nobody; any other user is unprivileged already, and
+// the file modes the cases set hold for the files' owner too. The child's result is its exit
+// status.
 bool AsNobody(const std::function<bool()>& body) {
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
         try {
             ::_exit(body() ? 0 : 1);
         } catch (...) {
