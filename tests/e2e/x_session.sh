@@ -6,19 +6,28 @@
 # machine can take seconds to start them.
 work=$(mktemp -d)
 pids=()
+# Whether process $1 is still one this script started: a process that ended earlier may
+# have had its number given to another program since (of the same user, another test's
+# X server), which must not be killed.
+x_session_ours() {
+    local stat
+    stat=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null) || return 1
+    set -- $stat
+    [ "$2" = "$$" ]
+}
 # Asks every process started to end, gives each up to 5 s, then kills what is left, so a
 # process stuck on a loaded machine cannot hold the test until its timeout.
 x_session_cleanup() {
     exec 3>&- 4>&- 2>/dev/null
     local p
-    for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+    for p in "${pids[@]}"; do x_session_ours "$p" && kill "$p" 2>/dev/null; done
     for p in "${pids[@]}"; do
         for _ in $(seq 50); do
-            [ -r "/proc/$p/stat" ] || break
+            x_session_ours "$p" || break
             case $(sed 's/^.*) //' "/proc/$p/stat" 2>/dev/null) in Z*) break ;; esac
             sleep 0.1
         done
-        kill -9 "$p" 2>/dev/null || true
+        x_session_ours "$p" && kill -9 "$p" 2>/dev/null
     done
     wait 2>/dev/null || true
     rm -rf "$work"
