@@ -12,10 +12,14 @@ namespace {
 
 constexpr std::int64_t kSampleBytes = 200;
 constexpr std::int64_t kTailBytes = 500;
-constexpr std::int64_t kLinearChunk = 25600;
 constexpr std::int64_t kProbeBytes = 200;
-constexpr std::int64_t kBackOff = 5000;
 constexpr std::int64_t kWindowBytes = 10000;
+// The linear method reads the file in blocks of this size (one read for a default-sized
+// dictionary).
+constexpr std::int64_t kLinearBlock = 1 << 20;
+// A scan for a separator gives up after this many bytes: a "line" this long is no
+// dictionary entry, and an unbounded scan of a file with a gigabyte line takes seconds.
+constexpr std::int64_t kMaxSeparatorScan = 4 << 20;
 
 constexpr std::string_view kJisRomanEscape = "\x1b(J";
 
@@ -44,52 +48,16 @@ std::string DetectDelimiterIn(const DictFile& file) {
     const std::int64_t start = std::max<std::int64_t>(file.Size() / 2 - 1, 0);
     std::string sample = file.ReadAt(start, kSampleBytes);
     if (sample.find_first_of("\r\n") == std::string::npos) {
-        // Entries longer than the sample: sample again from the next line break, if any.
-        const std::int64_t brk =
-            file.FindLineBreak(start + static_cast<std::int64_t>(sample.size()));
+        // Entries longer than the sample: sample again from the next line break, if one
+        // comes soon enough.
+        const std::int64_t from = start + static_cast<std::int64_t>(sample.size());
+        FileCursor cursor(file, kSampleBytes, kLinearBlock);
+        const std::int64_t brk = cursor.FindLineBreak(from, from + kMaxSeparatorScan);
         if (brk < 0) return "NONE";
         sample = file.ReadAt(brk, kSampleBytes);
     }
     return ClassifySample(sample);
 }
-
-// Bytes of a file of which one stretch [base, base + buf.size()) has been read already.
-class Span {
-  public:
-    Span(const DictFile& file, std::int64_t base, std::string_view buf)
-        : file_(file), base_(base), buf_(buf) {}
-
-    std::string Bytes(std::int64_t offset, std::int64_t n) const {
-        const std::int64_t end = base_ + static_cast<std::int64_t>(buf_.size());
-        if (n <= 0) return {};
-        if (offset >= base_ && offset + n <= end) {
-            return std::string(
-                buf_.substr(static_cast<std::size_t>(offset - base_), static_cast<std::size_t>(n)));
-        }
-        return file_.ReadAt(offset, n);
-    }
-
-    // First occurrence of needle starting in [from, limit); looks past the buffer in the file.
-    std::int64_t Find(std::string_view needle, std::int64_t from, std::int64_t limit) const {
-        const std::int64_t end = base_ + static_cast<std::int64_t>(buf_.size());
-        const auto len = static_cast<std::int64_t>(needle.size());
-        if (from < end && from >= base_) {
-            auto hit = buf_.find(needle, static_cast<std::size_t>(from - base_));
-            if (hit != std::string_view::npos) {
-                const std::int64_t at = base_ + static_cast<std::int64_t>(hit);
-                return at < limit ? at : -1;
-            }
-            from = std::max(from, end - len + 1);
-        }
-        if (from >= limit) return -1;
-        return file_.Find(needle, from, limit);
-    }
-
-  private:
-    const DictFile& file_;
-    std::int64_t base_;
-    std::string_view buf_;
-};
 
 struct Entry {
     std::string text;
@@ -99,11 +67,12 @@ struct Entry {
 // The entry starting at `start`, ended by the first separator found from `searchFrom`.
 // Without one before the end of the file the entry runs to the end of the file; either way
 // at most kMaxEntryBytes are kept.
-Entry EntryAt(const Span& span, std::int64_t start, std::int64_t searchFrom, std::string_view sep) {
+Entry EntryAt(FileCursor& cursor, std::int64_t start, std::int64_t searchFrom,
+              std::string_view sep) {
     const auto cap = static_cast<std::int64_t>(kMaxEntryBytes);
-    const std::int64_t s = span.Find(sep, searchFrom, start + cap + 1);
-    if (s >= 0) return {span.Bytes(start, s - start), s};
-    return {span.Bytes(start, cap), -1};
+    const std::int64_t s = cursor.Find(sep, searchFrom, start + cap + 1);
+    if (s >= 0) return {cursor.Bytes(start, s - start), s};
+    return {cursor.Bytes(start, cap), -1};
 }
 
 void AppendHit(std::string& out, int n, std::string_view entry) {
@@ -119,37 +88,47 @@ bool CountHit(LookupState& state) {
     return state.HitCount >= state.MaxHits;
 }
 
+// Every occurrence of sep + key in file order, wherever it lies against the blocks read.
 std::string LinearIn(LookupState& state, const DictFile& file, std::string_view key, int n,
                      std::string_view sep) {
     std::string result;
     const std::string needle = std::string(sep) + std::string(key);
     const auto dlen = static_cast<std::int64_t>(sep.size());
-    for (std::int64_t base = 0; base < file.Size(); base += kLinearChunk) {
-        const std::string chunk = file.ReadAt(base, kLinearChunk);
-        if (chunk.empty()) break;
-        const Span span(file, base, chunk);
-        // Matches lie wholly inside the chunk; only the entry's end may lie beyond it.
-        for (auto m = chunk.find(needle); m != std::string::npos; m = chunk.find(needle, m + 1)) {
-            const std::int64_t at = base + static_cast<std::int64_t>(m);
-            AppendHit(result, n, EntryAt(span, at + dlen, at + 1, sep).text);
-            if (CountHit(state)) return result;
-        }
+    FileCursor cursor(file, kLinearBlock, kLinearBlock);
+    for (std::int64_t at = cursor.Find(needle, 0, file.Size()); at >= 0;
+         at = cursor.Find(needle, at + 1, file.Size())) {
+        AppendHit(result, n, EntryAt(cursor, at + dlen, at + 1, sep).text);
+        if (CountHit(state)) break;
     }
     return result;
 }
 
-// -1, 0 or 1 as the probe text at 1-based position mid compares with the key.
-int Probe(const DictFile& file, std::int64_t mid, std::string_view key, std::string_view sep) {
+struct ProbeResult {
+    int order = 0;            // -1, 0 or 1 as the probe text compares with the key
+    std::int64_t sepAt = -1;  // offset of the separator before the probe text; -1: none
+};
+
+// The probe at 1-based position mid: the key's length of the entry after the first
+// separator from mid.
+ProbeResult Probe(const DictFile& file, std::int64_t mid, std::string_view key,
+                  std::string_view sep) {
     const std::int64_t offset = mid - 1;
-    const std::string head = file.ReadAt(offset, kProbeBytes);
-    const Span span(file, offset, head);
-    const std::int64_t s = span.Find(sep, offset, file.Size());
-    // No separator before the end of the file: nothing at or after mid can match.
-    if (s < 0) return 1;
-    const std::string probe = span.Bytes(s + static_cast<std::int64_t>(sep.size()),
-                                         static_cast<std::int64_t>(key.size()));
+    const auto klen = static_cast<std::int64_t>(key.size());
+    const auto dlen = static_cast<std::int64_t>(sep.size());
+    FileCursor cursor(file, kProbeBytes, kLinearBlock);
+    const std::int64_t s = cursor.Find(sep, offset, offset + kMaxSeparatorScan);
+    std::string probe;
+    if (s >= 0) {
+        probe = cursor.Bytes(s + dlen, klen);
+    } else if (offset + kMaxSeparatorScan >= file.Size()) {
+        // No separator before the end of the file: nothing at or after mid can match.
+        return {1, -1};
+    } else {
+        // No separator for megabytes: compared as a probe without one, from position dlen.
+        probe = cursor.Bytes(offset + dlen - 1, klen);
+    }
     const int c = std::string_view(probe).compare(key);
-    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return {c < 0 ? -1 : (c > 0 ? 1 : 0), s};
 }
 
 std::string SortedIn(LookupState& state, const DictFile& file, std::string_view key, int n,
@@ -165,14 +144,19 @@ std::string SortedIn(LookupState& state, const DictFile& file, std::string_view 
     const auto last = tail.rfind(sep);
     const std::int64_t q = last == std::string::npos ? 1 : static_cast<std::int64_t>(last) + 2;
     std::int64_t hi = tailStart + q;
+    // The first matching entry's separator starts at or before this offset: the one found
+    // by the last probe that was not lower than the key.
+    std::int64_t hiSep = hi - 1;
+    // A probe equal to the key counts as higher, so lo stays before the first match.
     for (;;) {
         const std::int64_t mid = (hi + lo) / 2;
-        const int c = Probe(file, mid, key, sep);
-        if (c == 0) {
-            lo = mid <= kBackOff ? 1 : mid - kBackOff;
-            break;
+        const ProbeResult probe = Probe(file, mid, key, sep);
+        if (probe.order < 0) {
+            lo = mid;
+        } else {
+            hi = mid;
+            hiSep = probe.sepAt >= 0 ? probe.sepAt : mid - 1;
         }
-        (c < 0 ? lo : hi) = mid;
         if (lo == hi || hi - lo < kWindowBytes) break;
         if (yield) yield();
     }
@@ -180,24 +164,21 @@ std::string SortedIn(LookupState& state, const DictFile& file, std::string_view 
 
     const std::int64_t windowLen = std::clamp<std::int64_t>(size - lo, 0, kWindowBytes);
     const std::int64_t windowStart = lo - 1;
-    const std::int64_t windowEnd = windowStart + windowLen;
     const std::string needle = std::string(sep) + std::string(key);
-    // Read the needle's length beyond the window, so a match that starts inside is whole.
-    const std::string buf =
-        file.ReadAt(windowStart, windowLen + static_cast<std::int64_t>(needle.size()) - 1);
-    const Span span(file, windowStart, buf);
-    const std::int64_t first = span.Find(needle, windowStart, windowEnd);
+    // Entries longer than the window can put the first match past it, but never past hiSep.
+    const std::int64_t searchEnd = std::max(windowStart + windowLen, hiSep + 1);
+    FileCursor cursor(file, kWindowBytes + static_cast<std::int64_t>(needle.size()), kLinearBlock);
+    const std::int64_t first = cursor.Find(needle, windowStart, searchEnd);
     if (first < 0) return NoMatchesLine(n);
 
+    // The whole run of matching entries, however far it goes.
     std::string result;
-    // Each entry whose leading separator starts inside the window is read whole.
     std::int64_t start = first + dlen;
     for (;;) {
-        if (span.Bytes(start, klen) != key) break;
-        const Entry entry = EntryAt(span, start, start, sep);
+        if (cursor.Bytes(start, klen) != key) break;
+        const Entry entry = EntryAt(cursor, start, start, sep);
         AppendHit(result, n, entry.text);
-        if (CountHit(state)) break;
-        if (entry.nextSep < 0 || entry.nextSep >= windowEnd) break;
+        if (CountHit(state) || entry.nextSep < 0) break;
         start = entry.nextSep + dlen;
     }
     return result;

@@ -36,6 +36,11 @@ bool IsTemporaryFileName(std::string_view name);
 // copy of the program can be saving there. Returns how many were removed.
 int RemoveLeftoverTemporaries(const std::string& dir);
 
+// A read-only descriptor for a regular file (a link to one is followed), or -1. It opens
+// without blocking and checks the kind of what it opened, so a FIFO or device in the path's
+// place, or reached through a link, can neither hang the caller nor be read.
+int OpenForReading(const std::string& path);
+
 // The whole content of a regular file; nothing when it is missing or cannot be read.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 

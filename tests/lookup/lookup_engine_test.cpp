@@ -91,6 +91,8 @@ TEST_F(EngineTest, DetectDelimiterReadsTheMiddleSample) {
         // The middle 200 bytes hold no line break: the sample is taken again at the next one.
         {std::string(400, '\n') + a200 + "\r" + a200 + "a", "\r"},
         {std::string(400, '\n') + a200 + a200 + "aa", "NONE"},
+        // A "line" of megabytes is no entry: no separator is looked for past a few of them.
+        {std::string(400, '\n') + std::string(10 << 20, 'a') + "\r\n" + a200, "NONE"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DetectDelimiter(Write("d.txt", c.content)), c.expected) << c.content.size();
@@ -252,6 +254,60 @@ TEST_F(EngineTest, SortedRunOfEqualKeysIsReportedAndEndsAtTheFirstOtherEntry) {
     EXPECT_EQ(Search(1, "k17000x"), NoMatchesLine(1));
 }
 
+// A sorted file where the entries starting with "m" take runBytes: the whole run is
+// reported from its first entry, the headword "m" itself, as look(1) would list it.
+struct RunCase {
+    const char* name;
+    std::size_t entryBytes;
+    std::size_t runBytes;
+    std::string sep;
+};
+
+class SortedRunTest : public EngineTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(SortedRunTest, ReportsTheRunFromItsFirstEntry) {
+    const RunCase& c = GetParam();
+    auto entry = [&](char head, int i) {
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%c%06d ", head, i);
+        return buf + std::string(c.entryBytes - 8, static_cast<char>('a' + i % 26));
+    };
+    std::vector<std::string> lines = {"HEADER"};
+    for (int i = 0; i < 3000; ++i) lines.push_back(entry('a', i));
+    std::vector<std::string> run = {"m"};
+    for (int i = 0; run.size() * (c.entryBytes + c.sep.size()) < c.runBytes; ++i)
+        run.push_back(entry('m', i));
+    lines.insert(lines.end(), run.begin(), run.end());
+    for (int i = 0; i < 3000; ++i) lines.push_back(entry('z', i));
+    Register(1, "sorted.txt", Join(lines, c.sep));
+    state_.DictThreshold = 1;
+
+    auto expected = [&](std::size_t from, std::size_t count) {
+        std::string out;
+        for (std::size_t i = from; i < std::min(run.size(), from + count); ++i)
+            out += "D1: " + run[i].substr(0, kMaxEntryBytes) + "\r\n";
+        return out;
+    };
+    state_.MaxHits = 32767;
+    EXPECT_EQ(Search(1, "m"), expected(0, run.size()));
+    state_.MaxHits = 50;
+    EXPECT_EQ(Search(1, "m"), expected(0, 50));
+    EXPECT_EQ(Search(1, "m000000"), expected(1, 1));
+    EXPECT_EQ(Search(1, run.back().substr(0, 7)), expected(run.size() - 1, 1));
+    EXPECT_EQ(Search(1, "a000000"), "D1: " + entry('a', 0).substr(0, kMaxEntryBytes) + "\r\n");
+    EXPECT_EQ(Search(1, "n"), NoMatchesLine(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SortedRunTest,
+    ::testing::Values(RunCase{"ShortEntriesOver5000Bytes", 20, 6000, "\n"},
+                      RunCase{"ShortEntriesOver10000Bytes", 20, 12000, "\r\n"},
+                      RunCase{"ShortEntriesOver200000Bytes", 20, 200000, "\n"},
+                      RunCase{"LongEntriesOver5000Bytes", 900, 6000, "\n"},
+                      RunCase{"LongEntriesOver10000Bytes", 900, 30000, "\r\n"},
+                      RunCase{"EntriesLongerThanTheWindow", 15000, 60000, "\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Entries longer than the 200-byte samples, as in KANJIDIC: every key is found, by the
 // separator detection's second sample and by probes that read past 200 bytes.
 TEST_F(EngineTest, SortedFileOfLongEntriesFindsEveryKey) {
@@ -338,13 +394,67 @@ TEST_F(EngineTest, LinearEntryCutByTheChunkEndIsCompletedFromTheFile) {
               "D1: key entry that crosses the chunk boundary\r\nD1: key next\r\n");
 }
 
-TEST_F(EngineTest, LinearMatchStraddlingTheChunkBoundaryIsNotFound) {
+// A match at every offset class around the edges of the reads (the 25,600-byte chunks of
+// old and the 1 MiB blocks): found once, in file order with the next one.
+TEST_F(EngineTest, LinearMatchIsFoundWhereverItLiesAgainstTheReads) {
+    state_.DictThreshold = kLinear;
+    for (const std::string sep : {"\n", "\r\n\r\n"}) {
+        for (std::size_t edge : {std::size_t{25600}, std::size_t{1} << 20}) {
+            for (int shift = -8; shift <= 2; ++shift) {
+                std::string content = "HEADER" + sep;
+                content.resize(edge + static_cast<std::size_t>(shift + 8) - 8, 'x');
+                content += sep + "key hit" + sep + "x" + sep + "key next" + sep;
+                state_.Slot(1).Delimiter.clear();
+                Register(1, "d.txt", content);
+                ASSERT_EQ(Search(1, "key"), "D1: key hit\r\nD1: key next\r\n")
+                    << "edge " << edge << " shift " << shift << " sep " << sep.size();
+            }
+        }
+    }
+}
+
+// What the linear method reports, written plainly over the whole file in memory.
+std::string LinearModel(const std::string& file, const std::string& sep, const std::string& key,
+                        int maxHits) {
+    std::string out;
+    int hits = 0;
+    const std::string needle = sep + key;
+    for (auto m = file.find(needle); m != std::string::npos; m = file.find(needle, m + 1)) {
+        const std::size_t start = m + sep.size();
+        const auto end = file.find(sep, m + 1);
+        const std::size_t len = end == std::string::npos || end - start > kMaxEntryBytes
+                                    ? kMaxEntryBytes
+                                    : end - start;
+        out += "D1: " + file.substr(start, len) + "\r\n";
+        if (++hits >= maxHits) break;
+    }
+    return out;
+}
+
+TEST_F(EngineTest, LinearMethodReportsEveryMatchInFileOrderAcrossManyReads) {
+    // About 2.6 MB of entries that share few prefixes, so matches are dense and some entries
+    // run across every kind of edge; one entry is longer than the entry limit.
     std::string content = "HEADER\n";
-    while (content.size() < 25599) content += "x";
-    content += "\nkey lost\n";  // the separator is the chunk's last byte
+    std::uint32_t x = 12345;
+    while (content.size() < 2'600'000) {
+        x = x * 1103515245 + 12345;
+        const char* prefixes[] = {"ab", "abc", "b", "ka", "\x82\xa0"};
+        content += prefixes[(x >> 8) % 5];
+        content += std::string((x >> 16) % 300, static_cast<char>('a' + (x >> 4) % 3));
+        content += '\n';
+        if (content.size() > 1'300'000 && content.size() < 1'300'400)
+            content += "abc" + std::string(30000, 'L') + '\n';
+    }
     Register(1, "d.txt", content);
     state_.DictThreshold = kLinear;
-    EXPECT_EQ(Search(1, "key"), NoMatchesLine(1));
+    for (const std::string key : {"abc", "ka", "\x82\xa0", "b", "abcc", "zz"}) {
+        for (int maxHits : {32767, 7}) {
+            state_.MaxHits = static_cast<std::int16_t>(maxHits);
+            const std::string expected = LinearModel(content, "\n", key, maxHits);
+            ASSERT_EQ(Search(1, key), expected.empty() ? NoMatchesLine(1) : expected)
+                << key << " " << maxHits;
+        }
+    }
 }
 
 TEST_F(EngineTest, OverlongEntryIsCutAtTheEntryLimit) {
