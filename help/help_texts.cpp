@@ -214,9 +214,9 @@ const Paragraphs kEnglishLookup = {
     "xdg-open); what you change there counts from the next lookup.",
     "Large dictionaries: a dictionary bigger than the Dictionary threshold (Other... in the "
     "Options menu; 200 kB at first) is searched by a quick method that needs its entries "
-    "sorted in byte order, for example with LC_ALL=C sort. It reports the matching entries "
-    "from one stretch of the file around the first match that it finds, so in an unsorted file "
-    "it can miss entries. Smaller dictionaries are read through completely and need no order.",
+    "sorted in byte order, for example with LC_ALL=C sort. It lists the matching entries in "
+    "file order from the first one on; in an unsorted file it can miss entries. Smaller "
+    "dictionaries are read through completely and need no order.",
 };
 
 const Paragraphs kEnglishAbout = {
@@ -426,9 +426,9 @@ const Paragraphs kJapaneseLookup = {
     "エディタでの変更は次の検索から使われます。",
     "大きな辞書: Dictionary threshold（OptionsメニュのOther...。最初は200 kB）より大きな辞書は、"
     "項目がバイト順にソートされていることを前提にした速い方法で検索されます（ソートには、たとえば"
-    " LC_ALL=C sort を使います）。この方法は最初に見つかった一致の周りの範囲から一致する項目を"
-    "報告するので、ソートされていないファイルでは項目を見落とすことがあります。小さな辞書は最後"
-    "まで読まれるので、順序は問いません。",
+    " LC_ALL=C sort を使います）。この方法は一致する項目を最初のものからファイルの順に報告します。"
+    "ソートされていないファイルでは項目を見落とすことがあります。小さな辞書は最後まで読まれるので、"
+    "順序は問いません。",
 };
 
 const Paragraphs kJapaneseAbout = {
