@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
@@ -17,6 +16,7 @@
 #include "lookup/dialogs/dialog_rules.h"
 #include "lookup/dialogs/dictpath.h"
 #include "lookup/dialogs/fmr_addlist.h"
+#include "lookup/dict_file.h"
 #include "lookup/dict_slots.h"
 #include "platform/atomic_file.h"
 #include "platform/qt/form_layout.h"
@@ -35,7 +35,7 @@ constexpr int kFileRole = Qt::UserRole;
 constexpr std::size_t kDescriptionMax = 30;
 constexpr std::size_t kShownPathMax = 25;
 // Enough of a file to hold any header line the combo shows (the description is cut to 30).
-constexpr qint64 kFirstLineRead = 4096;
+constexpr std::int64_t kFirstLineRead = 4096;
 
 QRadioButton* OptionButton(QWidget* parent, const char* array, int index, const char* caption) {
     auto* button = new QRadioButton(caption, parent);
@@ -58,10 +58,9 @@ QLabel* Label(QWidget* parent, const char* name, const QString& caption) {
 }
 
 std::optional<std::string> ReadFirstLine(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray head = file.read(kFirstLineRead);
-    return FirstLine(std::string_view(head.constData(), static_cast<std::size_t>(head.size())));
+    const auto file = DictFile::Open(PathFromWidget(path));
+    if (!file) return std::nullopt;
+    return FirstLine(file->ReadAt(0, kFirstLineRead));
 }
 
 bool HasListExtension(const QString& fileName) {

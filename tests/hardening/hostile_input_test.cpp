@@ -29,6 +29,7 @@
 #include "platform/program_dir.h"
 #include "platform/settings.h"
 #include "tests/doubles/fake_services.h"
+#include "tests/lookup/lookup_fixture.h"
 #include "tests/platform/temp_dir.h"
 
 namespace mojikoro::hardening {
@@ -403,6 +404,24 @@ const std::vector<HostileCase>& Cases() {
              ASSERT_EQ(::mkfifo(h.Path("FIFO").c_str(), 0600), 0);
              EXPECT_EQ(h.LookUp(h.Path("FIFO"), "abc").Text.value_or(""),
                        lookup::CannotOpenLine(1));
+         }},
+        {"EveryReaderRefusesALinkToAFifoWithoutBlocking",
+         [](Hostile& h) {
+             const lookup::testing::FifoTrap fifo(h.Path("FIFO"));
+             fs::create_symlink(h.Path("FIFO"), h.Path("LINK"));
+             EXPECT_EQ(h.LookUp(h.Path("LINK"), "abc").Text.value_or(""),
+                       lookup::CannotOpenLine(1));
+             EXPECT_EQ(h.LookUp(h.Path("LINK"), "abc", true).Text.value_or(""),
+                       lookup::CannotOpenLine(1));
+             LookupSelection words;
+             words.WordList = true;
+             EXPECT_EQ(LookupPhrase(h.lookup, "abc", words, h.Path("LINK")).Text.value_or(""),
+                       std::string(lookup::kCannotOpenWordList) + "\r\n");
+             EXPECT_EQ(mainwin::ReadPreferencesSection(h.settings, h.Path("LINK")).HeightTwips,
+                       1920);
+             EXPECT_EQ(mainwin::LoadStoredStrings(h.Path("LINK")).count, 0);
+             EXPECT_FALSE(platform::ReadWholeFile(h.Path("LINK")));
+             EXPECT_FALSE(fifo.Blocked());
          }},
         {"DictionaryThatIsADirectory",
          [](Hostile& h) {

@@ -359,6 +359,16 @@ TEST_F(DialogsTest, ManageCommandReportsAMissingRegisteredFileAndHidesItsItem) {
 
 // ---- the word-list half --------------------------------------------------------------
 
+// A list name that is a FIFO, or a link to one, is not a list: the combo is filled without
+// waiting for a writer.
+TEST_F(DialogsTest, ComboSkipsFifosAndLinksToThemWithoutBlocking) {
+    const testing::FifoTrap fifo(Path("PIPE.LST"));
+    std::filesystem::create_symlink(Path("PIPE.LST"), Path("LINK.LST"));
+    Open();
+    EXPECT_EQ(Entries(), std::vector<std::string>{std::string("MOJIKORO") + "   "});
+    EXPECT_FALSE(fifo.Blocked());
+}
+
 TEST_F(DialogsTest, ComboListsHeaderFilesInAnyCaseAndPreselectsTheCurrentList) {
     Write("AB.LST", kHeader + "  Animals\r\ninu dog\r\n");
     Write("cd.lst", kHeader + "\r\n");
