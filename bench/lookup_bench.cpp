@@ -4,7 +4,8 @@
 //
 //   lookup_bench --generate FILE BYTES   writes a sorted dictionary of about BYTES bytes
 //   lookup_bench [benchmark flags]       runs the benchmarks on the files named by
-//                                        MOJIKORO_BENCH_BIG_DICT and MOJIKORO_BENCH_SMALL_DICT
+//                                        MOJIKORO_BENCH_BIG_DICT, MOJIKORO_BENCH_MID_DICT and
+//                                        MOJIKORO_BENCH_SMALL_DICT
 //                                        (generated in /tmp when unset)
 #include <benchmark/benchmark.h>
 
@@ -122,6 +123,14 @@ void BM_LinearLookup(benchmark::State& bench) {
     LookupIn(bench, path, 200);
 }
 BENCHMARK(BM_LinearLookup)->Unit(benchmark::kMicrosecond);
+
+// The linear method over 20 MB (the threshold raised above the file), as grep -F reads it.
+void BM_LinearLookup20MB(benchmark::State& bench) {
+    static const std::string path =
+        DictPath("MOJIKORO_BENCH_MID_DICT", "/tmp/mojikoro-bench-mid.txt", 20'000'000);
+    LookupIn(bench, path, 1'000'000);
+}
+BENCHMARK(BM_LinearLookup20MB)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -14,9 +14,9 @@ constexpr std::int64_t kSampleBytes = 200;
 constexpr std::int64_t kTailBytes = 500;
 constexpr std::int64_t kProbeBytes = 200;
 constexpr std::int64_t kWindowBytes = 10000;
-// The linear method reads the file in blocks of this size (one read for a default-sized
-// dictionary).
-constexpr std::int64_t kLinearBlock = 1 << 20;
+// Blocks of the linear method and of long scans. Larger ones measured slower: the kernel's
+// copy into a buffer that no longer stays in the cache costs more than the calls saved.
+constexpr std::int64_t kLinearBlock = 64 << 10;
 // A scan for a separator gives up after this many bytes: a "line" this long is no
 // dictionary entry, and an unbounded scan of a file with a gigabyte line takes seconds.
 constexpr std::int64_t kMaxSeparatorScan = 4 << 20;
