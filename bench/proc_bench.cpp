@@ -56,7 +56,8 @@ Times RunOnce(const std::vector<char*>& argv) {
 
 int main(int argc, char** argv) {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: proc_bench RUNS WARMUP COMMAND ARGS... [--- COMMAND ARGS...]...\n");
+        std::fprintf(stderr,
+                     "usage: proc_bench RUNS WARMUP COMMAND ARGS... [--- COMMAND ARGS...]...\n");
         return 2;
     }
     const int runs = std::atoi(argv[1]);
@@ -96,9 +97,10 @@ int main(int argc, char** argv) {
         if (i == 0) first = wallMs;
         std::string name = commands[i][0];
         name = name.substr(name.rfind('/') + 1);
-        if (commands[i].size() > 2 && std::string_view(commands[i][1]) == "lookup") name += " lookup";
-        std::printf("%24s  wall %9.3f ms  cpu %9.3f ms  %6.2f x the first\n", name.c_str(),
-                    wallMs, cpuMs, wallMs / first);
+        if (commands[i].size() > 2 && std::string_view(commands[i][1]) == "lookup")
+            name += " lookup";
+        std::printf("%24s  wall %9.3f ms  cpu %9.3f ms  %6.2f x the first\n", name.c_str(), wallMs,
+                    cpuMs, wallMs / first);
     }
     return 0;
 }

@@ -104,10 +104,9 @@ std::int64_t FileCursor::Scan(std::int64_t from, std::int64_t limit, std::int64_
 
 std::int64_t FileCursor::Find(std::string_view needle, std::int64_t from, std::int64_t limit) {
     if (needle.empty()) return from < std::min(limit, file_.Size()) ? from : -1;
-    return Scan(from, limit, static_cast<std::int64_t>(needle.size()),
-                [needle](std::string_view held, std::size_t at) {
-                    return FindBytes(held, needle, at);
-                });
+    return Scan(
+        from, limit, static_cast<std::int64_t>(needle.size()),
+        [needle](std::string_view held, std::size_t at) { return FindBytes(held, needle, at); });
 }
 
 std::int64_t FileCursor::FindLineBreak(std::int64_t from, std::int64_t limit) {

@@ -20,18 +20,19 @@ TEST(FindBytesTest, AgreesWithFindAtTheEdgesOfItsSixteenByteSteps) {
         {"", "\nk"},
         {"\nk", "\nk"},
         {"a", "\nkey"},
-        {x40 + "\nkey", "\nkey"},               // at the very end
-        {"\nkey" + x40, "\nkey"},               // at the very start
+        {x40 + "\nkey", "\nkey"},                      // at the very end
+        {"\nkey" + x40, "\nkey"},                      // at the very start
         {x40.substr(0, 15) + "\nkey" + x40, "\nkey"},  // across a step
         {x40.substr(0, 16) + "\nkez\nkey", "\nkey"},   // first and last bytes agree, middle not
-        {x40 + "\nke", "\nkey"},                // cut by the end
-        {std::string(100, '\n') + "k", "\nk"},  // two-byte needle
+        {x40 + "\nke", "\nkey"},                       // cut by the end
+        {std::string(100, '\n') + "k", "\nk"},         // two-byte needle
         {"\r\n\r\n\r\nab", "\r\n\r\nab"},
         {x40, "x"},
     };
     for (const auto& c : cases) {
         for (std::size_t from = 0; from <= c.hay.size() + 1; ++from) {
-            ASSERT_EQ(FindBytes(c.hay, c.needle, from), std::string_view(c.hay).find(c.needle, from))
+            ASSERT_EQ(FindBytes(c.hay, c.needle, from),
+                      std::string_view(c.hay).find(c.needle, from))
                 << c.hay.size() << " " << c.needle.size() << " " << from;
         }
     }

@@ -298,15 +298,15 @@ TEST_P(SortedRunTest, ReportsTheRunFromItsFirstEntry) {
     EXPECT_EQ(Search(1, "n"), NoMatchesLine(1));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, SortedRunTest,
-    ::testing::Values(RunCase{"ShortEntriesOver5000Bytes", 20, 6000, "\n"},
-                      RunCase{"ShortEntriesOver10000Bytes", 20, 12000, "\r\n"},
-                      RunCase{"ShortEntriesOver200000Bytes", 20, 200000, "\n"},
-                      RunCase{"LongEntriesOver5000Bytes", 900, 6000, "\n"},
-                      RunCase{"LongEntriesOver10000Bytes", 900, 30000, "\r\n"},
-                      RunCase{"EntriesLongerThanTheWindow", 15000, 60000, "\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, SortedRunTest,
+                         ::testing::Values(RunCase{"ShortEntriesOver5000Bytes", 20, 6000, "\n"},
+                                           RunCase{"ShortEntriesOver10000Bytes", 20, 12000, "\r\n"},
+                                           RunCase{"ShortEntriesOver200000Bytes", 20, 200000, "\n"},
+                                           RunCase{"LongEntriesOver5000Bytes", 900, 6000, "\n"},
+                                           RunCase{"LongEntriesOver10000Bytes", 900, 30000, "\r\n"},
+                                           RunCase{"EntriesLongerThanTheWindow", 15000, 60000,
+                                                   "\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Entries longer than the 200-byte samples, as in KANJIDIC: every key is found, by the
 // separator detection's second sample and by probes that read past 200 bytes.
@@ -422,9 +422,8 @@ std::string LinearModel(const std::string& file, const std::string& sep, const s
     for (auto m = file.find(needle); m != std::string::npos; m = file.find(needle, m + 1)) {
         const std::size_t start = m + sep.size();
         const auto end = file.find(sep, m + 1);
-        const std::size_t len = end == std::string::npos || end - start > kMaxEntryBytes
-                                    ? kMaxEntryBytes
-                                    : end - start;
+        const std::size_t len =
+            end == std::string::npos || end - start > kMaxEntryBytes ? kMaxEntryBytes : end - start;
         out += "D1: " + file.substr(start, len) + "\r\n";
         if (++hits >= maxHits) break;
     }
