@@ -298,6 +298,17 @@ void SearchDictionary(LookupState& state, std::string_view phrase, int n, std::s
     }
 }
 
+void AdoptLookup(LookupState& shared, const LookupState& before, const LookupState& after) {
+    shared.LastPhrase = after.LastPhrase;
+    shared.HitCount = after.HitCount;
+    for (int n = 1; n <= 9; ++n) {
+        const DictSlot& was = before.Slot(n);
+        DictSlot& now = shared.Slot(n);
+        if (now.Path == was.Path && now.Encoding == was.Encoding && now.Delimiter == was.Delimiter)
+            now.Delimiter = after.Slot(n).Delimiter;
+    }
+}
+
 LookupResult LookupPhrase(LookupState& state, std::string_view windowText,
                           const LookupSelection& selection, const std::string& wordListPath,
                           const YieldHook& yield) {

@@ -9,8 +9,9 @@
 // Re-entrancy: the sorted method calls the caller's yield hook once per probe so pending
 // window events can run. The engine keeps no static state and holds no reference into the
 // state across that call, so a nested call cannot corrupt memory; but a nested lookup on
-// the same LookupState would reset HitCount under the running one. The main window
-// therefore refuses a second lookup (and defers clipboard arrivals) while one runs.
+// the same LookupState would reset HitCount under the running one. The main window runs
+// its lookups on a copy of the state on another thread (AdoptLookup brings the results
+// back), refuses a second lookup and defers clipboard arrivals while one runs.
 
 #include <array>
 #include <cstdint>
@@ -73,6 +74,12 @@ std::string HitCountSuffix(int hitCount);
 LookupResult LookupPhrase(LookupState& state, std::string_view windowText,
                           const LookupSelection& selection, const std::string& wordListPath,
                           const YieldHook& yield = {});
+
+// For a lookup run on a copy of the state, away from the window: `before` is the copy as it
+// was taken, `after` the same copy once LookupPhrase ran on it, and `shared` the window's
+// state, which its events may have changed meanwhile. Takes over LastPhrase, HitCount and
+// the separators found, the latter only for slots that did not change during the lookup.
+void AdoptLookup(LookupState& shared, const LookupState& before, const LookupState& after);
 
 // Searches slot n (1 to 9) for the unconverted Shift_JIS phrase and appends its lines
 // (already converted to Shift_JIS) to out; counts hits in state.HitCount.

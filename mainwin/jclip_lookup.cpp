@@ -2,7 +2,9 @@
 // lookup) and Add to word list.
 
 #include <QAction>
-#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <memory>
 
 #include "lookup/dialogs/manage_dict.h"
 #include "lookup/dialogs/program_launcher.h"
@@ -31,9 +33,25 @@ void JClip::LookupWithEngine() {
     for (int n = 1; n <= Extdict.kCount; ++n) {
         selection.Extdict[static_cast<std::size_t>(n - 1)] = Extdict[n]->isChecked();
     }
-    const lookup::LookupResult result = lookup::LookupPhrase(
-        lookup_, Text1Text(), selection, state_.ProgramDir + lookup_.WordListName,
-        [] { QCoreApplication::processEvents(); });
+    // The search runs on its own thread over a copy of the lookup state, while this thread
+    // goes on handling the window's events: a search through a huge file must not stop the
+    // window from repainting or answering the window manager. LookupPhrase's guard refuses
+    // a second lookup meanwhile, and the clipboard watch waits for this one to end.
+    const lookup::LookupState before = lookup_;
+    lookup::LookupState work = lookup_;
+    const std::string text = Text1Text();
+    const std::string listPath = state_.ProgramDir + lookup_.WordListName;
+    lookup::LookupResult result;
+    const std::unique_ptr<QThread> worker(
+        QThread::create([&] { result = lookup::LookupPhrase(work, text, selection, listPath); }));
+    QEventLoop loop;
+    // Queued to this thread, so an early finish cannot quit the loop before it runs.
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    worker->start();
+    loop.exec();
+    // The loop also ends when the program quits; the search is waited for either way.
+    worker->wait();
+    lookup::AdoptLookup(lookup_, before, work);
     if (result.Text) ShowText(*result.Text);
     if (result.Caption) setWindowTitle(platform::qt::FromSjis(*result.Caption));
     if (result.Beep) services_.beeper.Beep();

@@ -531,6 +531,28 @@ TEST(CaptionTest, PhraseAndHitCount) {
     EXPECT_EQ(HitCountSuffix(2), "   2 hits");
 }
 
+TEST_F(EngineTest, AdoptLookupKeepsWhatTheWindowChangedMeanwhile) {
+    for (int n = 1; n <= 3; ++n) Register(n, "d" + std::to_string(n) + ".txt", "HEADER\nab\n");
+    LookupSelection sel;
+    sel.Extdict = {true, true, true};
+    const LookupState before = state_;
+    LookupState after = state_;
+    LookupPhrase(after, "ab\r\nignored", sel, "");
+    ASSERT_EQ(after.Slot(2).Delimiter, "\n");
+    // Meanwhile slot 2 was registered anew and slot 3 given another encoding.
+    state_.Slot(2).Path = Path("other.txt");
+    state_.Slot(3).Encoding = "EUC";
+    state_.MaxHits = 7;
+    AdoptLookup(state_, before, after);
+    EXPECT_EQ(state_.LastPhrase, "ab");
+    EXPECT_EQ(state_.HitCount, 3);
+    EXPECT_EQ(state_.Slot(1).Delimiter, "\n");
+    EXPECT_EQ(state_.Slot(2).Delimiter, "");
+    EXPECT_EQ(state_.Slot(3).Delimiter, "");
+    EXPECT_EQ(state_.Slot(2).Path, Path("other.txt"));
+    EXPECT_EQ(state_.MaxHits, 7);
+}
+
 TEST_F(EngineTest, ReentrantLookupFromTheYieldHookIsMemorySafe) {
     std::vector<std::string> lines = NumberedEntries(20000);
     lines.insert(lines.begin(), "HEADER");

@@ -4,6 +4,9 @@
 #include "mainwin/jclip.h"
 
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -11,15 +14,18 @@
 #include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "encoding/encoding.h"
 #include "help/jcinfo.h"
 #include "mainwin/settings_file.h"
 #include "options/frm_options.h"
@@ -647,6 +653,84 @@ TEST_F(JClipTest, LookupSearchesTheWordListAndAddToWordListAppends) {
     Item("Lookup")->trigger();
     EXPECT_EQ(window->Text1Text(), "*** NO DICTIONARIES SELECTED ***");
     EXPECT_GT(beeper.beeps, beeps);
+}
+
+// A search through a file with a line of a gigabyte (read through: the threshold is above
+// the file) takes a while; the window keeps handling its events all that time, one tick of
+// the clipboard watch included, which waits for the lookup's end.
+TEST_F(JClipTest, WindowKeepsHandlingEventsDuringALookup) {
+    window->Load();
+    const std::string dict = state.ProgramDir + "HUGE.TXT";
+    ASSERT_TRUE(platform::WriteFileAtomically(dict, "HEADER\nneko x\n"));
+    std::filesystem::resize_file(dict, std::uintmax_t{1} << 30);  // a hole: no disk used
+    // The separator as found by an earlier lookup (the middle of this file is the hole).
+    lookup.Slot(1) = lookup::DictSlot{dict, "", "SJIS", "\n"};
+    lookup.DictThreshold = 2'000'000;
+    Item("Extdict(1)")->setChecked(true);
+    if (Item("Wordlist")->isChecked()) Item("Wordlist")->trigger();
+    window->ShowText("neko");
+    bool ranDuringTheLookup = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        ranDuringTheLookup = window->LookupRunning();
+        clipboard.Set("copied meanwhile");
+        Tick();
+    });
+    Item("Lookup")->trigger();
+    EXPECT_TRUE(ranDuringTheLookup);
+    EXPECT_EQ(window->Text1Text(), "D1: neko x\r\n");
+    EXPECT_EQ(lookup.HitCount, 1);
+    Tick();
+    EXPECT_EQ(window->Text1Text(), "copied meanwhile");
+}
+
+// Standard output of a program started with an argument list (arguments of any bytes).
+std::string OutputOf(std::vector<std::string> args) {
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<char*> argv;
+    for (auto& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int started = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string text;
+    char block[65536];
+    for (ssize_t n; (n = ::read(out[0], block, sizeof block)) > 0;)
+        text.append(block, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    if (started == 0) ::waitpid(pid, &status, 0);
+    return text;
+}
+
+// The window's Lookup phrase in SKK-JISYO.L sorted in byte order lists the lines look(1)
+// lists, from the headword on.
+TEST_F(JClipTest, LookupInSortedSkkJisyoListsWhatLookLists) {
+    window->Load();
+    const std::string sorted = state.ProgramDir + "SKK-JISYO.L";
+    const std::string text = OutputOf({"env", "LC_ALL=C", "sort", "/usr/share/skk/SKK-JISYO.L"});
+    ASSERT_GT(text.size(), 1'000'000u) << "package skkdic";
+    ASSERT_TRUE(platform::WriteFileAtomically(sorted, text));
+    lookup.Slot(1) = lookup::DictSlot{sorted, "", "EUC", ""};
+    Item("Extdict(1)")->setChecked(true);
+    if (Item("Wordlist")->isChecked()) Item("Wordlist")->trigger();
+    const std::string phrase = "\x82\xc9\x82\xd9\x82\xf1";  // "nihon" in hiragana
+    std::string expected;
+    std::string_view listed = OutputOf({"look", encoding::ShiftJisToEuc(phrase), sorted});
+    for (int i = 0; i < 50 && !listed.empty(); ++i) {
+        const auto end = listed.find('\n');
+        expected += "D1: " + encoding::EucToShiftJis(listed.substr(0, end)) + "\r\n";
+        listed.remove_prefix(end == std::string_view::npos ? listed.size() : end + 1);
+    }
+    ASSERT_TRUE(expected.starts_with("D1: " + phrase + " /")) << "the headword comes first";
+    window->ShowText(phrase);
+    Item("Lookup")->trigger();
+    EXPECT_EQ(window->Text1Text(), expected);
 }
 
 TEST_F(JClipTest, ManageDictionariesOpensTheDialogModeless) {
