@@ -721,7 +721,8 @@ TEST_F(JClipTest, LookupInSortedSkkJisyoListsWhatLookLists) {
     if (Item("Wordlist")->isChecked()) Item("Wordlist")->trigger();
     const std::string phrase = "\x82\xc9\x82\xd9\x82\xf1";  // "nihon" in hiragana
     std::string expected;
-    std::string_view listed = OutputOf({"look", encoding::ShiftJisToEuc(phrase), sorted});
+    const std::string looked = OutputOf({"look", encoding::ShiftJisToEuc(phrase), sorted});
+    std::string_view listed = looked;
     for (int i = 0; i < 50 && !listed.empty(); ++i) {
         const auto end = listed.find('\n');
         expected += "D1: " + encoding::EucToShiftJis(listed.substr(0, end)) + "\r\n";
