@@ -1,14 +1,9 @@
 #include "platform/codec.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <array>
-#include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -17,6 +12,7 @@
 #include "encoding/parts.h"
 #include "encoding/scan.h"
 #include "encoding/steps.h"
+#include "platform/cp932_tables.h"
 
 namespace mojikoro::platform {
 namespace {
@@ -25,231 +21,9 @@ using encoding::detail::Byte;
 using encoding::detail::FindHigh;
 using encoding::detail::OutputBuffer;
 
-constexpr char16_t kNone = 0;
+namespace t = cp932;
 
-bool IsTrail(int b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
-
-// The character tables, from the system's iconv.
-struct Tables {
-    std::array<char16_t, 256> single{};  // kNone: not a character on its own
-    std::array<bool, 256> lead{};
-    std::vector<char16_t> pair = std::vector<char16_t>(0x10000, kNone);  // [lead << 8 | trail]
-    // CP932 code per UTF-16 unit: one byte (< 0x100) or lead << 8 | trail; 0 = none.
-    std::vector<std::uint16_t> encode = std::vector<std::uint16_t>(0x10000, 0);
-
-    // What decoding writes, ready made. For a high byte on its own: its character or its
-    // carried code point. For a pair [(lead & 0x7F) << 8 | trail]: its UTF-8 bytes with the
-    // length in the top byte, 0 when the two bytes are no character.
-    std::array<char16_t, 256> byteUnit{};
-    std::array<std::uint32_t, 256> byteUtf8{};
-    std::vector<std::uint32_t> pairUtf8 = std::vector<std::uint32_t>(0x8000, 0);
-};
-
-// A unit above 0x7F as UTF-8 bytes in memory order, with the length in the top byte.
-std::uint32_t PackUtf8(char16_t u) {
-    if (u < 0x800) return 2u << 24 | (0x80u | (u & 0x3Fu)) << 8 | (0xC0u | u >> 6);
-    return 3u << 24 | (0x80u | (u & 0x3Fu)) << 16 | (0x80u | (u >> 6 & 0x3Fu)) << 8 |
-           (0xE0u | u >> 12);
-}
-
-class Iconv {
-  public:
-    // Tries the code page under its two names.
-    explicit Iconv(bool toCp932) : cd_(Open(toCp932, "CP932")) {
-        if (!ok()) cd_ = Open(toCp932, "WINDOWS-31J");
-    }
-    ~Iconv() {
-        if (ok()) iconv_close(cd_);
-    }
-    Iconv(const Iconv&) = delete;
-    Iconv& operator=(const Iconv&) = delete;
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-
-    // One call from the initial state: converts as far as the input is valid. False when
-    // it stopped before the end.
-    bool ConvertPrefix(const char*& in, std::size_t& inLeft, char*& out, std::size_t& outLeft) {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char* inPtr = const_cast<char*>(in);
-        const bool whole =
-            iconv(cd_, &inPtr, &inLeft, &out, &outLeft) != static_cast<std::size_t>(-1);
-        in = inPtr;
-        return whole && inLeft == 0;
-    }
-
-    // Converts the whole input, or returns false.
-    bool Convert(const char* in, std::size_t inSize, char* out, std::size_t& outSize) {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char* inPtr = const_cast<char*>(in);
-        char* outPtr = out;
-        std::size_t outLeft = outSize;
-        if (iconv(cd_, &inPtr, &inSize, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
-            inSize != 0) {
-            return false;
-        }
-        // Flush any pending shift state; CP932 has none, but be exact.
-        if (iconv(cd_, nullptr, nullptr, &outPtr, &outLeft) == static_cast<std::size_t>(-1)) {
-            return false;
-        }
-        outSize = outSize - outLeft;
-        return true;
-    }
-
-  private:
-    static iconv_t Open(bool toCp932, const char* name) {
-        return toCp932 ? iconv_open(name, "UTF-16LE") : iconv_open("UTF-16LE", name);
-    }
-    iconv_t cd_;
-};
-
-// One BMP character of CP932 bytes, or kNone.
-char16_t DecodeOne(Iconv& decoder, const char* bytes, std::size_t size) {
-    char out[8];
-    std::size_t outSize = sizeof out;
-    if (!decoder.Convert(bytes, size, out, outSize) || outSize != 2) return kNone;
-    return static_cast<char16_t>(static_cast<Byte>(out[0]) | static_cast<Byte>(out[1]) << 8);
-}
-
-// The CP932 code iconv writes for one character, or 0.
-std::uint16_t EncodeOne(Iconv& encoder, char16_t unit) {
-    const char in[2] = {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
-    char out[8];
-    std::size_t outSize = sizeof out;
-    if (!encoder.Convert(in, 2, out, outSize)) return 0;
-    if (outSize == 1) return static_cast<Byte>(out[0]);
-    if (outSize == 2)
-        return static_cast<std::uint16_t>(static_cast<Byte>(out[0]) << 8 |
-                                          static_cast<Byte>(out[1]));
-    return 0;
-}
-
-bool IsCarried(char16_t unit) {
-    return unit >= kCarriedPairBase && unit <= kCarriedByteBase + 0xFF;
-}
-
-// Fills the pairs of one lead byte, one iconv call per run of valid pairs (a call per pair
-// would take milliseconds at every start). Returns whether any pair is valid.
-bool DecodeRow(Iconv& decoder, int lead, Tables& t) {
-    constexpr int kTrails = 188;  // 0x40..0x7E and 0x80..0xFC
-    char in[2 * kTrails];
-    int trails[kTrails];
-    int count = 0;
-    for (int trail = 0x40; trail <= 0xFC; ++trail) {
-        if (!IsTrail(trail)) continue;
-        in[2 * count] = static_cast<char>(lead);
-        in[2 * count + 1] = static_cast<char>(trail);
-        trails[count++] = trail;
-    }
-    auto store = [&](int i, char16_t unit) {
-        if (unit < 0x80 || IsCarried(unit)) return;  // never ASCII, never ours
-        t.pair[lead << 8 | trails[i]] = unit;
-    };
-    char out[2 * kTrails];
-    for (int pos = 0; pos < count;) {
-        const char* inPtr = in + 2 * pos;
-        std::size_t inLeft = static_cast<std::size_t>(2 * (count - pos));
-        char* outPtr = out;
-        std::size_t outLeft = sizeof out;
-        const bool whole = decoder.ConvertPrefix(inPtr, inLeft, outPtr, outLeft);
-        const auto consumed = static_cast<int>(inPtr - (in + 2 * pos));
-        const auto produced = static_cast<int>(outPtr - out) / 2;
-        if (consumed % 2 == 0 && produced == consumed / 2) {
-            for (int i = 0; i < produced; ++i) {
-                store(pos + i, static_cast<char16_t>(static_cast<Byte>(out[2 * i]) |
-                                                     static_cast<Byte>(out[2 * i + 1]) << 8));
-            }
-            pos += produced + (whole ? 0 : 1);  // the pair where it stopped is not valid
-        } else {
-            // Not one unit per pair: take this stretch a pair at a time.
-            const int stop = pos + std::max(1, (consumed + 1) / 2);
-            for (; pos < stop && pos < count; ++pos)
-                store(pos, DecodeOne(decoder, in + 2 * pos, 2));
-        }
-    }
-    for (int i = 0; i < count; ++i) {
-        if (t.pair[lead << 8 | trails[i]] != kNone) return true;
-    }
-    return false;
-}
-
-void FillDecodingForms(Tables& t) {
-    for (int b = 0x80; b < 0x100; ++b) {
-        t.byteUnit[b] =
-            t.single[b] != kNone ? t.single[b] : static_cast<char16_t>(kCarriedByteBase + b);
-        t.byteUtf8[b] = PackUtf8(t.byteUnit[b]);
-    }
-    for (int code = 0x8000; code < 0x10000; ++code) {
-        if (t.pair[code] != kNone) t.pairUtf8[code & 0x7FFF] = PackUtf8(t.pair[code]);
-    }
-}
-
-std::unique_ptr<Tables> BuildTables() {
-    auto t = std::make_unique<Tables>();
-    Iconv decoder(false);
-    Iconv encoder(true);
-    if (!decoder.ok() || !encoder.ok()) {
-        FillDecodingForms(*t);  // every high byte is then carried
-        return t;
-    }
-
-    for (int b = 0; b < 0x100; ++b) {
-        const char byte = static_cast<char>(b);
-        t->single[b] = b < 0x80 ? static_cast<char16_t>(b) : DecodeOne(decoder, &byte, 1);
-        // A lead byte is one that some trail byte completes.
-        if (t->single[b] == kNone && b >= 0x80) t->lead[b] = DecodeRow(decoder, b, *t);
-        if (b >= 0x80 && (t->single[b] < 0x80 || IsCarried(t->single[b]))) t->single[b] = kNone;
-    }
-    for (int b = 0; b < 0x100; ++b) {
-        if (t->single[b] != kNone) t->encode[t->single[b]] = static_cast<std::uint16_t>(b);
-    }
-
-    std::vector<int> sources(0x10000, 0);
-    for (int code = 0x8000; code < 0x10000; ++code) ++sources[t->pair[code]];
-    // Where several pairs hold one character, the pair CP932 writes keeps it; the others
-    // get a private code point of their own so that they come back as they were.
-    char16_t nextCarried = kCarriedPairBase;
-    for (int code = 0x8000; code < 0x10000; ++code) {
-        const char16_t unit = t->pair[code];
-        if (unit == kNone) continue;
-        const std::uint16_t canonical =
-            sources[unit] == 1 ? static_cast<std::uint16_t>(code) : EncodeOne(encoder, unit);
-        if (canonical == code) {
-            t->encode[unit] = static_cast<std::uint16_t>(code);
-        } else if (nextCarried < kCarriedByteBase) {
-            t->pair[code] = nextCarried;
-            t->encode[nextCarried++] = static_cast<std::uint16_t>(code);
-        } else {
-            t->pair[code] = kNone;
-        }
-    }
-    // The JIS forms of the characters whose Unicode differs between the JIS and the
-    // Microsoft tables encode like the Microsoft forms that CP932 decodes to.
-    constexpr std::pair<char16_t, char16_t> kJisForms[] = {
-        {0x301C, 0xFF5E}, {0x2016, 0x2225}, {0x2212, 0xFF0D},
-        {0x00A2, 0xFFE0}, {0x00A3, 0xFFE1}, {0x00AC, 0xFFE2},
-    };
-    for (const auto& [jis, microsoft] : kJisForms) {
-        if (t->encode[jis] == 0) t->encode[jis] = t->encode[microsoft];
-    }
-    for (int b = 0x80; b < 0x100; ++b) {
-        t->encode[kCarriedByteBase + b] = static_cast<std::uint16_t>(b);
-    }
-    FillDecodingForms(*t);
-    return t;
-}
-
-const Tables& GetTables() {
-    static const std::unique_ptr<Tables> tables = BuildTables();
-    return *tables;
-}
-
-// The UTF-8 of a pair (as Tables::pairUtf8 holds it) when a lead byte and the byte after it
-// make one character, else 0: then the lead byte stands alone and decoding goes on afresh
-// at the next byte.
-inline std::uint32_t PairUtf8(const Tables& t, Byte b, Byte next) noexcept {
-    return t.lead[b] ? t.pairUtf8[(b & 0x7F) << 8 | next] : 0;
-}
-
-// Writes the UTF-8 (as Tables packs it) of a character above 0x7F.
+// Writes the UTF-8 of a character above 0x7F, packed as the fused tables hold it.
 inline char* PutUtf8(char* w, std::uint32_t code) noexcept {
     w[0] = static_cast<char>(code);
     w[1] = static_cast<char>(code >> 8);
@@ -261,6 +35,21 @@ inline char* PutUtf8(char* w, std::uint32_t code) noexcept {
     return w + (code >> 24);
 }
 
+// Writes the UTF-8 of a unit above 0x7F; kana and kanji (three bytes) on the predicted road.
+inline char* PutUnitUtf8(char* w, char16_t u) noexcept {
+    if (u >= 0x800) [[likely]] {
+        w[0] = static_cast<char>(0xE0 | u >> 12);
+        w[1] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
+        w[2] = static_cast<char>(0x80 | (u & 0x3F));
+        return w + 3;
+    }
+    w[0] = static_cast<char>(0xC0 | u >> 6);
+    w[1] = static_cast<char>(0x80 | (u & 0x3F));
+    return w + 2;
+}
+
+inline bool IsLead(Byte b) noexcept { return t::kLeadRow[b] != t::kNoRow; }
+
 // Decodes CP932 bytes into UTF-8 (Char = char) or UTF-16 (Char = char16_t), after what
 // out holds already.
 template <class Char>
@@ -268,7 +57,6 @@ void DecodeCp932(std::string_view bytes, OutputBuffer<Char>& out) {
     // At most three UTF-8 bytes or one UTF-16 unit per input byte.
     constexpr std::size_t kPerByte = sizeof(Char) == 1 ? 3 : 1;
     constexpr std::ptrdiff_t kChunk = 1 << 16;
-    const Tables& t = GetTables();
     const Byte* p = reinterpret_cast<const Byte*>(bytes.data());
     const Byte* end = p + bytes.size();
     while (p < end) {
@@ -299,27 +87,16 @@ void DecodeCp932(std::string_view bytes, OutputBuffer<Char>& out) {
             // table lookup of this one.
             for (; p < stop && *p >= 0x80;) {
                 const Byte b = *p;
-                if constexpr (sizeof(Char) == 1) {
-                    std::uint32_t code = 0;
-                    if (end - p >= 2 && (code = PairUtf8(t, b, p[1])) != 0) [[likely]] {
-                        p += 2;
-                    } else {
-                        code = t.byteUtf8[b];
-                        p += 1;
-                    }
-                    w[0] = static_cast<char>(code);
-                    w[1] = static_cast<char>(code >> 8);
-                    w[2] = static_cast<char>(code >> 16);
-                    w += code >> 24;
+                char16_t unit = end - p >= 2 ? t::PairUnit(b, p[1]) : 0;
+                if (unit != 0) [[likely]] {
+                    p += 2;
                 } else {
-                    char16_t unit = kNone;
-                    if (t.lead[b] && end - p >= 2 && (unit = t.pair[b << 8 | p[1]]) != kNone)
-                        [[likely]] {
-                        p += 2;
-                    } else {
-                        unit = t.byteUnit[b];
-                        p += 1;
-                    }
+                    unit = t::kByteUnits[b];
+                    p += 1;
+                }
+                if constexpr (sizeof(Char) == 1) {
+                    w = PutUnitUtf8(w, unit);
+                } else {
                     *w++ = unit;
                 }
             }
@@ -329,8 +106,8 @@ void DecodeCp932(std::string_view bytes, OutputBuffer<Char>& out) {
 }
 
 // Writes the CP932 bytes of one code point, or "?".
-inline char* PutCp932(char* w, const Tables& t, char32_t cp) {
-    const std::uint16_t code = cp < 0x10000 ? t.encode[cp] : 0;
+inline char* PutCp932(char* w, char32_t cp) {
+    const std::uint16_t code = cp < 0x10000 ? t::kEncode[cp] : 0;
     // A branch the compiler keeps: the cursor then does not wait for the table lookup.
     if (__builtin_expect(code >= 0x100, 1)) {
         w[0] = static_cast<char>(code >> 8);
@@ -400,29 +177,6 @@ inline bool AnyHigh(const Byte* p, std::size_t n) noexcept {
     return (any & encoding::detail::kHighs) != 0;
 }
 
-// The UTF-8 of each JIS pair and of each EUC pair as one character, [first << 8 | second],
-// or 0 where the pair's Shift_JIS bytes do not make one CP932 character: each entry is
-// the codec's pair rule applied to the pair arithmetic's bytes. Arrays at fixed addresses:
-// the decoding loop then needs no pointer to them, which every byte it writes would make
-// it load again.
-using FusedTable = std::array<std::uint32_t, 0x10000>;
-FusedTable fusedJis;
-FusedTable fusedEuc;
-
-void FillFusedTables() {
-    static const bool filled = [] {
-        const Tables& t = GetTables();
-        using encoding::detail::kShiftJisOfEuc;
-        using encoding::detail::kShiftJisOfJis;
-        for (int i = 0; i < 0x10000; ++i) {
-            fusedJis[i] = PairUtf8(t, kShiftJisOfJis[i].bytes[0], kShiftJisOfJis[i].bytes[1]);
-            fusedEuc[i] = PairUtf8(t, kShiftJisOfEuc[i].bytes[0], kShiftJisOfEuc[i].bytes[1]);
-        }
-        return true;
-    }();
-    (void)filled;
-}
-
 // The steps of the JIS and EUC decodings (encoding/steps.h) written straight as the UTF-8
 // that Cp932ToUtf8 gives for their Shift_JIS bytes, in one pass. A pair whose Shift_JIS
 // bytes make a character takes one lookup; anything else goes through the codec a byte at
@@ -434,7 +188,7 @@ class Utf8Out {
         Byte pending;  // a lead byte waiting for the next byte, or 0
     };
 
-    explicit Utf8Out(OutputBuffer<char>& out) : out_(out), t_(GetTables()) { FillFusedTables(); }
+    explicit Utf8Out(OutputBuffer<char>& out) : out_(out) {}
 
     void Raw(const Byte* p, std::size_t n) {
         const Byte* end = p + n;
@@ -463,7 +217,7 @@ class Utf8Out {
             const std::size_t step = std::min<std::size_t>(pairs, kChunk / 2);
             Cursor c = Begin(2 * step);
             for (std::size_t i = 0; i < step; ++i, p += 2)
-                c = Pair(c, fusedJis, encoding::detail::kShiftJisOfJis, p[0], p[1]);
+                c = Pair(c, t::kFusedJis, encoding::detail::kShiftJisOfJis, p[0], p[1]);
             End(c);
             pairs -= step;
         }
@@ -480,7 +234,7 @@ class Utf8Out {
     }
     Cursor Single(Cursor c, Byte b) const noexcept { return Feed(c, b); }
     Cursor EucPair(Cursor c, Byte b1, Byte b2) const noexcept {
-        return Pair(c, fusedEuc, encoding::detail::kShiftJisOfEuc, b1, b2);
+        return Pair(c, t::kFusedEuc, encoding::detail::kShiftJisOfEuc, b1, b2);
     }
     Cursor Unpaired(Cursor c) const noexcept { return Feed(Feed(Feed(c, '?'), '?'), '?'); }
     void End(Cursor c) noexcept {
@@ -491,15 +245,15 @@ class Utf8Out {
     void Finish() {
         if (pending_ == 0) return;
         char* w = out_.Room(3);
-        out_.Commit(PutUtf8(w, t_.byteUtf8[pending_]));
+        out_.Commit(PutUnitUtf8(w, t::kByteUnits[pending_]));
         pending_ = 0;
     }
 
   private:
     static constexpr std::ptrdiff_t kChunk = encoding::detail::kChunk;
 
-    Cursor Pair(Cursor c, const FusedTable& fused, const encoding::detail::PairTable& bytes,
-                Byte b1, Byte b2) const noexcept {
+    Cursor Pair(Cursor c, const std::uint32_t (&fused)[0x10000],
+                const encoding::detail::PairTable& bytes, Byte b1, Byte b2) const noexcept {
         const std::uint32_t code = fused[b1 << 8 | b2];
         if (c.pending == 0 && code != 0) [[likely]] {
             c.w = PutUtf8(c.w, code);
@@ -512,23 +266,22 @@ class Utf8Out {
     // One Shift_JIS byte through the codec.
     Cursor Feed(Cursor c, Byte b) const noexcept {
         if (c.pending != 0) {
-            const std::uint32_t code = PairUtf8(t_, c.pending, b);
-            c.w = PutUtf8(c.w, code != 0 ? code : t_.byteUtf8[c.pending]);
+            const char16_t unit = t::PairUnit(c.pending, b);
+            c.w = PutUnitUtf8(c.w, unit != 0 ? unit : t::kByteUnits[c.pending]);
             c.pending = 0;
-            if (code != 0) return c;
+            if (unit != 0) return c;
         }
         if (b < 0x80) {
             *c.w++ = static_cast<char>(b);
-        } else if (t_.lead[b]) {
+        } else if (IsLead(b)) {
             c.pending = b;
         } else {
-            c.w = PutUtf8(c.w, t_.byteUtf8[b]);
+            c.w = PutUnitUtf8(c.w, t::kByteUnits[b]);
         }
         return c;
     }
 
     OutputBuffer<char>& out_;
-    const Tables& t_;
     Byte pending_ = 0;
 };
 
@@ -597,7 +350,6 @@ namespace {
 
 // Encodes UTF-8 as CP932 after what out holds already.
 void EncodeUtf8(std::string_view utf8, OutputBuffer<char>& out) {
-    const Tables& t = GetTables();
     const Byte* p = reinterpret_cast<const Byte*>(utf8.data());
     const Byte* end = p + utf8.size();
     // Each character takes at most as many bytes as its UTF-8 form; room is promised a
@@ -616,7 +368,7 @@ void EncodeUtf8(std::string_view utf8, OutputBuffer<char>& out) {
                     (p[2] & 0xC0) == 0x80) [[likely]] {
                     const char32_t cp = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
                     if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
-                        w = PutCp932(w, t, cp);
+                        w = PutCp932(w, cp);
                         p += 3;
                         continue;
                     }
@@ -627,7 +379,7 @@ void EncodeUtf8(std::string_view utf8, OutputBuffer<char>& out) {
                     *w++ = '?';
                     ++p;
                 } else {
-                    w = PutCp932(w, t, cp);
+                    w = PutCp932(w, cp);
                     p += n;
                 }
             }
@@ -815,7 +567,6 @@ std::string FileNameToCp932(std::string_view name) {
 }
 
 std::string Utf16ToCp932(std::u16string_view text) {
-    const Tables& t = GetTables();
     OutputBuffer<char> out(text.size() * 2);
     char* w = out.Room(text.size() * 2);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -829,7 +580,7 @@ std::string Utf16ToCp932(std::u16string_view text) {
         } else if (u >= 0xD800 && u <= 0xDFFF) {
             *w++ = '?';
         } else {
-            w = PutCp932(w, t, u);
+            w = PutCp932(w, u);
         }
     }
     out.Commit(w);

@@ -5,7 +5,7 @@
 // the Microsoft forms of the characters that differ between the two tables; characters
 // CP932 cannot hold become "?".
 //
-// The tables come from the system's iconv ("CP932") and are built once, at first use.
+// The tables come from the system's iconv ("CP932"), read at build time (cp932_tablegen).
 // What decoding yields for bytes that do not stand for a character of their own, in
 // private-use code points that CP932 itself never produces (its user-defined area is
 // U+E000..U+E757):

@@ -211,6 +211,14 @@ INSTANTIATE_TEST_SUITE_P(
              0,
              "\xA1\xC1\xA1\xC1",
              ""},
+        // In JIS-Roman (ESC ( J) 0x5C is the yen sign.
+        Case{"EncodeYenSign",
+             {"encode", "--jis"},
+             kUtf8 + "\xC2\xA5"
+                     "1,000",
+             0,
+             "\x1B$B$\"\x1B(J\\1,000",
+             ""},
         Case{"EncodeUnencodable", {"encode", "--jis"}, "\xC3\xA9x", 0, "?x", ""},
         Case{"EncodeBadUtf8",
              {"encode", "--euc"},

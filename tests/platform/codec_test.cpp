@@ -93,6 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodeCase{"NecIbmKanjiGoesToIbmCode", "\u7E8A", Bytes({0xFA, 0x5C})},
                       EncodeCase{"BecauseGoesToJisRow", "\u2235", Bytes({0x81, 0xE6})},
                       EncodeCase{"UserDefined", "\uE000", Bytes({0xF0, 0x40})},
+                      // JIS-Roman's yen sign and overline stand at 0x5C and 0x7E.
+                      EncodeCase{"YenSign", "\u00A51,000", "\\1,000"},
+                      EncodeCase{"Overline", "\u203E", "~"},
+                      EncodeCase{"EmDashJis", "\u2014", Bytes({0x81, 0x5C})},
                       EncodeCase{"NotInCp932", "a\u00E9b", "a?b"},
                       EncodeCase{"BeyondBmp", "\U0001F600x", "?x"},
                       EncodeCase{"CarriedByte", "\uF780\uF7FF", Bytes({0x80, 0xFF})}),
@@ -176,6 +180,21 @@ TEST(CodecTest, EveryPairRoundTripsAndMatchesTheSystemTable) {
         }
     }
     // JIS X 0208, the NEC and IBM extensions and the user-defined area.
+    EXPECT_GT(matched, 7000);
+}
+
+// Every BMP character the system's iconv writes as CP932 is written the same way here.
+TEST(CodecTest, EncodesEveryCharacterAsTheSystemTableDoes) {
+    int matched = 0;
+    for (int unit = 0x80; unit < 0x10000; ++unit) {
+        if (unit >= 0xD800 && unit <= 0xDFFF) continue;
+        const std::u16string text(1, static_cast<char16_t>(unit));
+        const std::string utf16le{static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+        std::string cp932;
+        if (!SystemIconv("CP932", "UTF-16LE", utf16le, cp932)) continue;
+        EXPECT_EQ(Hex(Utf16ToCp932(text)), Hex(cp932)) << "U+" << std::hex << unit;
+        ++matched;
+    }
     EXPECT_GT(matched, 7000);
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+// The codec's CP932 tables. They are written at build time by cp932_tablegen from the
+// system's iconv (into cp932_tables.cpp in the build tree), so no process spends time or
+// fresh memory on them at start.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace mojikoro::platform::cp932 {
+
+// Trail bytes index a row from 0x40 up to 0xFC (0x7F, no trail byte, holds no character).
+inline constexpr int kFirstTrail = 0x40;
+inline constexpr int kTrails = 0xFC - kFirstTrail + 1;
+inline constexpr std::uint8_t kNoRow = 0xFF;
+
+// Row of each lead byte in kPairUnits, kNoRow for a byte that starts no pair.
+extern const std::uint8_t kLeadRow[256];
+// The character of each pair, [row * kTrails + trail - kFirstTrail], 0 when the two bytes
+// are none. Small enough (about 22 KB) to stay in the first-level cache while decoding.
+extern const char16_t kPairUnits[];
+// What a byte stands for on its own: ASCII itself, a high byte its character or, when it is
+// none, its carried code point.
+extern const char16_t kByteUnits[256];
+// CP932 code of each UTF-16 unit: one byte (< 0x100) or lead << 8 | trail; 0 = none.
+extern const std::uint16_t kEncode[0x10000];
+// The UTF-8 (as PackUtf8 packs it) of each JIS pair's and each EUC pair's Shift_JIS bytes
+// as one character, [first << 8 | second], or 0 where they make no single CP932 character.
+extern const std::uint32_t kFusedJis[0x10000];
+extern const std::uint32_t kFusedEuc[0x10000];
+
+// A unit above 0x7F as UTF-8 bytes in memory order, with the length in the top byte.
+constexpr std::uint32_t PackUtf8(char16_t u) noexcept {
+    if (u < 0x800) return 2u << 24 | (0x80u | (u & 0x3Fu)) << 8 | (0xC0u | u >> 6);
+    return 3u << 24 | (0x80u | (u & 0x3Fu)) << 16 | (0x80u | (u >> 6 & 0x3Fu)) << 8 |
+           (0xE0u | u >> 12);
+}
+
+// The character of a lead byte and the byte after it, or 0 when they make none.
+inline char16_t PairUnit(std::uint8_t lead, std::uint8_t trail) noexcept {
+    const unsigned row = kLeadRow[lead];
+    const unsigned column = static_cast<unsigned>(trail) - kFirstTrail;
+    if (row == kNoRow || column >= static_cast<unsigned>(kTrails)) return 0;
+    return kPairUnits[row * kTrails + column];
+}
+
+}  // namespace mojikoro::platform::cp932
