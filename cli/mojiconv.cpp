@@ -49,8 +49,11 @@ constexpr std::string_view kUsage =
     "                           clipboard text; the window caption goes to standard error\n"
     "                           (a text already in UTF-8 is written as it is, and \"UTF-8\"\n"
     "                           goes there instead)\n"
-    "  encode --jis|--euc [--from utf8|sjis] [FILE]\n"
-    "                           encode text as JIS or EUC, as Copy as JIS/EUC does\n"
+    "  encode --jis|--euc [--from utf8|sjis] [--strict] [FILE]\n"
+    "                           encode text as JIS or EUC, as Copy as JIS/EUC does;\n"
+    "                           says on standard error how many characters the target\n"
+    "                           cannot hold (written as \"?\"), and with --strict\n"
+    "                           writes nothing then and ends with status 2\n"
     "  mime-decode [--to utf8|sjis] [FILE]\n"
     "                           decode the MIME encoded words (=?ISO-2022-JP?B?...?=)\n"
     "                           of mail header lines; other text is copied as it is\n"
@@ -99,6 +102,7 @@ struct Options {
     int jisOrEuc = 0;  // 1 --jis, 2 --euc, 3 --utf8
     std::optional<std::string> header;
     bool explain = false;
+    bool strict = false;
     std::string file = "-";
 };
 
@@ -111,6 +115,7 @@ enum OptionSet : unsigned {
     kJisOrUtf8 = 16,
     kHeader = 32,
     kExplain = 64,
+    kStrict = 128,
 };
 
 struct Command {
@@ -195,13 +200,54 @@ int RunDecode(Input& input, const Options& options) {
     return status;
 }
 
+// "3 characters cannot be written in JIS (the first is U+00E9)", and for bytes that are no
+// UTF-8 "2 bytes are not valid UTF-8".
+std::string ReportLine(const platform::EncodeReport& report, bool jis) {
+    auto count = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + (n == 1 ? one : many);
+    };
+    std::string line;
+    if (report.unencodable != 0) {
+        char first[16];
+        std::snprintf(first, sizeof first, "U+%04X", static_cast<unsigned>(report.first));
+        line = count(report.unencodable, " character cannot", " characters cannot") +
+               " be written in " + (jis ? "JIS" : "EUC") + " (the first is " + first + ")";
+    }
+    if (report.invalid != 0) {
+        if (!line.empty()) line += " and ";
+        line += count(report.invalid, " byte is", " bytes are") + " not valid UTF-8";
+    }
+    return line;
+}
+
 int RunEncode(Input& input, const Options& options) {
     const bool jis = options.jisOrEuc == 1;
     if (!options.fromUtf8)
         return ConvertInParts(kProgram, input,
                               jis ? enc::ShiftJisToJisParts() : enc::ShiftJisToEucParts());
-    return ConvertInParts(kProgram, input,
-                          jis ? platform::Utf8ToJisParts() : platform::Utf8ToEucParts());
+    platform::EncodeReport report;
+    if (options.strict) {
+        // Nothing may be written before the whole text is known to fit: it is held, and a
+        // first pass only looks.
+        std::string_view whole;
+        std::string error;
+        if (!input.ReadWhole(whole, error)) {
+            PrintError(error);
+            return kInputFailed;
+        }
+        (jis ? platform::Utf8ToJisPieces : platform::Utf8ToEucPieces)(
+            whole, [](std::string_view) { return true; }, &report);
+        if (!report.Clean()) {
+            PrintError(ReportLine(report, jis) + "; nothing was written");
+            return kInputFailed;
+        }
+    }
+    const int status =
+        ConvertInParts(kProgram, input,
+                       jis ? platform::Utf8ToJisParts(&report) : platform::Utf8ToEucParts(&report));
+    if (status == kOk && !report.Clean())
+        PrintError(ReportLine(report, jis) + "; written as \"?\"");
+    return status;
 }
 
 int RunMimeDecode(Input& input, const Options& options) {
@@ -284,7 +330,7 @@ std::vector<Command> Commands() {
         {"fix-old-jis", 0, parts(enc::NormalizeOldJisEscapesParts)},
         {"add-escapes", 0, parts(enc::AddMissingEscapesParts)},
         {"decode", kAddEscapes | kTo, RunDecode},
-        {"encode", kFrom | kJisOrEuc, RunEncode},
+        {"encode", kFrom | kJisOrEuc | kStrict, RunEncode},
         {"mime-decode", kTo, RunMimeDecode},
         {"mime-encode", kJisOrUtf8 | kHeader, RunMimeEncode},
         {"repair", kExplain, RunRepair},
@@ -336,6 +382,8 @@ std::string ParseOptions(const Command& command, int argc, char** argv, Options&
                        ((command.options & kJisOrEuc) ? "--jis and --euc" : "--jis and --utf8");
             }
             options.jisOrEuc = wanted;
+        } else if ((command.options & kStrict) && arg == "--strict" && bare) {
+            options.strict = true;
         } else {
             return "unknown option '" + std::string(args.Whole()) + "' for " +
                    std::string(command.name);
@@ -344,6 +392,7 @@ std::string ParseOptions(const Command& command, int argc, char** argv, Options&
     if ((command.options & kJisOrEuc) && options.jisOrEuc == 0 && !help) {
         return "encode needs --jis or --euc";
     }
+    if (options.strict && !options.fromUtf8) return "--strict needs UTF-8 input";
     return {};
 }
 

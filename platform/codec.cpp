@@ -105,16 +105,51 @@ void DecodeCp932(std::string_view bytes, OutputBuffer<Char>& out) {
     }
 }
 
+// Encoding for a target that holds whatever CP932 holds: nothing to count.
+struct NoCount {
+    void Pair(std::uint16_t, char32_t) noexcept {}
+    void Single(std::uint16_t, char32_t, bool) noexcept {}
+    void Invalid() noexcept {}
+};
+
+// Encoding for JIS and EUC, which hold ASCII and the pairs of JIS X 0208's range: the
+// pair arithmetic turns a pair with a lead byte from 0xF0 up into the full-width question
+// mark, and takes a single high byte (half-width katakana) as a lead byte with the byte
+// after it.
+class JisCount {
+  public:
+    explicit JisCount(EncodeReport& report) noexcept : report_(report) {}
+    void Pair(std::uint16_t code, char32_t cp) noexcept {
+        if (code >= 0xF000) [[unlikely]]
+            Unheld(cp);
+    }
+    void Single(std::uint16_t code, char32_t cp, bool none) noexcept {
+        if (none || code >= 0x80) [[unlikely]]
+            Unheld(cp);
+    }
+    void Invalid() noexcept { ++report_.invalid; }
+
+  private:
+    void Unheld(char32_t cp) noexcept {
+        if (report_.unencodable++ == 0) report_.first = cp;
+    }
+    EncodeReport& report_;
+};
+
 // Writes the CP932 bytes of one code point, or "?".
-inline char* PutCp932(char* w, char32_t cp) {
+template <class Count>
+inline char* PutCp932(char* w, char32_t cp, Count& count) {
     const std::uint16_t code = cp < 0x10000 ? t::kEncode[cp] : 0;
     // A branch the compiler keeps: the cursor then does not wait for the table lookup.
     if (__builtin_expect(code >= 0x100, 1)) {
+        count.Pair(code, cp);
         w[0] = static_cast<char>(code >> 8);
         w[1] = static_cast<char>(code & 0xFF);
         return w + 2;
     }
-    *w = code != 0 || cp == 0 ? static_cast<char>(code) : '?';
+    const bool none = code == 0 && cp != 0;
+    count.Single(code, cp, none);
+    *w = none ? '?' : static_cast<char>(code);
     return w + 1;
 }
 
@@ -348,8 +383,9 @@ void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::str
 
 namespace {
 
-// Encodes UTF-8 as CP932 after what out holds already.
-void EncodeUtf8(std::string_view utf8, OutputBuffer<char>& out) {
+// Encodes UTF-8 as CP932 after what out holds already, telling count what it meets.
+template <class Count>
+void EncodeUtf8(std::string_view utf8, OutputBuffer<char>& out, Count& count) {
     const Byte* p = reinterpret_cast<const Byte*>(utf8.data());
     const Byte* end = p + utf8.size();
     // Each character takes at most as many bytes as its UTF-8 form; room is promised a
@@ -368,7 +404,7 @@ void EncodeUtf8(std::string_view utf8, OutputBuffer<char>& out) {
                     (p[2] & 0xC0) == 0x80) [[likely]] {
                     const char32_t cp = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
                     if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
-                        w = PutCp932(w, cp);
+                        w = PutCp932(w, cp, count);
                         p += 3;
                         continue;
                     }
@@ -376,10 +412,11 @@ void EncodeUtf8(std::string_view utf8, OutputBuffer<char>& out) {
                 char32_t cp = 0;
                 const std::size_t n = ReadUtf8(p, end, cp);
                 if (n == 0) {
+                    count.Invalid();
                     *w++ = '?';
                     ++p;
                 } else {
-                    w = PutCp932(w, cp);
+                    w = PutCp932(w, cp, count);
                     p += n;
                 }
             }
@@ -409,16 +446,19 @@ struct EncodeSlot {
 };
 
 // An encoding from UTF-8 that goes on over several calls: the Shift_JIS-to-JIS or EUC step
-// (which holds JIS's mode), the bytes it left at the end of the last part, and the parts'
-// buffers, kept from call to call.
+// (which holds JIS's mode), the bytes it left at the end of the last part, the parts'
+// buffers, kept from call to call, and the count of what the target cannot hold (into
+// report when one is given).
 struct Utf8Encoding {
-    Utf8Encoding(encoding::PartStep step, bool withThreads)
-        : sjisStep(std::move(step)), threads(withThreads) {}
+    Utf8Encoding(encoding::PartStep step, bool withThreads, EncodeReport* counts)
+        : sjisStep(std::move(step)), threads(withThreads), report(counts) {}
 
     encoding::PartStep sjisStep;
     // A second thread pays on a whole long text; a text that comes in parts of a pipe's
     // size would start one per part.
     bool threads;
+    EncodeReport* report;
+    EncodeReport ignored;
     char left[kEncodeGap] = {};
     std::size_t leftCount = 0;
     std::vector<EncodeSlot> slots;
@@ -431,12 +471,14 @@ struct Utf8Encoding {
 // where Utf8PartStop allows.
 void EncodeInPieces(std::string_view utf8, bool last, Utf8Encoding& state,
                     OutputBuffer<char>& out) {
+    // Counted on the UTF-8 side, which takes the parts in order.
+    JisCount count(state.report != nullptr ? *state.report : state.ignored);
     constexpr std::size_t kPart = kEncodePart;
     constexpr std::size_t kGap = kEncodeGap;
     constexpr std::size_t kSlots = 4;
     using Slot = EncodeSlot;
     // Encodes the next part of rest into slot, behind the gap.
-    auto produce = [kPart](std::string_view& rest, Slot& slot) {
+    auto produce = [kPart, &count](std::string_view& rest, Slot& slot) {
         const auto* data = reinterpret_cast<const Byte*>(rest.data());
         const std::size_t cut =
             rest.size() <= kPart
@@ -445,7 +487,7 @@ void EncodeInPieces(std::string_view utf8, bool last, Utf8Encoding& state,
         slot.sjis.Clear();
         slot.sjis.Room(kGap);
         slot.sjis.Put("\0\0", kGap);
-        EncodeUtf8(rest.substr(0, cut), slot.sjis);
+        EncodeUtf8(rest.substr(0, cut), slot.sjis, count);
         rest.remove_prefix(cut);
         slot.end = rest.empty();
     };
@@ -517,15 +559,17 @@ void EncodeInPieces(std::string_view utf8, bool last, Utf8Encoding& state,
 }
 
 void EncodeWhole(std::string_view utf8, encoding::PartStep sjisStep,
-                 const std::function<bool(std::string_view)>& sink) {
+                 const std::function<bool(std::string_view)>& sink, EncodeReport* report) {
     OutputBuffer<char> out(utf8.size() + utf8.size() / 4 + 16, sink);
-    Utf8Encoding state(std::move(sjisStep), true);
+    if (report != nullptr) *report = {};
+    Utf8Encoding state(std::move(sjisStep), true, report);
     EncodeInPieces(utf8, true, state, out);
     out.Drain();
 }
 
-encoding::PartStep EncodeParts(encoding::PartStep sjisStep) {
-    return [state = Utf8Encoding(std::move(sjisStep), false)](
+encoding::PartStep EncodeParts(encoding::PartStep sjisStep, EncodeReport* report) {
+    if (report != nullptr) *report = {};
+    return [state = Utf8Encoding(std::move(sjisStep), false, report)](
                const Byte* p, const Byte* end, bool last, OutputBuffer<char>& out) mutable {
         const Byte* stop = last ? end : Utf8PartStop(p, end);
         EncodeInPieces({reinterpret_cast<const char*>(p), static_cast<std::size_t>(stop - p)}, last,
@@ -538,21 +582,28 @@ encoding::PartStep EncodeParts(encoding::PartStep sjisStep) {
 
 std::string Utf8ToCp932(std::string_view utf8) {
     OutputBuffer<char> out(utf8.size());
-    EncodeUtf8(utf8, out);
+    NoCount count;
+    EncodeUtf8(utf8, out, count);
     return std::move(out).Finish();
 }
 
-void Utf8ToJisPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink) {
-    EncodeWhole(utf8, encoding::ShiftJisToJisParts(), sink);
+void Utf8ToJisPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink,
+                     EncodeReport* report) {
+    EncodeWhole(utf8, encoding::ShiftJisToJisParts(), sink, report);
 }
 
-void Utf8ToEucPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink) {
-    EncodeWhole(utf8, encoding::ShiftJisToEucParts(), sink);
+void Utf8ToEucPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink,
+                     EncodeReport* report) {
+    EncodeWhole(utf8, encoding::ShiftJisToEucParts(), sink, report);
 }
 
-encoding::PartStep Utf8ToJisParts() { return EncodeParts(encoding::ShiftJisToJisParts()); }
+encoding::PartStep Utf8ToJisParts(EncodeReport* report) {
+    return EncodeParts(encoding::ShiftJisToJisParts(), report);
+}
 
-encoding::PartStep Utf8ToEucParts() { return EncodeParts(encoding::ShiftJisToEucParts()); }
+encoding::PartStep Utf8ToEucParts(EncodeReport* report) {
+    return EncodeParts(encoding::ShiftJisToEucParts(), report);
+}
 
 std::string FileNameToCp932(std::string_view name) {
     const Byte* p = reinterpret_cast<const Byte*>(name.data());
@@ -567,6 +618,7 @@ std::string FileNameToCp932(std::string_view name) {
 }
 
 std::string Utf16ToCp932(std::u16string_view text) {
+    NoCount count;
     OutputBuffer<char> out(text.size() * 2);
     char* w = out.Room(text.size() * 2);
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -580,7 +632,7 @@ std::string Utf16ToCp932(std::u16string_view text) {
         } else if (u >= 0xD800 && u <= 0xDFFF) {
             *w++ = '?';
         } else {
-            w = PutCp932(w, u);
+            w = PutCp932(w, u, count);
         }
     }
     out.Commit(w);

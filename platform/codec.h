@@ -51,16 +51,30 @@ void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::str
 void JisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink);
 void EucToUtf8Pieces(std::string_view euc, const std::function<bool(std::string_view)>& sink);
 
+// What encoding to JIS or EUC met that the target cannot hold. Such a character is written
+// as "?" when CP932 lacks it; a half-width katakana or a character of the user-defined and
+// IBM rows (lead byte 0xF0 and up) has a CP932 form that the pair arithmetic replaces.
+struct EncodeReport {
+    std::size_t unencodable = 0;  // characters
+    char32_t first = 0;           // the first of them
+    std::size_t invalid = 0;      // bytes that are not valid UTF-8, each written as "?"
+    bool Clean() const noexcept { return unencodable == 0 && invalid == 0; }
+};
+
 // encoding::ShiftJisToJis(Utf8ToCp932(utf8)) and encoding::ShiftJisToEuc(Utf8ToCp932(utf8))
 // in pieces as above, without a Shift_JIS copy of the whole text. A long text is read on a
-// second thread, a few parts ahead; sink is called on the calling thread only.
-void Utf8ToJisPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink);
-void Utf8ToEucPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink);
+// second thread, a few parts ahead; sink is called on the calling thread only. When the
+// sink took every piece, report (if given) tells what the text held that the target cannot.
+void Utf8ToJisPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink,
+                     EncodeReport* report = nullptr);
+void Utf8ToEucPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink,
+                     EncodeReport* report = nullptr);
 
 // The same two over a text that comes in parts (see encoding/parts.h); a part's UTF-8
-// sequence cut at its end waits for the rest.
-encoding::PartStep Utf8ToJisParts();
-encoding::PartStep Utf8ToEucParts();
+// sequence cut at its end waits for the rest. report (if given) counts over all the parts
+// the step takes, and must outlive it.
+encoding::PartStep Utf8ToJisParts(EncodeReport* report = nullptr);
+encoding::PartStep Utf8ToEucParts(EncodeReport* report = nullptr);
 
 // First code point of each private-use block above.
 inline constexpr char16_t kCarriedByteBase = 0xF700;

@@ -219,14 +219,29 @@ INSTANTIATE_TEST_SUITE_P(
              0,
              "\x1B$B$\"\x1B(J\\1,000",
              ""},
-        Case{"EncodeUnencodable", {"encode", "--jis"}, "\xC3\xA9x", 0, "?x", ""},
+        Case{"EncodeUnencodable",
+             {"encode", "--jis"},
+             "\xC3\xA9x\xC3\xA9",
+             0,
+             "?x?",
+             "mojiconv: 2 characters cannot be written in JIS (the first is U+00E9); written as "
+             "\"?\"\n"},
         Case{"EncodeBadUtf8",
              {"encode", "--euc"},
              "\xFF"
              "a",
              0,
              "?a",
-             ""},
+             "mojiconv: 1 byte is not valid UTF-8; written as \"?\"\n"},
+        // Half-width katakana has a CP932 form but none in EUC as Mojikoro writes it.
+        Case{"EncodeStrictRefuses",
+             {"encode", "--euc", "--strict"},
+             "a\xEF\xBD\xB1" + kUtf8 + "\xC3\xA9",
+             2,
+             "",
+             "mojiconv: 2 characters cannot be written in EUC (the first is U+FF71); nothing was "
+             "written\n"},
+        Case{"EncodeStrictClean", {"encode", "--jis", "--strict"}, kUtf8, 0, kJis, ""},
         Case{"MimeDecode",
              {"mime-decode"},
              "Subject: =?ISO-2022-JP?B?GyRCJCIbKEI=?=\r\n =?UTF-8?B?44GC?=\n",
@@ -315,26 +330,27 @@ TEST_P(UsageErrorTest, OneLineAndWhereTheHelpIsWithStatusTwo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, UsageErrorTest,
-    ::testing::Values(UsageCase{"NoCommand", {}}, UsageCase{"UnknownCommand", {"frobnicate"}},
-                      UsageCase{"UnknownOption", {"jis2sjis", "--fast"}},
-                      UsageCase{"DecodeOptionOnOtherCommand", {"sjis2jis", "--to", "utf8"}},
-                      UsageCase{"BadFormat", {"decode", "--to", "latin1"}},
-                      UsageCase{"MissingFormat", {"decode", "--to"}},
-                      UsageCase{"EncodeWithoutTarget", {"encode"}},
-                      UsageCase{"EncodeBothTargets", {"encode", "--jis", "--euc"}},
-                      UsageCase{"TwoFiles", {"classify", "a", "b"}},
-                      UsageCase{"MimeEncodeBothCharsets", {"mime-encode", "--jis", "--utf8"}},
-                      UsageCase{"MimeEncodeEuc", {"mime-encode", "--euc"}},
-                      UsageCase{"MimeEncodeHeaderWithColon", {"mime-encode", "--header", "To:"}},
-                      UsageCase{"MimeEncodeHeaderMissing", {"mime-encode", "--header"}},
-                      UsageCase{"MimeEncodeHeaderTooLong",
-                                {"mime-encode", "--header", std::string(45, 'X')}},
-                      UsageCase{"MimeDecodeAddEscapes", {"mime-decode", "--add-escapes"}},
-                      UsageCase{"LookupUnknownOption", {"lookup", "--bogus", "x"}},
-                      UsageCase{"LookupWithoutPhrase", {"lookup"}},
-                      UsageCase{"LookupBadCount", {"lookup", "--max-hits", "-1", "x"}},
-                      UsageCase{"ExplainOnOtherCommand", {"decode", "--explain"}},
-                      UsageCase{"RepairUnknownOption", {"repair", "--to", "utf8"}}),
+    ::testing::Values(
+        UsageCase{"NoCommand", {}}, UsageCase{"UnknownCommand", {"frobnicate"}},
+        UsageCase{"UnknownOption", {"jis2sjis", "--fast"}},
+        UsageCase{"DecodeOptionOnOtherCommand", {"sjis2jis", "--to", "utf8"}},
+        UsageCase{"BadFormat", {"decode", "--to", "latin1"}},
+        UsageCase{"MissingFormat", {"decode", "--to"}},
+        UsageCase{"EncodeWithoutTarget", {"encode"}},
+        UsageCase{"EncodeBothTargets", {"encode", "--jis", "--euc"}},
+        UsageCase{"StrictFromShiftJis", {"encode", "--jis", "--strict", "--from", "sjis"}},
+        UsageCase{"TwoFiles", {"classify", "a", "b"}},
+        UsageCase{"MimeEncodeBothCharsets", {"mime-encode", "--jis", "--utf8"}},
+        UsageCase{"MimeEncodeEuc", {"mime-encode", "--euc"}},
+        UsageCase{"MimeEncodeHeaderWithColon", {"mime-encode", "--header", "To:"}},
+        UsageCase{"MimeEncodeHeaderMissing", {"mime-encode", "--header"}},
+        UsageCase{"MimeEncodeHeaderTooLong", {"mime-encode", "--header", std::string(45, 'X')}},
+        UsageCase{"MimeDecodeAddEscapes", {"mime-decode", "--add-escapes"}},
+        UsageCase{"LookupUnknownOption", {"lookup", "--bogus", "x"}},
+        UsageCase{"LookupWithoutPhrase", {"lookup"}},
+        UsageCase{"LookupBadCount", {"lookup", "--max-hits", "-1", "x"}},
+        UsageCase{"ExplainOnOtherCommand", {"decode", "--explain"}},
+        UsageCase{"RepairUnknownOption", {"repair", "--to", "utf8"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MojiconvHelpTest, HelpGoesToStandardOutput) {
@@ -692,6 +708,23 @@ TEST_F(MojiconvFileTest, OutputThatCannotBeWrittenGivesStatusOne) {
         EXPECT_NE(run.err.find(r.err), std::string::npos) << run.err;
     }
     ::close(full);
+}
+
+// A character the target cannot hold at the end of a text of many pieces: --strict writes
+// none of them.
+TEST_F(MojiconvFileTest, StrictWritesNothingOfALongText) {
+    std::string utf8;
+    while (utf8.size() < (std::size_t{9} << 20)) utf8 += "abc " + kUtf8 + "\n";
+    const std::string file = Write("long.txt", utf8 + "\xE2\x82\xAC");
+    const Result strict = Mojiconv({"encode", "--jis", "--strict", file});
+    EXPECT_EQ(strict.status, 2);
+    EXPECT_EQ(strict.out.size(), 0u);
+    EXPECT_EQ(strict.err,
+              "mojiconv: 1 character cannot be written in JIS (the first is U+20AC); nothing was "
+              "written\n");
+    const Result lenient = Mojiconv({"encode", "--jis", file});
+    EXPECT_EQ(lenient.status, 0);
+    EXPECT_EQ(lenient.out.back(), '?');
 }
 
 TEST(MojiconvPipeTest, ClosedReaderEndsQuietly) {

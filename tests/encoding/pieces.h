@@ -2,9 +2,11 @@
 // Helpers for the tests and fuzz targets of the piece-wise conversions: the pieces a
 // streaming routine hands out, joined again, and the part-wise steps run over a text in parts.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "encoding/parts.h"
@@ -12,14 +14,20 @@
 namespace mojikoro::testing {
 
 // What a streaming routine (text, sink) hands its sink, joined; counts the pieces if asked.
+// A routine that also takes a report (text, sink, report) is given none.
 template <typename Routine>
 std::string Joined(Routine routine, std::string_view text, int* count = nullptr) {
     std::string joined;
-    routine(text, [&](std::string_view piece) {
+    const std::function<bool(std::string_view)> sink = [&](std::string_view piece) {
         joined += piece;
         if (count != nullptr) ++*count;
         return true;
-    });
+    };
+    if constexpr (std::is_invocable_v<Routine, std::string_view, decltype(sink)>) {
+        routine(text, sink);
+    } else {
+        routine(text, sink, nullptr);
+    }
     return joined;
 }
 

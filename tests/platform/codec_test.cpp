@@ -312,6 +312,52 @@ TEST_F(FusedDecodingTest, LongTextsComeInPieces) {
     Check(kanji);
 }
 
+struct ReportCase {
+    const char* name;
+    std::string utf8;
+    std::size_t unencodable;
+    char32_t first;
+    std::size_t invalid;
+};
+
+class EncodeReportTest : public ::testing::TestWithParam<ReportCase> {};
+
+TEST_P(EncodeReportTest, CountsWhatTheTargetCannotHold) {
+    const ReportCase& c = GetParam();
+    for (auto routine : {Utf8ToJisPieces, Utf8ToEucPieces}) {
+        EncodeReport report;
+        routine(
+            c.utf8, [](std::string_view) { return true; }, &report);
+        EXPECT_EQ(report.unencodable, c.unencodable);
+        EXPECT_EQ(report.first, c.first);
+        EXPECT_EQ(report.invalid, c.invalid);
+        EXPECT_EQ(report.Clean(), c.unencodable == 0 && c.invalid == 0);
+    }
+}
+
+// Over 128 KB the UTF-8 side runs on a second thread: the first is still the first.
+const std::string kLongKana = [] {
+    std::string kana;
+    while (kana.size() < 400000) kana += "\xE3\x81\x82";
+    return kana;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, EncodeReportTest,
+    ::testing::Values(ReportCase{"Empty", "", 0, 0, 0},
+                      ReportCase{"KanaKanjiAscii", "a\u3042\u6F22\r\n", 0, 0, 0},
+                      ReportCase{"YenSignHeld", "\u00A5", 0, 0, 0},
+                      ReportCase{"NecRowHeld", "\u2460", 0, 0, 0},
+                      ReportCase{"NotInCp932", "a\u00E9b\u20AC", 2, 0xE9, 0},
+                      ReportCase{"BeyondBmp", "\U0001F600", 1, 0x1F600, 0},
+                      ReportCase{"HalfWidthKatakana", "\uFF71a", 1, 0xFF71, 0},
+                      ReportCase{"UserDefined", "\uE000", 1, 0xE000, 0},
+                      ReportCase{"IbmExtension", "\u2170", 1, 0x2170, 0},
+                      ReportCase{"InvalidBytes", Bytes({0xFF, 'a', 0xE3, 0x81}), 0, 0, 3},
+                      ReportCase{"LongText", kLongKana + "\u00E9" + kLongKana + "\u20AC", 2, 0xE9,
+                                 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 class FusedEncodingTest : public ::testing::Test {
   protected:
     static void Check(std::string_view utf8) {
