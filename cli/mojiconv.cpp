@@ -159,6 +159,9 @@ int WriteDecoded(const enc::DisplayPlan& plan, std::string_view text, bool toUtf
         case enc::DisplayDecoder::Jis:
             return RunPiecesRoutine(text,
                                     toUtf8 ? platform::JisToUtf8Pieces : enc::JisToShiftJisPieces);
+        case enc::DisplayDecoder::OldJis:
+            return RunPiecesRoutine(
+                text, toUtf8 ? platform::OldJisToUtf8Pieces : enc::OldJisToShiftJisPieces);
         case enc::DisplayDecoder::Euc:
             return RunPiecesRoutine(text,
                                     toUtf8 ? platform::EucToUtf8Pieces : enc::EucToShiftJisPieces);

@@ -169,6 +169,11 @@ void JisToShiftJisSteps(std::string_view text, Writer& writer) {
     detail::DecodeJisSteps(text, out);
 }
 
+void OldJisToShiftJisSteps(std::string_view text, Writer& writer) {
+    ShiftJisOut out(writer);
+    detail::DecodeJisSteps(text, out, true);
+}
+
 void EucToShiftJisSteps(std::string_view text, Writer& writer) {
     ShiftJisOut out(writer);
     detail::DecodeEucSteps(text, out);
@@ -403,6 +408,9 @@ std::size_t JisSize(std::string_view text) { return text.size() + text.size() / 
 std::string JisToShiftJis(std::string_view text) {
     return Whole(text, text.size(), JisToShiftJisSteps);
 }
+std::string OldJisToShiftJis(std::string_view text) {
+    return Whole(text, text.size(), OldJisToShiftJisSteps);
+}
 std::string EucToShiftJis(std::string_view text) {
     return Whole(text, text.size() + 2, EucToShiftJisSteps);
 }
@@ -415,6 +423,9 @@ std::string ShiftJisToJis(std::string_view text) {
 
 void JisToShiftJisPieces(std::string_view text, const PieceSink& sink) {
     InPieces(text, text.size(), sink, JisToShiftJisSteps);
+}
+void OldJisToShiftJisPieces(std::string_view text, const PieceSink& sink) {
+    InPieces(text, text.size(), sink, OldJisToShiftJisSteps);
 }
 void EucToShiftJisPieces(std::string_view text, const PieceSink& sink) {
     InPieces(text, text.size() + 2, sink, EucToShiftJisSteps);
@@ -497,6 +508,13 @@ PartStep JisToShiftJisParts() {
     };
 }
 
+PartStep OldJisToShiftJisParts() {
+    return [kanji = false](const Byte* p, const Byte* end, bool last, Writer& writer) mutable {
+        ShiftJisOut out(writer);
+        return detail::DecodeJisPart(p, end, last, kanji, out, true);
+    };
+}
+
 PartStep EucToShiftJisParts() {
     return [](const Byte* p, const Byte* end, bool last, Writer& writer) {
         ShiftJisOut out(writer);
@@ -571,9 +589,7 @@ DisplayPlan PlanDisplay(std::string_view clipText, bool addEscapes) {
             break;
         case EncodingKind::OldJis:
         case EncodingKind::Multiple:
-            plan.held = NormalizeOldJisEscapes(text);
-            plan.usesHeld = true;
-            plan.decoder = DisplayDecoder::Jis;
+            plan.decoder = DisplayDecoder::OldJis;
             break;
         case EncodingKind::Euc:
             plan.decoder = DisplayDecoder::Euc;
@@ -589,6 +605,8 @@ DisplayDecoding DecodeForDisplayInPlace(std::string_view clipText, bool addEscap
     switch (plan.decoder) {
         case DisplayDecoder::Jis:
             return {plan.kind, false, JisToShiftJis(plan.Text(clipText))};
+        case DisplayDecoder::OldJis:
+            return {plan.kind, false, OldJisToShiftJis(plan.Text(clipText))};
         case DisplayDecoder::Euc:
             return {plan.kind, false, EucToShiftJis(plan.Text(clipText))};
         case DisplayDecoder::None:

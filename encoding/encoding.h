@@ -37,6 +37,8 @@ JisPair ShiftJisPairToJis(int lead, int trail) noexcept;
 std::string JisPairToShiftJis(int row, int cell);
 
 std::string JisToShiftJis(std::string_view text);
+// JisToShiftJis(NormalizeOldJisEscapes(text)) in one pass, without the normalised copy.
+std::string OldJisToShiftJis(std::string_view text);
 std::string EucToShiftJis(std::string_view text);
 std::string ShiftJisToJis(std::string_view text);
 std::string ShiftJisToEuc(std::string_view text);
@@ -46,6 +48,7 @@ std::string ShiftJisToEuc(std::string_view text);
 // further piece is handed to it.
 using PieceSink = std::function<bool(std::string_view)>;
 void JisToShiftJisPieces(std::string_view text, const PieceSink& sink);
+void OldJisToShiftJisPieces(std::string_view text, const PieceSink& sink);
 void EucToShiftJisPieces(std::string_view text, const PieceSink& sink);
 void ShiftJisToJisPieces(std::string_view text, const PieceSink& sink);
 void ShiftJisToEucPieces(std::string_view text, const PieceSink& sink);
@@ -58,8 +61,8 @@ std::string AddMissingEscapes(std::string_view text);
 std::string_view KindCaption(EncodingKind kind) noexcept;
 
 // What a new clipboard text becomes for display: escape repair when asked, the kind, and
-// the Shift_JIS text (JIS kinds decoded after old-JIS escapes are normalised, Euc decoded,
-// every other kind unchanged).
+// the Shift_JIS text (JIS kinds decoded as if their old-JIS escapes had been normalised,
+// Euc decoded, every other kind unchanged).
 struct DisplayText {
     EncodingKind kind;
     std::string text;
@@ -77,8 +80,8 @@ DisplayDecoding DecodeForDisplayInPlace(std::string_view clipText, bool addEscap
 
 // The same steps up to the last one, for callers that decode in their own way (to UTF-8,
 // in pieces): the kind, the decoding it calls for, and the text to decode, which is the
-// given text or a repaired or normalised copy held in `held`.
-enum class DisplayDecoder { None, Jis, Euc };
+// given text or the repaired copy held in `held`.
+enum class DisplayDecoder { None, Jis, OldJis, Euc };
 struct DisplayPlan {
     EncodingKind kind;
     DisplayDecoder decoder;

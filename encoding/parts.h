@@ -17,9 +17,11 @@ namespace mojikoro::encoding {
 
 using PartStep = std::function<const detail::Byte*(const detail::Byte* p, const detail::Byte* end,
                                                    bool last, detail::Writer& out)>;
-inline constexpr std::size_t kMostLeft = 3;
+// An open escape and a pair's first byte; in old JIS also a pair that an ESC $ @ goes past.
+inline constexpr std::size_t kMostLeft = 5;
 
 PartStep JisToShiftJisParts();
+PartStep OldJisToShiftJisParts();
 PartStep EucToShiftJisParts();
 PartStep ShiftJisToJisParts();
 PartStep ShiftJisToEucParts();

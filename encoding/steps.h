@@ -63,16 +63,44 @@ inline std::ptrdiff_t OpenEscape(const Byte* p, const Byte* end, Byte c1) noexce
     return 0;
 }
 
-// JIS: text outside ESC $ B ... kanji-out passes unchanged (escapes dropped); inside, each
-// two bytes are a pair, and a byte left over is "???". Over a text in parts, from p with
-// the mode kanji tells (false at the start): when more text follows (!last) it stops before
-// an escape that may go on past end and before a pair's first byte, leaving at most three
-// bytes for the front of the next part.
+// Finds the first ESC $ B, or with oldJis also ESC $ @, at or after p; end when none.
+inline const Byte* FindKanjiIn(const Byte* p, const Byte* end, bool oldJis) noexcept {
+    for (p = FindByte(p, end, kEsc); end - p >= 3; p = FindByte(p + 1, end, kEsc)) {
+        if (p[1] == '$' && (p[2] == 'B' || (oldJis && p[2] == '@'))) return p;
+    }
+    return end;
+}
+
+// The pairs of a kanji segment from p (a pair's first byte) to end. With oldJis, as if every
+// ESC $ @ of the text had been rewritten as ESC $ B first: the "@" of one is paired as "B".
 template <class Out>
-const Byte* DecodeJisPart(const Byte* p, const Byte* end, bool last, bool& kanji, Out& out) {
+void SegmentPairs(const Byte* p, const Byte* end, bool oldJis, Out& out) {
+    const Byte* const segment = p;
+    for (const Byte* at = oldJis ? FindEscape(p, end, '$', '@') : end; at != end;
+         at = FindEscape(at + 3, end, '$', '@')) {
+        const Byte* pair = segment + ((at + 2 - segment) & ~std::ptrdiff_t{1});
+        if (end - pair < 2) break;  // the "@" is the byte left over
+        out.JisPairs(p, static_cast<std::size_t>(pair - p) / 2);
+        Byte rewritten[2] = {pair[0], pair[1]};
+        rewritten[at + 2 - pair] = 'B';
+        out.JisPairs(rewritten, 1);
+        p = pair + 2;
+    }
+    out.JisPairs(p, static_cast<std::size_t>(end - p) / 2);
+}
+
+// JIS: text outside ESC $ B ... kanji-out passes unchanged (escapes dropped); inside, each
+// two bytes are a pair, and a byte left over is "???". Old JIS (oldJis) decodes as the text
+// would with its ESC $ @ rewritten as ESC $ B, without a rewritten copy. Over a text in
+// parts, from p with the mode kanji tells (false at the start): when more text follows
+// (!last) it stops before an escape that may go on past end and before a pair's first byte,
+// leaving at most kMostLeft bytes for the front of the next part.
+template <class Out>
+const Byte* DecodeJisPart(const Byte* p, const Byte* end, bool last, bool& kanji, Out& out,
+                          bool oldJis = false) {
     while (p < end) {
         if (!kanji) {
-            const Byte* kanjiIn = FindEscape(p, end, '$', 'B');
+            const Byte* kanjiIn = FindKanjiIn(p, end, oldJis);
             if (kanjiIn == end) {
                 const Byte* stop = last ? end : end - OpenEscape(p, end, '$');
                 out.Raw(p, static_cast<std::size_t>(stop - p));
@@ -84,12 +112,19 @@ const Byte* DecodeJisPart(const Byte* p, const Byte* end, bool last, bool& kanji
         }
         const Byte* segmentEnd = FindKanjiOut(p, end);
         if (segmentEnd == end && !last) {
-            const auto length = static_cast<std::size_t>(end - OpenEscape(p, end, '(') - p);
-            out.JisPairs(p, length / 2);
-            return p + length / 2 * 2;
+            // An open kanji-out, and in old JIS an open ESC $ @, wait for the next part.
+            const std::ptrdiff_t open =
+                std::max(OpenEscape(p, end, '('), oldJis ? OpenEscape(p, end, '$') : 0);
+            const Byte* stop = p + (end - open - p) / 2 * 2;
+            // Nor may a pair end between the ESC and the "@" of an ESC $ @.
+            if (oldJis && stop - p >= 2 && (stop[-2] == kEsc || stop[-1] == kEsc) &&
+                FindEscape(stop - 2, end, '$', '@') < stop)
+                stop -= 2;
+            SegmentPairs(p, stop, oldJis, out);
+            return stop;
         }
         const auto length = static_cast<std::size_t>(segmentEnd - p);
-        out.JisPairs(p, length / 2);
+        SegmentPairs(p, segmentEnd, oldJis, out);
         if (length % 2 != 0) out.End(out.Unpaired(out.Begin(1)));
         if (segmentEnd == end) return end;
         p = segmentEnd + 3;
@@ -98,11 +133,12 @@ const Byte* DecodeJisPart(const Byte* p, const Byte* end, bool last, bool& kanji
     return p;
 }
 
+// The same over a whole text.
 template <class Out>
-void DecodeJisSteps(std::string_view text, Out& out) {
+void DecodeJisSteps(std::string_view text, Out& out, bool oldJis = false) {
     const auto* p = reinterpret_cast<const Byte*>(text.data());
     bool kanji = false;
-    DecodeJisPart(p, p + text.size(), true, kanji, out);
+    DecodeJisPart(p, p + text.size(), true, kanji, out, oldJis);
 }
 
 // EUC: ASCII passes; a high byte up to 0xA0 stands alone; any other high byte starts a pair

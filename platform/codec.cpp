@@ -333,11 +333,21 @@ void DecodeToUtf8Pieces(std::string_view text, const std::function<bool(std::str
 }  // namespace
 
 void JisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink) {
-    DecodeToUtf8Pieces(jis, sink, encoding::detail::DecodeJisSteps<Utf8Out>);
+    DecodeToUtf8Pieces(jis, sink, [](std::string_view text, Utf8Out& out) {
+        encoding::detail::DecodeJisSteps(text, out, false);
+    });
+}
+
+void OldJisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink) {
+    DecodeToUtf8Pieces(jis, sink, [](std::string_view text, Utf8Out& out) {
+        encoding::detail::DecodeJisSteps(text, out, true);
+    });
 }
 
 void EucToUtf8Pieces(std::string_view euc, const std::function<bool(std::string_view)>& sink) {
-    DecodeToUtf8Pieces(euc, sink, encoding::detail::DecodeEucSteps<Utf8Out>);
+    DecodeToUtf8Pieces(euc, sink, [](std::string_view text, Utf8Out& out) {
+        encoding::detail::DecodeEucSteps(text, out);
+    });
 }
 
 template <class Char>

@@ -46,9 +46,10 @@ std::string FileNameToCp932(std::string_view name);
 // sink in order, join to Cp932ToUtf8(bytes). Stops early when sink returns false.
 void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::string_view)>& sink);
 
-// Cp932ToUtf8(encoding::JisToShiftJis(jis)) and Cp932ToUtf8(encoding::EucToShiftJis(euc))
-// in one pass, in pieces as above.
+// Cp932ToUtf8(encoding::JisToShiftJis(jis)), of encoding::OldJisToShiftJis and of
+// encoding::EucToShiftJis(euc) in one pass, in pieces as above.
 void JisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink);
+void OldJisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink);
 void EucToUtf8Pieces(std::string_view euc, const std::function<bool(std::string_view)>& sink);
 
 // What encoding to JIS or EUC met that the target cannot hold. Such a character is written

@@ -79,6 +79,26 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"Sample", JisToShiftJis, kSampleJis, kSampleSjis}),
     Name);
 
+// As JisToShiftJis after every ESC $ @ is rewritten as ESC $ B, inside segments too.
+INSTANTIATE_TEST_SUITE_P(
+    OldJisToShiftJis, TextRoutineTest,
+    ::testing::Values(
+        TextCase{"Empty", OldJisToShiftJis, "", ""},
+        TextCase{"OldKanjiIn", OldJisToShiftJis, B({ESC, '$', '@', 0x24, 0x22, ESC, '(', 'J', 'a'}),
+                 B({0x82, 0xA0, 'a'})},
+        TextCase{"BothKanjiIns", OldJisToShiftJis,
+                 B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B', ESC, '$', '@', 0x24, 0x24}),
+                 B({0x82, 0xA0, 0x82, 0xA2})},
+        TextCase{"OldKanjiInInsideSegment", OldJisToShiftJis,
+                 B({ESC, '$', 'B', ESC, '$', '@', 0x24}),
+                 JisPairToShiftJis(ESC, '$') + JisPairToShiftJis('B', 0x24)},
+        TextCase{"OldKanjiInAtOddOffset", OldJisToShiftJis, B({ESC, '$', 'B', 'x', ESC, '$', '@'}),
+                 JisPairToShiftJis('x', ESC) + JisPairToShiftJis('$', 'B')},
+        TextCase{"AtSignLeftOver", OldJisToShiftJis, B({ESC, '$', 'B', ESC, '$', '@'}),
+                 JisPairToShiftJis(ESC, '$') + "???"},
+        TextCase{"Sample", OldJisToShiftJis, kSampleJis, kSampleSjis}),
+    Name);
+
 INSTANTIATE_TEST_SUITE_P(
     EucToShiftJis, TextRoutineTest,
     ::testing::Values(
@@ -258,9 +278,10 @@ TEST_P(DecodeForDisplayTest, KindAndText) {
     const DisplayPlan plan = PlanDisplay(c.clip, c.addEscapes);
     EXPECT_EQ(plan.kind, c.kind);
     const std::string_view text = plan.Text(c.clip);
-    const std::string decoded = plan.decoder == DisplayDecoder::Jis   ? JisToShiftJis(text)
-                                : plan.decoder == DisplayDecoder::Euc ? EucToShiftJis(text)
-                                                                      : std::string(text);
+    const std::string decoded = plan.decoder == DisplayDecoder::Jis      ? JisToShiftJis(text)
+                                : plan.decoder == DisplayDecoder::OldJis ? OldJisToShiftJis(text)
+                                : plan.decoder == DisplayDecoder::Euc    ? EucToShiftJis(text)
+                                                                         : std::string(text);
     EXPECT_EQ(Hex(decoded), Hex(c.shown));
 }
 
@@ -297,6 +318,9 @@ TEST(ReferenceTest, OnePassRoutinesMatchStepByStepVersions) {
         for (int n = length(rng); n > 0; --n) t += static_cast<char>(alphabet[pick(rng)]);
         ASSERT_EQ(ClassifyText(t), reference::ClassifyText(t)) << Hex(t);
         ASSERT_EQ(Hex(JisToShiftJis(t)), Hex(reference::JisToShiftJis(t))) << Hex(t);
+        ASSERT_EQ(Hex(OldJisToShiftJis(t)),
+                  Hex(reference::JisToShiftJis(reference::NormalizeOldJisEscapes(t))))
+            << Hex(t);
         ASSERT_EQ(Hex(EucToShiftJis(t)), Hex(reference::EucToShiftJis(t))) << Hex(t);
         ASSERT_EQ(Hex(ShiftJisToEuc(t)), Hex(reference::ShiftJisToEuc(t))) << Hex(t);
         ASSERT_EQ(Hex(ShiftJisToJis(t)), Hex(reference::ShiftJisToJis(t))) << Hex(t);
@@ -318,6 +342,7 @@ TEST(ReferenceTest, LongMixedTextMatches) {
     }
     EXPECT_EQ(ShiftJisToJis(t), reference::ShiftJisToJis(t));
     EXPECT_EQ(JisToShiftJis(t), reference::JisToShiftJis(t));
+    EXPECT_EQ(OldJisToShiftJis(t), reference::JisToShiftJis(reference::NormalizeOldJisEscapes(t)));
     EXPECT_EQ(AddMissingEscapes(t), reference::AddMissingEscapes(t));
     EXPECT_EQ(EucToShiftJis(t), reference::EucToShiftJis(t));
     EXPECT_EQ(ShiftJisToEuc(t), reference::ShiftJisToEuc(t));
@@ -378,6 +403,7 @@ TEST_P(PiecesTest, EmptyTextGivesNoPiece) {
 INSTANTIATE_TEST_SUITE_P(
     Conversions, PiecesTest,
     ::testing::Values(PiecesCase{"JisToShiftJis", JisToShiftJis, JisToShiftJisPieces},
+                      PiecesCase{"OldJisToShiftJis", OldJisToShiftJis, OldJisToShiftJisPieces},
                       PiecesCase{"EucToShiftJis", EucToShiftJis, EucToShiftJisPieces},
                       PiecesCase{"ShiftJisToJis", ShiftJisToJis, ShiftJisToJisPieces},
                       PiecesCase{"ShiftJisToEuc", ShiftJisToEuc, ShiftJisToEucPieces}),
@@ -421,6 +447,7 @@ TEST_P(PartStepTest, AnyCutGivesTheWholeResult) {
 INSTANTIATE_TEST_SUITE_P(
     Routines, PartStepTest,
     ::testing::Values(PartsCase{"JisToShiftJis", JisToShiftJis, JisToShiftJisParts},
+                      PartsCase{"OldJisToShiftJis", OldJisToShiftJis, OldJisToShiftJisParts},
                       PartsCase{"EucToShiftJis", EucToShiftJis, EucToShiftJisParts},
                       PartsCase{"ShiftJisToJis", ShiftJisToJis, ShiftJisToJisParts},
                       PartsCase{"ShiftJisToEuc", ShiftJisToEuc, ShiftJisToEucParts},

@@ -18,6 +18,8 @@ using mojikoro::testing::Joined;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     if (JisToShiftJis(text) != reference::JisToShiftJis(text)) std::abort();
+    if (OldJisToShiftJis(text) != reference::JisToShiftJis(reference::NormalizeOldJisEscapes(text)))
+        std::abort();
     if (EucToShiftJis(text) != reference::EucToShiftJis(text)) std::abort();
     if (ShiftJisToEuc(text) != reference::ShiftJisToEuc(text)) std::abort();
     if (ShiftJisToJis(text) != reference::ShiftJisToJis(text)) std::abort();
@@ -25,11 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (JisToShiftJis(text).size() > size) std::abort();
     if (EucToShiftJis(text).size() > size + 2) std::abort();
     if (Joined(JisToShiftJisPieces, text) != JisToShiftJis(text)) std::abort();
+    if (Joined(OldJisToShiftJisPieces, text) != OldJisToShiftJis(text)) std::abort();
     if (Joined(EucToShiftJisPieces, text) != EucToShiftJis(text)) std::abort();
     if (Joined(ShiftJisToJisPieces, text) != ShiftJisToJis(text)) std::abort();
     if (Joined(ShiftJisToEucPieces, text) != ShiftJisToEuc(text)) std::abort();
     const std::size_t cut = size == 0 ? 0 : data[0] % (size + 1);
     if (InParts(JisToShiftJisParts(), text, {cut}) != std::optional(JisToShiftJis(text)))
+        std::abort();
+    if (InParts(OldJisToShiftJisParts(), text, {cut}) != std::optional(OldJisToShiftJis(text)))
         std::abort();
     if (InParts(EucToShiftJisParts(), text, {cut}) != std::optional(EucToShiftJis(text)))
         std::abort();

@@ -273,13 +273,36 @@ class FusedDecodingTest : public ::testing::Test {
             << Hex(std::string(text.substr(0, 64)));
         ASSERT_TRUE(Joined(EucToUtf8Pieces, text) == Cp932ToUtf8(encoding::EucToShiftJis(text)))
             << Hex(std::string(text.substr(0, 64)));
+        ASSERT_TRUE(Joined(OldJisToUtf8Pieces, text) ==
+                    Cp932ToUtf8(encoding::JisToShiftJis(encoding::NormalizeOldJisEscapes(text))))
+            << Hex(std::string(text.substr(0, 64)));
     }
-    const std::vector<std::string> alphabet_ = {
-        "\x1B$B",      "\x1B(B",      "\x1B(J",      "\x1B",        "$",
-        "B",           "$\"",         "0!",          "~~",          "!",
-        "\r\n",        "a",           Bytes({0x82}), Bytes({0xA0}), Bytes({0xA4, 0xA2}),
-        Bytes({0xFE}), Bytes({0x8E}), Bytes({0xB1}), Bytes({0xED}), Bytes({0x40}),
-        Bytes({0x80}), Bytes({0xFF}), Bytes({0x7F}), Bytes({0x5F})};
+    const std::vector<std::string> alphabet_ = {"\x1B$@",
+                                                "@",
+                                                "\x1B$B",
+                                                "\x1B(B",
+                                                "\x1B(J",
+                                                "\x1B",
+                                                "$",
+                                                "B",
+                                                "$\"",
+                                                "0!",
+                                                "~~",
+                                                "!",
+                                                "\r\n",
+                                                "a",
+                                                Bytes({0x82}),
+                                                Bytes({0xA0}),
+                                                Bytes({0xA4, 0xA2}),
+                                                Bytes({0xFE}),
+                                                Bytes({0x8E}),
+                                                Bytes({0xB1}),
+                                                Bytes({0xED}),
+                                                Bytes({0x40}),
+                                                Bytes({0x80}),
+                                                Bytes({0xFF}),
+                                                Bytes({0x7F}),
+                                                Bytes({0x5F})};
 };
 
 TEST_F(FusedDecodingTest, EveryPairInASegmentAndAsEuc) {

@@ -22,6 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     namespace enc = mojikoro::encoding;
     if (Joined(JisToUtf8Pieces, bytes) != Cp932ToUtf8(enc::JisToShiftJis(bytes))) std::abort();
     if (Joined(EucToUtf8Pieces, bytes) != Cp932ToUtf8(enc::EucToShiftJis(bytes))) std::abort();
+    if (Joined(OldJisToUtf8Pieces, bytes) !=
+        Cp932ToUtf8(enc::JisToShiftJis(enc::NormalizeOldJisEscapes(bytes))))
+        std::abort();
     if (Joined(Utf8ToJisPieces, bytes) != enc::ShiftJisToJis(Utf8ToCp932(bytes))) std::abort();
     if (Joined(Utf8ToEucPieces, bytes) != enc::ShiftJisToEuc(Utf8ToCp932(bytes))) std::abort();
     const std::size_t cut = size == 0 ? 0 : data[0] % (size + 1);
