@@ -15,7 +15,6 @@ namespace {
 
 using detail::Byte;
 using detail::FindByte;
-using detail::FindEither;
 using detail::FindEscape;
 using detail::FindHigh;
 using detail::kChunk;
@@ -454,6 +453,35 @@ const Byte* NormalizeOldJisPart(const Byte* p, const Byte* end, bool last, Write
     return stop;
 }
 
+// Whether "$B", "$@", "(J" or "(B" starts at p (p + 1 < end).
+inline bool Repairable(const Byte* p) noexcept {
+    return p[0] == '$' ? (p[1] == 'B' || p[1] == '@') : p[0] == '(' && (p[1] == 'J' || p[1] == 'B');
+}
+
+// The first of the four sequences at or after p, or end. Both bytes are matched at once, so
+// that the "$" of every hiragana in a kanji segment (JIS row 4) is no stop.
+const Byte* FindRepairable(const Byte* p, const Byte* end) noexcept {
+#ifdef __SSE2__
+    auto load = [](const Byte* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+    auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    // Sixteen starts, with the byte after each: seventeen bytes.
+    for (; end - p >= 17; p += 16) {
+        const __m128i first = load(p);
+        const __m128i second = load(p + 1);
+        const __m128i dollar =
+            _mm_and_si128(is(first, '$'), _mm_or_si128(is(second, 'B'), is(second, '@')));
+        const __m128i paren =
+            _mm_and_si128(is(first, '('), _mm_or_si128(is(second, 'J'), is(second, 'B')));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(dollar, paren)));
+        if (mask != 0) return p + std::countr_zero(mask);
+    }
+#endif
+    for (; end - p >= 2; ++p) {
+        if (Repairable(p)) return p;
+    }
+    return end;
+}
+
 // The four sequences "$B", "$@", "(J", "(B" cannot overlap one another, an inserted ESC
 // never forms or breaks one, and the byte in front of an occurrence is always the one it
 // had in the input; so handling them one after another equals one pass that puts an ESC
@@ -465,21 +493,12 @@ const Byte* AddMissingEscapesPart(const Byte* p, const Byte* end, bool last, boo
     const Byte* begin = p;
     const Byte* stop = !last && p < end && (end[-1] == '$' || end[-1] == '(') ? end - 1 : end;
     const Byte* copied = p;
-    while (stop - p >= 2 && (p = FindEither(p, stop - 1, '$', '(')) < stop - 1) {
-        const Byte second = p[1];
-        const bool occurrence =
-            p[0] == '$' ? (second == 'B' || second == '@') : (second == 'J' || second == 'B');
-        if (!occurrence) {
-            ++p;
-            continue;
-        }
-        if (!(p == begin ? escBefore : p[-1] == kEsc)) {
-            out.PutRun(copied, static_cast<std::size_t>(p - copied));
-            out.Room(1);
-            out.Put(static_cast<char>(kEsc));
-            copied = p;
-        }
-        p += 2;
+    for (p = FindRepairable(p, stop); p != stop; p = FindRepairable(p + 2, stop)) {
+        if (p == begin ? escBefore : p[-1] == kEsc) continue;
+        out.PutRun(copied, static_cast<std::size_t>(p - copied));
+        out.Room(1);
+        out.Put(static_cast<char>(kEsc));
+        copied = p;
     }
     out.PutRun(copied, static_cast<std::size_t>(stop - copied));
     if (stop != begin) escBefore = stop[-1] == kEsc;

@@ -88,30 +88,6 @@ inline std::uint64_t MatchByte(std::uint64_t w, Byte c) noexcept {
     return (v - kOnes) & ~v & kHighs;
 }
 
-// First byte in [p, end) that is a or b, or end.
-inline const Byte* FindEither(const Byte* p, const Byte* end, Byte a, Byte b) noexcept {
-#ifdef __SSE2__
-    const __m128i va = _mm_set1_epi8(static_cast<char>(a));
-    const __m128i vb = _mm_set1_epi8(static_cast<char>(b));
-    while (end - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const auto mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, va), _mm_cmpeq_epi8(v, vb))));
-        if (mask != 0) return p + std::countr_zero(mask);
-        p += 16;
-    }
-#endif
-    while (end - p >= 8) {
-        std::uint64_t w = Load8(p);
-        std::uint64_t mask = MatchByte(w, a) | MatchByte(w, b);
-        // Borrows can flag bytes above a true match, never below it: the lowest is exact.
-        if (mask != 0) return p + FirstFlagged(mask);
-        p += 8;
-    }
-    while (p < end && *p != a && *p != b) ++p;
-    return p;
-}
-
 // First byte in [p, end) that is c, or end. Near matches (escape sequences a few dozen
 // bytes apart) are found inline; long stretches go to memchr.
 inline const Byte* FindByte(const Byte* p, const Byte* end, Byte c) noexcept {
