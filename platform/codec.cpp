@@ -1,6 +1,7 @@
 #include "platform/codec.h"
 
 #include <algorithm>
+#include <bit>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -38,17 +39,18 @@ inline char* PutUtf8(char* w, std::uint32_t code) noexcept {
 // Writes the UTF-8 of a unit above 0x7F; kana and kanji (three bytes) on the predicted road.
 inline char* PutUnitUtf8(char* w, char16_t u) noexcept {
     if (u >= 0x800) [[likely]] {
-        w[0] = static_cast<char>(0xE0 | u >> 12);
-        w[1] = static_cast<char>(0x80 | (u >> 6 & 0x3F));
-        w[2] = static_cast<char>(0x80 | (u & 0x3F));
+        // One store of four bytes (the room always holds one more): the fourth is
+        // overwritten by what comes next or lies past the end.
+        std::uint32_t bytes =
+            (0xE0u | u >> 12) | (0x80u | (u >> 6 & 0x3Fu)) << 8 | (0x80u | (u & 0x3Fu)) << 16;
+        if constexpr (std::endian::native == std::endian::big) bytes = __builtin_bswap32(bytes);
+        std::memcpy(w, &bytes, 4);
         return w + 3;
     }
     w[0] = static_cast<char>(0xC0 | u >> 6);
     w[1] = static_cast<char>(0x80 | (u & 0x3F));
     return w + 2;
 }
-
-inline bool IsLead(Byte b) noexcept { return t::kLeadRow[b] != t::kNoRow; }
 
 // Decodes CP932 bytes into UTF-8 (Char = char) or UTF-16 (Char = char16_t), after what
 // out holds already.
@@ -87,16 +89,23 @@ void DecodeCp932(std::string_view bytes, OutputBuffer<Char>& out) {
             // table lookup of this one.
             for (; p < stop && *p >= 0x80;) {
                 const Byte b = *p;
-                char16_t unit = end - p >= 2 ? t::PairUnit(b, p[1]) : 0;
-                if (unit != 0) [[likely]] {
-                    p += 2;
-                } else {
-                    unit = t::kByteUnits[b];
-                    p += 1;
-                }
                 if constexpr (sizeof(Char) == 1) {
-                    w = PutUnitUtf8(w, unit);
+                    const std::uint32_t code = end - p >= 2 ? t::PairUtf8(b, p[1]) : 0;
+                    if (code != 0) [[likely]] {
+                        p += 2;
+                        w = PutUtf8(w, code);
+                    } else {
+                        w = PutUnitUtf8(w, t::kByteUnits[b]);
+                        p += 1;
+                    }
                 } else {
+                    char16_t unit = end - p >= 2 ? t::PairUnit(b, p[1]) : 0;
+                    if (unit != 0) [[likely]] {
+                        p += 2;
+                    } else {
+                        unit = t::kByteUnits[b];
+                        p += 1;
+                    }
                     *w++ = unit;
                 }
             }
@@ -279,7 +288,7 @@ class Utf8Out {
     // A lead byte at the end of the text stands alone.
     void Finish() {
         if (pending_ == 0) return;
-        char* w = out_.Room(3);
+        char* w = out_.Room(4);
         out_.Commit(PutUnitUtf8(w, t::kByteUnits[pending_]));
         pending_ = 0;
     }
@@ -308,7 +317,7 @@ class Utf8Out {
         }
         if (b < 0x80) {
             *c.w++ = static_cast<char>(b);
-        } else if (IsLead(b)) {
+        } else if (t::IsLead(b)) {
             c.pending = b;
         } else {
             c.w = PutUnitUtf8(c.w, t::kByteUnits[b]);

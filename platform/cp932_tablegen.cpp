@@ -242,15 +242,15 @@ std::uint32_t PairUtf8(const Tables& t, Byte lead, Byte trail) {
 }
 
 bool Write(const Tables& t, std::FILE* f) {
-    std::vector<std::uint8_t> leadRow(256, cp932::kNoRow);
-    std::vector<char16_t> pairUnits;
+    std::vector<std::uint16_t> rowStart(256, 0);
+    std::vector<char16_t> pairUnits(cp932::kTrails, kNone);
     for (int lead = 0x80; lead < 0x100; ++lead) {
         if (!t.lead[lead]) continue;
-        leadRow[lead] = static_cast<std::uint8_t>(pairUnits.size() / cp932::kTrails);
+        rowStart[lead] = static_cast<std::uint16_t>(pairUnits.size());
         for (int trail = cp932::kFirstTrail; trail < cp932::kFirstTrail + cp932::kTrails; ++trail)
             pairUnits.push_back(t.pair[lead << 8 | trail]);
     }
-    if (pairUnits.size() / cp932::kTrails >= cp932::kNoRow) return false;
+    if (pairUnits.size() > 0xFFFF) return false;
     std::vector<char16_t> byteUnits(256);
     for (int b = 0; b < 0x100; ++b) {
         byteUnits[b] = b < 0x80               ? static_cast<char16_t>(b)
@@ -269,8 +269,11 @@ bool Write(const Tables& t, std::FILE* f) {
     w.Line("// Written by cp932_tablegen from the system's iconv; do not edit.");
     w.Line("#include \"platform/cp932_tables.h\"");
     w.Line("namespace mojikoro::platform::cp932 {");
-    w.Array("std::uint8_t", "kLeadRow", leadRow, true);
+    w.Array("std::uint16_t", "kRowStart", rowStart, true);
     w.Array("char16_t", "kPairUnits", pairUnits, false);
+    std::vector<std::uint32_t> pairUtf8;
+    for (const char16_t unit : pairUnits) pairUtf8.push_back(unit != kNone ? PackUtf8(unit) : 0);
+    w.Array("std::uint32_t", "kPairUtf8", pairUtf8, false);
     w.Array("char16_t", "kByteUnits", byteUnits, true);
     w.Array("std::uint16_t", "kEncode", t.encode, true);
     w.Array("std::uint32_t", "kFusedJis", fusedJis, true);

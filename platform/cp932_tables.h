@@ -11,13 +11,16 @@ namespace mojikoro::platform::cp932 {
 // Trail bytes index a row from 0x40 up to 0xFC (0x7F, no trail byte, holds no character).
 inline constexpr int kFirstTrail = 0x40;
 inline constexpr int kTrails = 0xFC - kFirstTrail + 1;
-inline constexpr std::uint8_t kNoRow = 0xFF;
 
-// Row of each lead byte in kPairUnits, kNoRow for a byte that starts no pair.
-extern const std::uint8_t kLeadRow[256];
-// The character of each pair, [row * kTrails + trail - kFirstTrail], 0 when the two bytes
-// are none. Small enough (about 22 KB) to stay in the first-level cache while decoding.
+// Where the row of each lead byte starts in kPairUnits. The first row holds no character:
+// every byte that starts no pair has it (0).
+extern const std::uint16_t kRowStart[256];
+// The character of each pair, [kRowStart[lead] + trail - kFirstTrail], 0 when the two bytes
+// are none. Small enough (about 21 KB) to stay in the first-level cache while decoding.
 extern const char16_t kPairUnits[];
+// The same characters as UTF-8 (as PackUtf8 packs it), for decoding to UTF-8 without a
+// step from the unit.
+extern const std::uint32_t kPairUtf8[];
 // What a byte stands for on its own: ASCII itself, a high byte its character or, when it is
 // none, its carried code point.
 extern const char16_t kByteUnits[256];
@@ -35,12 +38,18 @@ constexpr std::uint32_t PackUtf8(char16_t u) noexcept {
            (0xE0u | u >> 12);
 }
 
+// The UTF-8 of a lead byte and the byte after it (as PackUtf8 packs it), or 0.
+inline std::uint32_t PairUtf8(std::uint8_t lead, std::uint8_t trail) noexcept {
+    const unsigned column = static_cast<unsigned>(trail) - kFirstTrail;
+    return column < static_cast<unsigned>(kTrails) ? kPairUtf8[kRowStart[lead] + column] : 0;
+}
+
+inline bool IsLead(std::uint8_t b) noexcept { return kRowStart[b] != 0; }
+
 // The character of a lead byte and the byte after it, or 0 when they make none.
 inline char16_t PairUnit(std::uint8_t lead, std::uint8_t trail) noexcept {
-    const unsigned row = kLeadRow[lead];
     const unsigned column = static_cast<unsigned>(trail) - kFirstTrail;
-    if (row == kNoRow || column >= static_cast<unsigned>(kTrails)) return 0;
-    return kPairUnits[row * kTrails + column];
+    return column < static_cast<unsigned>(kTrails) ? kPairUnits[kRowStart[lead] + column] : 0;
 }
 
 }  // namespace mojikoro::platform::cp932
