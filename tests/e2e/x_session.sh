@@ -20,14 +20,16 @@ x_session_ours() {
 x_session_cleanup() {
     exec 3>&- 4>&- 2>/dev/null
     local p
-    for p in "${pids[@]}"; do x_session_ours "$p" && kill "$p" 2>/dev/null; done
+    # "|| true": under set -e a process gone already must not end the cleanup (and the
+    # script) with a failure.
+    for p in "${pids[@]}"; do x_session_ours "$p" && kill "$p" 2>/dev/null || true; done
     for p in "${pids[@]}"; do
         for _ in $(seq 50); do
             x_session_ours "$p" || break
             case $(sed 's/^.*) //' "/proc/$p/stat" 2>/dev/null) in Z*) break ;; esac
             sleep 0.1
         done
-        x_session_ours "$p" && kill -9 "$p" 2>/dev/null
+        x_session_ours "$p" && kill -9 "$p" 2>/dev/null || true
     done
     wait 2>/dev/null || true
     rm -rf "$work"
