@@ -140,6 +140,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ClassifyEuc", {"classify"}, kEuc, 0, "5 Euc\n", ""},
         Case{"ClassifyEither", {"classify"}, "\x82", 0, "6 ShiftJisOrEuc\n", ""},
         Case{"ClassifyEmpty", {"classify"}, "", 0, "7 Ascii\n", ""},
+        // Signs that come only after several reads of the pipe.
+        Case{"ClassifyLateShiftJis",
+             {"classify"},
+             std::string(3 << 20, 'a') + kSjis,
+             0,
+             "4 ShiftJis\n",
+             ""},
+        Case{"ClassifyLateEscape",
+             {"classify"},
+             std::string(3 << 20, 'a') + kSjis + std::string(3 << 20, 'a') + "\x1B$B",
+             0,
+             "3 Multiple\n",
+             ""},
         Case{"Jis2Sjis", {"jis2sjis"}, "a" + kJis, 0, "a" + kSjis, ""},
         Case{"Euc2Sjis", {"euc2sjis"}, kEuc, 0, kSjis, ""},
         Case{"Sjis2Jis", {"sjis2jis"}, kSjis, 0, kJis, ""},
@@ -725,6 +738,63 @@ TEST_F(MojiconvFileTest, StrictWritesNothingOfALongText) {
     const Result lenient = Mojiconv({"encode", "--jis", file});
     EXPECT_EQ(lenient.status, 0);
     EXPECT_EQ(lenient.out.back(), '?');
+}
+
+// What a pipe has given so far is written before mojiconv waits for more, as with
+// `tail -f mail | mojiconv jis2sjis`; a character cut at the end of a read waits for its rest.
+TEST(MojiconvPipeTest, EachReadIsWrittenBeforeTheNext) {
+    struct Row {
+        std::vector<std::string> args;
+        std::string first;
+        std::string shown;  // written while the pipe is still open
+        std::string rest;
+        std::string atEnd;  // written after the rest and the end of the input
+    };
+    const Row rows[] = {
+        {{"jis2sjis"}, "a\x1B$B$\"\x1B(B\n", "a" + kSjis + "\n", "b\n", "b\n"},
+        {{"sjis2euc"}, "x" + kSjis + "\x82", "x" + kEuc, "\xA0", kEuc},
+        {{"encode", "--euc"}, "x\xE3\x81", "x", "\x82", kEuc},
+    };
+    for (const Row& r : rows) {
+        int in[2], out[2];
+        ASSERT_EQ(::pipe(in), 0);
+        ASSERT_EQ(::pipe(out), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        for (int fd : {in[0], in[1], out[0], out[1]})
+            posix_spawn_file_actions_addclose(&actions, fd);
+        std::vector<std::string> argvStrings{MOJICONV_PATH};
+        argvStrings.insert(argvStrings.end(), r.args.begin(), r.args.end());
+        std::vector<char*> argv;
+        for (auto& a : argvStrings) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, MOJICONV_PATH, &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        ASSERT_EQ(::write(in[1], r.first.data(), r.first.size()),
+                  static_cast<ssize_t>(r.first.size()));
+        std::string shown;
+        while (shown.size() < r.shown.size()) {
+            pollfd ready{out[0], POLLIN, 0};
+            if (::poll(&ready, 1, 10000) != 1) break;
+            char buf[256];
+            const ssize_t n = ::read(out[0], buf, sizeof buf);
+            if (n <= 0) break;
+            shown.append(buf, static_cast<std::size_t>(n));
+        }
+        EXPECT_EQ(shown, r.shown) << r.args[0];
+        ASSERT_EQ(::write(in[1], r.rest.data(), r.rest.size()),
+                  static_cast<ssize_t>(r.rest.size()));
+        ::close(in[1]);
+        EXPECT_EQ(ReadAllFrom(out[0]), r.atEnd) << r.args[0];
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << r.args[0];
+    }
 }
 
 TEST(MojiconvPipeTest, ClosedReaderEndsQuietly) {
