@@ -708,30 +708,40 @@ std::string OutputOf(std::vector<std::string> args) {
     return text;
 }
 
-// The window's Lookup phrase in SKK-JISYO.L sorted in byte order lists the lines look(1)
-// lists, from the headword on.
-TEST_F(JClipTest, LookupInSortedSkkJisyoListsWhatLookLists) {
+// The window's Lookup phrase in SKK-JISYO.L and EDICT sorted in byte order lists the lines
+// look(1) lists, from the headword on.
+TEST_F(JClipTest, LookupInSortedRealDictionariesListsWhatLookLists) {
     window->Load();
-    const std::string sorted = state.ProgramDir + "SKK-JISYO.L";
-    const std::string text = OutputOf({"env", "LC_ALL=C", "sort", "/usr/share/skk/SKK-JISYO.L"});
-    ASSERT_GT(text.size(), 1'000'000u) << "package skkdic";
-    ASSERT_TRUE(platform::WriteFileAtomically(sorted, text));
-    lookup.Slot(1) = lookup::DictSlot{sorted, "", "EUC", ""};
-    Item("Extdict(1)")->setChecked(true);
     if (Item("Wordlist")->isChecked()) Item("Wordlist")->trigger();
-    const std::string phrase = "\x82\xc9\x82\xd9\x82\xf1";  // "nihon" in hiragana
-    std::string expected;
-    const std::string looked = OutputOf({"look", encoding::ShiftJisToEuc(phrase), sorted});
-    std::string_view listed = looked;
-    for (int i = 0; i < 50 && !listed.empty(); ++i) {
-        const auto end = listed.find('\n');
-        expected += "D1: " + encoding::EucToShiftJis(listed.substr(0, end)) + "\r\n";
-        listed.remove_prefix(end == std::string_view::npos ? listed.size() : end + 1);
+    struct Case {
+        const char* source;
+        std::string phrase;  // Shift_JIS
+    };
+    const std::vector<Case> cases = {
+        {"/usr/share/skk/SKK-JISYO.L", "\x82\xc9\x82\xd9\x82\xf1"},  // "nihon" in hiragana
+        {"/usr/share/skk/SKK-JISYO.L", "\x82\xb5"},                  // "shi"
+        {"/usr/share/edict/edict", "\x93\xfa\x96\x7b"},              // "Nihon" in kanji
+    };
+    for (const Case& c : cases) {
+        const std::string sorted = state.ProgramDir + "SORTED.DIC";
+        const std::string text = OutputOf({"env", "LC_ALL=C", "sort", c.source});
+        ASSERT_GT(text.size(), 1'000'000u) << c.source << " (packages skkdic and edict)";
+        ASSERT_TRUE(platform::WriteFileAtomically(sorted, text));
+        lookup.Slot(1) = lookup::DictSlot{sorted, "", "EUC", ""};
+        Item("Extdict(1)")->setChecked(true);
+        std::string expected;
+        const std::string looked = OutputOf({"look", encoding::ShiftJisToEuc(c.phrase), sorted});
+        std::string_view listed = looked;
+        for (int i = 0; i < 50 && !listed.empty(); ++i) {
+            const auto end = listed.find('\n');
+            expected += "D1: " + encoding::EucToShiftJis(listed.substr(0, end)) + "\r\n";
+            listed.remove_prefix(end == std::string_view::npos ? listed.size() : end + 1);
+        }
+        ASSERT_TRUE(expected.starts_with("D1: " + c.phrase + " ")) << "the headword first";
+        window->ShowText(c.phrase);
+        Item("Lookup")->trigger();
+        EXPECT_EQ(window->Text1Text(), expected) << c.source;
     }
-    ASSERT_TRUE(expected.starts_with("D1: " + phrase + " /")) << "the headword comes first";
-    window->ShowText(phrase);
-    Item("Lookup")->trigger();
-    EXPECT_EQ(window->Text1Text(), expected);
 }
 
 TEST_F(JClipTest, ManageDictionariesOpensTheDialogModeless) {
