@@ -104,7 +104,7 @@ std::string LinearIn(LookupState& state, const DictFile& file, std::string_view 
 }
 
 struct ProbeResult {
-    int order = 0;            // -1, 0 or 1 as the probe text compares with the key
+    bool lower = false;       // the probe text sorts below the key
     std::int64_t sepAt = -1;  // offset of the separator before the probe text; -1: none
 };
 
@@ -122,13 +122,12 @@ ProbeResult Probe(const DictFile& file, std::int64_t mid, std::string_view key,
         probe = cursor.Bytes(s + dlen, klen);
     } else if (offset + kMaxSeparatorScan >= file.Size()) {
         // No separator before the end of the file: nothing at or after mid can match.
-        return {1, -1};
+        return {false, -1};
     } else {
         // No separator for megabytes: compared as a probe without one, from position dlen.
         probe = cursor.Bytes(offset + dlen - 1, klen);
     }
-    const int c = std::string_view(probe).compare(key);
-    return {c < 0 ? -1 : (c > 0 ? 1 : 0), s};
+    return {std::string_view(probe).compare(key) < 0, s};
 }
 
 std::string SortedIn(LookupState& state, const DictFile& file, std::string_view key, int n,
@@ -151,7 +150,7 @@ std::string SortedIn(LookupState& state, const DictFile& file, std::string_view 
     for (;;) {
         const std::int64_t mid = (hi + lo) / 2;
         const ProbeResult probe = Probe(file, mid, key, sep);
-        if (probe.order < 0) {
+        if (probe.lower) {
             lo = mid;
         } else {
             hi = mid;
