@@ -34,6 +34,19 @@ mkdir "$root/unpacked"
 dpkg-deb -x "$deb" "$root/unpacked"
 "$(dirname "$0")/../packaging/check-runpath.sh" "$root/unpacked" || fail "run paths of the packaged files"
 rm -rf "$root/unpacked"
+# The control fields as Debian expects them, and no maintainer scripts that run ldconfig for
+# the private library directory (the linker cache never covers it).
+mkdir "$root/control"
+dpkg-deb -e "$deb" "$root/control"
+for script in postinst postrm triggers; do
+  if [ -e "$root/control/$script" ] && grep -q ldconfig "$root/control/$script"; then
+    fail "the package's $script runs ldconfig"
+  fi
+done
+case $(dpkg-deb -f "$deb" Maintainer) in *localhost* | '') fail "Maintainer: $(dpkg-deb -f "$deb" Maintainer)" ;; esac
+dpkg-deb -f "$deb" Description | tail -n +2 | grep -qv '^ [^ ]' &&
+  fail "Description continuation lines are not indented by exactly one blank"
+rm -rf "$root/control"
 
 started=$(date +%s)
 debootstrap --variant=minbase --cache-dir="$cache/debootstrap" bookworm "$root" "$mirror" >"$log" 2>&1 ||
