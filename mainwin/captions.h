@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "repair/repair.h"
+
 namespace mojikoro::mainwin {
 
 inline constexpr std::string_view kDesignCaption = "Mojikoro";
@@ -15,5 +17,9 @@ inline constexpr std::string_view kMailHeaderCaption = "Mojikoro  <<Mail header>
 // "&", the digit, two blanks and the first 20 bytes, with "..." when the text is longer
 // (the cut may split a two-byte character).
 std::string NumberedItemCaption(int n, std::string_view text);
+
+// The caption after an arrival the mojibake repair changed, for example
+// "Mojikoro  <<Repaired: Shift-JIS read as Windows-1252>>".
+std::string RepairedCaption(const repair::Chain& chain);
 
 }  // namespace mojikoro::mainwin

@@ -4,6 +4,7 @@
 
 #include "mainwin/captions.h"
 #include "mime/header.h"
+#include "platform/codec.h"
 
 namespace mojikoro::mainwin {
 
@@ -14,6 +15,22 @@ ShownArrival DecodeArrival(std::string_view clipText, bool addEscapes, bool deco
     }
     encoding::DisplayText shown = encoding::DecodeForDisplay(clipText, addEscapes);
     return {std::string(encoding::KindCaption(shown.kind)), std::move(shown.text)};
+}
+
+std::optional<repair::Repaired> RepairArrival(std::string_view crossing, std::string_view unicode,
+                                              bool addEscapes) {
+    const encoding::EncodingKind kind =
+        addEscapes ? encoding::ClassifyText(encoding::AddMissingEscapes(crossing))
+                   : encoding::ClassifyText(crossing);
+    switch (kind) {
+        case encoding::EncodingKind::OldJis:
+        case encoding::EncodingKind::Jis:
+        case encoding::EncodingKind::Multiple:
+        case encoding::EncodingKind::Euc:
+            return std::nullopt;
+        default:
+            return repair::RepairMojibake(unicode);
+    }
 }
 
 ClipboardWatch::ClipboardWatch(platform::ClipboardService& clipboard, MainState& state)
@@ -41,10 +58,15 @@ std::optional<std::string> ClipboardWatch::TakeArrival(bool ignoreLarge) {
     if (ignoreLarge && clip.text.size() > kLargeTextLimit) return std::nullopt;
 
     state_.ClipText = std::move(clip.text);
+    std::optional<repair::Repaired> repaired;
+    if (state_.RepairMojibake) {
+        repaired = RepairArrival(state_.ClipText, clip.unicode, state_.AddEscapes);
+        if (repaired) state_.ClipText = platform::Utf8ToCp932(repaired->text);
+    }
     ShownArrival shown =
         DecodeArrival(state_.ClipText, state_.AddEscapes, state_.DecodeMailHeaders);
     state_.ShownText = std::move(shown.text);
-    return std::move(shown.caption);
+    return repaired ? RepairedCaption(repaired->chain) : std::move(shown.caption);
 }
 
 }  // namespace mojikoro::mainwin

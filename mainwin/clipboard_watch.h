@@ -11,6 +11,7 @@
 #include "encoding/encoding.h"
 #include "mainwin/main_state.h"
 #include "platform/services.h"
+#include "repair/repair.h"
 
 namespace mojikoro::mainwin {
 
@@ -29,15 +30,23 @@ struct ShownArrival {
 // encoding::DecodeForDisplay makes it.
 ShownArrival DecodeArrival(std::string_view clipText, bool addEscapes, bool decodeMailHeaders);
 
+// With Repair mojibake on, what an arriving text becomes before it crosses into Shift_JIS:
+// its Unicode form unicode (UTF-8) repaired, or nothing. Raw EUC and JIS reach the program
+// through the lossless bridge, where EUC looks exactly like EUC read as Shift_JIS, so a text
+// whose crossing bytes classify as JIS, old JIS, EUC or Multiple (after Add ESCs' repair when
+// addEscapes) is left to the decoding of the window as it always was.
+std::optional<repair::Repaired> RepairArrival(std::string_view crossing, std::string_view unicode,
+                                              bool addEscapes);
+
 class ClipboardWatch final {
   public:
     ClipboardWatch(platform::ClipboardService& clipboard, MainState& state);
 
     // The steps of a tick up to the display: reads the clipboard (only when it changed since
     // the last read, or when a re-take was asked for), skips the same text, an empty or
-    // secret text and, with ignoreLarge, a large one; otherwise sets ClipText and
-    // ShownText (DecodeArrival under AddEscapes and DecodeMailHeaders) and returns the
-    // caption.
+    // secret text and, with ignoreLarge, a large one; otherwise sets ClipText (repaired by
+    // RepairArrival under RepairMojibake) and ShownText (DecodeArrival under AddEscapes and
+    // DecodeMailHeaders) and returns the caption (RepairedCaption after a repair).
     std::optional<std::string> TakeArrival(bool ignoreLarge);
 
     // Empties LastClipText, so that the next tick takes the current clipboard text again.

@@ -134,14 +134,17 @@ void JClip::createActions() {
 
     ESCadd = newAction("ESCadd", "&Add ESCs", this);
     Mailheaders = newAction("Mailheaders", "Decode &mail headers", this);
+    Repairmojibake = newAction("Repairmojibake", "&Repair mojibake", this);
     Ontop = newAction("Ontop", "Always on &top", this);
     Autolookup = newAction("Autolookup", "Auto &lookup", this);
     Ignorelarge = newAction("Ignorelarge", "&Ignore large strings", this);
     JHelp = newAction("JHelp", "&Japanese help", this);
-    for (QAction* option : {ESCadd, Mailheaders, Ontop, Autolookup, Ignorelarge, JHelp})
+    for (QAction* option :
+         {ESCadd, Mailheaders, Repairmojibake, Ontop, Autolookup, Ignorelarge, JHelp})
         option->setCheckable(true);
     Mailheaders->setChecked(true);
     Ignorelarge->setChecked(true);
+    Repairmojibake->setChecked(true);
     static constexpr const char* kCornerCaptions[] = {"&Bottom right", "Top &right", "Bottom &left",
                                                       "&Top left"};
     for (int n = 1; n <= Windpost.kCount; ++n) {
@@ -210,6 +213,7 @@ void JClip::createMenus() {
     Options = topMenu("Options", "&Options");
     Options->addAction(ESCadd);
     Options->addAction(Mailheaders);
+    Options->addAction(Repairmojibake);
     Options->addAction(Ontop);
     Options->addAction(Autolookup);
     Options->addAction(Ignorelarge);
@@ -265,6 +269,7 @@ void JClip::connectCommands() {
     // Autolookup and Ignorelarge are their own check marks: the toggle is the whole command.
     connect(ESCadd, &QAction::triggered, this, &JClip::ToggleAddEscapes);
     connect(Mailheaders, &QAction::triggered, this, &JClip::ToggleDecodeMailHeaders);
+    connect(Repairmojibake, &QAction::triggered, this, &JClip::ToggleRepairMojibake);
     connect(Ontop, &QAction::triggered, this, &JClip::ToggleOntop);
     connect(JHelp, &QAction::triggered, this, &JClip::ToggleJapaneseHelp);
     ConnectItems(this, Windpost, [this](int n) { CornerCommand(n); });

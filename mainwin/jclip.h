@@ -166,6 +166,7 @@ class JClip final : public QMainWindow {
     QMenu* Options = nullptr;
     QAction* ESCadd = nullptr;
     QAction* Mailheaders = nullptr;
+    QAction* Repairmojibake = nullptr;
     QAction* Ontop = nullptr;
     QAction* Autolookup = nullptr;
     QAction* Ignorelarge = nullptr;
@@ -287,10 +288,11 @@ class JClip final : public QMainWindow {
     void RestoreStoredStringCommand(int n);
     void EditStoredStringsCommand();
 
-    // Add ESCs and Decode mail headers (jclip_watch.cpp): the watch takes the clipboard again
-    // with the new setting.
+    // Add ESCs, Decode mail headers and Repair mojibake (jclip_watch.cpp): the watch takes the
+    // clipboard again with the new setting.
     void ToggleAddEscapes();
     void ToggleDecodeMailHeaders();
+    void ToggleRepairMojibake();
 
     MainState& state_;
     lookup::LookupState& lookup_;

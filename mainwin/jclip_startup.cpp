@@ -52,6 +52,8 @@ void JClip::ApplyPreferences(const Preferences& prefs) {
     ESCadd->setChecked(prefs.AddEscapes);
     state_.DecodeMailHeaders = prefs.DecodeMailHeaders;
     Mailheaders->setChecked(prefs.DecodeMailHeaders);
+    state_.RepairMojibake = prefs.RepairMojibake;
+    Repairmojibake->setChecked(prefs.RepairMojibake);
     SetOuterHeightTwips(prefs.HeightTwips);
     SetOuterWidthTwips(prefs.WidthTwips);
     CornerCommand(prefs.Corner);
@@ -70,6 +72,7 @@ Preferences JClip::CurrentPreferences() const {
     prefs.WidthTwips = outerTwips_.width;
     prefs.AddEscapes = state_.AddEscapes;
     prefs.DecodeMailHeaders = state_.DecodeMailHeaders;
+    prefs.RepairMojibake = state_.RepairMojibake;
     prefs.OnTop = Ontop->isChecked();
     prefs.AutoLookup = Autolookup->isChecked();
     prefs.WordList = Wordlist->isChecked();

@@ -44,4 +44,9 @@ void JClip::ToggleDecodeMailHeaders() {
     watch_.ForgetLastClipText();
 }
 
+void JClip::ToggleRepairMojibake() {
+    state_.RepairMojibake = Repairmojibake->isChecked();
+    watch_.ForgetLastClipText();
+}
+
 }  // namespace mojikoro::mainwin

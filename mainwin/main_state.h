@@ -14,6 +14,7 @@ struct MainState {
     std::string ShownText;          // the Shift_JIS text shown by the last arrival
     bool AddEscapes = false;        // always equal to the check mark of ESCadd
     bool DecodeMailHeaders = true;  // always equal to the check mark of Mailheaders
+    bool RepairMojibake = true;     // always equal to the check mark of Repairmojibake
     mojikoro::mainwin::History History;
     mojikoro::mainwin::StoredStrings StoredStrings;
     std::string ProgramDir;  // the program's directory, ending in "/"

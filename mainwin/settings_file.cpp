@@ -63,6 +63,7 @@ Preferences ReadPreferencesSection(platform::SettingsAccess& settings, const std
     const std::string width = ini::Read(settings, ini::kWindowWidth);
     const std::string autoLookup = ini::Read(settings, ini::kAutoLookup);
     const std::string mailHeaders = ini::Read(settings, ini::kDecodeMailHeaders);
+    const std::string repairMojibake = ini::Read(settings, ini::kRepairMojibake);
 
     Preferences prefs;
     prefs.AddEscapes = OnUnlessFalse(addEsc);
@@ -72,6 +73,7 @@ Preferences ReadPreferencesSection(platform::SettingsAccess& settings, const std
     prefs.OnTop = OnUnlessFalse(onTop);
     prefs.AutoLookup = OnOnlyIfTrue(autoLookup);
     prefs.DecodeMailHeaders = OnUnlessFalse(mailHeaders);
+    prefs.RepairMojibake = OnUnlessFalse(repairMojibake);
     return prefs;
 }
 
@@ -103,6 +105,7 @@ void WritePreferences(platform::SettingsAccess& settings, const std::string& ini
     ini::Write(settings, ini::kAlwaysOnTop, BoolText(prefs.OnTop));
     ini::Write(settings, ini::kAutoLookup, BoolText(prefs.AutoLookup));
     ini::Write(settings, ini::kDecodeMailHeaders, BoolText(prefs.DecodeMailHeaders));
+    ini::Write(settings, ini::kRepairMojibake, BoolText(prefs.RepairMojibake));
 
     settings.SelectSettingsSection(ini::kDictionaries, iniPath);
     ini::Write(settings, ini::kWordList, BoolText(prefs.WordList));

@@ -36,6 +36,7 @@ struct Preferences {
     int WidthTwips = 0;
     int Corner = 1;  // 1..4; 0 on save means no corner item is checked
     bool AddEscapes = false;
+    bool RepairMojibake = true;
     bool OnTop = false;
     bool AutoLookup = false;
     bool DecodeMailHeaders = true;  // not in the default file: the first save adds it
@@ -56,8 +57,8 @@ void ReadDictionariesSection(platform::SettingsAccess& settings, const std::stri
                              const std::function<void(const std::string& message)>& warn);
 
 // The writes of SavePreferences: "Preferences" (size, corner, Add ESCs, on top, auto lookup,
-// mail headers), then "Dictionaries" (word list, its name, the slots' check marks), in that
-// order.
+// mail headers, repair mojibake), then "Dictionaries" (word list, its name, the slots' check
+// marks), in that order.
 void WritePreferences(platform::SettingsAccess& settings, const std::string& iniPath,
                       const Preferences& prefs, std::string_view wordListName);
 

@@ -35,6 +35,8 @@ class KeyStateService {
 struct ClipboardText {
     std::string text;     // Shift_JIS bytes; empty when the clipboard holds no text
     bool secret = false;  // the owner marked it as a password (x-kde-passwordManagerHint)
+    std::string unicode;  // the same text as the owner gave it, in UTF-8 (the mojibake
+                          // repair needs what CP932 cannot hold)
 };
 
 class ClipboardService {

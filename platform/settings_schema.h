@@ -45,6 +45,8 @@ inline constexpr Key kAutoGrow{"AutoGrow", kFalse, kFalse};
 // The hotkey key's value when no hotkey is set.
 inline constexpr std::string_view kNoHotkey = "None";
 inline constexpr Key kSystemwideHotkey{"Systemwide hotkey", kNoHotkey, kNoHotkey};
+// Not in the default file, which stays as it was designed: the first save adds it.
+inline constexpr Key kRepairMojibake{"Repair mojibake", kTrue, kTrue};
 // In the order of the default file.
 inline constexpr std::array kPreferencesKeys = {
     &kWindowHeight, &kWindowWidth, &kAddEscChars, &kAlwaysOnTop,     &kWindowPosition,

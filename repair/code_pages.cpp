@@ -243,6 +243,7 @@ bool Decode(std::string_view bytes, Writer writer, std::string& utf8, Tally& tal
             break;
         case Writer::EucJp:
             ok = DecodeEuc(bytes, utf8, tally, alternatives);
+            tally.HalfwidthAsKatakana();
             break;
     }
     tally.Finish();

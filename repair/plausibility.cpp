@@ -183,6 +183,14 @@ void Tally::Merge(const Tally& next) {
     halfwidthWellFormed_ = halfwidthWellFormed_ && next.halfwidthWellFormed_;
 }
 
+void Tally::HalfwidthAsKatakana() {
+    std::uint64_t& halfwidth = counts_[static_cast<int>(CharClass::HalfwidthKana)];
+    score_ += static_cast<std::int64_t>(halfwidth) *
+              (Weight(0, CharClass::Katakana) - Weight(0, CharClass::HalfwidthKana));
+    counts_[static_cast<int>(CharClass::Katakana)] += halfwidth;
+    halfwidth = 0;
+}
+
 std::uint64_t Tally::Strong() const {
     return Count(CharClass::Hiragana) + Count(CharClass::Katakana) +
            Count(CharClass::JapanesePunct) + Count(CharClass::Kanji1);

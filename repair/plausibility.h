@@ -73,6 +73,9 @@ class Tally final {
     void Finish() { AddClass(CharClass::Ascii); }
     // Adds the tally of the text that follows, read on its own.
     void Merge(const Tally& next);
+    // Weighs the half-width katakana as katakana: EUC-JP marks each one with a byte of its
+    // own (0x8E), so there they are written on purpose, not bytes read apart.
+    void HalfwidthAsKatakana();
 
     std::uint64_t Count(CharClass c) const { return counts_[static_cast<int>(c)]; }
     // Kana, row-1 punctuation and level-1 kanji.

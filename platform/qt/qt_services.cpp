@@ -22,7 +22,9 @@ ClipboardText QtClipboard::GetText() {
     ClipboardText result;
     const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
     if (data == nullptr || !data->hasText()) return result;
-    result.text = ToSjis(data->text());
+    const QString text = data->text();
+    result.text = ToSjis(text);
+    result.unicode = text.toStdString();
     result.secret = data->data(QString::fromLatin1(kPasswordHintType)).trimmed() ==
                     QByteArray(kPasswordHintSecret);
     return result;

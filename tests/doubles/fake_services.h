@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/codec.h"
 #include "platform/services.h"
 
 namespace mojikoro::testing {
@@ -45,7 +46,12 @@ class FakeClipboard final : public platform::ClipboardService {
     void PutText(std::string_view text) override { Set(std::string(text)); }
     // What another program copying would do.
     void Set(std::string text, bool secret = false) {
-        current = {std::move(text), secret};
+        current = {std::move(text), secret, {}};
+        ++changes;
+    }
+    // A program copying Unicode text: it crosses as CP932, as the real clipboard gives it.
+    void SetUnicode(std::string utf8) {
+        current = {platform::Utf8ToCp932(utf8), false, std::move(utf8)};
         ++changes;
     }
     platform::ClipboardText current;

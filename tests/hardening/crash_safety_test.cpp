@@ -85,8 +85,9 @@ TEST(CrashSafety, SettingsSavedAtTheEndOfTheRunKeepEveryKeyWhole) {
     ASSERT_TRUE(
         platform::WriteProfileString(ini, "Dictionaries", "Dictionary3 Path", "/srv/dict/EDICT"));
     ASSERT_TRUE(platform::WriteProfileString(ini, "Extra", "Mine", "keep me"));
-    // And the key that only a save adds, as an earlier run left it.
+    // And the keys that only a save adds, as an earlier run left them.
     ASSERT_TRUE(platform::WriteProfileString(ini, "Preferences", "Decode mail headers", "True"));
+    ASSERT_TRUE(platform::WriteProfileString(ini, "Preferences", "Repair mojibake", "True"));
     const std::string wordListA = "MOJIKORO.LST", wordListB = "OTHER.LST";
 
     const auto save = [&](long i) {

@@ -206,9 +206,9 @@ const std::vector<HostileCase>& Cases() {
                        "False");
              const std::string before = mainwin::DefaultSettingsText(),
                                after = h.Read("MOJIKORO.INI");
-             // One line more: the key that the default file lacks and the first save adds.
+             // Two lines more: the keys that the default file lacks and the first save adds.
              EXPECT_EQ(std::count(after.begin(), after.end(), '\n'),
-                       std::count(before.begin(), before.end(), '\n') + 1);
+                       std::count(before.begin(), before.end(), '\n') + 2);
          }},
         {"IniKeyOrSectionWithLineBreaksIsRefused",
          [](Hostile& h) {

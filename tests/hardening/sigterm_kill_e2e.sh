@@ -12,13 +12,15 @@ source "$(dirname "$0")/xvfb_env.sh"
 dir=$work/prog
 mkdir "$dir"
 # A settings file whose save changes values: "false" in lower case counts as on, so it is saved
-# as "True"; an unknown corner is saved as "bottom right".
+# as "True"; an unknown corner is saved as "bottom right". It holds the keys only a save adds
+# as an earlier save left them, so the saves rewrite lines and add none.
 python3 - "$dir" <<'PY'
 import sys
 d = sys.argv[1]
 lines = ["[Preferences]", "Window height=1400", "Window width=4800", "Add ESC chars=false",
          "Always on top=False", "Window position=middle", "Auto lookup=False", "AutoFEPoff=False",
-         "AutoGrow=False", "Systemwide hotkey=None", "Decode mail headers=True", "", "[Dictionaries]",
+         "AutoGrow=False", "Systemwide hotkey=None", "Decode mail headers=True",
+         "Repair mojibake=True", "", "[Dictionaries]",
          "Dictionary size threshold=200", "Maximum hits=50", "Word list name=MOJIKORO.LST", "Word list=True"]
 for n in range(1, 10):
     lines += [f"Dictionary{n}=False", f"Dictionary{n} Path=", f"Dictionary{n} Description=", f"Dictionary{n} Encoding="]

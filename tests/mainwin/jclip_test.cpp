@@ -107,6 +107,7 @@ TEST_F(JClipTest, MenuTreeAsCreated) {
         {"Storedstr(9)", "&9", "", false, false},
         {"ESCadd", "&Add ESCs", "", true, false},
         {"Mailheaders", "Decode &mail headers", "", true, true},
+        {"Repairmojibake", "&Repair mojibake", "", true, true},
         {"Ontop", "Always on &top", "", true, false},
         {"Autolookup", "Auto &lookup", "", true, false},
         {"Ignorelarge", "&Ignore large strings", "", true, true},
@@ -284,6 +285,46 @@ TEST_F(JClipTest, ArrivalsCaptionShowAndFillTheHistory) {
     Copy("\xa4\xa2\xa4\xa4\xa4\xa6");  // equal to entry 3: the history stays as it was
     EXPECT_EQ(Item("Rt(3)")->text(), QString::fromUtf8("&3  \xe3\x81\x82\xe3\x81\x84\xe3\x81\x86"));
     EXPECT_EQ(Item("Rt(1)")->text().toStdString(), "&1  plain ascii");
+}
+
+// Mojibake arrives as Unicode; the window shows the Japanese and names what it undid, and
+// the text goes on as any arrival (history). Raw EUC through the lossless bridge keeps its
+// own caption.
+TEST_F(JClipTest, MojibakeArrivesRepairedWithItsCaption) {
+    window->Load();
+    const std::string japanese = "これは本当です";
+    clipboard.SetUnicode("‚±‚ê‚Í–{“–‚Å‚·");
+    Tick();
+    EXPECT_EQ(Title(), "Mojikoro  <<Repaired: Shift-JIS read as Windows-1252>>");
+    EXPECT_EQ(window->Text1->toPlainText().toStdString(), japanese);
+    EXPECT_EQ(Item("Rt(1)")->text().toStdString(), "&1  " + japanese);
+    clipboard.SetUnicode(platform::Cp932ToUtf8("\xa4\xb3\xa4\xec\xa4\xcf"));  // これは in EUC
+    Tick();
+    EXPECT_EQ(Title(), "Mojikoro  <<EUC>>");
+    EXPECT_EQ(window->Text1->toPlainText().toStdString(), "これは");
+    clipboard.SetUnicode("Müller, café");  // crosses as "M?ller, caf?"
+    Tick();
+    EXPECT_EQ(Title(), "Mojikoro");
+}
+
+// Off, the text crosses as the code page shows it; the toggle takes the clipboard again, and
+// the setting is saved by the first save (the default file has no such key) and read back.
+TEST_F(JClipTest, RepairMojibakeToggleRetakesAndIsSaved) {
+    window->Load();
+    EXPECT_EQ(IniValue("Preferences", "Repair mojibake"), "<missing>");
+    clipboard.SetUnicode("ã\u0081“ã‚Œã\u0081¯");
+    Tick();
+    EXPECT_EQ(Title(), "Mojikoro  <<Repaired: UTF-8 read as Windows-1252>>");
+    Item("Repairmojibake")->trigger();
+    EXPECT_FALSE(state.RepairMojibake);
+    Tick();
+    EXPECT_EQ(Title(), "Mojikoro  <<Shift-JIS>>");  // what CP932 holds of the mojibake
+    Item("Quit")->trigger();
+    EXPECT_EQ(IniValue("Preferences", "Repair mojibake"), "False");
+    MakeWindow();
+    window->Load();
+    EXPECT_FALSE(Item("Repairmojibake")->isChecked());
+    EXPECT_FALSE(state.RepairMojibake);
 }
 
 TEST_F(JClipTest, IdleTicksDoNotTouchTheClipboard) {

@@ -163,9 +163,9 @@ TEST_F(SettingsFileTest, WritesReplaceTheLinesInPlaceWithLeadingBlanks) {
     replace("Window width=4800\r\n", "Window width= 4800\r\n");
     replace("Window position=bottom right\r\n", "Window position=\r\n");
     replace("Auto lookup=False\r\n", "Auto lookup=True\r\n");
-    // The one key the default file lacks goes at the end of its section.
+    // The keys the default file lacks go at the end of their section, in the order written.
     replace("Systemwide hotkey=None\r\n",
-            "Systemwide hotkey=None\r\nDecode mail headers=False\r\n");
+            "Systemwide hotkey=None\r\nDecode mail headers=False\r\nRepair mojibake=True\r\n");
     replace("Word list name=MOJIKORO.LST\r\n", "Word list name=MINE.LST\r\n");
     replace("Dictionary9=False\r\n", "Dictionary9=True\r\n");
     EXPECT_EQ(platform::ReadWholeFile(Ini()).value_or(""), expected);

@@ -8,6 +8,7 @@
 #include "mainwin/captions.h"
 #include "mainwin/clipboard_watch.h"
 #include "mainwin/history.h"
+#include "platform/codec.h"
 #include "tests/doubles/fake_services.h"
 
 namespace mojikoro::mainwin {
@@ -52,6 +53,36 @@ std::string Caption(encoding::EncodingKind kind) {
     return std::string(encoding::KindCaption(kind));
 }
 
+TEST(RepairArrival, RepairsUnicodeUnlessTheCrossingBytesAreJisOrEuc) {
+    struct Row {
+        const char* name;
+        std::string crossing;
+        std::string unicode;
+        bool addEscapes;
+        std::optional<std::string> repaired;
+    };
+    const std::string mojibake = "‚±‚ê‚Í–{“–‚Å‚·";
+    const std::string euc = "\xa4\xb3\xa4\xec\xa4\xcf";
+    const std::string halfwidthEuc = "\x8e\xb1\xa4\xb3\xa4\xec";  // ｱこれ: 0x8E counts as Shift_JIS
+    const Row rows[] = {
+        {"mojibake", platform::Utf8ToCp932(mojibake), mojibake, false, "これは本当です"},
+        {"raw EUC through the bridge", euc, platform::Cp932ToUtf8(euc), false, std::nullopt},
+        {"EUC that classifies as Shift_JIS", halfwidthEuc, platform::Cp932ToUtf8(halfwidthEuc),
+         false, "ｱこれ"},
+        {"JIS", "\x1b$B$3$l\x1b(B", "\x1b$B$3$l\x1b(B", false, std::nullopt},
+        // Classified after Add ESCs' repair, as the window classifies it.
+        {"JIS without its ESCs", "$B$3$l(B", "$B$3$l(B", true, std::nullopt},
+        {"clean", platform::Utf8ToCp932("Müller"), "Müller", false, std::nullopt},
+    };
+    for (const Row& r : rows) {
+        const auto repaired = RepairArrival(r.crossing, r.unicode, r.addEscapes);
+        ASSERT_EQ(repaired.has_value(), r.repaired.has_value()) << r.name;
+        if (repaired) {
+            EXPECT_EQ(repaired->text, *r.repaired) << r.name;
+        }
+    }
+}
+
 class WatchTest : public ::testing::Test {
   protected:
     std::optional<std::string> Tick(bool ignoreLarge = true) {
@@ -74,8 +105,19 @@ TEST_F(WatchTest, ReadsOnlyAfterAChange) {
     EXPECT_EQ(state.ShownText, "world");
 }
 
+TEST_F(WatchTest, RepairedTextCrossesAndTheRawTextIsTheTakenOne) {
+    clipboard.SetUnicode("‚±‚ê‚Í");
+    EXPECT_EQ(Tick(), "Mojikoro  <<Repaired: Shift-JIS read as Windows-1252>>");
+    EXPECT_EQ(state.ShownText, platform::Utf8ToCp932("これは"));
+    EXPECT_EQ(state.LastClipText, clipboard.current.text);  // the same-text test sees the raw text
+    state.RepairMojibake = false;
+    watch.ForgetLastClipText();
+    EXPECT_EQ(Tick(), Caption(encoding::EncodingKind::ShiftJis));
+    EXPECT_EQ(state.ShownText, clipboard.current.text);
+}
+
 TEST_F(WatchTest, FirstTickReadsWhatIsAlreadyThere) {
-    clipboard.current = {"there before", false};  // no change counted since start
+    clipboard.current = {"there before", false, {}};  // no change counted since start
     EXPECT_TRUE(Tick());
     EXPECT_EQ(state.LastClipText, "there before");
 }

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The mojibake repair end to end: a private Xvfb with openbox, `mojikoro --dir TMP`, broken
+# Japanese put on the CLIPBOARD by xclip as another program would hold it (Unicode), the
+# caption read with xdotool, the window's text copied out with Copy window (Ctrl+W), the
+# option turned off from the menu and saved at the end.
+set -euo pipefail
+mojikoro=${1:?path to mojikoro}
+
+source "$(dirname "$0")/x_session.sh"
+start_xvfb
+start_openbox
+
+dir=$work/prog
+mkdir "$dir"
+QT_QPA_PLATFORM=xcb "$mojikoro" --dir "$dir" >"$work/mojikoro.log" 2>&1 &
+app=$!
+pids+=($app)
+wid=
+wait_for 200 sh -c 'xdotool search --onlyvisible --name "^Mojikoro" >/dev/null' || fail "no Mojikoro window"
+wid=$(xdotool search --onlyvisible --name '^Mojikoro' | head -n1)
+sleep 0.5
+grep -q 'Repair mojibake' "$dir/MOJIKORO.INI" && fail "the default settings file names the new key"
+
+copy_in() { xclip -selection clipboard -i 2>/dev/null; }
+clip_text() { xclip -selection clipboard -o 2>/dev/null; }
+title_is() {
+  wait_for 60 sh -c "[ \"\$(xdotool getwindowname $wid)\" = '$1' ]" ||
+    fail "title '$(xdotool getwindowname "$wid")', wanted '$1' ($2)"
+}
+key() { xdotool windowactivate --sync "$wid" && sleep 0.2 && xdotool key --clearmodifiers "$@" && sleep 0.3; }
+
+# A Shift_JIS text read as Windows-1252, as a Windows program would have shown it.
+japanese='これは本当です。会議の資料を送ります。'
+printf '%s' "$japanese" | iconv -f UTF-8 -t CP932 | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+sys.stdout.write("".join(bytes([b]).decode("cp1252") if b not in (0x81, 0x8D, 0x8F, 0x90, 0x9D)
+                         else chr(b) for b in data))' | copy_in
+title_is "Mojikoro  <<Repaired: Shift-JIS read as Windows-1252>>" "Shift_JIS read as Windows-1252"
+key ctrl+w
+wait_for 30 sh -c "[ \"\$(xclip -selection clipboard -o 2>/dev/null)\" = '$japanese' ]" ||
+  fail "Copy window gave '$(clip_text)', wanted '$japanese'"
+
+# UTF-8 read as ISO-8859-1: every byte above 0x7F as its own character.
+printf '%s' "$japanese" | iconv -f ISO-8859-1 -t UTF-8 | copy_in
+title_is "Mojikoro  <<Repaired: UTF-8 read as ISO-8859-1>>" "UTF-8 read as ISO-8859-1"
+
+# Clean text is left as it is; raw EUC keeps its own caption.
+printf 'Müller, café' | copy_in
+title_is "Mojikoro" "a clean Western text"
+printf '\xa4\xa2\xa4\xa4\xa4\xa6' | iconv -f CP932 -t UTF-8 | copy_in
+title_is "Mojikoro  <<EUC>>" "EUC"
+
+# Options > Repair mojibake off: the clipboard is taken again, now as the code page shows it
+# (the signs among the accented letters that CP932 has make it Shift_JIS).
+printf '%s' "$japanese" | iconv -f ISO-8859-1 -t UTF-8 | copy_in
+title_is "Mojikoro  <<Repaired: UTF-8 read as ISO-8859-1>>" "before the toggle"
+key alt+o r
+title_is "Mojikoro  <<Shift-JIS>>" "the same text with the repair off"
+
+kill -TERM "$app"
+wait_for 100 sh -c "! kill -0 $app" || fail "mojikoro did not end on SIGTERM"
+grep -q $'^Repair mojibake=False\r$' "$dir/MOJIKORO.INI" || fail "Repair mojibake not saved"
+echo "PASS"
