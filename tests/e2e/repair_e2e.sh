@@ -15,18 +15,11 @@ mkdir "$dir"
 QT_QPA_PLATFORM=xcb "$mojikoro" --dir "$dir" >"$work/mojikoro.log" 2>&1 &
 app=$!
 pids+=($app)
-wid=
-wait_for 200 sh -c 'xdotool search --onlyvisible --name "^Mojikoro" >/dev/null' || fail "no Mojikoro window"
-wid=$(xdotool search --onlyvisible --name '^Mojikoro' | head -n1)
-sleep 0.5
+find_window '^Mojikoro'
 grep -q 'Repair mojibake' "$dir/MOJIKORO.INI" && fail "the default settings file names the new key"
 
 copy_in() { xclip -selection clipboard -i 2>/dev/null; }
 clip_text() { xclip -selection clipboard -o 2>/dev/null; }
-title_is() {
-  wait_for 60 sh -c "[ \"\$(xdotool getwindowname $wid)\" = '$1' ]" ||
-    fail "title '$(xdotool getwindowname "$wid")', wanted '$1' ($2)"
-}
 key() { xdotool windowactivate --sync "$wid" && sleep 0.2 && xdotool key --clearmodifiers "$@" && sleep 0.3; }
 
 # A Shift_JIS text read as Windows-1252, as a Windows program would have shown it.
