@@ -10,11 +10,7 @@ source "$(dirname "$0")/x_session.sh"
 start_xvfb
 start_openbox
 
-dir=$work/prog
-mkdir "$dir"
-QT_QPA_PLATFORM=xcb "$mojikoro" --dir "$dir" >"$work/mojikoro.log" 2>&1 &
-pids+=($!)
-find_window '^Mojikoro'
+start_mojikoro "$mojikoro"
 
 copy() { xclip -selection clipboard -i 2>/dev/null; }
 clip() { xclip -selection clipboard -o 2>/dev/null; }

@@ -10,12 +10,7 @@ source "$(dirname "$0")/x_session.sh"
 start_xvfb
 start_openbox
 
-dir=$work/prog
-mkdir "$dir"
-QT_QPA_PLATFORM=xcb "$mojikoro" --dir "$dir" >"$work/mojikoro.log" 2>&1 &
-app=$!
-pids+=($app)
-find_window '^Mojikoro'
+start_mojikoro "$mojikoro"
 grep -q 'Repair mojibake' "$dir/MOJIKORO.INI" && fail "the default settings file names the new key"
 
 copy_in() { xclip -selection clipboard -i 2>/dev/null; }

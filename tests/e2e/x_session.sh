@@ -58,6 +58,16 @@ find_window() {
     done
     fail "no window named $1"
 }
+# start_mojikoro PROGRAM: starts `PROGRAM --dir $dir` on the xcb platform in a new program
+# directory dir=$work/prog, its output in mojikoro.log; sets app and wid.
+start_mojikoro() {
+    dir=$work/prog
+    mkdir -p "$dir"
+    QT_QPA_PLATFORM=xcb "$1" --dir "$dir" >"$work/mojikoro.log" 2>&1 &
+    app=$!
+    pids+=($app)
+    find_window '^Mojikoro'
+}
 # title_is TITLE WHAT: waits up to 3 s for the window $wid to be named TITLE.
 title_is() {
     local want=$1 got=
