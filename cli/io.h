@@ -39,9 +39,10 @@ class Input final {
     // "standard input" or the file's name, for messages.
     const std::string& Name() const { return name_; }
 
-    // Hands the input to step a part at a time, as PartReader says: a mapped file in one
-    // part, anything else through one buffer of a fixed size. False (error set) when a
-    // read fails or a file turns out shorter than it was.
+    // Hands the input to step a part at a time, as PartReader says: a mapped file, or an
+    // input that ReadWhole has read, in one part; anything else through one buffer of a
+    // fixed size. False (error set) when a read fails or a file turns out shorter than it
+    // was.
     bool ReadParts(const PartReader& step, std::string& error);
 
     // The whole input in text, valid until Release(): false (error set) when it cannot be
