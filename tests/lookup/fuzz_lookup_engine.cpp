@@ -1,5 +1,6 @@
 // Any file content, size, phrase, encoding, hit limit and method: the lookup never fails,
-// never reads outside its buffers, and never counts more hits than the limit allows.
+// never reads outside its buffers, and never counts more hits than the limit allows; the
+// linear method reports exactly what the plain model over the whole file does.
 //
 // Input: flags, hit limit, repeat count, phrase length, phrase, then the file content
 // (repeated to reach sizes where the sorted search probes more than once).
@@ -13,6 +14,7 @@
 #include <string_view>
 
 #include "lookup/lookup_engine.h"
+#include "tests/lookup/linear_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace mojikoro::lookup;
@@ -54,5 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (r.HitCount > std::max(maxHits, 1) || r.HitCount != state.HitCount) std::abort();
     if (r.HitCount > 0 && (!r.Text || r.Text->empty())) std::abort();
     (void)DetectDelimiter(path);
+
+    std::string file;
+    for (int i = 0; i < repeat; ++i) file += content;
+    LookupState linear;
+    linear.MaxHits = static_cast<std::int16_t>(maxHits);
+    linear.Slot(3) = DictSlot{path, "", "SJIS", ""};
+    if (SearchLinearDictionary(linear, phrase, 3, "\n") !=
+        testing::LinearModel(file, "\n", phrase, 3, std::max(maxHits, 1)))
+        std::abort();
     return 0;
 }

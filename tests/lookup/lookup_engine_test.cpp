@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "encoding/encoding.h"
+#include "tests/lookup/linear_model.h"
 #include "tests/lookup/lookup_fixture.h"
 
 namespace mojikoro::lookup {
 namespace {
 
 using testing::Join;
+using testing::LinearModel;
 
 constexpr std::int32_t kLinear = 1'000'000;  // threshold far above every fixture
 constexpr std::int32_t kSorted = 0;          // every non-empty fixture is searched sorted
@@ -413,23 +415,6 @@ TEST_F(EngineTest, LinearMatchIsFoundWhereverItLiesAgainstTheReads) {
     }
 }
 
-// What the linear method reports, written plainly over the whole file in memory.
-std::string LinearModel(const std::string& file, const std::string& sep, const std::string& key,
-                        int maxHits) {
-    std::string out;
-    int hits = 0;
-    const std::string needle = sep + key;
-    for (auto m = file.find(needle); m != std::string::npos; m = file.find(needle, m + 1)) {
-        const std::size_t start = m + sep.size();
-        const auto end = file.find(sep, m + 1);
-        const std::size_t len =
-            end == std::string::npos || end - start > kMaxEntryBytes ? kMaxEntryBytes : end - start;
-        out += "D1: " + file.substr(start, len) + "\r\n";
-        if (++hits >= maxHits) break;
-    }
-    return out;
-}
-
 TEST_F(EngineTest, LinearMethodReportsEveryMatchInFileOrderAcrossManyReads) {
     // About 2.6 MB of entries that share few prefixes, so matches are dense and some entries
     // run across every kind of edge; one entry is longer than the entry limit.
@@ -449,7 +434,7 @@ TEST_F(EngineTest, LinearMethodReportsEveryMatchInFileOrderAcrossManyReads) {
     for (const std::string key : {"abc", "ka", "\x82\xa0", "b", "abcc", "zz"}) {
         for (int maxHits : {32767, 7}) {
             state_.MaxHits = static_cast<std::int16_t>(maxHits);
-            const std::string expected = LinearModel(content, "\n", key, maxHits);
+            const std::string expected = LinearModel(content, "\n", key, 1, maxHits);
             ASSERT_EQ(Search(1, key), expected.empty() ? NoMatchesLine(1) : expected)
                 << key << " " << maxHits;
         }
