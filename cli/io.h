@@ -55,8 +55,10 @@ class Input final {
     std::size_t SizeHint() const;
     void Release();
 
-  private:
+    // Whether the input is a file mapped whole, which ReadWhole views without reading.
     bool Mapped() const { return mapped_ != 0 && !anonymous_; }
+
+  private:
     bool ReadIntoMemory(std::string& error);
     // Whether a regular file gave fewer bytes than it had when opened, or has fewer now.
     bool Shrank(std::size_t given) const;

@@ -17,6 +17,7 @@
 #include "cli/lookup_command.h"
 #include "cli/utf8.h"
 #include "encoding/encoding.h"
+#include "encoding/parallel.h"
 #include "encoding/parts.h"
 #include "mime/header.h"
 #include "platform/codec.h"
@@ -223,11 +224,45 @@ std::string ReportLine(const platform::EncodeReport& report, bool jis) {
     return line;
 }
 
+// Whether the input is a file, mapped whole, large enough for several cores.
+bool OnCores(const Input& input) { return input.Mapped() && input.SizeHint() >= enc::kOnCoresFrom; }
+
+// Hands the whole input to convert, its output to standard output; a file that shrinks
+// meanwhile is named.
+int ConvertWhole(Input& input,
+                 const std::function<void(std::string_view, const enc::PieceSink&)>& convert) {
+    std::string_view text;
+    std::string error;
+    if (!input.ReadWhole(text, error)) {
+        PrintError(error);
+        return kInputFailed;
+    }
+    int status = kOk;
+    convert(text, [&status](std::string_view piece) {
+        status = WriteOutput(piece);
+        return status == kOk;
+    });
+    if (status == kOk && !input.StillWhole(error)) {
+        PrintError(error);
+        return kInputFailed;
+    }
+    return status;
+}
+
+// A part-wise conversion: a large file on several cores (cut by the rule), anything else
+// a part at a time.
+int Convert(Input& input, enc::PartStep (*makeStep)(), enc::CutRule rule) {
+    if (!OnCores(input)) return ConvertInParts(kProgram, input, makeStep());
+    return ConvertWhole(input, [&](std::string_view text, const enc::PieceSink& sink) {
+        enc::StepOnCores(text, rule, makeStep, sink);
+    });
+}
+
 int RunEncode(Input& input, const Options& options) {
     const bool jis = options.jisOrEuc == 1;
     if (!options.fromUtf8)
-        return ConvertInParts(kProgram, input,
-                              jis ? enc::ShiftJisToJisParts() : enc::ShiftJisToEucParts());
+        return Convert(input, jis ? enc::ShiftJisToJisParts : enc::ShiftJisToEucParts,
+                       enc::CutRule::LineEnd);
     platform::EncodeReport report;
     if (options.strict) {
         // Nothing may be written before the whole text is known to fit: it is held, and a
@@ -245,9 +280,14 @@ int RunEncode(Input& input, const Options& options) {
             return kInputFailed;
         }
     }
+    const auto whole = jis ? platform::Utf8ToJisPieces : platform::Utf8ToEucPieces;
     const int status =
-        ConvertInParts(kProgram, input,
-                       jis ? platform::Utf8ToJisParts(&report) : platform::Utf8ToEucParts(&report));
+        OnCores(input) || options.strict
+            ? ConvertWhole(input, [&](std::string_view text,
+                                      const enc::PieceSink& sink) { whole(text, sink, &report); })
+            : ConvertInParts(
+                  kProgram, input,
+                  jis ? platform::Utf8ToJisParts(&report) : platform::Utf8ToEucParts(&report));
     if (status == kOk && !report.Clean())
         PrintError(ReportLine(report, jis) + "; written as \"?\"");
     return status;
@@ -319,14 +359,14 @@ bool IsHeaderName(std::string_view name) {
 }
 
 std::vector<Command> Commands() {
-    auto parts = [](enc::PartStep (*makeStep)()) {
-        return [makeStep](Input& input, const Options&) {
-            return ConvertInParts(kProgram, input, makeStep());
+    auto parts = [](enc::PartStep (*makeStep)(), enc::CutRule rule = enc::CutRule::LineEnd) {
+        return [makeStep, rule](Input& input, const Options&) {
+            return Convert(input, makeStep, rule);
         };
     };
     return {
         {"classify", 0, RunClassify},
-        {"jis2sjis", 0, parts(enc::JisToShiftJisParts)},
+        {"jis2sjis", 0, parts(enc::JisToShiftJisParts, enc::CutRule::KanjiOut)},
         {"euc2sjis", 0, parts(enc::EucToShiftJisParts)},
         {"sjis2jis", 0, parts(enc::ShiftJisToJisParts)},
         {"sjis2euc", 0, parts(enc::ShiftJisToEucParts)},

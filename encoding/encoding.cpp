@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "encoding/parallel.h"
 #include "encoding/parts.h"
 #include "encoding/scan.h"
 #include "encoding/steps.h"
@@ -156,8 +157,16 @@ std::string Whole(std::string_view text, std::size_t expected, Steps steps) {
     return std::move(out).Finish();
 }
 
+// A text from kOnCoresFrom on goes in parts to several cores, cut by the rule.
 template <class Steps>
-void InPieces(std::string_view text, std::size_t expected, const PieceSink& sink, Steps steps) {
+void InPieces(std::string_view text, std::size_t expected, const PieceSink& sink, Steps steps,
+              CutRule rule = CutRule::LineEnd) {
+    if (text.size() >= kOnCoresFrom) {
+        ConvertOnCores(
+            text, rule,
+            [steps](std::size_t, std::string_view part, Writer& out) { steps(part, out); }, sink);
+        return;
+    }
     Writer out(expected, sink);
     steps(text, out);
     out.Drain();
@@ -421,10 +430,10 @@ std::string ShiftJisToJis(std::string_view text) {
 }
 
 void JisToShiftJisPieces(std::string_view text, const PieceSink& sink) {
-    InPieces(text, text.size(), sink, JisToShiftJisSteps);
+    InPieces(text, text.size(), sink, JisToShiftJisSteps, CutRule::KanjiOut);
 }
 void OldJisToShiftJisPieces(std::string_view text, const PieceSink& sink) {
-    InPieces(text, text.size(), sink, OldJisToShiftJisSteps);
+    InPieces(text, text.size(), sink, OldJisToShiftJisSteps, CutRule::KanjiOut);
 }
 void EucToShiftJisPieces(std::string_view text, const PieceSink& sink) {
     InPieces(text, text.size() + 2, sink, EucToShiftJisSteps);

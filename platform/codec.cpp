@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "encoding/parallel.h"
 #include "encoding/parts.h"
 #include "encoding/scan.h"
 #include "encoding/steps.h"
@@ -329,9 +330,21 @@ class Utf8Out {
     Byte pending_ = 0;
 };
 
+// From kOnCoresFrom on, in parts on several cores, cut by the rule.
 template <class Steps>
 void DecodeToUtf8Pieces(std::string_view text, const std::function<bool(std::string_view)>& sink,
-                        Steps steps) {
+                        encoding::CutRule rule, Steps steps) {
+    if (text.size() >= encoding::kOnCoresFrom) {
+        encoding::ConvertOnCores(
+            text, rule,
+            [steps](std::size_t, std::string_view part, OutputBuffer<char>& buffer) {
+                Utf8Out out(buffer);
+                steps(part, out);
+                out.Finish();
+            },
+            sink);
+        return;
+    }
     OutputBuffer<char> buffer(text.size() + text.size() / 2 + 4, sink);
     Utf8Out out(buffer);
     steps(text, out);
@@ -342,21 +355,23 @@ void DecodeToUtf8Pieces(std::string_view text, const std::function<bool(std::str
 }  // namespace
 
 void JisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink) {
-    DecodeToUtf8Pieces(jis, sink, [](std::string_view text, Utf8Out& out) {
-        encoding::detail::DecodeJisSteps(text, out, false);
-    });
+    DecodeToUtf8Pieces(jis, sink, encoding::CutRule::KanjiOut,
+                       [](std::string_view text, Utf8Out& out) {
+                           encoding::detail::DecodeJisSteps(text, out, false);
+                       });
 }
 
 void OldJisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink) {
-    DecodeToUtf8Pieces(jis, sink, [](std::string_view text, Utf8Out& out) {
-        encoding::detail::DecodeJisSteps(text, out, true);
-    });
+    DecodeToUtf8Pieces(jis, sink, encoding::CutRule::KanjiOut,
+                       [](std::string_view text, Utf8Out& out) {
+                           encoding::detail::DecodeJisSteps(text, out, true);
+                       });
 }
 
 void EucToUtf8Pieces(std::string_view euc, const std::function<bool(std::string_view)>& sink) {
-    DecodeToUtf8Pieces(euc, sink, [](std::string_view text, Utf8Out& out) {
-        encoding::detail::DecodeEucSteps(text, out);
-    });
+    DecodeToUtf8Pieces(
+        euc, sink, encoding::CutRule::LineEnd,
+        [](std::string_view text, Utf8Out& out) { encoding::detail::DecodeEucSteps(text, out); });
 }
 
 template <class Char>
@@ -379,25 +394,15 @@ std::size_t Utf8CharLength(std::string_view text, std::size_t at) {
 std::u16string Cp932ToUtf16(std::string_view bytes) { return DecodeCp932<char16_t>(bytes); }
 
 void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::string_view)>& sink) {
-    constexpr std::size_t kPiece = std::size_t{4} << 20;
-    // One buffer for every piece: memory written once is not handed back and asked for again.
-    OutputBuffer<char> out(std::min(bytes.size(), kPiece) * 3 / 2 + 4);
-    while (!bytes.empty()) {
-        // A byte below 0x40 is never a trail byte, so decoding starts afresh after one:
-        // pieces end there (or at the end of the text).
-        std::size_t cut = bytes.size();
-        if (cut > kPiece) {
-            const auto* data = reinterpret_cast<const Byte*>(bytes.data());
-            const auto* at =
-                std::find_if(data + kPiece, data + bytes.size(), [](Byte b) { return b < 0x40; });
-            cut =
-                at == data + bytes.size() ? bytes.size() : static_cast<std::size_t>(at - data) + 1;
-        }
-        out.Clear();
-        DecodeCp932(bytes.substr(0, cut), out);
-        if (!sink(out.View())) return;
-        bytes.remove_prefix(cut);
-    }
+    // Parts of about a piece, each written into one buffer that is reused (memory written
+    // once is not handed back and asked for again); from kOnCoresFrom on, on several cores.
+    encoding::CoresOptions options;
+    options.partSize = std::size_t{4} << 20;
+    options.threads = bytes.size() >= encoding::kOnCoresFrom ? 0 : 1;
+    encoding::ConvertOnCores(
+        bytes, encoding::CutRule::NoTrail,
+        [](std::size_t, std::string_view part, OutputBuffer<char>& out) { DecodeCp932(part, out); },
+        sink, options);
 }
 
 namespace {
@@ -606,13 +611,43 @@ std::string Utf8ToCp932(std::string_view utf8) {
     return std::move(out).Finish();
 }
 
+namespace {
+
+// A text from kOnCoresFrom on in parts on several cores, each part from the start state (out
+// of kanji mode) and counted apart; the parts' counts add up in order.
+void EncodeOnCores(std::string_view utf8, const std::function<encoding::PartStep()>& makeStep,
+                   const std::function<bool(std::string_view)>& sink, EncodeReport* report) {
+    const encoding::CoresOptions options;
+    std::vector<EncodeReport> counts(utf8.size() / options.partSize + 2);
+    encoding::ConvertOnCores(
+        utf8, encoding::CutRule::LineEnd,
+        [&](std::size_t i, std::string_view part, OutputBuffer<char>& out) {
+            Utf8Encoding state(makeStep(), false, &counts[i]);  // the cores are taken already
+            EncodeInPieces(part, true, state, out);
+        },
+        sink, options);
+    if (report == nullptr) return;
+    *report = {};
+    for (const EncodeReport& part : counts) {
+        if (report->unencodable == 0) report->first = part.first;
+        report->unencodable += part.unencodable;
+        report->invalid += part.invalid;
+    }
+}
+
+}  // namespace
+
 void Utf8ToJisPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink,
                      EncodeReport* report) {
+    if (utf8.size() >= encoding::kOnCoresFrom)
+        return EncodeOnCores(utf8, encoding::ShiftJisToJisParts, sink, report);
     EncodeWhole(utf8, encoding::ShiftJisToJisParts(), sink, report);
 }
 
 void Utf8ToEucPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink,
                      EncodeReport* report) {
+    if (utf8.size() >= encoding::kOnCoresFrom)
+        return EncodeOnCores(utf8, encoding::ShiftJisToEucParts, sink, report);
     EncodeWhole(utf8, encoding::ShiftJisToEucParts(), sink, report);
 }
 

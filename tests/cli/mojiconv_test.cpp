@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "encoding/encoding.h"
+#include "encoding/parallel.h"
 #include "platform/codec.h"
 
 extern char** environ;
@@ -795,6 +796,57 @@ TEST(MojiconvPipeTest, EachReadIsWrittenBeforeTheNext) {
         ::waitpid(pid, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << r.args[0];
     }
+}
+
+// Files from the size that takes several cores, every command against the routines: each
+// is cut where its conversion allows (after line ends, or kanji-outs for the JIS decodings).
+TEST_F(MojiconvFileTest, LargeFilesOnTheCoresEqualTheRoutines) {
+    namespace enc = mojikoro::encoding;
+    std::string sjis;
+    while (sjis.size() < enc::kOnCoresFrom + (std::size_t{1} << 20))
+        sjis += "abc " + kSjis + "\x83\x41\x88\x9F\xB1\r\n" + kSjis + "\n$B(J x\x81\r\r\n";
+    const std::string jis = enc::ShiftJisToJis(sjis);
+    const std::string euc = enc::ShiftJisToEuc(sjis);
+    std::string oldJis = jis;
+    for (std::size_t at = 0; (at = oldJis.find("\x1B$B", at)) != std::string::npos; at += 3)
+        oldJis[at + 2] = '@';
+    const std::string utf8 = platform::Cp932ToUtf8(sjis) + "\xC3\xA9";
+    struct Row {
+        std::vector<std::string> args;
+        const std::string& input;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {{"sjis2jis"}, sjis, jis},
+        {{"jis2sjis"}, jis, enc::JisToShiftJis(jis)},
+        {{"sjis2euc"}, sjis, euc},
+        {{"euc2sjis"}, euc, enc::EucToShiftJis(euc)},
+        {{"fix-old-jis"}, oldJis, enc::NormalizeOldJisEscapes(oldJis)},
+        {{"add-escapes"}, sjis, enc::AddMissingEscapes(sjis)},
+        {{"decode"}, jis, platform::Cp932ToUtf8(enc::JisToShiftJis(jis))},
+        {{"decode"}, oldJis, platform::Cp932ToUtf8(enc::OldJisToShiftJis(oldJis))},
+        {{"decode"}, euc, platform::Cp932ToUtf8(enc::EucToShiftJis(euc))},
+        {{"decode"}, sjis, platform::Cp932ToUtf8(sjis)},
+        {{"decode", "--to", "sjis"}, euc, enc::EucToShiftJis(euc)},
+        {{"encode", "--jis"}, utf8, enc::ShiftJisToJis(platform::Utf8ToCp932(utf8))},
+        {{"encode", "--euc"}, utf8, enc::ShiftJisToEuc(platform::Utf8ToCp932(utf8))},
+        {{"encode", "--jis", "--from", "sjis"}, sjis, jis},
+    };
+    for (const Row& r : rows) {
+        std::vector<std::string> args = r.args;
+        args.push_back(Write("large.txt", r.input));
+        const Result run = Mojiconv(args);
+        EXPECT_EQ(run.status, 0) << r.args[0];
+        EXPECT_EQ(run.out.size(), r.expected.size()) << r.args[0];
+        EXPECT_TRUE(run.out == r.expected) << r.args[0];
+    }
+    // What encode counts over the parts adds up: a half-width katakana and a lone byte a
+    // line, the é at the end.
+    const Result encoded = Mojiconv({"encode", "--euc", Write("large.txt", utf8)});
+    const auto lines = static_cast<std::size_t>(std::count(sjis.begin(), sjis.end(), '\r')) / 3;
+    EXPECT_EQ(encoded.err, "mojiconv: " + std::to_string(2 * lines + 1) +
+                               " characters cannot be written in EUC (the first is U+FF71); "
+                               "written as \"?\"\n");
 }
 
 TEST(MojiconvPipeTest, ClosedReaderEndsQuietly) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "encoding/encoding.h"
+#include "encoding/parallel.h"
 #include "tests/encoding/pieces.h"
 
 namespace mojikoro::platform {
@@ -462,6 +463,82 @@ TEST_F(FusedEncodingTest, LongTextsComeInParts) {
         Check(as + "\xE3\x81\x82\r\r\n\xE3\x81\x82");
         Check(as + "\xEF\x9E\x81\r\r\n\xE3\x81\x82");
     }
+}
+
+// The cut rules hold for the conversions to and from UTF-8 too: random texts in parts of a
+// few bytes on several threads join to the conversion of the whole.
+TEST(CodecPartsTest, PartsJoinToTheWholeResult) {
+    using Conversion = std::string (*)(std::string_view);
+    struct Row {
+        Conversion convert;
+        encoding::CutRule rule;
+    };
+    const Row rows[] = {
+        {[](std::string_view t) { return Cp932ToUtf8(t); }, encoding::CutRule::NoTrail},
+        {[](std::string_view t) { return Cp932ToUtf8(encoding::JisToShiftJis(t)); },
+         encoding::CutRule::KanjiOut},
+        {[](std::string_view t) { return Cp932ToUtf8(encoding::OldJisToShiftJis(t)); },
+         encoding::CutRule::KanjiOut},
+        {[](std::string_view t) { return Cp932ToUtf8(encoding::EucToShiftJis(t)); },
+         encoding::CutRule::LineEnd},
+        {[](std::string_view t) { return encoding::ShiftJisToJis(Utf8ToCp932(t)); },
+         encoding::CutRule::LineEnd},
+        {[](std::string_view t) { return encoding::ShiftJisToEuc(Utf8ToCp932(t)); },
+         encoding::CutRule::LineEnd},
+    };
+    const std::vector<std::string> alphabet = {
+        "\x1B$B",      "\x1B(B",       "\x1B(J",       "\r",          "\n",
+        "a",           "$\"",          Bytes({0x82}),  Bytes({0xA4}), Bytes({0x40}),
+        Bytes({0x8E}), "\xE3\x81\x82", "\xEF\xBD\xB1", Bytes({0xE3})};
+    std::mt19937 rng(41);
+    std::uniform_int_distribution<std::size_t> length(0, 120);
+    std::uniform_int_distribution<std::size_t> partSize(1, 16);
+    for (const Row& row : rows) {
+        const encoding::PartConversion steps = [&row](std::size_t, std::string_view part,
+                                                      encoding::detail::Writer& out) {
+            const std::string converted = row.convert(part);
+            out.PutRun(converted.data(), converted.size());
+        };
+        for (int iteration = 0; iteration < 2000; ++iteration) {
+            const std::string text = Pick(rng, alphabet, length(rng));
+            std::string joined;
+            encoding::ConvertOnCores(text, row.rule, steps,
+                                     [&](std::string_view piece) {
+                                         joined += piece;
+                                         return true;
+                                     },
+                                     {3, partSize(rng)});
+            ASSERT_EQ(Hex(joined), Hex(row.convert(text))) << Hex(text);
+        }
+    }
+}
+
+// From kOnCoresFrom on the Pieces routines take the cores; encoding's counts add up in
+// order over the parts.
+TEST(CodecPartsTest, LongTextsOnTheCores) {
+    std::string sjis;
+    while (sjis.size() < encoding::kOnCoresFrom + 4096)
+        sjis += "abc \x82\xA0\x88\x9F\xB1\r\n\x82\xA0\n" + Bytes({0xED, 0x40, 0x81, '\n'});
+    const std::string jis = encoding::ShiftJisToJis(sjis);
+    const std::string euc = encoding::ShiftJisToEuc(sjis);
+    std::string oldJis = jis;
+    for (std::size_t at = 0; (at = oldJis.find("\x1B$B", at)) != std::string::npos; at += 3)
+        oldJis[at + 2] = '@';
+    EXPECT_TRUE(Joined(Cp932ToUtf8Pieces, sjis) == Cp932ToUtf8(sjis));
+    EXPECT_TRUE(Joined(JisToUtf8Pieces, jis) == Cp932ToUtf8(encoding::JisToShiftJis(jis)));
+    EXPECT_TRUE(Joined(OldJisToUtf8Pieces, oldJis) ==
+                Cp932ToUtf8(encoding::JisToShiftJis(encoding::NormalizeOldJisEscapes(oldJis))));
+    EXPECT_TRUE(Joined(EucToUtf8Pieces, euc) == Cp932ToUtf8(encoding::EucToShiftJis(euc)));
+    const std::string utf8 = Cp932ToUtf8(sjis) + "\xC3\xA9";
+    EXPECT_TRUE(Joined(Utf8ToJisPieces, utf8) == encoding::ShiftJisToJis(Utf8ToCp932(utf8)));
+    EXPECT_TRUE(Joined(Utf8ToEucPieces, utf8) == encoding::ShiftJisToEuc(Utf8ToCp932(utf8)));
+    // In every line a half-width katakana and a carried lone lead byte, and the é at the end.
+    EncodeReport report;
+    Utf8ToJisPieces(
+        utf8, [](std::string_view) { return true; }, &report);
+    EXPECT_EQ(report.first, 0xFF71u);
+    EXPECT_EQ(report.unencodable,
+              2 * static_cast<std::size_t>(std::count(utf8.begin(), utf8.end(), '\r')) + 1);
 }
 
 }  // namespace

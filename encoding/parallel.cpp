@@ -1,0 +1,161 @@
+#include "encoding/parallel.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "encoding/steps.h"
+
+namespace mojikoro::encoding {
+namespace {
+
+using detail::Byte;
+using detail::Writer;
+
+constexpr Byte kLf = 0x0A;
+constexpr Byte kCr = 0x0D;
+
+unsigned DefaultThreads() {
+    constexpr unsigned kMost = 8;
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::clamp(static_cast<unsigned>(CPU_COUNT(&set)), 1u, kMost);
+    return std::clamp(std::thread::hardware_concurrency(), 1u, kMost);
+}
+
+std::vector<std::size_t> Cuts(std::string_view text, CutRule rule, std::size_t partSize) {
+    std::vector<std::size_t> cuts{0};
+    while (cuts.back() < text.size())
+        cuts.push_back(NextCut(text, cuts.back() + std::max<std::size_t>(partSize, 1), rule));
+    return cuts;
+}
+
+}  // namespace
+
+std::size_t NextCut(std::string_view text, std::size_t from, CutRule rule) noexcept {
+    const auto* begin = reinterpret_cast<const Byte*>(text.data());
+    const Byte* end = begin + text.size();
+    if (from >= text.size()) return text.size();
+    if (rule == CutRule::LineEnd) {
+        // The LF is at from - 1 or later, its byte in front at from - 2 or later.
+        for (const Byte* p = detail::FindByte(begin + std::max<std::size_t>(from, 2) - 1, end, kLf);
+             p != end; p = detail::FindByte(p + 1, end, kLf)) {
+            if (p[-1] < 0x80 && p[-1] != kCr) return static_cast<std::size_t>(p + 1 - begin);
+        }
+        return text.size();
+    }
+    if (rule == CutRule::NoTrail) {
+        const Byte* at = std::find_if(begin + std::max<std::size_t>(from, 1) - 1, end,
+                                      [](Byte b) { return b < 0x40; });
+        return at == end ? text.size() : static_cast<std::size_t>(at + 1 - begin);
+    }
+    // ESC ( B or J and the line end: the cut is after the kanji-out, before the line end.
+    const Byte* p = begin + (from >= 3 ? from - 3 : 0);
+    for (p = detail::FindByte(p, end, detail::kEsc); end - p >= 4;
+         p = detail::FindByte(p + 1, end, detail::kEsc)) {
+        if (p[1] == '(' && (p[2] == 'B' || p[2] == 'J') && (p[3] == kCr || p[3] == kLf) &&
+            p + 3 - begin >= static_cast<std::ptrdiff_t>(from)) {
+            return static_cast<std::size_t>(p + 3 - begin);
+        }
+    }
+    return text.size();
+}
+
+void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& convert,
+                    const PieceSink& sink, const CoresOptions& options) {
+    const std::vector<std::size_t> cuts = Cuts(text, rule, options.partSize);
+    const std::size_t parts = cuts.size() - 1;
+    auto part = [&](std::size_t i) { return text.substr(cuts[i], cuts[i + 1] - cuts[i]); };
+    // Room for a part's result as it usually comes out (UTF-8 of Shift_JIS is the most).
+    const std::size_t expected = options.partSize + options.partSize / 2;
+    const unsigned threads = static_cast<unsigned>(
+        std::min<std::size_t>(options.threads != 0 ? options.threads : DefaultThreads(), parts));
+
+    auto oneAfterAnother = [&] {
+        Writer out(std::min(expected, text.size() + text.size() / 2));
+        for (std::size_t i = 0; i < parts; ++i) {
+            out.Clear();
+            convert(i, part(i), out);
+            if (!out.View().empty() && !sink(out.View())) return;
+        }
+    };
+    if (threads <= 1) return oneAfterAnother();
+
+    // A ring of two buffers a thread: part i goes into slot i % slots once the part before
+    // it there has been handed on.
+    struct Slot {
+        std::optional<Writer> out;
+        std::size_t done = 0;  // parts finished here, counted as index + 1
+    };
+    const std::size_t slotCount = 2 * std::size_t{threads};
+    std::vector<Slot> slots(slotCount);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t next = 0;    // the next part to take
+    std::size_t handed = 0;  // parts handed to sink
+    bool stopped = false;
+
+    auto work = [&] {
+        for (;;) {
+            std::size_t i;
+            {
+                std::unique_lock lock(mutex);
+                if (stopped || next == parts) return;
+                i = next++;
+                changed.wait(lock, [&] { return stopped || i < handed + slotCount; });
+                if (stopped) return;
+            }
+            Slot& slot = slots[i % slotCount];
+            if (!slot.out) slot.out.emplace(expected);
+            slot.out->Clear();
+            convert(i, part(i), *slot.out);
+            {
+                const std::lock_guard lock(mutex);
+                slot.done = i + 1;
+            }
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    try {
+        for (unsigned n = 0; n < threads; ++n) workers.emplace_back(work);
+    } catch (const std::system_error&) {
+        if (workers.empty()) return oneAfterAnother();  // no thread to be had
+    }
+    for (std::size_t i = 0; i < parts; ++i) {
+        Slot& slot = slots[i % slotCount];
+        {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return slot.done == i + 1; });
+        }
+        const bool more = slot.out->View().empty() || sink(slot.out->View());
+        {
+            const std::lock_guard lock(mutex);
+            handed = i + 1;
+            stopped = !more;
+        }
+        changed.notify_all();
+        if (!more) break;
+    }
+    for (std::thread& worker : workers) worker.join();
+}
+
+void StepOnCores(std::string_view text, CutRule rule, const std::function<PartStep()>& makeStep,
+                 const PieceSink& sink, const CoresOptions& options) {
+    ConvertOnCores(
+        text, rule,
+        [&makeStep](std::size_t, std::string_view part, Writer& out) {
+            const auto* begin = reinterpret_cast<const Byte*>(part.data());
+            makeStep()(begin, begin + part.size(), true, out);
+        },
+        sink, options);
+}
+
+}  // namespace mojikoro::encoding

@@ -1,0 +1,53 @@
+#pragma once
+// Large texts converted on several cores: the text is cut into parts where converting the
+// parts one after another gives the bytes of converting the whole, the parts are converted
+// in parallel into buffers that each thread reuses, and the results are handed on in order.
+
+#include <cstddef>
+#include <functional>
+#include <string_view>
+
+#include "encoding/encoding.h"
+#include "encoding/parts.h"
+#include "encoding/scan.h"
+
+namespace mojikoro::encoding {
+
+// Where a conversion may cut its input.
+//  - LineEnd: after an LF whose byte in front is ASCII and no CR. Neither byte is part of a
+//    pair (a pair is led by a high byte), the LF is no part of a CR LF line end in kanji
+//    mode, and after it ShiftJisToJis is out of kanji mode: for every conversion but the
+//    JIS decodings.
+//  - NoTrail: after any byte below 0x40, which is never a CP932 trail byte: for decoding
+//    CP932 only.
+//  - KanjiOut: after an ESC ( B or ESC ( J that a CR or LF follows. Whether it closed a kanji
+//    segment or stood outside one, the JIS decodings are then outside a segment, and the
+//    line end, never a trail byte, leaves no Shift_JIS lead byte waiting for the next part.
+enum class CutRule { LineEnd, NoTrail, KanjiOut };
+
+// The first place at or after `from` where text may be cut, or text.size().
+std::size_t NextCut(std::string_view text, std::size_t from, CutRule rule) noexcept;
+
+struct CoresOptions {
+    unsigned threads = 0;  // 0: as many as the process may run on, at most 8
+    std::size_t partSize = std::size_t{8} << 20;
+};
+
+// The Pieces routines convert texts from this size on several cores.
+inline constexpr std::size_t kOnCoresFrom = std::size_t{16} << 20;
+
+// Appends the conversion of one part (the index-th) to out.
+using PartConversion =
+    std::function<void(std::size_t index, std::string_view part, detail::Writer& out)>;
+
+// Cuts text into parts of at least options.partSize bytes by the rule and hands the
+// conversion of each part to sink, in order; once sink returns false, no further piece is
+// handed to it. A part whose conversion is empty hands on nothing.
+void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& convert,
+                    const PieceSink& sink, const CoresOptions& options = {});
+
+// The same with each part taken whole by a fresh part-wise step (encoding/parts.h).
+void StepOnCores(std::string_view text, CutRule rule, const std::function<PartStep()>& makeStep,
+                 const PieceSink& sink, const CoresOptions& options = {});
+
+}  // namespace mojikoro::encoding

@@ -1,0 +1,156 @@
+#include "encoding/parallel.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "encoding/encoding.h"
+#include "encoding/parts.h"
+#include "tests/encoding/bytes.h"
+#include "tests/encoding/pieces.h"
+
+namespace mojikoro::encoding {
+namespace {
+
+using testing::B;
+using testing::CR;
+using testing::ESC;
+using testing::Hex;
+using testing::LF;
+
+struct CutCase {
+    const char* name;
+    CutRule rule;
+    std::string text;
+    std::size_t from;
+    std::size_t cut;
+};
+
+class NextCutTest : public ::testing::TestWithParam<CutCase> {};
+
+TEST_P(NextCutTest, FindsTheFirstPlaceAtOrAfter) {
+    const CutCase& c = GetParam();
+    EXPECT_EQ(NextCut(c.text, c.from, c.rule), c.cut) << Hex(c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Classes, NextCutTest,
+    ::testing::Values(
+        CutCase{"LfAfterAscii", CutRule::LineEnd, B({'a', 'b', LF, 'c'}), 1, 3},
+        CutCase{"LfAfterPairTrail", CutRule::LineEnd, B({'a', 0x82, 0x40, LF, 'c'}), 1, 4},
+        // A high byte in front may take the LF as its trail byte.
+        CutCase{"LfAfterHighByte", CutRule::LineEnd, B({'a', 0x82, LF, 'b', LF}), 1, 5},
+        // CR LF in kanji mode keeps ShiftJisToJis in kanji mode.
+        CutCase{"LfAfterCr", CutRule::LineEnd, B({'a', CR, LF, 'b', LF}), 1, 5},
+        CutCase{"CutAtFromItself", CutRule::LineEnd, B({'a', LF, 'b', LF}), 2, 2},
+        CutCase{"LfBeforeFrom", CutRule::LineEnd, B({'a', LF, 'b'}), 3, 3},
+        CutCase{"NoLf", CutRule::LineEnd, "abc", 1, 3},
+        CutCase{"FromPastTheEnd", CutRule::LineEnd, "a\nb", 9, 3},
+        CutCase{"NoTrailAfterControl", CutRule::NoTrail, B({0x82, 0xA0, 0x82, ' ', 'a'}), 1, 4},
+        CutCase{"NoTrailNotAfterTrail", CutRule::NoTrail, B({0x82, 0x40, 'a', '\n'}), 1, 4},
+        CutCase{"KanjiOutThenLf", CutRule::KanjiOut,
+                B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B', LF, 'a'}), 1, 8},
+        CutCase{"RomanOutThenCr", CutRule::KanjiOut, B({'x', ESC, '(', 'J', CR, LF}), 1, 4},
+        // Before an ASCII letter a Shift_JIS lead byte may still wait for its partner.
+        CutCase{"KanjiOutThenLetter", CutRule::KanjiOut, B({ESC, '(', 'B', 'a', ESC, '(', 'B', LF}),
+                1, 7},
+        CutCase{"KanjiInThenLf", CutRule::KanjiOut, B({ESC, '$', 'B', LF}), 1, 4},
+        CutCase{"KanjiOutEndingBeforeFrom", CutRule::KanjiOut, B({ESC, '(', 'B', LF, 'a'}), 4, 5},
+        CutCase{"KanjiOutAtTheEnd", CutRule::KanjiOut, B({'a', ESC, '(', 'B'}), 1, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+using Routine = std::string (*)(std::string_view);
+
+struct PartsCase {
+    const char* name;
+    Routine routine;
+    PartStep (*makeStep)();
+    CutRule rule;
+};
+
+class PartsTest : public ::testing::TestWithParam<PartsCase> {};
+
+// Random texts of the bytes that matter (escapes, line ends, lead and trail bytes), cut
+// into parts of a few bytes at every kind of place: the parts, converted on several
+// threads, join to the conversion of the whole.
+TEST_P(PartsTest, PartsJoinToTheWholeResult) {
+    const PartsCase& c = GetParam();
+    const std::string alphabet[] = {"\x1B$B", "\x1B$@", "\x1B(B", "\x1B(J", "\x1B", "$",
+                                    "(",      "B",      "@",      "\r",     "\n",   "\r\r\n",
+                                    "a",      "\x82",   "\xA0",   "\xA4",   "\x40", "\xE0"};
+    std::mt19937 rng(31);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(alphabet) - 1);
+    std::uniform_int_distribution<std::size_t> length(0, 200);
+    std::uniform_int_distribution<std::size_t> partSize(1, 24);
+    std::uniform_int_distribution<unsigned> threads(1, 4);
+    const PartConversion steps = [&c](std::size_t, std::string_view part, detail::Writer& out) {
+        out.PutRun(c.routine(part).data(), c.routine(part).size());
+    };
+    for (int iteration = 0; iteration < 3000; ++iteration) {
+        std::string text;
+        for (std::size_t n = length(rng); n > 0; --n) text += alphabet[pick(rng)];
+        const CoresOptions options{threads(rng), partSize(rng)};
+        std::string joined;
+        const PieceSink sink = [&](std::string_view piece) {
+            EXPECT_FALSE(piece.empty());
+            joined += piece;
+            return true;
+        };
+        ConvertOnCores(text, c.rule, steps, sink, options);
+        const std::string whole = Hex(c.routine(text));
+        ASSERT_EQ(Hex(joined), whole) << Hex(text) << " parts of " << options.partSize;
+        // The same with each part through a fresh part-wise step, as mojiconv runs them.
+        joined.clear();
+        StepOnCores(text, c.rule, c.makeStep, sink, options);
+        ASSERT_EQ(Hex(joined), whole) << Hex(text) << " steps, parts of " << options.partSize;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Routines, PartsTest,
+    ::testing::Values(
+        PartsCase{"JisToShiftJis", JisToShiftJis, JisToShiftJisParts, CutRule::KanjiOut},
+        PartsCase{"OldJisToShiftJis", OldJisToShiftJis, OldJisToShiftJisParts, CutRule::KanjiOut},
+        PartsCase{"EucToShiftJis", EucToShiftJis, EucToShiftJisParts, CutRule::LineEnd},
+        PartsCase{"ShiftJisToJis", ShiftJisToJis, ShiftJisToJisParts, CutRule::LineEnd},
+        PartsCase{"ShiftJisToEuc", ShiftJisToEuc, ShiftJisToEucParts, CutRule::LineEnd},
+        PartsCase{"NormalizeOldJisEscapes", NormalizeOldJisEscapes, NormalizeOldJisEscapesParts,
+                  CutRule::LineEnd},
+        PartsCase{"AddMissingEscapes", AddMissingEscapes, AddMissingEscapesParts,
+                  CutRule::LineEnd}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ConvertOnCoresTest, RefusingSinkGetsNothingMore) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "line\n";
+    const PartConversion copy = [](std::size_t, std::string_view part, detail::Writer& out) {
+        out.PutRun(part.data(), part.size());
+    };
+    for (unsigned threads : {1u, 4u}) {
+        int pieces = 0;
+        ConvertOnCores(text, CutRule::LineEnd, copy, [&](std::string_view) { return ++pieces < 3; },
+                       {threads, 10});
+        EXPECT_EQ(pieces, 3);
+    }
+}
+
+// Texts from kOnCoresFrom on take the cores in the Pieces routines, each with its rule.
+TEST(ConvertOnCoresTest, LongTextsInThePiecesRoutines) {
+    const std::string sjis = "\x82\xA0\x82\xA2 kana\r\n\x88\x9F\n";
+    std::string base;
+    while (base.size() < kOnCoresFrom + 4096) base += sjis;
+    const std::string jis = ShiftJisToJis(base);
+    const std::string euc = ShiftJisToEuc(base);
+    std::string oldJis = jis;
+    for (std::size_t at = 0; (at = oldJis.find("\x1B$B", at)) != std::string::npos; at += 3)
+        oldJis[at + 2] = '@';
+    EXPECT_TRUE(mojikoro::testing::Joined(ShiftJisToJisPieces, base) == jis);
+    EXPECT_TRUE(mojikoro::testing::Joined(ShiftJisToEucPieces, base) == euc);
+    EXPECT_TRUE(mojikoro::testing::Joined(JisToShiftJisPieces, jis) == base);
+    EXPECT_TRUE(mojikoro::testing::Joined(OldJisToShiftJisPieces, oldJis) == base);
+    EXPECT_TRUE(mojikoro::testing::Joined(EucToShiftJisPieces, euc) == base);
+}
+
+}  // namespace
+}  // namespace mojikoro::encoding
