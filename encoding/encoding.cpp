@@ -568,9 +568,15 @@ PartStep AddMissingEscapesParts() {
 
 const Byte* TextClassifier::Part(const Byte* p, const Byte* end, bool last) noexcept {
     const auto size = static_cast<std::size_t>(end - p);
+    const std::string_view part(reinterpret_cast<const char*>(p), size);
+    Note(size >= kOnCoresFrom ? ClassifyOnCores(part) : ClassifyText(part));
+    if (last) return end;
+    return size < 2 ? p : end - 2;
+}
+
+void TextClassifier::Note(EncodingKind kind) noexcept {
     // The kind of a part tells which of the three signs (new JIS, old JIS, high bytes) it
     // holds, but for two or more: then the whole is Multiple whatever else comes.
-    const EncodingKind kind = ClassifyText({reinterpret_cast<const char*>(p), size});
     switch (kind) {
         case EncodingKind::Multiple:
             multiple_ = true;
@@ -592,8 +598,6 @@ const Byte* TextClassifier::Part(const Byte* p, const Byte* end, bool last) noex
         case EncodingKind::Ascii:
             break;
     }
-    if (last) return end;
-    return size < 2 ? p : end - 2;
 }
 
 EncodingKind TextClassifier::Kind() const noexcept {
@@ -609,7 +613,7 @@ DisplayPlan PlanDisplay(std::string_view clipText, bool addEscapes) {
     DisplayPlan plan{EncodingKind::Ascii, DisplayDecoder::None, addEscapes, {}};
     if (addEscapes) plan.held = AddMissingEscapes(clipText);
     const std::string_view text = plan.Text(clipText);
-    plan.kind = ClassifyText(text);
+    plan.kind = text.size() >= kOnCoresFrom ? ClassifyOnCores(text) : ClassifyText(text);
     switch (plan.kind) {
         case EncodingKind::Jis:
             // A Jis text holds no ESC $ @, so normalising would change nothing.

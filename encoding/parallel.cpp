@@ -3,6 +3,7 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
@@ -145,6 +146,33 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
         if (!more) break;
     }
     for (std::thread& worker : workers) worker.join();
+}
+
+EncodingKind ClassifyOnCores(std::string_view text, const CoresOptions& options) {
+    // Each part but the first starts two bytes before the one in front of it ends.
+    const std::size_t partSize = std::max<std::size_t>(options.partSize, 3);
+    const std::size_t parts = std::max<std::size_t>((text.size() + partSize - 1) / partSize, 1);
+    std::vector<EncodingKind> kinds(parts, EncodingKind::Ascii);
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < parts;) {
+            const std::size_t from = i == 0 ? 0 : i * partSize - 2;
+            kinds[i] = ClassifyText(text.substr(from, (i + 1) * partSize - from));
+        }
+    };
+    const unsigned threads = static_cast<unsigned>(
+        std::min<std::size_t>(options.threads != 0 ? options.threads : DefaultThreads(), parts));
+    std::vector<std::thread> workers;
+    try {
+        for (unsigned n = 1; n < threads; ++n) workers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads: this one takes what they leave.
+    }
+    work();
+    for (std::thread& worker : workers) worker.join();
+    TextClassifier whole;
+    for (const EncodingKind kind : kinds) whole.Note(kind);
+    return whole.Kind();
 }
 
 void StepOnCores(std::string_view text, CutRule rule, const std::function<PartStep()>& makeStep,

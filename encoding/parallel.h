@@ -50,4 +50,8 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
 void StepOnCores(std::string_view text, CutRule rule, const std::function<PartStep()>& makeStep,
                  const PieceSink& sink, const CoresOptions& options = {});
 
+// ClassifyText of a large text: its parts, as TextClassifier takes them, classified on
+// several cores.
+EncodingKind ClassifyOnCores(std::string_view text, const CoresOptions& options = {});
+
 }  // namespace mojikoro::encoding

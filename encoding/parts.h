@@ -34,6 +34,8 @@ PartStep AddMissingEscapesParts();
 class TextClassifier final {
   public:
     const detail::Byte* Part(const detail::Byte* p, const detail::Byte* end, bool last) noexcept;
+    // Takes the kind of the next part, as Part() reads it (the two bytes again included).
+    void Note(EncodingKind kindOfPart) noexcept;
     EncodingKind Kind() const noexcept;
 
   private:

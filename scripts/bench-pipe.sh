@@ -129,6 +129,7 @@ echo
 "$textgen" mostly-ascii 1 > "$work/generated.sjis"
 head -c 1024 "$work/generated.sjis" > "$work/small.sjis"
 "$mojiconv" sjis2jis "$work/small.sjis" > "$work/small.jis"
+"$mojiconv" sjis2euc "$work/small.sjis" > "$work/small.euc"
 "$mojiconv" decode "$work/small.sjis" > "$work/small.utf8" 2>/dev/null
 small() { echo "$work/small.$1"; }
 # label | mojiconv command | nkf command | iconv command | uconv command
@@ -136,7 +137,14 @@ per_process=(
   "decode (sjis -> utf8)|$mojiconv decode $(small sjis)|nkf -S -w -x $(small sjis)|iconv -f CP932 -t UTF-8 $(small sjis)|uconv -f shift_jis -t utf-8 $(small sjis)"
   "decode (jis -> utf8)|$mojiconv decode $(small jis)|nkf -J -w -x $(small jis)|iconv -f ISO-2022-JP -t UTF-8 $(small jis)|uconv -f iso-2022-jp -t utf-8 $(small jis)"
   "encode --jis (utf8 -> jis)|$mojiconv encode --jis $(small utf8)|nkf -W -j -x $(small utf8)|iconv -f UTF-8 -t ISO-2022-JP $(small utf8)|uconv -f utf-8 -t iso-2022-jp $(small utf8)"
+  "decode (euc -> utf8)|$mojiconv decode $(small euc)|nkf -E -w -x $(small euc)|iconv -f EUC-JP -t UTF-8 $(small euc)|uconv -f euc-jp -t utf-8 $(small euc)"
+  "encode --euc (utf8 -> euc)|$mojiconv encode --euc $(small utf8)|nkf -W -e -x $(small utf8)|iconv -f UTF-8 -t EUC-JP $(small utf8)|uconv -f utf-8 -t euc-jp $(small utf8)"
   "sjis2jis|$mojiconv sjis2jis $(small sjis)|nkf -S -j -x $(small sjis)|iconv -f SHIFT_JIS -t ISO-2022-JP $(small sjis)|uconv -f shift_jis -t iso-2022-jp $(small sjis)"
+  "jis2sjis|$mojiconv jis2sjis $(small jis)|nkf -J -s -x $(small jis)|iconv -f ISO-2022-JP -t SHIFT_JIS $(small jis)|uconv -f iso-2022-jp -t shift_jis $(small jis)"
+  "sjis2euc|$mojiconv sjis2euc $(small sjis)|nkf -S -e -x $(small sjis)|iconv -f SHIFT_JIS -t EUC-JP $(small sjis)|uconv -f shift_jis -t euc-jp $(small sjis)"
+  "euc2sjis|$mojiconv euc2sjis $(small euc)|nkf -E -s -x $(small euc)|iconv -f EUC-JP -t SHIFT_JIS $(small euc)|uconv -f euc-jp -t shift_jis $(small euc)"
+  "fix-old-jis|$mojiconv fix-old-jis $(small jis)|nkf -J -j -x $(small jis)|-|-"
+  "add-escapes|$mojiconv add-escapes $(small jis)|-|-|-"
   "classify|$mojiconv classify $(small sjis)|nkf --guess $(small sjis)|-|-"
 )
 echo "Whole processes through hyperfine (-N, 10 warm-up runs, ${PIPE_BENCH_SMALL_RUNS:-100} runs); cat of the same file as the floor."
@@ -145,7 +153,8 @@ echo "| command | mojiconv ms | nkf ms | iconv ms | uconv ms | cat ms | mojiconv
 echo "|---|---:|---:|---:|---:|---:|---:|"
 for row in "${per_process[@]}"; do
   IFS='|' read -r label ours nkfCmd iconvCmd uconvCmd <<< "$row"
-  cmds=("$ours" "$nkfCmd")
+  cmds=("$ours")
+  [ "$nkfCmd" = - ] || cmds+=("$nkfCmd")
   [ "$iconvCmd" = - ] || cmds+=("$iconvCmd")
   [ "$uconvCmd" = - ] || cmds+=("$uconvCmd")
   cmds+=("cat $(small sjis)")
@@ -153,8 +162,10 @@ for row in "${per_process[@]}"; do
   # command,mean,stddev,median,...: the median of each, in ms, by the tool's name.
   awk -F, -v label="$label" -v m="$mojiconv" '
     NR > 1 { split($1, w, " "); tool = (w[1] == m) ? "mojiconv" : w[1]; t[tool] = $4 * 1000 }
-    END { printf "| %s | %.2f | %.2f | %s | %s | %.2f | %.2f |\n", label, t["mojiconv"], t["nkf"],
+    END { printf "| %s | %.2f | %s | %s | %s | %.2f | %s |\n", label, t["mojiconv"],
+                 ("nkf" in t) ? sprintf("%.2f", t["nkf"]) : "-",
                  ("iconv" in t) ? sprintf("%.2f", t["iconv"]) : "-",
-                 ("uconv" in t) ? sprintf("%.2f", t["uconv"]) : "-", t["cat"], t["mojiconv"] / t["nkf"] }' \
+                 ("uconv" in t) ? sprintf("%.2f", t["uconv"]) : "-", t["cat"],
+                 ("nkf" in t) ? sprintf("%.2f", t["mojiconv"] / t["nkf"]) : "-" }' \
     "$work/small.csv"
 done

@@ -121,6 +121,22 @@ INSTANTIATE_TEST_SUITE_P(
                   CutRule::LineEnd}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Parts of a few bytes on several threads: the kind of the whole, however the parts fall on
+// escapes and on the Shift_JIS or EUC decision.
+TEST(ClassifyOnCoresTest, GivesTheKindOfTheWhole) {
+    const std::string alphabet[] = {"\x1B$B", "\x1B$@", "\x1B", "$",    "B",    "@",   "a",
+                                    "\n",     "\x82",   "\xA0", "\xA4", "\xE0", "\x40"};
+    std::mt19937 rng(37);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(alphabet) - 1);
+    std::uniform_int_distribution<std::size_t> length(0, 60);
+    std::uniform_int_distribution<std::size_t> partSize(1, 12);
+    for (int iteration = 0; iteration < 20000; ++iteration) {
+        std::string text;
+        for (std::size_t n = length(rng); n > 0; --n) text += alphabet[pick(rng)];
+        ASSERT_EQ(ClassifyOnCores(text, {3, partSize(rng)}), ClassifyText(text)) << Hex(text);
+    }
+}
+
 TEST(ConvertOnCoresTest, RefusingSinkGetsNothingMore) {
     std::string text;
     for (int i = 0; i < 1000; ++i) text += "line\n";
