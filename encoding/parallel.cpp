@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstring>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -29,6 +29,27 @@ unsigned DefaultThreads() {
     if (sched_getaffinity(0, sizeof set, &set) == 0)
         return std::clamp(static_cast<unsigned>(CPU_COUNT(&set)), 1u, kMost);
     return std::clamp(std::thread::hardware_concurrency(), 1u, kMost);
+}
+
+// Threads for the parts: as options says, or as many as the process may run on, and no more
+// than there are parts.
+unsigned ThreadsFor(const CoresOptions& options, std::size_t parts) {
+    const unsigned wanted = options.threads != 0 ? options.threads : DefaultThreads();
+    return static_cast<unsigned>(std::min<std::size_t>(wanted, parts));
+}
+
+// Up to n threads running work, fewer when the system gives fewer.
+std::vector<std::thread> Start(unsigned n, const std::function<void()>& work) {
+    std::vector<std::thread> started;
+    try {
+        while (started.size() < n) started.emplace_back(work);
+    } catch (const std::system_error&) {
+    }
+    return started;
+}
+
+void JoinAll(std::vector<std::thread>& threads) {
+    for (std::thread& thread : threads) thread.join();
 }
 
 std::vector<std::size_t> Cuts(std::string_view text, CutRule rule, std::size_t partSize) {
@@ -76,8 +97,7 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
     auto part = [&](std::size_t i) { return text.substr(cuts[i], cuts[i + 1] - cuts[i]); };
     // Room for a part's result as it usually comes out (UTF-8 of Shift_JIS is the most).
     const std::size_t expected = options.partSize + options.partSize / 2;
-    const unsigned threads = static_cast<unsigned>(
-        std::min<std::size_t>(options.threads != 0 ? options.threads : DefaultThreads(), parts));
+    const unsigned threads = ThreadsFor(options, parts);
 
     auto oneAfterAnother = [&] {
         Writer out(std::min(expected, text.size() + text.size() / 2));
@@ -124,12 +144,8 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
             changed.notify_all();
         }
     };
-    std::vector<std::thread> workers;
-    try {
-        for (unsigned n = 0; n < threads; ++n) workers.emplace_back(work);
-    } catch (const std::system_error&) {
-        if (workers.empty()) return oneAfterAnother();  // no thread to be had
-    }
+    std::vector<std::thread> workers = Start(threads, work);
+    if (workers.empty()) return oneAfterAnother();  // no thread to be had
     for (std::size_t i = 0; i < parts; ++i) {
         Slot& slot = slots[i % slotCount];
         {
@@ -145,7 +161,7 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
         changed.notify_all();
         if (!more) break;
     }
-    for (std::thread& worker : workers) worker.join();
+    JoinAll(workers);
 }
 
 EncodingKind ClassifyOnCores(std::string_view text, const CoresOptions& options) {
@@ -160,16 +176,10 @@ EncodingKind ClassifyOnCores(std::string_view text, const CoresOptions& options)
             kinds[i] = ClassifyText(text.substr(from, (i + 1) * partSize - from));
         }
     };
-    const unsigned threads = static_cast<unsigned>(
-        std::min<std::size_t>(options.threads != 0 ? options.threads : DefaultThreads(), parts));
-    std::vector<std::thread> workers;
-    try {
-        for (unsigned n = 1; n < threads; ++n) workers.emplace_back(work);
-    } catch (const std::system_error&) {
-        // Fewer threads: this one takes what they leave.
-    }
+    // This thread works too, and takes what the others leave when fewer are had.
+    std::vector<std::thread> workers = Start(ThreadsFor(options, parts) - 1, work);
     work();
-    for (std::thread& worker : workers) worker.join();
+    JoinAll(workers);
     TextClassifier whole;
     for (const EncodingKind kind : kinds) whole.Note(kind);
     return whole.Kind();

@@ -30,7 +30,7 @@ std::size_t NextCut(std::string_view text, std::size_t from, CutRule rule) noexc
 
 struct CoresOptions {
     unsigned threads = 0;  // 0: as many as the process may run on, at most 8
-    std::size_t partSize = std::size_t{8} << 20;
+    std::size_t partSize = std::size_t{4} << 20;
 };
 
 // The Pieces routines convert texts from this size on several cores.

@@ -397,7 +397,6 @@ void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::str
     // Parts of about a piece, each written into one buffer that is reused (memory written
     // once is not handed back and asked for again); from kOnCoresFrom on, on several cores.
     encoding::CoresOptions options;
-    options.partSize = std::size_t{4} << 20;
     options.threads = bytes.size() >= encoding::kOnCoresFrom ? 0 : 1;
     encoding::ConvertOnCores(
         bytes, encoding::CutRule::NoTrail,

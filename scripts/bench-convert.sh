@@ -37,20 +37,21 @@ median_ms() {
   printf '%s\n' "${times[@]}" | sort -n | awk -v n="$runs" '{a[NR]=$1} END {printf "%.1f", a[int((n+1)/2)]/1000}'
 }
 
-# name | input form | mojiconv args | nkf args | iconv args | uconv args ("-": no peer form)
+# name | input form | mojiconv args | nkf args | iconv args | uconv args ("-": no peer form).
+# The peers skip what they cannot convert (-c), as mojiconv goes on: real text holds some.
 conversions=(
-  "sjis -> euc|sjis|sjis2euc|-S -e -x|-f SHIFT_JIS -t EUC-JP|-f SHIFT_JIS -t EUC-JP"
-  "euc -> sjis|euc|euc2sjis|-E -s -x|-f EUC-JP -t SHIFT_JIS|-f EUC-JP -t SHIFT_JIS"
-  "sjis -> jis|sjis|sjis2jis|-S -j -x|-f SHIFT_JIS -t ISO-2022-JP|-f SHIFT_JIS -t ISO-2022-JP"
-  "jis -> sjis|jis|jis2sjis|-J -s -x|-f ISO-2022-JP -t SHIFT_JIS|-f ISO-2022-JP -t SHIFT_JIS"
+  "sjis -> euc|sjis|sjis2euc|-S -e -x|-c -f SHIFT_JIS -t EUC-JP|-c -f SHIFT_JIS -t EUC-JP"
+  "euc -> sjis|euc|euc2sjis|-E -s -x|-c -f EUC-JP -t SHIFT_JIS|-c -f EUC-JP -t SHIFT_JIS"
+  "sjis -> jis|sjis|sjis2jis|-S -j -x|-c -f SHIFT_JIS -t ISO-2022-JP|-c -f SHIFT_JIS -t ISO-2022-JP"
+  "jis -> sjis|jis|jis2sjis|-J -s -x|-c -f ISO-2022-JP -t SHIFT_JIS|-c -f ISO-2022-JP -t SHIFT_JIS"
   "old jis -> new jis (fix-old-jis)|oldjis|fix-old-jis|-J -j -x|-|-"
   "stripped jis (add-escapes)|stripped|add-escapes|-|-|-"
-  "jis -> utf8 (decode)|jis|decode|-J -w -x|-f ISO-2022-JP -t UTF-8|-f ISO-2022-JP -t UTF-8"
-  "old jis -> utf8 (decode)|oldjis|decode|-J -w -x|-f ISO-2022-JP -t UTF-8|-f ISO-2022-JP -t UTF-8"
-  "euc -> utf8 (decode)|euc|decode|-E -w -x|-f EUC-JP -t UTF-8|-f EUC-JP -t UTF-8"
-  "sjis -> utf8 (decode)|sjis|decode|-S -w -x|-f CP932 -t UTF-8|-f windows-31j -t UTF-8"
-  "utf8 -> jis (encode)|utf8|encode --jis|-W -j -x|-f UTF-8 -t ISO-2022-JP|-f UTF-8 -t ISO-2022-JP"
-  "utf8 -> euc (encode)|utf8|encode --euc|-W -e -x|-f UTF-8 -t EUC-JP|-f UTF-8 -t EUC-JP"
+  "jis -> utf8 (decode)|jis|decode|-J -w -x|-c -f ISO-2022-JP -t UTF-8|-c -f ISO-2022-JP -t UTF-8"
+  "old jis -> utf8 (decode)|oldjis|decode|-J -w -x|-c -f ISO-2022-JP -t UTF-8|-c -f ISO-2022-JP -t UTF-8"
+  "euc -> utf8 (decode)|euc|decode|-E -w -x|-c -f EUC-JP -t UTF-8|-c -f EUC-JP -t UTF-8"
+  "sjis -> utf8 (decode)|sjis|decode|-S -w -x|-c -f CP932 -t UTF-8|-c -f windows-31j -t UTF-8"
+  "utf8 -> jis (encode)|utf8|encode --jis|-W -j -x|-c -f UTF-8 -t ISO-2022-JP|-c -f UTF-8 -t ISO-2022-JP"
+  "utf8 -> euc (encode)|utf8|encode --euc|-W -e -x|-c -f UTF-8 -t EUC-JP|-c -f UTF-8 -t EUC-JP"
 )
 
 # The other forms of $1.sjis, made by mojiconv.
