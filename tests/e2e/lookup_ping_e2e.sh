@@ -10,7 +10,8 @@ mojikoro=${1:?mojikoro} probe=${2:?wm_ping_probe}
 source "$(dirname "$0")/x_session.sh"
 start_xvfb
 
-dict="$work/HUGE.DIC"
+mkdir -p "$work/prog"
+dict="$work/prog/HUGE.DIC"
 # Two lines of half a gigabyte each (holes: no disk used), a few short ones in the middle,
 # where the separator is sampled.
 printf 'HEADER\nneko 1\nneko 2\n' >"$dict"
@@ -21,11 +22,8 @@ truncate -s 1G "$dict"
   printf '[Preferences]\r\nAuto lookup=True\r\n'
   printf '[Dictionaries]\r\nDictionary size threshold=2000000\r\nWord list=False\r\n'
   printf 'Dictionary1=True\r\nDictionary1 Path=%s\r\nDictionary1 Encoding=SJIS\r\n' "$dict"
-} >"$work/MOJIKORO.INI"
-
-"$mojikoro" --dir "$work" >"$work/mojikoro.log" 2>&1 &
-pids+=($!)
-find_window '^Mojikoro'
+} >"$work/prog/MOJIKORO.INI"
+start_mojikoro "$mojikoro"
 
 copy() { printf '%s' "$1" | xclip -selection clipboard -i 2>/dev/null; }
 # Copies for as long as the probe plays the window manager, each taken while the lookup of
