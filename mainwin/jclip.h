@@ -101,9 +101,10 @@ class JClip final : public QMainWindow {
     // Nyuuryoku, as their shortcuts do (jclip_options.cpp).
     void Text1Character(int character);
 
-    // `LookupPhrase` on Text1 through the lookup engine (jclip_lookup.cpp). While it runs,
-    // clipboard ticks that fall into its yields leave the clipboard for the tick after it,
-    // and a second lookup is refused. Tests may put their own routine in its place.
+    // `LookupPhrase` on Text1 through the lookup engine (jclip_lookup.cpp), which searches
+    // on a thread of its own while this one goes on with the window's events. While it
+    // runs, clipboard ticks leave the clipboard for the tick after it, and a second lookup
+    // is refused. Tests may put their own routine in its place.
     void LookupPhrase();
     void SetLookupCommand(std::function<void()> command) { lookupCommand_ = std::move(command); }
     // The Lookup phrase command of the menu: the routine and the steps around it.
