@@ -7,7 +7,7 @@ CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 10
 
 BUILD_DEPS = cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-  libbenchmark-dev libxcb1-dev libxcb-keysyms1-dev libxcb-xkb-dev libdbus-1-dev fonts-noto-cjk
+  libbenchmark-dev libxcb1-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxcb-xkb-dev libdbus-1-dev fonts-noto-cjk
 TEST_DEPS = skkdic edict bsdextrautils xvfb xauth xclip xdotool openbox x11-utils x11-xkb-utils clang libclang-rt-14-dev dbus-daemon python3 \
   fcitx5 fcitx5-frontend-qt6 fcitx5-anthy desktop-file-utils
 BENCH_DEPS = nkf hyperfine bsdextrautils imagemagick icu-devtools time skkdic edict

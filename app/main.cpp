@@ -86,22 +86,6 @@ Request ParseArguments(const std::vector<std::string>& args, std::string& bad) {
     return Request::Run;
 }
 
-#ifdef MOJIKORO_POLL_EVERY_TICK
-// The benchmark's reference: a watch that transfers the clipboard text on every tick, as a
-// plain poller without change notification would.
-class EveryTickClipboard final : public mojikoro::platform::ClipboardService {
-  public:
-    explicit EveryTickClipboard(mojikoro::platform::ClipboardService& real) : real_(real) {}
-    std::uint64_t ChangeCount() const override { return ++ticks_; }
-    mojikoro::platform::ClipboardText GetText() override { return real_.GetText(); }
-    void PutText(std::string_view text) override { real_.PutText(text); }
-
-  private:
-    mojikoro::platform::ClipboardService& real_;
-    mutable std::uint64_t ticks_ = 0;
-};
-#endif
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,12 +145,10 @@ int main(int argc, char** argv) {
             break;
     }
 
-#ifdef MOJIKORO_POLL_EVERY_TICK
-    platform::qt::QtClipboard qtClipboard;
-    EveryTickClipboard clipboard(qtClipboard);
-#else
-    platform::qt::QtClipboard clipboard;
-#endif
+    platform::qt::X11Clipboard clipboard;
+    if (const std::string problem = clipboard.Problem(); !problem.empty()) {
+        std::fprintf(stderr, "mojikoro: %s; the clipboard is not watched\n", problem.c_str());
+    }
     platform::qt::QtMessages messages;
     platform::qt::QtBeeper beeper;
     platform::qt::QtKeyState keys;

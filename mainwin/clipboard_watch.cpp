@@ -41,13 +41,16 @@ void ClipboardWatch::ForgetLastClipText() {
     readPending_ = true;
 }
 
+bool ClipboardWatch::Pending() const {
+    return readPending_ || clipboard_.ChangeCount() != seenChanges_;
+}
+
 std::optional<std::string> ClipboardWatch::TakeArrival(bool ignoreLarge) {
     // An unchanged clipboard holds the text compared last time, so the same-text test would
-    // stop anyway; skipping the transfer keeps an idle tick free.
-    const std::uint64_t changes = clipboard_.ChangeCount();
-    if (!readPending_ && changes == seenChanges_) return std::nullopt;
+    // stop anyway.
+    if (!Pending()) return std::nullopt;
     readPending_ = false;
-    seenChanges_ = changes;
+    seenChanges_ = clipboard_.ChangeCount();
 
     platform::ClipboardText clip = clipboard_.GetText();
     if (clip.text == state_.LastClipText) return std::nullopt;

@@ -52,6 +52,10 @@ class ClipboardWatch final {
     // Empties LastClipText, so that the next tick takes the current clipboard text again.
     void ForgetLastClipText();
 
+    // Whether the next tick has anything to look at: a change of the clipboard not read yet,
+    // or a re-take asked for. While nothing is pending, no tick needs to run.
+    bool Pending() const;
+
   private:
     platform::ClipboardService& clipboard_;
     MainState& state_;

@@ -7,7 +7,6 @@ namespace mojikoro::mainwin {
 
 namespace {
 
-constexpr int kLineCap = 100;
 // Caption, menu bar and borders.
 constexpr int kFrameAllowance = 800;
 
@@ -19,13 +18,17 @@ std::int16_t ToSaved(int twips) {
 }
 
 bool Fits(const GrowTarget& window) {
-    return TextFits(window.TextLineCount(), window.TextBoxHeight(), window.LineHeight());
+    const int height = window.TextBoxHeight();
+    const int lineHeight = window.LineHeight();
+    // One line more than the box shows decides it.
+    const int enough = std::max(VisibleLines(height, lineHeight), 0) + 1;
+    return TextFits(window.TextLineCount(enough), height, lineHeight);
 }
 
 }  // namespace
 
 TwipSize GrownSize(TwipSize current, TwipSize screen, int displayLines, int lineHeight) {
-    const int lines = std::min(displayLines, kLineCap);
+    const int lines = std::min(displayLines, kGrowLineCap);
     const int wanted = std::min(lines * lineHeight + kFrameAllowance, screen.height);
     return {screen.width / 2, std::max(wanted, current.height)};
 }
@@ -40,7 +43,7 @@ void GrowWindow(GrowTarget& window, std::int16_t& savedWidth, std::int16_t& save
     // The width first: the line count that sets the height is the one at the new width.
     window.SetOuterWidth(window.ScreenSize().width / 2);
     const TwipSize grown = GrownSize(window.OuterSize(), window.ScreenSize(),
-                                     window.TextLineCount(), window.LineHeight());
+                                     window.TextLineCount(kGrowLineCap), window.LineHeight());
     if (grown.height > window.OuterSize().height) {
         window.SetOuterHeight(grown.height);
     }

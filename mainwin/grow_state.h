@@ -18,14 +18,18 @@ class GrowTarget : public WindowFrame {
   public:
     // The checked item of the Position submenu (1..4).
     virtual int CheckedCorner() const = 0;
-    // Display lines of the text box at its current width (an empty box has one).
-    virtual int TextLineCount() const = 0;
+    // Display lines of the text box at its current width (an empty box has one), counted
+    // up to atMost: a count of atMost means that many or more.
+    virtual int TextLineCount(int atMost) const = 0;
     virtual int TextBoxHeight() const = 0;
     // The line height of the text box's font.
     virtual int LineHeight() const = 0;
     // Puts the mouse pointer back to the default (a lookup may have left it busy).
     virtual void ResetMousePointer() = 0;
 };
+
+// Growing makes room for at most this many display lines.
+inline constexpr int kGrowLineCap = 100;
 
 // Half the screen wide; high enough for the lines (at most 100) plus the frame, but never
 // higher than the screen and never lower than the window already is.

@@ -252,7 +252,8 @@ void JClip::createMenus() {
 // Every menu command is connected here, in menu order; the handlers live in the part file
 // of their menu (jclip_edit.cpp, jclip_stored.cpp, ...).
 void JClip::connectCommands() {
-    connect(Timer1, &QTimer::timeout, this, &JClip::CheckClipboard);
+    connect(Timer1, &QTimer::timeout, this, &JClip::Timer1Tick);
+    services_.clipboard.SetChangeHandler([this] { WakeWatch(); });
 
     connect(JISsend, &QAction::triggered, this, &JClip::CopyAsJis);
     connect(EUCsend, &QAction::triggered, this, &JClip::CopyAsEuc);
@@ -416,6 +417,9 @@ void JClip::resizeEvent(QResizeEvent* event) {
 
 void JClip::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
+    // The text already on the clipboard is shown as soon as the window is, not a tick later.
+    if (!shown_ && watchEnabled_) QTimer::singleShot(0, this, &JClip::CheckClipboard);
+    shown_ = true;
     // Some platforms frame the window at its first show without a move or resize event.
     QTimer::singleShot(0, this, &JClip::FollowFrameChange);
 }

@@ -85,7 +85,9 @@ class JClip final : public QMainWindow {
     void Unload();
     bool Ended() const { return ended_; }
 
-    // The clipboard watch: one tick of Timer1.
+    // The clipboard watch: one tick of Timer1. Timer1 runs only while the watch has something
+    // pending: a clipboard change starts it (and is handled at once when it rested), and a
+    // tick that finds nothing new stops it, so an unchanged clipboard costs no wake-ups.
     void CheckClipboard();
     void ShowCaption(std::string_view caption);
     // The plain caption "Mojikoro", set by the commands that put other text into the window.
@@ -94,7 +96,8 @@ class JClip final : public QMainWindow {
     void ShowText(std::string_view text);
     std::string Text1Text() const;
     void AddToHistory(std::string_view text);
-    void PutClipboardText(std::string_view text);
+    void PutClipboardText(std::string_view text,
+                          platform::ClipboardCharset charset = platform::ClipboardCharset::None);
     void SavePreferences();
 
     // The typed characters 9 and 14 that the hotkey library delivers to Text1 run Input and
@@ -247,7 +250,7 @@ class JClip final : public QMainWindow {
 
     // The Edit menu and the clicks in Text1 (jclip_edit.cpp).
     // The copy commands' common end: the text onto the clipboard, a beep, topmost again.
-    void CopyOut(std::string_view text);
+    void CopyOut(std::string_view text, platform::ClipboardCharset charset);
     void CopyAsJis();
     void CopyAsEuc();
     // The window's text as an ISO-2022-JP encoded header value, folded to follow "Subject: ";
@@ -295,6 +298,10 @@ class JClip final : public QMainWindow {
     void ToggleDecodeMailHeaders();
     void ToggleRepairMojibake();
 
+    // Runs a tick now when the watch has rested, else leaves it to the running Timer1.
+    void WakeWatch();
+    void Timer1Tick();
+
     MainState& state_;
     lookup::LookupState& lookup_;
     platform::SettingsAccess& settings_;
@@ -305,6 +312,8 @@ class JClip final : public QMainWindow {
     std::function<void()> lookupCommand_;
     bool lookupRunning_ = false;
     bool ended_ = false;
+    bool watchEnabled_ = false;  // from the end of start-up on
+    bool shown_ = false;
 
     std::unique_ptr<options::HotkeyLibrary> hotkeyLibrary_;
     options::frmOptions* frmOptions_ = nullptr;

@@ -17,18 +17,20 @@ constexpr std::string_view kMailHeaderName = "Subject: ";
 
 }  // namespace
 
-void JClip::CopyOut(std::string_view text) {
-    PutClipboardText(text);
+void JClip::CopyOut(std::string_view text, platform::ClipboardCharset charset) {
+    PutClipboardText(text, charset);
     services_.beeper.Beep();
     ReassertTopmost();
 }
 
 void JClip::CopyAsJis() {
-    CopyOut(encoding::ShiftJisToJis(TextBoxText(*Text1, SoftBreaks::Marked)));
+    CopyOut(encoding::ShiftJisToJis(TextBoxText(*Text1, SoftBreaks::Marked)),
+            platform::ClipboardCharset::Iso2022Jp);
 }
 
 void JClip::CopyAsEuc() {
-    CopyOut(encoding::ShiftJisToEuc(TextBoxText(*Text1, SoftBreaks::Marked)));
+    CopyOut(encoding::ShiftJisToEuc(TextBoxText(*Text1, SoftBreaks::Marked)),
+            platform::ClipboardCharset::EucJp);
 }
 
 void JClip::CopyAsMailHeader() {
@@ -40,10 +42,10 @@ void JClip::CopyAsMailHeader() {
             platform::MessageIcon::Exclamation, "Mojikoro");
         return;
     }
-    CopyOut(header.text);
+    CopyOut(header.text, platform::ClipboardCharset::None);
 }
 
-void JClip::CopyWindow() { CopyOut(Text1Text()); }
+void JClip::CopyWindow() { CopyOut(Text1Text(), platform::ClipboardCharset::None); }
 
 void JClip::RestoreHistoryEntry(int n) {
     const std::string& entry = state_.History.Entry(n);

@@ -28,6 +28,8 @@ class FrmOptionsLink final : public OptionsLink {
 }  // namespace
 
 JClip::~JClip() {
+    // The clipboard may outlive the window.
+    services_.clipboard.SetChangeHandler({});
     // The dialog and the filter use the library and the window: they go first.
     hotkeyChars_.reset();
     delete frmOptions_;

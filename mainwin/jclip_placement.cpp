@@ -23,7 +23,9 @@ class JClipFrame final : public GrowTarget {
     void SetOuterWidth(int width) override { window_.SetOuterWidthTwips(width); }
     void SetOuterHeight(int height) override { window_.SetOuterHeightTwips(height); }
     int CheckedCorner() const override { return corner_; }
-    int TextLineCount() const override { return DisplayLineCount(*window_.Text1); }
+    int TextLineCount(int atMost) const override {
+        return DisplayLineCount(*window_.Text1, atMost);
+    }
     int TextBoxHeight() const override {
         return platform::qt::PixelsToTwips(window_.Text1->height(),
                                            platform::qt::DpiOf(&window_).y);

@@ -44,6 +44,7 @@ void JClip::Load() {
     LoadHelpWindow();
     LoadOptionsDialog();
     // 12. Ticks begin only now.
+    watchEnabled_ = true;
     Timer1->start();
 }
 

@@ -31,12 +31,27 @@ void JClip::AddToHistory(std::string_view text) {
     }
 }
 
-void JClip::PutClipboardText(std::string_view text) { services_.clipboard.PutText(text); }
+void JClip::PutClipboardText(std::string_view text, platform::ClipboardCharset charset) {
+    services_.clipboard.PutText(text, charset);
+}
 
 void JClip::ToggleAddEscapes() {
     // The action has already flipped its own check mark.
     state_.AddEscapes = ESCadd->isChecked();
     watch_.ForgetLastClipText();
+    WakeWatch();
+}
+
+void JClip::WakeWatch() {
+    if (!watchEnabled_ || ended_ || Timer1->isActive()) return;
+    Timer1->start();
+    CheckClipboard();
+}
+
+void JClip::Timer1Tick() {
+    CheckClipboard();
+    // A tick skipped inside a lookup's yield leaves its change for the tick after the lookup.
+    if (!lookupRunning_ && !watch_.Pending()) Timer1->stop();
 }
 
 void JClip::ToggleDecodeMailHeaders() {

@@ -73,13 +73,14 @@ std::string TextBoxText(const QPlainTextEdit& box, SoftBreaks softBreaks) {
     return result;
 }
 
-int DisplayLineCount(const QPlainTextEdit& box) {
+int DisplayLineCount(const QPlainTextEdit& box, int atMost) {
     const QTextDocument& document = *box.document();
     int lines = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = document.begin(); block.isValid() && lines < atMost;
+         block = block.next()) {
         lines += LaidOut(document, block).lineCount();
     }
-    return std::max(lines, 1);
+    return std::clamp(lines, 1, std::max(atMost, 1));
 }
 
 }  // namespace mojikoro::mainwin

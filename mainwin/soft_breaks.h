@@ -17,7 +17,8 @@ enum class SoftBreaks { Unmarked, Marked };
 // its own, so a mark falls exactly between the bytes of the characters around the wrap.
 std::string TextBoxText(const QPlainTextEdit& box, SoftBreaks softBreaks);
 
-// Display lines of the box as it wraps its text now; an empty box has one.
-int DisplayLineCount(const QPlainTextEdit& box);
+// Display lines of the box as it wraps its text now, counted up to atMost: laying out a
+// long text is what costs, and the fit and grow decisions need no more (an empty box has one).
+int DisplayLineCount(const QPlainTextEdit& box, int atMost);
 
 }  // namespace mojikoro::mainwin

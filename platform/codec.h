@@ -38,9 +38,15 @@ std::string Utf8ToCp932(std::string_view utf8);
 // is past the end.
 std::size_t Utf8CharLength(std::string_view text, std::size_t at);
 
-// A file name or path as the windows show it: names on this system are UTF-8, so a valid
-// UTF-8 name becomes its CP932 form; a name that is not valid UTF-8 is kept as it is.
-std::string FileNameToCp932(std::string_view name);
+// Whether the bytes are well-formed UTF-8 throughout.
+bool IsUtf8(std::string_view text);
+
+// Text from outside that is UTF-8 when it is valid UTF-8 and legacy bytes otherwise (file
+// names, clipboard texts): valid UTF-8 becomes its CP932 form, anything else is kept as it is.
+std::string Utf8OrBytesToCp932(std::string_view text);
+
+// A file name or path as the windows show it: names on this system are UTF-8.
+inline std::string FileNameToCp932(std::string_view name) { return Utf8OrBytesToCp932(name); }
 
 // Cp932ToUtf8 a few megabytes at a time, for output that streams: the pieces, handed to
 // sink in order, join to Cp932ToUtf8(bytes). Stops early when sink returns false.

@@ -4,6 +4,7 @@
 // Shift_JIS byte strings; the Qt implementations (platform/qt) convert at the edge.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,14 +40,22 @@ struct ClipboardText {
                           // repair needs what CP932 cannot hold)
 };
 
+// The legacy bytes a copy puts on the clipboard besides its text, under this charset.
+enum class ClipboardCharset { None, EucJp, Iso2022Jp };
+
 class ClipboardService {
   public:
     virtual ~ClipboardService() = default;
     // Grows by one for every change of the clipboard seen so far; a watcher reads the text
-    // only when it moved, so an idle tick costs no clipboard transfer.
+    // only when it moved.
     virtual std::uint64_t ChangeCount() const = 0;
+    // The clipboard's text as last read; never waits for the clipboard's owner.
     virtual ClipboardText GetText() = 0;
-    virtual void PutText(std::string_view text) = 0;
+    // Puts the bytes on the clipboard as text (read as the host code page); with a charset,
+    // a JIS or EUC copy's bytes are also offered as they are under that charset.
+    virtual void PutText(std::string_view text, ClipboardCharset charset) = 0;
+    // Called on the GUI thread after each change, so the watch needs no polling.
+    virtual void SetChangeHandler(std::function<void()> handler) = 0;
 };
 
 class InputMethodService {

@@ -1,37 +1,40 @@
 #include "platform/qt/qt_services.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QMessageBox>
-#include <QMimeData>
+#include <QMetaObject>
 #include <utility>
 
 #include "platform/qt/qt_text.h"
+#include "platform/x11/x11_selection.h"
 
 namespace mojikoro::platform::qt {
 
-QtClipboard::QtClipboard(QObject* parent) : QObject(parent) {
-    connect(QGuiApplication::clipboard(), &QClipboard::changed, this,
-            [this](QClipboard::Mode mode) {
-                if (mode == QClipboard::Clipboard) ++changes_;
-            });
+X11Clipboard::X11Clipboard(QObject* parent) : QObject(parent) {
+    thread_ = std::make_unique<x11::SelectionThread>(std::string(), [this](ClipboardText text) {
+        // Queued to the GUI thread; an event still on its way when the clipboard is gone is
+        // dropped with it.
+        QMetaObject::invokeMethod(
+            this, [this, text = std::move(text)]() mutable { Arrived(std::move(text)); },
+            Qt::QueuedConnection);
+    });
 }
 
-ClipboardText QtClipboard::GetText() {
-    ClipboardText result;
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
-    if (data == nullptr || !data->hasText()) return result;
-    const QString text = data->text();
-    result.text = ToSjis(text);
-    result.unicode = text.toStdString();
-    result.secret = data->data(QString::fromLatin1(kPasswordHintType)).trimmed() ==
-                    QByteArray(kPasswordHintSecret);
-    return result;
+X11Clipboard::~X11Clipboard() = default;
+
+std::string X11Clipboard::Problem() const {
+    return thread_->Running() ? std::string() : thread_->Problem();
 }
 
-void QtClipboard::PutText(std::string_view text) {
-    QGuiApplication::clipboard()->setText(FromSjis(text), QClipboard::Clipboard);
+void X11Clipboard::PutText(std::string_view text, ClipboardCharset charset) {
+    thread_->Put(text, charset);
+}
+
+void X11Clipboard::Arrived(ClipboardText text) {
+    current_ = std::move(text);
+    ++changes_;
+    if (onChange_) onChange_();
 }
 
 void QtMessages::ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) {

@@ -3,32 +3,45 @@
 
 #include <QObject>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
 
 #include "platform/services.h"
 
 class QMessageBox;
 class QWidget;
 
+namespace mojikoro::platform::x11 {
+class SelectionThread;
+}
+
 namespace mojikoro::platform::qt {
 
-// The X11 CLIPBOARD selection. Qt reports every change of its owner, which moves the change
-// count; the text is transferred only when GetText is called.
-class QtClipboard final : public QObject, public ClipboardService {
+// The X11 CLIPBOARD through the selection thread (platform/x11): every read and every
+// answer to another program happens there, so the GUI thread never waits for an owner. Each
+// new text comes to the GUI thread as an event, moves the change count and calls the
+// change handler.
+class X11Clipboard final : public QObject, public ClipboardService {
     Q_OBJECT
   public:
-    explicit QtClipboard(QObject* parent = nullptr);
+    explicit X11Clipboard(QObject* parent = nullptr);
+    ~X11Clipboard() override;
+    // Why the clipboard cannot be watched (empty when it can).
+    std::string Problem() const;
     std::uint64_t ChangeCount() const override { return changes_; }
-    // A clipboard without text (empty, or a picture only) gives the empty text.
-    ClipboardText GetText() override;
-    void PutText(std::string_view text) override;
+    ClipboardText GetText() override { return current_; }
+    void PutText(std::string_view text, ClipboardCharset charset) override;
+    void SetChangeHandler(std::function<void()> handler) override { onChange_ = std::move(handler); }
 
   private:
-    std::uint64_t changes_ = 0;
-};
+    void Arrived(ClipboardText text);
 
-// The MIME type and value by which password managers mark a clipboard text as a secret.
-inline constexpr const char* kPasswordHintType = "x-kde-passwordManagerHint";
-inline constexpr const char* kPasswordHintSecret = "secret";
+    std::unique_ptr<x11::SelectionThread> thread_;
+    ClipboardText current_;
+    std::uint64_t changes_ = 0;
+    std::function<void()> onChange_;
+};
 
 class QtMessages final : public MessageService {
   public:

@@ -2,6 +2,7 @@
 // Test doubles for the desktop services: they record what the code asked for.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,20 +44,28 @@ class FakeClipboard final : public platform::ClipboardService {
         ++reads;
         return current;
     }
-    void PutText(std::string_view text) override { Set(std::string(text)); }
-    // What another program copying would do.
-    void Set(std::string text, bool secret = false) {
-        current = {std::move(text), secret, {}};
-        ++changes;
+    void PutText(std::string_view text, platform::ClipboardCharset charset) override {
+        lastCharset = charset;
+        Set(std::string(text));
     }
+    void SetChangeHandler(std::function<void()> handler) override { onChange = std::move(handler); }
+    // What another program copying would do; the change reaches the handler as the real
+    // clipboard's does.
+    void Set(std::string text, bool secret = false) { Changed({std::move(text), secret, {}}); }
     // A program copying Unicode text: it crosses as CP932, as the real clipboard gives it.
     void SetUnicode(std::string utf8) {
-        current = {platform::Utf8ToCp932(utf8), false, std::move(utf8)};
+        Changed({platform::Utf8ToCp932(utf8), false, std::move(utf8)});
+    }
+    void Changed(platform::ClipboardText text) {
+        current = std::move(text);
         ++changes;
+        if (onChange) onChange();
     }
     platform::ClipboardText current;
+    platform::ClipboardCharset lastCharset = platform::ClipboardCharset::None;
     std::uint64_t changes = 0;
     int reads = 0;
+    std::function<void()> onChange;
 };
 
 class FakeInputMethod final : public platform::InputMethodService {

@@ -22,7 +22,10 @@ class FakeWindow final : public GrowTarget {
     void SetOuterWidth(int width) override { size.width = width; }
     void SetOuterHeight(int height) override { size.height = height; }
     int CheckedCorner() const override { return corner; }
-    int TextLineCount() const override { return linesAtWidth(size.width); }
+    int TextLineCount(int atMost) const override {
+        mostAskedFor = std::max(mostAskedFor, atMost);
+        return std::min(linesAtWidth(size.width), atMost);
+    }
     int TextBoxHeight() const override { return size.height - kFrame; }
     int LineHeight() const override { return kDesignLineHeight; }
     void ResetMousePointer() override { ++pointerResets; }
@@ -33,6 +36,7 @@ class FakeWindow final : public GrowTarget {
     int corner = BottomRight;
     std::function<int(int)> linesAtWidth = [](int) { return 1; };
     int pointerResets = 0;
+    mutable int mostAskedFor = 0;  // the largest count of lines the logic asked for
 };
 
 // Texts by their wrapping: at the original width 3000 and at the grown width 4800.
@@ -259,6 +263,27 @@ INSTANTIATE_TEST_SUITE_P(
         Transition{"RestoredShortIntoShownGrow", Start::ShownGrow, Event::Restored, ShortText,
                    false, false, G, kOriginal, kNone}),
     [](const auto& info) { return info.param.name; });
+
+// A huge text is counted only as far as the decisions need: one line past what the box
+// shows to know it does not fit, and the hundred lines growing can use.
+TEST_F(GrowStateTest, CountsNoMoreLinesThanTheDecisionsNeed) {
+    const auto huge = [](int) { return 1'000'000; };
+    window.linesAtWidth = huge;
+    state.UpdateGrowState(window, false);
+    EXPECT_TRUE(state.Visible());
+    EXPECT_EQ(window.mostAskedFor, VisibleLines(kOriginal.height - FakeWindow::kFrame) + 1);
+    window.screen = {9600, 30000};
+    state.UpdateGrowState(window, true);
+    EXPECT_EQ(window.mostAskedFor, kGrowLineCap);
+    EXPECT_EQ(window.size, (TwipSize{4800, 100 * kDesignLineHeight + 800}));
+    // Exactly as many lines as the box shows still fit.
+    GrowState fresh;
+    window.size = kOriginal;
+    const int visible = VisibleLines(kOriginal.height - FakeWindow::kFrame);
+    window.linesAtWidth = [visible](int) { return visible; };
+    fresh.UpdateGrowState(window, false);
+    EXPECT_FALSE(fresh.Visible());
+}
 
 TEST_F(GrowStateTest, StartsHiddenWithGrow) {
     EXPECT_FALSE(state.Visible());

@@ -50,7 +50,7 @@ const QString kThreeLineText = QStringLiteral(u"漢字変換日 ab cdefg");
 TEST_F(SoftBreaksTest, MarksEachWrapPointWithCrCrLf) {
     box.setPlainText(kThreeLineText);
     SetLineWidthInEms(4.5);
-    ASSERT_EQ(DisplayLineCount(box), 3);
+    ASSERT_EQ(DisplayLineCount(box, 1000), 3);
     EXPECT_EQ(TextBoxText(box, SoftBreaks::Marked),
               "\x8a\xbf\x8e\x9a\x95\xcf\x8a\xb7\r\r\n\x93\xfa ab \r\r\ncdefg"s);
 }
@@ -58,7 +58,7 @@ TEST_F(SoftBreaksTest, MarksEachWrapPointWithCrCrLf) {
 TEST_F(SoftBreaksTest, CopiedAsJisTheKanjiWrapLeavesAndReentersKanjiMode) {
     box.setPlainText(kThreeLineText);
     SetLineWidthInEms(4.5);
-    ASSERT_EQ(DisplayLineCount(box), 3);
+    ASSERT_EQ(DisplayLineCount(box, 1000), 3);
     EXPECT_EQ(encoding::ShiftJisToJis(TextBoxText(box, SoftBreaks::Marked)),
               "\x1b$B4A;zJQ49\x1b(B\r\n\x1b$BF|\x1b(J ab \r\r\ncdefg"s);
 }
@@ -66,7 +66,7 @@ TEST_F(SoftBreaksTest, CopiedAsJisTheKanjiWrapLeavesAndReentersKanjiMode) {
 TEST_F(SoftBreaksTest, CopiedAsEucBothWrapPointsStayCrCrLf) {
     box.setPlainText(kThreeLineText);
     SetLineWidthInEms(4.5);
-    ASSERT_EQ(DisplayLineCount(box), 3);
+    ASSERT_EQ(DisplayLineCount(box, 1000), 3);
     EXPECT_EQ(encoding::ShiftJisToEuc(TextBoxText(box, SoftBreaks::Marked)),
               "\xb4\xc1\xbb\xfa\xca\xd1\xb4\xb9\r\r\n\xc6\xfc ab \r\r\ncdefg"s);
 }
@@ -81,7 +81,7 @@ TEST_F(SoftBreaksTest, UnmarkedTextHasNoAddedLineEnd) {
 TEST_F(SoftBreaksTest, HardLineEndsAreCrLfAndOnlyWrapsAreMarked) {
     box.setPlainText(QStringLiteral(u"漢字変換日本\nab\n\n終"));
     SetLineWidthInEms(4.5);
-    ASSERT_EQ(DisplayLineCount(box), 5);
+    ASSERT_EQ(DisplayLineCount(box, 1000), 5);
     EXPECT_EQ(TextBoxText(box, SoftBreaks::Marked),
               "\x8a\xbf\x8e\x9a\x95\xcf\x8a\xb7\r\r\n\x93\xfa\x96\x7b\r\nab\r\n\r\n\x8f\x49"s);
     EXPECT_EQ(TextBoxText(box, SoftBreaks::Unmarked),
@@ -91,9 +91,9 @@ TEST_F(SoftBreaksTest, HardLineEndsAreCrLfAndOnlyWrapsAreMarked) {
 TEST_F(SoftBreaksTest, FollowsTheWidthOfTheMoment) {
     box.setPlainText(kThreeLineText);
     SetLineWidthInEms(4.5);
-    ASSERT_EQ(DisplayLineCount(box), 3);
+    ASSERT_EQ(DisplayLineCount(box, 1000), 3);
     SetLineWidthInEms(40);
-    EXPECT_EQ(DisplayLineCount(box), 1);
+    EXPECT_EQ(DisplayLineCount(box, 1000), 1);
     EXPECT_EQ(TextBoxText(box, SoftBreaks::Marked), TextBoxText(box, SoftBreaks::Unmarked));
 }
 
@@ -104,8 +104,16 @@ TEST_F(SoftBreaksTest, AnUnicodeLineSeparatorIsAHardLineEnd) {
     EXPECT_EQ(TextBoxText(box, SoftBreaks::Unmarked), "ab\r\ncd");
 }
 
+TEST_F(SoftBreaksTest, TheCountStopsWhereItWasAskedTo) {
+    box.setPlainText(QStringLiteral(u"漢字変換日本\nab\n\n終"));
+    SetLineWidthInEms(4.5);
+    EXPECT_EQ(DisplayLineCount(box, 5), 5);
+    EXPECT_EQ(DisplayLineCount(box, 2), 2);  // the first block already wraps into two
+    EXPECT_EQ(DisplayLineCount(box, 3), 3);
+}
+
 TEST_F(SoftBreaksTest, AnEmptyBoxHasOneLine) {
-    EXPECT_EQ(DisplayLineCount(box), 1);
+    EXPECT_EQ(DisplayLineCount(box, 1000), 1);
     EXPECT_EQ(TextBoxText(box, SoftBreaks::Marked), "");
 }
 

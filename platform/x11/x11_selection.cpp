@@ -1,0 +1,613 @@
+#include "platform/x11/x11_selection.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+#include <xcb/xfixes.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "platform/x11/selection_rules.h"
+
+namespace mojikoro::platform::x11 {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// An owner that takes longer than this for one step of a transfer is given up: the
+// clipboard then counts as holding no text until its next owner.
+constexpr auto kStepLimit = std::chrono::seconds(3);
+// A requestor that leaves a piece of an incremental transfer untaken this long is dropped.
+constexpr auto kSendLimit = std::chrono::seconds(5);
+// Texts larger than this go to requestors in pieces of this size (INCR).
+constexpr std::size_t kIncrPiece = 128 * 1024;
+// More than this is no text for this program; an owner could send pieces for ever.
+constexpr std::size_t kReadLimit = 256u * 1024 * 1024;
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using XReply = std::unique_ptr<T, FreeDeleter>;
+
+struct Property {
+    xcb_atom_t type = XCB_NONE;
+    std::uint8_t format = 0;
+    std::string bytes;
+};
+
+}  // namespace
+
+struct SelectionThread::Impl {
+    enum class Stage { Idle, Targets, Hint, Data, Incr };
+
+    struct Read {
+        Stage stage = Stage::Idle;
+        xcb_atom_t property = XCB_NONE;
+        xcb_atom_t target = XCB_NONE;
+        TextTarget text;               // the target the data comes from
+        std::vector<TextTarget> rest;  // tried in turn when the owner refuses one
+        bool secret = false;
+        std::string data;
+        Clock::time_point deadline;
+    };
+
+    struct Send {
+        xcb_window_t requestor = XCB_NONE;
+        xcb_atom_t property = XCB_NONE;
+        xcb_atom_t type = XCB_NONE;
+        std::shared_ptr<const Offer> keep;  // the data outlives a newer copy
+        std::string_view data;
+        std::size_t sent = 0;
+        bool ended = false;
+        Clock::time_point deadline;
+    };
+
+    TextHandler onText;
+    xcb_connection_t* c = nullptr;
+    xcb_window_t window = XCB_NONE;
+    std::uint8_t xfixesEvent = 0;
+    int wakeFd = -1;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> running{false};
+    std::string problem;
+    std::thread thread;
+
+    std::mutex mutex;
+    std::shared_ptr<const Offer> pendingOffer;  // guarded by mutex: from Put to the thread
+
+    xcb_atom_t clipboard = XCB_NONE, targets = XCB_NONE, timestamp = XCB_NONE, multiple = XCB_NONE,
+               incr = XCB_NONE, atomPair = XCB_NONE, stampProperty = XCB_NONE,
+               secretHint = XCB_NONE;
+    // Each read gets the next property, so late data of an abandoned read cannot mix in.
+    std::array<xcb_atom_t, 4> readProperties{};
+    unsigned reads = 0;
+    std::map<xcb_atom_t, std::string> names;
+    std::map<std::string, xcb_atom_t> atoms;
+
+    Read read;
+    std::shared_ptr<const Offer> offer;  // what the program owns the clipboard with
+    bool owning = false;
+    xcb_timestamp_t ownTime = 0;
+    std::vector<Send> sends;
+
+    bool Connect(const std::string& display);
+    void Run();
+    void Wake();
+    void TakeCommands();
+    void Handle(const xcb_generic_event_t* event);
+    void CheckDeadlines();
+    int MillisecondsToNextDeadline() const;
+
+    xcb_atom_t Atom(const std::string& name);
+    const std::string& AtomName(xcb_atom_t atom);
+    std::optional<Property> GetProperty(xcb_window_t window, xcb_atom_t property, bool remove);
+
+    void Deliver(ClipboardText text);
+    void OwnerChanged(xcb_window_t owner);
+    void Convert(xcb_atom_t target, Stage stage);
+    void ConvertText(const TextTarget& target);
+    void TryNextTarget();
+    void Refused();
+    void Received(std::string bytes);
+    void SelectionNotified(const xcb_selection_notify_event_t& event);
+    void PropertyChanged(const xcb_property_notify_event_t& event);
+
+    void Serve(const xcb_selection_request_event_t& request);
+    bool ServeOne(xcb_window_t requestor, xcb_atom_t target, xcb_atom_t property);
+    bool ServeMultiple(xcb_window_t requestor, xcb_atom_t property);
+    void SendPiece(Send& send);
+    void DropSendsTo(xcb_window_t requestor);
+};
+
+bool SelectionThread::Impl::Connect(const std::string& display) {
+    int screenNumber = 0;
+    c = xcb_connect(display.empty() ? nullptr : display.c_str(), &screenNumber);
+    if (xcb_connection_has_error(c) != 0) {
+        problem = "cannot connect to the X display";
+        return false;
+    }
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+    if (xfixes == nullptr || xfixes->present == 0) {
+        problem = "the X server has no XFIXES extension";
+        return false;
+    }
+    xfixesEvent = xfixes->first_event;
+    XReply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
+        c, xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION),
+        nullptr));
+    if (!version) {
+        problem = "the X server's XFIXES extension does not answer";
+        return false;
+    }
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
+    if (screens.rem == 0) {
+        problem = "the X display has no screen";
+        return false;
+    }
+    window = xcb_generate_id(c);
+    const std::uint32_t values[] = {1, XCB_EVENT_MASK_PROPERTY_CHANGE};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screens.data->root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    clipboard = Atom("CLIPBOARD");
+    targets = Atom("TARGETS");
+    timestamp = Atom("TIMESTAMP");
+    multiple = Atom("MULTIPLE");
+    incr = Atom("INCR");
+    atomPair = Atom("ATOM_PAIR");
+    stampProperty = Atom("MOJIKORO_TIMESTAMP");
+    secretHint = Atom(std::string(kSecretHintTarget));
+    for (std::size_t i = 0; i < readProperties.size(); ++i)
+        readProperties[i] = Atom("MOJIKORO_CLIPBOARD_" + std::to_string(i));
+    xcb_xfixes_select_selection_input(c, window, clipboard,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                          XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (wakeFd < 0) {
+        problem = "cannot make the clipboard thread's wake-up";
+        return false;
+    }
+    xcb_flush(c);
+    return true;
+}
+
+xcb_atom_t SelectionThread::Impl::Atom(const std::string& name) {
+    if (const auto known = atoms.find(name); known != atoms.end()) return known->second;
+    XReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
+    const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+    if (atom != XCB_NONE) {
+        atoms[name] = atom;
+        names[atom] = name;
+    }
+    return atom;
+}
+
+const std::string& SelectionThread::Impl::AtomName(xcb_atom_t atom) {
+    if (const auto known = names.find(atom); known != names.end()) return known->second;
+    XReply<xcb_get_atom_name_reply_t> reply(
+        xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr));
+    std::string name;
+    if (reply)
+        name.assign(xcb_get_atom_name_name(reply.get()),
+                    static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())));
+    if (!name.empty()) atoms[name] = atom;
+    return names[atom] = name;
+}
+
+std::optional<Property> SelectionThread::Impl::GetProperty(xcb_window_t owner, xcb_atom_t property,
+                                                           bool remove) {
+    XReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c,
+                               xcb_get_property(c, remove ? 1 : 0, owner, property,
+                                                XCB_GET_PROPERTY_TYPE_ANY, 0, kReadLimit / 4),
+                               nullptr));
+    if (!reply) return std::nullopt;
+    Property result;
+    result.type = reply->type;
+    result.format = reply->format;
+    result.bytes.assign(static_cast<const char*>(xcb_get_property_value(reply.get())),
+                        static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
+    return result;
+}
+
+void SelectionThread::Impl::Run() {
+    XReply<xcb_get_selection_owner_reply_t> current(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr));
+    OwnerChanged(current ? current->owner : XCB_NONE);
+    while (!stop.load()) {
+        xcb_flush(c);
+        if (xcb_connection_has_error(c) != 0) break;
+        std::array<pollfd, 2> fds = {pollfd{xcb_get_file_descriptor(c), POLLIN, 0},
+                                     pollfd{wakeFd, POLLIN, 0}};
+        // Events already read off the connection by a reply wait are not seen by poll.
+        xcb_generic_event_t* queued = xcb_poll_for_queued_event(c);
+        if (queued == nullptr) {
+            poll(fds.data(), fds.size(), MillisecondsToNextDeadline());
+        } else {
+            Handle(queued);
+            std::free(queued);
+        }
+        if (fds[1].revents != 0) {
+            std::uint64_t count = 0;
+            [[maybe_unused]] const ssize_t n = ::read(wakeFd, &count, sizeof count);
+            TakeCommands();
+        }
+        while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
+            Handle(event);
+            std::free(event);
+        }
+        CheckDeadlines();
+    }
+}
+
+int SelectionThread::Impl::MillisecondsToNextDeadline() const {
+    std::optional<Clock::time_point> next;
+    if (read.stage != Stage::Idle) next = read.deadline;
+    for (const Send& send : sends) {
+        if (!next || send.deadline < *next) next = send.deadline;
+    }
+    if (!next) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*next - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 60'000));
+}
+
+void SelectionThread::Impl::CheckDeadlines() {
+    const Clock::time_point now = Clock::now();
+    if (read.stage != Stage::Idle && now >= read.deadline) Deliver({});
+    std::erase_if(sends, [now](const Send& send) { return now >= send.deadline; });
+}
+
+void SelectionThread::Impl::Wake() {
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = ::write(wakeFd, &one, sizeof one);
+}
+
+void SelectionThread::Impl::TakeCommands() {
+    std::shared_ptr<const Offer> taken;
+    {
+        const std::lock_guard lock(mutex);
+        taken = std::move(pendingOffer);
+    }
+    if (!taken) return;
+    offer = std::move(taken);
+    // Taking a selection wants a real timestamp (ICCCM): an empty append to a property of our
+    // own window brings one with its PropertyNotify.
+    xcb_change_property(c, XCB_PROP_MODE_APPEND, window, stampProperty, XCB_ATOM_STRING, 8, 0,
+                        nullptr);
+}
+
+void SelectionThread::Impl::Deliver(ClipboardText text) {
+    read = Read{};
+    onText(std::move(text));
+}
+
+void SelectionThread::Impl::OwnerChanged(xcb_window_t owner) {
+    if (owner == window) {
+        // Our own copy: its text is known without a transfer.
+        Deliver(offer ? ClipboardText{offer->sjis, false, offer->utf8} : ClipboardText{});
+        return;
+    }
+    owning = false;
+    if (owner == XCB_NONE) {
+        Deliver({});
+        return;
+    }
+    read = Read{};
+    read.property = readProperties[reads++ % readProperties.size()];
+    Convert(targets, Stage::Targets);
+}
+
+void SelectionThread::Impl::Convert(xcb_atom_t target, Stage stage) {
+    read.stage = stage;
+    read.target = target;
+    read.deadline = Clock::now() + kStepLimit;
+    xcb_delete_property(c, window, read.property);
+    xcb_convert_selection(c, window, clipboard, target, read.property, XCB_CURRENT_TIME);
+}
+
+void SelectionThread::Impl::ConvertText(const TextTarget& target) {
+    read.text = target;
+    const xcb_atom_t atom = Atom(target.name);
+    if (atom == XCB_NONE) {
+        TryNextTarget();
+        return;
+    }
+    Convert(atom, Stage::Data);
+}
+
+void SelectionThread::Impl::TryNextTarget() {
+    if (read.rest.empty()) {
+        Deliver({});
+        return;
+    }
+    const TextTarget next = read.rest.front();
+    read.rest.erase(read.rest.begin());
+    ConvertText(next);
+}
+
+void SelectionThread::Impl::Refused() {
+    switch (read.stage) {
+        case Stage::Targets:
+            read.rest = FallbackTextTargets();
+            TryNextTarget();
+            break;
+        case Stage::Hint:
+            ConvertText(read.text);
+            break;
+        default:
+            TryNextTarget();
+            break;
+    }
+}
+
+void SelectionThread::Impl::Received(std::string bytes) {
+    switch (read.stage) {
+        case Stage::Targets: {
+            std::vector<std::string> offered;
+            bool hint = false;
+            const auto* list = reinterpret_cast<const xcb_atom_t*>(bytes.data());
+            for (std::size_t i = 0; i < bytes.size() / sizeof(xcb_atom_t); ++i) {
+                hint = hint || list[i] == secretHint;
+                offered.push_back(AtomName(list[i]));
+            }
+            const std::optional<TextTarget> chosen = ChooseTextTarget(offered);
+            if (!chosen) {
+                Deliver({});
+            } else if (hint) {
+                read.text = *chosen;
+                Convert(secretHint, Stage::Hint);
+            } else {
+                ConvertText(*chosen);
+            }
+            break;
+        }
+        case Stage::Hint:
+            read.secret = MarksSecret(bytes);
+            ConvertText(read.text);
+            break;
+        case Stage::Data:
+        case Stage::Incr: {
+            ClipboardText text = TargetBytesToText(std::move(bytes), read.text.bytes);
+            text.secret = read.secret;
+            Deliver(std::move(text));
+            break;
+        }
+        case Stage::Idle:
+            break;
+    }
+}
+
+void SelectionThread::Impl::SelectionNotified(const xcb_selection_notify_event_t& event) {
+    if (read.stage == Stage::Idle || read.stage == Stage::Incr || event.requestor != window ||
+        event.selection != clipboard || event.target != read.target) {
+        return;  // late news of an abandoned read
+    }
+    if (event.property == XCB_NONE) {
+        Refused();
+        return;
+    }
+    if (event.property != read.property) return;
+    std::optional<Property> got = GetProperty(window, read.property, true);
+    if (!got) {
+        Refused();
+        return;
+    }
+    if (got->type == incr) {
+        // Deleting the INCR property (done by the read) asks the owner for the first piece.
+        read.stage = Stage::Incr;
+        read.data.clear();
+        read.deadline = Clock::now() + kStepLimit;
+        return;
+    }
+    Received(std::move(got->bytes));
+}
+
+void SelectionThread::Impl::PropertyChanged(const xcb_property_notify_event_t& event) {
+    if (event.window != window) {
+        if (event.state != XCB_PROPERTY_DELETE) return;
+        for (Send& send : sends) {
+            if (send.requestor == event.window && send.property == event.atom) {
+                SendPiece(send);
+                break;
+            }
+        }
+        std::erase_if(sends, [](const Send& send) { return send.ended; });
+        return;
+    }
+    if (event.atom == stampProperty && event.state == XCB_PROPERTY_NEW_VALUE && offer) {
+        xcb_set_selection_owner(c, window, clipboard, event.time);
+        XReply<xcb_get_selection_owner_reply_t> now(
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr));
+        owning = now && now->owner == window;
+        if (owning) ownTime = event.time;
+        return;
+    }
+    if (read.stage != Stage::Incr || event.atom != read.property ||
+        event.state != XCB_PROPERTY_NEW_VALUE) {
+        return;
+    }
+    std::optional<Property> piece = GetProperty(window, read.property, true);
+    if (!piece) {
+        Deliver({});
+        return;
+    }
+    if (piece->bytes.empty()) {
+        std::string whole = std::move(read.data);
+        Received(std::move(whole));
+        return;
+    }
+    if (read.data.size() + piece->bytes.size() > kReadLimit) {
+        Deliver({});
+        return;
+    }
+    read.data += piece->bytes;
+    read.deadline = Clock::now() + kStepLimit;
+}
+
+void SelectionThread::Impl::Serve(const xcb_selection_request_event_t& request) {
+    // Obsolete requestors name no property: the target's name serves as one (ICCCM).
+    const xcb_atom_t property = request.property == XCB_NONE ? request.target : request.property;
+    bool served = false;
+    if (owning && offer && request.owner == window && request.selection == clipboard &&
+        (request.time == XCB_CURRENT_TIME || request.time >= ownTime)) {
+        if (request.target == multiple) {
+            served = request.property != XCB_NONE && ServeMultiple(request.requestor, property);
+        } else {
+            served = ServeOne(request.requestor, request.target, property);
+        }
+    }
+    xcb_selection_notify_event_t notify{};
+    notify.response_type = XCB_SELECTION_NOTIFY;
+    notify.time = request.time;
+    notify.requestor = request.requestor;
+    notify.selection = request.selection;
+    notify.target = request.target;
+    notify.property = served ? property : XCB_NONE;
+    // xcb_send_event sends 32 bytes, more than the struct holds.
+    std::array<char, 32> buffer{};
+    std::memcpy(buffer.data(), &notify, sizeof notify);
+    xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, buffer.data());
+}
+
+bool SelectionThread::Impl::ServeOne(xcb_window_t requestor, xcb_atom_t target,
+                                     xcb_atom_t property) {
+    if (target == targets) {
+        std::vector<xcb_atom_t> list = {targets, timestamp, multiple};
+        for (const std::string& name : OfferedTargets(*offer)) list.push_back(Atom(name));
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_ATOM, 32,
+                            static_cast<std::uint32_t>(list.size()), list.data());
+        return true;
+    }
+    if (target == timestamp) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, requestor, property, XCB_ATOM_INTEGER, 32, 1,
+                            &ownTime);
+        return true;
+    }
+    if (target == multiple) return false;
+    const std::optional<Reply> reply = ReplyFor(*offer, AtomName(target));
+    if (!reply) return false;
+    const xcb_atom_t type = Atom(reply->type);
+    if (reply->data.size() <= kIncrPiece) {
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, requestor, property, type, 8,
+                            static_cast<std::uint32_t>(reply->data.size()), reply->data.data());
+        return true;
+    }
+    // Large: announce the size, then a piece each time the requestor deletes the property.
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(c, requestor, XCB_CW_EVENT_MASK, &mask);
+    const auto size =
+        static_cast<std::uint32_t>(std::min<std::size_t>(reply->data.size(), UINT32_MAX));
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, requestor, property, incr, 32, 1, &size);
+    sends.push_back(
+        Send{requestor, property, type, offer, reply->data, 0, false, Clock::now() + kSendLimit});
+    return true;
+}
+
+bool SelectionThread::Impl::ServeMultiple(xcb_window_t requestor, xcb_atom_t property) {
+    std::optional<Property> pairs = GetProperty(requestor, property, false);
+    if (!pairs || pairs->format != 32) return false;
+    std::vector<xcb_atom_t> list(pairs->bytes.size() / sizeof(xcb_atom_t));
+    std::memcpy(list.data(), pairs->bytes.data(), list.size() * sizeof(xcb_atom_t));
+    for (std::size_t i = 0; i + 1 < list.size(); i += 2) {
+        if (list[i + 1] == XCB_NONE || !ServeOne(requestor, list[i], list[i + 1]))
+            list[i + 1] = XCB_NONE;
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, requestor, property, atomPair, 32,
+                        static_cast<std::uint32_t>(list.size()), list.data());
+    return true;
+}
+
+void SelectionThread::Impl::SendPiece(Send& send) {
+    const std::size_t piece = std::min(kIncrPiece, send.data.size() - send.sent);
+    // The last piece is followed by an empty one, which ends the transfer.
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, send.requestor, send.property, send.type, 8,
+                        static_cast<std::uint32_t>(piece), send.data.data() + send.sent);
+    send.ended = piece == 0;
+    send.sent += piece;
+    send.deadline = Clock::now() + kSendLimit;
+}
+
+void SelectionThread::Impl::DropSendsTo(xcb_window_t requestor) {
+    std::erase_if(sends, [requestor](const Send& send) { return send.requestor == requestor; });
+}
+
+void SelectionThread::Impl::Handle(const xcb_generic_event_t* event) {
+    const std::uint8_t type = event->response_type & 0x7F;
+    if (type == xfixesEvent + XCB_XFIXES_SELECTION_NOTIFY) {
+        const auto& notify = *reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+        if (notify.selection == clipboard) OwnerChanged(notify.owner);
+        return;
+    }
+    switch (type) {
+        case XCB_SELECTION_NOTIFY:
+            SelectionNotified(*reinterpret_cast<const xcb_selection_notify_event_t*>(event));
+            break;
+        case XCB_PROPERTY_NOTIFY:
+            PropertyChanged(*reinterpret_cast<const xcb_property_notify_event_t*>(event));
+            break;
+        case XCB_SELECTION_REQUEST:
+            Serve(*reinterpret_cast<const xcb_selection_request_event_t*>(event));
+            break;
+        case XCB_SELECTION_CLEAR:
+            if (reinterpret_cast<const xcb_selection_clear_event_t*>(event)->selection == clipboard)
+                owning = false;
+            break;
+        case XCB_DESTROY_NOTIFY:
+            DropSendsTo(reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window);
+            break;
+        default:
+            break;  // errors of requests to windows that are gone, among others
+    }
+}
+
+SelectionThread::SelectionThread(std::string display, TextHandler onText)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->onText = std::move(onText);
+    if (!impl_->Connect(display)) return;
+    impl_->running = true;
+    impl_->thread = std::thread([impl = impl_.get()] {
+        impl->Run();
+        impl->running = false;
+    });
+}
+
+SelectionThread::~SelectionThread() {
+    if (impl_->thread.joinable()) {
+        impl_->stop = true;
+        impl_->Wake();
+        impl_->thread.join();
+    }
+    if (impl_->wakeFd >= 0) ::close(impl_->wakeFd);
+    if (impl_->c != nullptr) xcb_disconnect(impl_->c);
+}
+
+bool SelectionThread::Running() const { return impl_->running.load(); }
+
+std::string SelectionThread::Problem() const { return impl_->problem; }
+
+void SelectionThread::Put(std::string_view bytes, ClipboardCharset charset) {
+    std::shared_ptr<const Offer> made = MakeOffer(bytes, charset);
+    {
+        const std::lock_guard lock(impl_->mutex);
+        impl_->pendingOffer = std::move(made);
+    }
+    impl_->Wake();
+}
+
+}  // namespace mojikoro::platform::x11
