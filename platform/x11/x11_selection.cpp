@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -135,8 +136,8 @@ struct SelectionThread::Impl {
 bool SelectionThread::Impl::Connect(const std::string& display) {
     int screenNumber = 0;
     c = xcb_connect(display.empty() ? nullptr : display.c_str(), &screenNumber);
-    if (xcb_connection_has_error(c) != 0) {
-        problem = "cannot connect to the X display";
+    if (const int error = xcb_connection_has_error(c); error != 0) {
+        problem = "cannot connect to the X display (xcb error " + std::to_string(error) + ")";
         return false;
     }
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
