@@ -336,6 +336,47 @@ TEST_F(JClipTest, IdleTicksDoNotTouchTheClipboard) {
     EXPECT_EQ(clipboard.reads, reads);
 }
 
+// Timer1 runs only while a change waits: it stops at a tick that finds nothing new, and a
+// change that finds it stopped is handled at once. Changes while it runs wait for its tick,
+// where only the newest counts, as with a clipboard looked at ten times a second.
+TEST_F(JClipTest, TheWatchRestsUntilTheClipboardChanges) {
+    window->Load();
+    const auto rested = [this] {
+        for (int i = 0; i < 100 && window->Timer1->isActive(); ++i) QTest::qWait(20);
+        return !window->Timer1->isActive();
+    };
+    ASSERT_TRUE(rested());
+    clipboard.Set("a");
+    EXPECT_EQ(window->Text1Text(), "a");
+    EXPECT_TRUE(window->Timer1->isActive());
+    clipboard.Set("b");
+    clipboard.Set("c");
+    EXPECT_EQ(window->Text1Text(), "a");
+    ASSERT_TRUE(rested());
+    EXPECT_EQ(window->Text1Text(), "c");
+    EXPECT_EQ(Item("Rt(1)")->text().toStdString(), "&1  c");
+    EXPECT_EQ(Item("Rt(2)")->text().toStdString(), "&2  a");
+    // The Add ESCs toggle wakes it too.
+    clipboard.Set("$B$\"(J");
+    ASSERT_TRUE(rested());
+    Item("ESCadd")->trigger();
+    EXPECT_EQ(Title(), "Mojikoro  <<JIS>>");
+}
+
+TEST_F(JClipTest, NoTickBeforeStartUpEndsEvenWhenTheClipboardChanges) {
+    clipboard.Set("early");
+    EXPECT_EQ(window->Text1Text(), "");
+    EXPECT_FALSE(window->Timer1->isActive());
+}
+
+TEST_F(JClipTest, TheTextAlreadyThereIsShownAsSoonAsTheWindowIs) {
+    clipboard.Set("\x1b$B$\"\x1b(B");
+    window->Load();
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Title(), "Mojikoro  <<JIS>>");
+}
+
 TEST_F(JClipTest, AddEscapesToggleRetakesTheCurrentText) {
     window->Load();
     Copy("$B$\"(J");
@@ -599,13 +640,16 @@ TEST_F(JClipTest, EditCommandsCopyRestoreAndClear) {
     window->ShowText("\x82\xa0");
     Item("JISsend")->trigger();
     EXPECT_EQ(clipboard.current.text, encoding::ShiftJisToJis("\x82\xa0"));
+    EXPECT_EQ(clipboard.lastCharset, platform::ClipboardCharset::Iso2022Jp);
     EXPECT_EQ(beeper.beeps, 1);
     Tick();
     EXPECT_EQ(Title(), "Mojikoro  <<JIS>>");
     Item("EUCsend")->trigger();
     EXPECT_EQ(clipboard.current.text, "\xa4\xa2");
+    EXPECT_EQ(clipboard.lastCharset, platform::ClipboardCharset::EucJp);
     Item("Copytext")->trigger();
     EXPECT_EQ(clipboard.current.text, "\x82\xa0");
+    EXPECT_EQ(clipboard.lastCharset, platform::ClipboardCharset::None);
     EXPECT_EQ(beeper.beeps, 3);
 
     // History entry 2 ("second" is 1 after the JIS round trip was equal to entry 2... ) -

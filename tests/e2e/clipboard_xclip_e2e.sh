@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The clipboard between Mojikoro and another program, with xclip as the other program: legacy
+# bytes put on the clipboard as they are (UTF8_STRING that is not UTF-8, STRING, the
+# text/plain;charset=... targets) are classified and decoded; Copy as EUC and Copy as JIS
+# offer the real bytes under their charset and STRING beside the UTF-8 form; Copy window
+# offers no STRING for Japanese rather than "?".
+# Usage: clipboard_xclip_e2e.sh MOJIKORO MOJICONV
+set -euo pipefail
+mojikoro=${1:?mojikoro} mojiconv=${2:?mojiconv}
+
+source "$(dirname "$0")/x_session.sh"
+start_xvfb
+
+"$mojikoro" --dir "$work" >"$work/mojikoro.log" 2>&1 &
+pids+=($!)
+wait_for 300 sh -c 'xdotool search --onlyvisible --name "^Mojikoro" >/dev/null' || fail "no window"
+wid=$(xdotool search --onlyvisible --name '^Mojikoro' | head -n1)
+
+title_is() {
+  wait_for 100 sh -c "[ \"\$(xdotool getwindowname $wid)\" = '$1' ]" ||
+    fail "title '$(xdotool getwindowname "$wid")', wanted '$1' ($2)"
+}
+out() { xclip -selection clipboard -o -t "$1" 2>/dev/null; }
+# key KEYS: the window's own shortcut, then a moment for the copy to be taken.
+key() {
+  xdotool windowfocus --sync "$wid"
+  xdotool key --window "$wid" "$1"
+  sleep 0.3
+}
+
+# In: the EUC bytes of a mail, as `xclip < mail.txt` offers them (UTF8_STRING, not UTF-8).
+printf '\xa4\xb3\xa4\xf3\xa4\xcb\xa4\xc1\xa4\xcf\r\n' >"$work/mail-in-euc.txt"
+xclip -selection clipboard -i <"$work/mail-in-euc.txt"
+title_is "Mojikoro  <<EUC>>" "EUC bytes under UTF8_STRING"
+printf '\x93\xfa\x96\x7b\x8c\xea' | xclip -selection clipboard -i -t STRING
+title_is "Mojikoro  <<Shift-JIS>>" "Shift_JIS bytes under STRING"
+printf '\033$B$3$s$K$A$O\033(B' | xclip -selection clipboard -i -t 'text/plain;charset=ISO-2022-JP'
+title_is "Mojikoro  <<JIS>>" "JIS bytes under their charset"
+# The window shows こんにちは now.
+
+# Out: Copy as EUC.
+key ctrl+e
+title_is "Mojikoro  <<EUC>>" "Copy as EUC taken back"
+printf 'こんにちは' | "$mojiconv" encode --euc >"$work/expected-euc"
+out TARGETS >"$work/targets"
+grep -qx 'text/plain;charset=EUC-JP' "$work/targets" || fail "no EUC-JP target: $(cat "$work/targets")"
+grep -qx 'UTF8_STRING' "$work/targets" || fail "no UTF8_STRING target"
+out 'text/plain;charset=EUC-JP' | cmp - "$work/expected-euc" || fail "EUC-JP target"
+out STRING | cmp - "$work/expected-euc" || fail "STRING of Copy as EUC"
+# The UTF-8 form as always: the bytes read as the host code page.
+[ "$(out UTF8_STRING | wc -c)" -gt 10 ] ||
+  fail "no UTF-8 form of Copy as EUC"
+
+# Out: Copy as JIS.
+key ctrl+j
+title_is "Mojikoro  <<JIS>>" "Copy as JIS taken back"
+printf 'こんにちは' | "$mojiconv" encode --jis >"$work/expected-jis"
+out TARGETS | grep -qx 'text/plain;charset=ISO-2022-JP' || fail "no ISO-2022-JP target"
+out 'text/plain;charset=ISO-2022-JP' | cmp - "$work/expected-jis" || fail "ISO-2022-JP target"
+out STRING | cmp - "$work/expected-jis" || fail "STRING of Copy as JIS"
+out UTF8_STRING | cmp - "$work/expected-jis" || fail "UTF8_STRING of Copy as JIS (7-bit)"
+
+# Out: Copy window gives UTF-8 and refuses STRING rather than "?".
+key ctrl+w
+[ "$(out UTF8_STRING)" = "こんにちは" ] || fail "Copy window UTF8_STRING: $(out UTF8_STRING)"
+out STRING >/dev/null && fail "Copy window offers STRING for Japanese: $(out STRING)"
+out TARGETS | grep -qx STRING && fail "STRING listed for a Japanese Copy window"
+echo PASS
