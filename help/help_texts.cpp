@@ -101,6 +101,15 @@ const Paragraphs kEnglishConverting = {
     "and Copy as EUC put a line break, so the lines are the lines that you see. Mojikoro then "
     "takes its "
     "own copy from the clipboard like any other text, and the caption shows <<JIS>> or <<EUC>>.",
+    "What a paste gives: after Copy window, the text itself. After Copy as JIS, the JIS codes "
+    "as they are (ESC $ B and ASCII letters), which a mail program sends unchanged. After Copy "
+    "as EUC, an ordinary paste gives the EUC bytes read as Shift-JIS (half-width katakana and "
+    "odd signs in other programs); a program that asks for the bytes by their charset gets the "
+    "real ones: text/plain;charset=ISO-2022-JP after Copy as JIS, text/plain;charset=EUC-JP "
+    "after Copy as EUC, and STRING after either (for example xclip -o -t STRING > mail.txt). "
+    "Mojikoro reads such bytes too: JIS, EUC or Shift-JIS bytes that a program puts on the "
+    "clipboard as they are (xclip < mail.txt), or under one of those charsets, are recognised "
+    "and decoded like any other text.",
     "Copy as mail header puts the window's text on the clipboard as the value of a mail header "
     "in ISO-2022-JP encoded words, in lines of at most 76 characters that leave room for "
     "\"Subject: \" on the first; paste it after the header's name. A character that ISO-2022-JP "
@@ -324,6 +333,15 @@ const Paragraphs kJapaneseConverting = {
     "改行が入るので、見たとおりの行になります。そのあとMojikoroは自分のコピーをほかのテキストと同じ"
     "ようにクリップボードから"
     "受け取り、タイトルに <<JIS>> または <<EUC>> と表示します。",
+    "貼り付けると何が入るか：Copy window のあとはテキストそのものです。Copy as JIS のあとは JIS "
+    "のコード（ESC $ B と ASCII の文字）がそのまま入り、メールソフトはそれをそのまま送ります。Copy "
+    "as EUC のあと普通に貼り付けると、EUC のバイトを Shift-JIS として読んだもの（ほかのプログラム"
+    "では半角カナや記号）になります。文字コードを指定してバイトを求めるプログラムには本物のバイト"
+    "が渡ります：Copy as JIS のあとは text/plain;charset=ISO-2022-JP、Copy as EUC のあとは "
+    "text/plain;charset=EUC-JP、どちらのあとも STRING（たとえば xclip -o -t STRING > mail.txt）"
+    "です。Mojikoro もそのようなバイトを読みます：ほかのプログラムが JIS、EUC、Shift-JIS の"
+    "バイトをそのまま（xclip < mail.txt）、またはそれらの文字コードでクリップボードに置いたとき"
+    "も、ほかのテキストと同じように判定して変換します。",
     "Copy as mail header は、ウィンドウのテキストをISO-2022-JPのエンコード語で書いたメールの"
     "ヘッダーの値としてクリップボードにコピーします。各行は76文字以内で、最初の行には"
     "「Subject: 」の分があけてあります。ヘッダー名のあとに貼り付けてください。丸数字や半角カタカナ"
