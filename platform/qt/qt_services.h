@@ -32,7 +32,9 @@ class X11Clipboard final : public QObject, public ClipboardService {
     std::uint64_t ChangeCount() const override { return changes_; }
     ClipboardText GetText() override { return current_; }
     void PutText(std::string_view text, ClipboardCharset charset) override;
-    void SetChangeHandler(std::function<void()> handler) override { onChange_ = std::move(handler); }
+    void SetChangeHandler(std::function<void()> handler) override {
+        onChange_ = std::move(handler);
+    }
 
   private:
     void Arrived(ClipboardText text);

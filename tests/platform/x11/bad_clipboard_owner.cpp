@@ -47,7 +47,9 @@ void Notify(const xcb_selection_request_event_t& request, xcb_atom_t property) {
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode != "silent" && mode != "retake" && mode != "incr-die") {
-        std::fprintf(stderr, "usage: bad_clipboard_owner silent SECONDS | retake SECONDS PERIOD_MS | incr-die\n");
+        std::fprintf(
+            stderr,
+            "usage: bad_clipboard_owner silent SECONDS | retake SECONDS PERIOD_MS | incr-die\n");
         return 2;
     }
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 60;

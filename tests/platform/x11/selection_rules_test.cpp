@@ -26,13 +26,19 @@ TEST(SelectionRules, ChoosesTheOwnersOwnBytesThenUtf8ThenUntypedText) {
          "UTF8_STRING",
          TargetBytes::Utf8OrBytes},
         // A Japanese charset beats UTF-8, in any spelling of its name.
-        {{"UTF8_STRING", "text/plain;charset=EUC-JP"}, "text/plain;charset=EUC-JP", TargetBytes::AsTheyAre},
-        {{"UTF8_STRING", "text/plain; charset=\"iso-2022-jp\""}, "text/plain; charset=\"iso-2022-jp\"",
+        {{"UTF8_STRING", "text/plain;charset=EUC-JP"},
+         "text/plain;charset=EUC-JP",
+         TargetBytes::AsTheyAre},
+        {{"UTF8_STRING", "text/plain; charset=\"iso-2022-jp\""},
+         "text/plain; charset=\"iso-2022-jp\"",
          TargetBytes::AsTheyAre},
         {{"text/plain;charset=Shift_JIS"}, "text/plain;charset=Shift_JIS", TargetBytes::AsTheyAre},
-        {{"STRING", "text/plain;charset=windows-31j"}, "text/plain;charset=windows-31j", TargetBytes::AsTheyAre},
+        {{"STRING", "text/plain;charset=windows-31j"},
+         "text/plain;charset=windows-31j",
+         TargetBytes::AsTheyAre},
         // Other charsets are no text of ours; UTF-8 by MIME name; the untyped ones last.
-        {{"text/plain;charset=ISO-8859-1", "text/plain;charset=UTF-8"}, "text/plain;charset=UTF-8",
+        {{"text/plain;charset=ISO-8859-1", "text/plain;charset=UTF-8"},
+         "text/plain;charset=UTF-8",
          TargetBytes::Utf8OrBytes},
         {{"TEXT", "STRING", "text/plain"}, "text/plain", TargetBytes::Utf8OrBytes},
         {{"TEXT", "STRING"}, "STRING", TargetBytes::Utf8OrBytes},
@@ -69,7 +75,8 @@ TEST(SelectionRules, ValidUtf8IsTextAndAnythingElseStaysBytes) {
         // A charset target's bytes are never read as UTF-8, even when they would pass.
         {"\xe6\x97\xa5", TargetBytes::AsTheyAre, "\xe6\x97\xa5"},
     };
-    for (const BytesCase& c : cases) EXPECT_EQ(TargetBytesToSjis(c.bytes, c.how), c.sjis) << c.bytes;
+    for (const BytesCase& c : cases)
+        EXPECT_EQ(TargetBytesToSjis(c.bytes, c.how), c.sjis) << c.bytes;
 }
 
 TEST(SelectionRules, SecretHint) {
@@ -89,7 +96,8 @@ TEST(SelectionRules, AnEucCopyOffersItsTextAndItsBytes) {
     const auto offer = MakeOffer(euc, ClipboardCharset::EucJp);
     EXPECT_EQ(offer->sjis, euc);
     const std::vector<std::string> targets = OfferedTargets(*offer);
-    EXPECT_NE(std::find(targets.begin(), targets.end(), "text/plain;charset=EUC-JP"), targets.end());
+    EXPECT_NE(std::find(targets.begin(), targets.end(), "text/plain;charset=EUC-JP"),
+              targets.end());
     EXPECT_EQ(std::find(targets.begin(), targets.end(), "text/plain;charset=ISO-2022-JP"),
               targets.end());
     // The bytes as they are under the charset and STRING ...

@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
             }
             if (xcb_connection_has_error(c) != 0) return 2;
         }
-        const long ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
+        const long ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
         if (!answered) {
             std::printf("ping %u never answered\n", stamp);
             return 1;

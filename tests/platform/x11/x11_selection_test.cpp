@@ -4,8 +4,8 @@
 
 #include "platform/x11/x11_selection.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,8 +75,10 @@ Ran Run(const std::vector<std::string>& args, const std::string& input, bool cap
         if (inOpen && (fds[1].revents & (POLLOUT | POLLERR)) != 0) {
             const ssize_t n = write(in[1], input.data() + written,
                                     std::min<std::size_t>(input.size() - written, 65536));
-            if (n <= 0) written = input.size();
-            else written += static_cast<std::size_t>(n);
+            if (n <= 0)
+                written = input.size();
+            else
+                written += static_cast<std::size_t>(n);
         }
         if ((fds[0].revents & (POLLIN | POLLHUP)) != 0) {
             const ssize_t n = read(out[0], buffer, sizeof buffer);
@@ -98,7 +100,8 @@ Ran XclipOut(const std::string& target) {
 
 void XclipIn(const std::string& bytes, const std::string& target = "UTF8_STRING") {
     // xclip stays in the background as the owner once it has read its input.
-    ASSERT_EQ(Run({"xclip", "-selection", "clipboard", "-i", "-t", target}, bytes, false).status, 0);
+    ASSERT_EQ(Run({"xclip", "-selection", "clipboard", "-i", "-t", target}, bytes, false).status,
+              0);
 }
 
 // A text of some megabytes: more than one X request holds, so both sides go by INCR.
@@ -285,8 +288,8 @@ TEST_F(SelectionThreadTest, ANewOwnerIsReadWhileTheLastOneStillKeepsSilent) {
     XclipIn("next");
     // Read at once: the silent owner's read is dropped, not waited out (which would hand
     // over the empty text first).
-    const auto got = texts.WaitFor(
-        [](const ClipboardText& t) { return t.text == "next" || t.text.empty(); });
+    const auto got =
+        texts.WaitFor([](const ClipboardText& t) { return t.text == "next" || t.text.empty(); });
     ASSERT_TRUE(got);
     EXPECT_EQ(got->text, "next");
 }
