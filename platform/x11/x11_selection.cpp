@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/x11/selection_notify.h"
 #include "platform/x11/selection_rules.h"
 
 namespace mojikoro::platform::x11 {
@@ -473,17 +474,7 @@ void SelectionThread::Impl::Serve(const xcb_selection_request_event_t& request) 
             served = ServeOne(request.requestor, request.target, property);
         }
     }
-    xcb_selection_notify_event_t notify{};
-    notify.response_type = XCB_SELECTION_NOTIFY;
-    notify.time = request.time;
-    notify.requestor = request.requestor;
-    notify.selection = request.selection;
-    notify.target = request.target;
-    notify.property = served ? property : XCB_NONE;
-    // xcb_send_event sends 32 bytes, more than the struct holds.
-    std::array<char, 32> buffer{};
-    std::memcpy(buffer.data(), &notify, sizeof notify);
-    xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, buffer.data());
+    SendSelectionNotify(c, request, served ? property : XCB_NONE);
 }
 
 bool SelectionThread::Impl::ServeOne(xcb_window_t requestor, xcb_atom_t target,

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/x11/selection_notify.h"
+
 namespace {
 
 xcb_connection_t* c = nullptr;
@@ -29,16 +31,7 @@ xcb_atom_t Atom(const char* name) {
 }
 
 void Notify(const xcb_selection_request_event_t& request, xcb_atom_t property) {
-    xcb_selection_notify_event_t notify{};
-    notify.response_type = XCB_SELECTION_NOTIFY;
-    notify.time = request.time;
-    notify.requestor = request.requestor;
-    notify.selection = request.selection;
-    notify.target = request.target;
-    notify.property = property;
-    std::array<char, 32> buffer{};
-    std::memcpy(buffer.data(), &notify, sizeof notify);
-    xcb_send_event(c, 0, request.requestor, XCB_EVENT_MASK_NO_EVENT, buffer.data());
+    mojikoro::platform::x11::SendSelectionNotify(c, request, property);
     xcb_flush(c);
 }
 

@@ -32,30 +32,30 @@ struct Ran {
     std::string out;
 };
 
-// Runs a program with an argument list, feeding it input; returns its exit status and output.
-// A program that leaves a child behind (xclip -i) gets /dev/null as its output, or reading
-// the output would wait for the child.
-Ran Run(const std::vector<std::string>& args, const std::string& input, bool capture) {
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) return {};
+// Starts a program with an argument list, its standard input and output on these.
+pid_t Spawn(const std::vector<std::string>& args, int input, int output) {
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(in[0], 0);
-        if (capture) {
-            dup2(out[1], 1);
-        } else {
-            const int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-        }
-        close(in[1]);
-        close(out[0]);
+        dup2(input, 0);
+        dup2(output, 1);
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());
         _exit(127);
     }
+    return pid;
+}
+
+// Runs a program with an argument list, feeding it input; returns its exit status and output.
+// A program that leaves a child behind (xclip -i) gets /dev/null as its output, or reading
+// the output would wait for the child.
+Ran Run(const std::vector<std::string>& args, const std::string& input, bool capture) {
+    int in[2], out[2];
+    if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0) return {};
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const pid_t pid = Spawn(args, in[0], capture ? out[1] : null);
+    close(null);
     close(in[0]);
     close(out[1]);
     if (!capture) close(out[0]);
@@ -239,17 +239,8 @@ class BadOwner {
     explicit BadOwner(std::vector<std::string> args) {
         args.insert(args.begin(), BAD_CLIPBOARD_OWNER);
         int out[2];
-        if (pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(out[1], 1);
-            close(out[0]);
-            std::vector<char*> argv;
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
+        if (pipe2(out, O_CLOEXEC) != 0) return;
+        pid_ = Spawn(args, 0, out[1]);
         close(out[1]);
         char ready[6] = {};
         ready_ = read(out[0], ready, 5) == 5 && std::string(ready) == "ready";
