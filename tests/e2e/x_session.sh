@@ -85,7 +85,9 @@ x_start_timeout=${X_START_TIMEOUT:-600}
 start_xvfb() {
     local screen=${1:-1024x768x24}
     [ $# -gt 0 ] && shift
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 "$screen" "$@" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    # -noreset: by default the server resets when its last client leaves, and a program
+    # started again at that moment finds no display.
+    Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "$screen" "$@" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     pids+=($!)
     wait_for "$x_start_timeout" grep -q '[0-9]' "$work/display" || fail "Xvfb did not start"
     export DISPLAY=:$(tr -dc 0-9 <"$work/display")
