@@ -12,15 +12,9 @@ start_xvfb
 
 "$mojikoro" --dir "$work" >"$work/mojikoro.log" 2>&1 &
 pids+=($!)
-wid=
-wait_for 300 sh -c 'xdotool search --onlyvisible --name "^Mojikoro" >/dev/null' || fail "no window"
-wid=$(xdotool search --onlyvisible --name '^Mojikoro' | head -n1)
+find_window '^Mojikoro'
 
 copy() { xclip -selection clipboard -i 2>/dev/null; }
-title_is() {
-  wait_for 100 sh -c "[ \"\$(xdotool getwindowname $wid)\" = '$1' ]" ||
-    fail "title '$(xdotool getwindowname "$wid")', wanted '$1' ($2)"
-}
 # start_owner MODE ARGS...: the misbehaving owner in the background, once it owns the clipboard.
 start_owner() {
   "$bad_owner" "$@" >"$work/owner.out" 2>"$work/owner.log" &

@@ -13,13 +13,8 @@ start_xvfb
 
 "$mojikoro" --dir "$work" >"$work/mojikoro.log" 2>&1 &
 pids+=($!)
-wait_for 300 sh -c 'xdotool search --onlyvisible --name "^Mojikoro" >/dev/null' || fail "no window"
-wid=$(xdotool search --onlyvisible --name '^Mojikoro' | head -n1)
+find_window '^Mojikoro'
 
-title_is() {
-  wait_for 100 sh -c "[ \"\$(xdotool getwindowname $wid)\" = '$1' ]" ||
-    fail "title '$(xdotool getwindowname "$wid")', wanted '$1' ($2)"
-}
 out() { xclip -selection clipboard -o -t "$1" 2>/dev/null; }
 # key KEYS: the window's own shortcut, then a moment for the copy to be taken.
 key() {
