@@ -60,23 +60,27 @@ struct BytesCase {
     std::string bytes;
     TargetBytes how;
     std::string sjis;
+    bool unicode;  // the UTF-8 form goes along
 };
 
 TEST(SelectionRules, ValidUtf8IsTextAndAnythingElseStaysBytes) {
     const std::vector<BytesCase> cases = {
-        {"\xe6\x97\xa5\xe6\x9c\xac", TargetBytes::Utf8OrBytes, "\x93\xfa\x96\x7b"},  // 日本
-        {"plain", TargetBytes::Utf8OrBytes, "plain"},
-        {"\x1b$B$3$s\x1b(B", TargetBytes::Utf8OrBytes, "\x1b$B$3$s\x1b(B"},  // JIS is 7-bit
+        {"\xe6\x97\xa5\xe6\x9c\xac", TargetBytes::Utf8OrBytes, "\x93\xfa\x96\x7b", true},  // 日本
+        {"plain", TargetBytes::Utf8OrBytes, "plain", true},
+        {"\x1b$B$3$s\x1b(B", TargetBytes::Utf8OrBytes, "\x1b$B$3$s\x1b(B", true},  // JIS is 7-bit
         // EUC and Shift_JIS bytes put under UTF8_STRING or STRING (xclip < mail.txt).
-        {"\xa4\xa2\xa4\xa4", TargetBytes::Utf8OrBytes, "\xa4\xa2\xa4\xa4"},
-        {"\x93\xfa\x96\x7b", TargetBytes::Utf8OrBytes, "\x93\xfa\x96\x7b"},
+        {"\xa4\xa2\xa4\xa4", TargetBytes::Utf8OrBytes, "\xa4\xa2\xa4\xa4", false},
+        {"\x93\xfa\x96\x7b", TargetBytes::Utf8OrBytes, "\x93\xfa\x96\x7b", false},
         // One bad byte at the end makes the whole text bytes.
-        {"\xe6\x97\xa5\xa4", TargetBytes::Utf8OrBytes, "\xe6\x97\xa5\xa4"},
+        {"\xe6\x97\xa5\xa4", TargetBytes::Utf8OrBytes, "\xe6\x97\xa5\xa4", false},
         // A charset target's bytes are never read as UTF-8, even when they would pass.
-        {"\xe6\x97\xa5", TargetBytes::AsTheyAre, "\xe6\x97\xa5"},
+        {"\xe6\x97\xa5", TargetBytes::AsTheyAre, "\xe6\x97\xa5", false},
     };
-    for (const BytesCase& c : cases)
-        EXPECT_EQ(TargetBytesToSjis(c.bytes, c.how), c.sjis) << c.bytes;
+    for (const BytesCase& c : cases) {
+        const ClipboardText text = TargetBytesToText(c.bytes, c.how);
+        EXPECT_EQ(text.text, c.sjis) << c.bytes;
+        EXPECT_EQ(text.unicode, c.unicode ? c.bytes : "") << c.bytes;
+    }
 }
 
 TEST(SelectionRules, SecretHint) {
@@ -108,7 +112,7 @@ TEST(SelectionRules, AnEucCopyOffersItsTextAndItsBytes) {
     // reads back as the same bytes.
     const std::string utf8 = Data(*offer, "UTF8_STRING");
     EXPECT_EQ(utf8, "\xef\xbd\xa4\xef\xbd\xa2\xef\xbd\xa4\xef\xbd\xa4\r\r\nab");
-    EXPECT_EQ(TargetBytesToSjis(utf8, TargetBytes::Utf8OrBytes), euc);
+    EXPECT_EQ(TargetBytesToText(utf8, TargetBytes::Utf8OrBytes).text, euc);
     EXPECT_EQ(Data(*offer, "TEXT"), utf8);
     EXPECT_EQ(ReplyFor(*offer, "TEXT")->type, "UTF8_STRING");
     EXPECT_EQ(Data(*offer, "text/plain;charset=ISO-2022-JP"), "<refused>");
