@@ -300,6 +300,9 @@ class JClip final : public QMainWindow {
 
     // Runs a tick now when the watch has rested, else leaves it to the running Timer1.
     void WakeWatch();
+    // A toggle that changes what an arrival becomes: the current clipboard text is taken
+    // again at once, under the new setting.
+    void RetakeClipboardText();
     void Timer1Tick();
 
     MainState& state_;

@@ -38,6 +38,10 @@ void JClip::PutClipboardText(std::string_view text, platform::ClipboardCharset c
 void JClip::ToggleAddEscapes() {
     // The action has already flipped its own check mark.
     state_.AddEscapes = ESCadd->isChecked();
+    RetakeClipboardText();
+}
+
+void JClip::RetakeClipboardText() {
     watch_.ForgetLastClipText();
     WakeWatch();
 }
@@ -56,12 +60,12 @@ void JClip::Timer1Tick() {
 
 void JClip::ToggleDecodeMailHeaders() {
     state_.DecodeMailHeaders = Mailheaders->isChecked();
-    watch_.ForgetLastClipText();
+    RetakeClipboardText();
 }
 
 void JClip::ToggleRepairMojibake() {
     state_.RepairMojibake = Repairmojibake->isChecked();
-    watch_.ForgetLastClipText();
+    RetakeClipboardText();
 }
 
 }  // namespace mojikoro::mainwin
