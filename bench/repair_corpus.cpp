@@ -111,6 +111,17 @@ int main(int argc, char** argv) {
                           return euc ? std::optional(mojikoro::platform::Cp932ToUtf8(*euc)) : euc;
                       }});
     const auto once = Through("UTF-8", "WINDOWS-1252");
+    chains.push_back(
+        {"UTF-8 read as Windows-1252, its undefined bytes dropped",
+         [once](const std::string& text) {
+             std::optional<std::string> broken = once(text);
+             if (!broken) return broken;
+             for (const char* c1 : {"\xC2\x81", "\xC2\x8D", "\xC2\x8F", "\xC2\x90", "\xC2\x9D"}) {
+                 for (std::size_t at; (at = broken->find(c1)) != std::string::npos;)
+                     broken->erase(at, 2);
+             }
+             return broken;
+         }});
     chains.push_back({"UTF-8 read as Windows-1252 twice", [once](const std::string& text) {
                           std::optional<std::string> first = once(text);
                           return first ? once(*first) : first;

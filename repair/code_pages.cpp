@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <memory>
 
 #include "repair/tables.h"
@@ -187,7 +188,68 @@ bool DecodeEuc(std::string_view in, std::string& out, Tally& tally,
     });
 }
 
+// The code point of a lead byte and its continuation bytes, or kBadUtf8.
+char32_t Utf8Of(const unsigned char* seq, std::size_t n) {
+    const std::string_view s(reinterpret_cast<const char*>(seq), n);
+    std::size_t i = 0;
+    const char32_t cp = NextCodePoint(s, i);
+    return i == n ? cp : kBadUtf8;
+}
+
 }  // namespace
+
+bool DecodeUtf8Filling(std::string_view bytes, std::string& out, Tally& tally) {
+    static constexpr unsigned char kDropped[] = {0x81, 0x8D, 0x8F, 0x90, 0x9D};
+    const bool ok = DecodeWith(bytes, &out, tally, [bytes](std::size_t i, std::size_t& length) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t need = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : 0;
+        std::size_t have = 0;
+        while (have < need && i + 1 + have < bytes.size() &&
+               (static_cast<unsigned char>(bytes[i + 1 + have]) & 0xC0) == 0x80) {
+            ++have;
+        }
+        length = 0;
+        if (need == 0 || need - have > 2) return kBadUtf8;
+        const std::size_t missing = need - have;
+        if (missing == 0) return Utf8At(bytes, i, length);
+        // Every placement of the missing bytes among the sequence's places, every value.
+        // Taken only when it is clearly the best: a kana against a kana (こ or コ), a kanji
+        // against a kanji, is no choice.
+        constexpr int kMargin = 10;
+        char32_t best = kBadUtf8;
+        int bestWeight = 0;
+        int secondWeight = -1000;
+        for (unsigned holes = 0; holes < (1u << need); ++holes) {
+            if (static_cast<std::size_t>(std::popcount(holes)) != missing) continue;
+            for (std::size_t f = 0; f < (missing == 1 ? 5u : 25u); ++f) {
+                unsigned char seq[4] = {lead};
+                std::size_t taken = 0;
+                std::size_t filled = 0;
+                for (std::size_t slot = 0; slot < need; ++slot) {
+                    seq[1 + slot] = (holes >> slot & 1u) != 0
+                                        ? kDropped[filled++ == 0 ? f % 5 : f / 5]
+                                        : static_cast<unsigned char>(bytes[i + 1 + taken++]);
+                }
+                const char32_t cp = Utf8Of(seq, need + 1);
+                if (cp == kBadUtf8) continue;
+                // By class alone: how common one kanji is against another decides nothing.
+                const int weight = Weight(0, ClassOf(cp));
+                if (best == kBadUtf8 || weight > bestWeight) {
+                    if (best != kBadUtf8) secondWeight = bestWeight;
+                    best = cp;
+                    bestWeight = weight;
+                } else if (cp != best) {
+                    secondWeight = std::max(secondWeight, weight);
+                }
+            }
+        }
+        if (best == kBadUtf8 || bestWeight - secondWeight < kMargin) return kBadUtf8;
+        length = 1 + have;
+        return best;
+    });
+    tally.Finish();
+    return ok;
+}
 
 bool Unread(std::string_view utf8, Reader reader, std::string& bytes,
             std::vector<Alternative>* alternatives) {

@@ -40,6 +40,12 @@ bool Unread(std::string_view utf8, Reader reader, std::string& bytes,
 bool Decode(std::string_view bytes, Writer writer, std::string& utf8, Tally& tally,
             const std::vector<Alternative>& alternatives = {});
 
+// Decode for Utf8 bytes that were read as Windows-1252 by a decoder that dropped its five
+// undefined bytes (0x81, 0x8D, 0x8F, 0x90, 0x9D): where a sequence lacks continuation bytes,
+// the one filling of those values that gives the most Japanese character is taken; false
+// when there is no such filling or two fill equally well (the lost bytes are not determined).
+bool DecodeUtf8Filling(std::string_view bytes, std::string& utf8, Tally& tally);
+
 // Counts a UTF-8 text into tally.
 void CountText(std::string_view utf8, Tally& tally);
 

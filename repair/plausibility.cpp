@@ -30,7 +30,8 @@ std::unique_ptr<Classes> BuildClasses() {
     Fill(*t, 0x2500, 0x257F, CharClass::JisLetter);  // box drawing
     Fill(*t, 0x2580, 0x259F, CharClass::JisLetter);  // block elements, as CP437 shows them
     Fill(*t, 0x3000, 0x303F, CharClass::JapanesePunct);
-    Fill(*t, 0x3040, 0x309F, CharClass::Hiragana);
+    Fill(*t, 0x3041, 0x3096, CharClass::Hiragana);  // U+3040, U+3097, U+3098 are unassigned
+    Fill(*t, 0x3099, 0x309F, CharClass::Hiragana);
     Fill(*t, 0x30A0, 0x30FF, CharClass::Katakana);
     Fill(*t, 0x31F0, 0x31FF, CharClass::Katakana);
     Fill(*t, 0x3200, 0x33FF, CharClass::JisSymbol);  // enclosed and squared forms

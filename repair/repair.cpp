@@ -53,6 +53,7 @@ bool Undo(std::string_view text, const Chain& chain, std::string& out, Tally& ta
                 chain.reader == Reader::Cp932 ? &alternatives : nullptr)) {
         return false;
     }
+    if (chain.dropped) return DecodeUtf8Filling(bytes, out, tally);
     if (!chain.twice) return Decode(bytes, chain.writer, out, tally, alternatives);
     std::string once;
     Tally first;
@@ -93,7 +94,19 @@ class Search final {
             Chain chain{writer, reader, reader == Reader::Windows1252 && ShowsLatin1(text_)};
             std::string out;
             Tally tally;
-            if (!Decode(bytes_, writer, out, tally, alternatives)) continue;
+            if (!Decode(bytes_, writer, out, tally, alternatives)) {
+                // Windows-1252 decoders that drop its undefined bytes lose UTF-8 continuation
+                // bytes; where the loss is determined, the filled text is judged as bytes.
+                if (writer != Writer::Utf8 || reader != Reader::Windows1252) continue;
+                out.clear();
+                Tally filled;
+                if (DecodeUtf8Filling(bytes_, out, filled) &&
+                    ClearlyJapanese(filled, inputTally_, western_, Evidence::Bytes)) {
+                    chain.dropped = true;
+                    Offer(std::move(out), chain, filled);
+                }
+                continue;
+            }
             if (ClearlyJapanese(tally, inputTally_, western_, EvidenceOf(chain))) {
                 Offer(std::move(out), chain, tally);
             } else if (writer == Writer::Utf8 && reader == Reader::Windows1252) {

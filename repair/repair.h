@@ -17,8 +17,9 @@ namespace mojikoro::repair {
 struct Chain {
     Writer writer = Writer::Utf8;
     Reader reader = Reader::Windows1252;
-    bool latin1 = false;  // the Windows1252 reader showed ISO-8859-1's C1 controls
-    bool twice = false;   // UTF-8 read as Windows-1252 (or ISO-8859-1), then all that again
+    bool latin1 = false;   // the Windows1252 reader showed ISO-8859-1's C1 controls
+    bool twice = false;    // UTF-8 read as Windows-1252 (or ISO-8859-1), then all that again
+    bool dropped = false;  // the reader dropped Windows-1252's undefined bytes
     bool operator==(const Chain&) const = default;
 };
 

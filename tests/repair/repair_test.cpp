@@ -153,6 +153,10 @@ TEST(RepairTest, TheExamplesAsUsersSeeThem) {
          "UTF-8 read as Windows-1252", "UTF-8 read as Windows-1252"},
         {"¤³¤ì¤ÏËÜÅö¤Ç¤¹", "これは本当です", "EUC-JP read as Windows-1252",
          "EUC-JP read as Windows-1252"},
+        // As typed or pasted by hand, without the C1 controls of the bytes 0x81 and 0x8D: the
+        // kana they belonged to are the only Japanese their places allow.
+        {"ã“ã‚Œã¯æœ¬å½“ã§ã™", "これは本当です", "UTF-8 read as Windows-1252",
+         "UTF-8 read as Windows-1252"},
     };
     for (const Row& r : rows) {
         const auto repaired = RepairMojibake(r.broken);
@@ -196,6 +200,12 @@ TEST(RepairTest, CleanTextsAreLeftAlone) {
         EXPECT_FALSE(repaired.has_value())
             << text << " -> " << repaired->text << " (" << ChainName(repaired->chain) << ")";
     }
+}
+
+// Where the lost byte could have been one of several (、 」 』 【 all fit "ã€"), the text
+// is left as it is.
+TEST(RepairTest, LostBytesThatAreNotDeterminedLeaveTheTextAlone) {
+    EXPECT_FALSE(RepairMojibake("ã“ã‚Œã¯ã€æœ¬å½“ã§ã™").has_value());
 }
 
 TEST(RepairTest, InputThatIsNotUtf8IsLeftAlone) {
