@@ -654,4 +654,18 @@ DisplayText DecodeForDisplay(std::string_view clipText, bool addEscapes) {
     return {d.kind, std::move(d.text)};
 }
 
+std::string_view ShiftJisPrefix(std::string_view text, std::size_t maxBytes) noexcept {
+    if (text.size() <= maxBytes) return text;
+    // Only a walk from the start tells a lead byte from a trail byte of the same value.
+    std::size_t at = 0;
+    while (at < maxBytes) {
+        const auto b = static_cast<unsigned char>(text[at]);
+        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        const std::size_t next = at + (lead ? 2 : 1);
+        if (next > maxBytes) break;
+        at = next;
+    }
+    return text.substr(0, at);
+}
+
 }  // namespace mojikoro::encoding

@@ -53,6 +53,10 @@ void EucToShiftJisPieces(std::string_view text, const PieceSink& sink);
 void ShiftJisToJisPieces(std::string_view text, const PieceSink& sink);
 void ShiftJisToEucPieces(std::string_view text, const PieceSink& sink);
 
+// The first `maxBytes` bytes of a Shift_JIS text, one byte fewer when the cut would fall
+// between a lead byte and its trail byte, so a two-byte character is never split.
+std::string_view ShiftJisPrefix(std::string_view text, std::size_t maxBytes) noexcept;
+
 std::string NormalizeOldJisEscapes(std::string_view text);
 std::string AddMissingEscapes(std::string_view text);
 

@@ -100,7 +100,10 @@ const Paragraphs kEnglishConverting = {
     "Copy window (Ctrl+W) copies it unchanged. Where the window wraps a long line, Copy as JIS "
     "and Copy as EUC put a line break, so the lines are the lines that you see. Mojikoro then "
     "takes its "
-    "own copy from the clipboard like any other text, and the caption shows <<JIS>> or <<EUC>>.",
+    "own copy from the clipboard like any other text, and the caption shows <<JIS>> or <<EUC>>; "
+    "each of those line breaks shows as one line end, so copying again gives the same text. "
+    "When a new clipboard text, Input, Nyuuryoku, a lookup, a history item or a stored string "
+    "has replaced what you typed, Ctrl+Z brings your text back; Ctrl+Shift+Z or Ctrl+Y redoes.",
     "What a paste gives: after Copy window, the text itself. After Copy as JIS, the JIS codes "
     "as they are (ESC $ B and ASCII letters), which a mail program sends unchanged. After Copy "
     "as EUC, an ordinary paste gives the EUC bytes read as Shift-JIS (half-width katakana and "
@@ -177,7 +180,8 @@ const Paragraphs kEnglishOptions = {
     "menu (and after a lookup, after adding a stored string, or when the window is resized).",
     "Auto lookup looks up every new one-line clipboard text at once in the word list and the "
     "checked dictionaries (see Lookup Menu) and shows the hits instead of the text. A text of "
-    "several lines is only shown.",
+    "several lines (with any line end in it, also the LF alone that most programs copy) is "
+    "only shown.",
     "Ignore large strings, checked at every start, makes Mojikoro leave clipboard texts longer "
     "than 5,000 bytes alone, because converting and looking up big texts takes long. Uncheck it "
     "before you copy a long text that you want converted. It is not saved.",
@@ -205,8 +209,9 @@ const Paragraphs kEnglishLookup = {
     "where it was found: WL: for the word list, D1: to D9: for the dictionaries. The caption "
     "shows the phrase and the number of hits. A phrase matches only at the beginning of an "
     "entry, and the match is exact: upper and lower case, and full-width and half-width "
-    "characters, are different. After a lookup, Shift+click in the window brings the looked-up "
-    "phrase back. A lookup stops at the Maximum hits set in Other... of the Options menu.",
+    "characters, are different. After a lookup, Shift+click in the window brings back the whole "
+    "text that was looked up from. A lookup stops at the Maximum hits set in Other... of the "
+    "Options menu.",
     "The word list is your own glossary: a Shift-JIS text file in the program directory with "
     "one entry per line, for example a word followed by its meaning. It is searched first. Add "
     "to word list (Ctrl+A) adds the first line of the window's text to it as a new entry. The "
@@ -332,7 +337,10 @@ const Paragraphs kJapaneseConverting = {
     "でコピーしたテキストにも"
     "改行が入るので、見たとおりの行になります。そのあとMojikoroは自分のコピーをほかのテキストと同じ"
     "ようにクリップボードから"
-    "受け取り、タイトルに <<JIS>> または <<EUC>> と表示します。",
+    "受け取り、タイトルに <<JIS>> または <<EUC>> と表示します。この改行はそれぞれ1つの行末として"
+    "表示されるので、もう一度コピーしても同じテキストになります。新しいクリップボードのテキスト、"
+    "Input、Nyuuryoku、検索、履歴、登録文字列で入力したテキストが置き換わったときは、Ctrl+Z で"
+    "元に戻せます。Ctrl+Shift+Z または Ctrl+Y でやり直します。",
     "貼り付けると何が入るか：Copy window のあとはテキストそのものです。Copy as JIS のあとは JIS "
     "のコード（ESC $ B と ASCII の文字）がそのまま入り、メールソフトはそれをそのまま送ります。Copy "
     "as EUC のあと普通に貼り付けると、EUC のバイトを Shift-JIS として読んだもの（ほかのプログラム"
@@ -409,7 +417,8 @@ const Paragraphs kJapaneseOptions = {
     "変更のあとも）、ウィンドウは再び最前面になります。",
     "Auto lookup をチェックすると、クリップボードに新しく入った1行のテキストをすぐに単語リストと"
     "チェックした辞書で検索し（Lookup メニュを参照）、テキストの代わりに結果を表示します。複数行の"
-    "テキストは表示するだけです。",
+    "テキスト（多くのプログラムがコピーするLFだけの改行も含め、改行のあるもの）は表示するだけです"
+    "。",
     "Ignore large strings は起動のたびにチェックされ、5,000バイトを超えるクリップボードのテキスト"
     "を扱わないようにします。大きなテキストの変換や検索には時間がかかるからです。長いテキストを変換"
     "したいときは、コピーする前にチェックを外してください。この設定は保存されません。",
@@ -437,7 +446,8 @@ const Paragraphs kJapaneseLookup = {
     "検索し、その語句で始まる項目をすべて、見つかった場所の印を付けて表示します。印は、単語リスト"
     "が WL:、辞書が D1: から D9: です。タイトルには語句と件数が表示されます。語句は項目の先頭で"
     "だけ一致し、比較は厳密なので、大文字と小文字、全角と半角は別の文字です。検索のあと、Shift"
-    "キーを押しながらウィンドウをクリックすると、検索した語句が戻ります。検索は、Optionsメニュの"
+    "キーを押しながらウィンドウをクリックすると、検索したときのテキスト全体が戻ります。検索は、Opti"
+    "onsメニュの"
     "Other...で設定した Maximum hits の件数で止まります。",
     "単語リストは自分用の用語集で、プログラムディレクトリにあるシフトJISのテキストファイルです。"
     "1行に1項目、たとえば単語とその意味を書きます。単語リストは最初に検索されます。Add to word "

@@ -183,12 +183,17 @@ std::string SortedIn(LookupState& state, const DictFile& file, std::string_view 
     return result;
 }
 
+constexpr std::string_view kLineBreakBytes = "\r\n";
+
 std::string CutAtLineBreak(std::string_view text) {
-    const auto cut = text.find_first_of("\r\n");
-    return std::string(text.substr(0, cut));
+    return std::string(text.substr(0, text.find_first_of(kLineBreakBytes)));
 }
 
 }  // namespace
+
+bool HoldsLineBreak(std::string_view text) noexcept {
+    return text.find_first_of(kLineBreakBytes) != std::string_view::npos;
+}
 
 std::string NoDelimitersLine(int n) {
     return SlotLine("*** NO DELIMITERS IN DICTIONARY ", n, ":  LOOKUP ABORTED ***");
@@ -207,7 +212,7 @@ std::string LookupCaption(std::string_view phrase) {
     if (phrase.size() <= 10) {
         caption += phrase;
     } else {
-        caption += phrase.substr(0, 8);
+        caption += encoding::ShiftJisPrefix(phrase, 8);
         caption += "...";
     }
     return caption;
@@ -313,6 +318,7 @@ LookupResult LookupPhrase(LookupState& state, std::string_view windowText,
                           const YieldHook& yield) {
     state.HitCount = 0;
     state.LastPhrase = std::string(windowText);
+    state.LookedUpText = state.LastPhrase;
     std::array<bool, kDictionarySlotCount> selected{};
     bool anyDictionary = false;
     for (int n = 1; n <= kDictionarySlotCount; ++n) {

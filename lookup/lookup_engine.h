@@ -63,14 +63,18 @@ std::string NoMatchesLine(int n);    // "*** NO MATCHES IN DICTn ***"
 std::string CannotOpenLine(int n);   // "*** CANNOT OPEN DICTIONARY n ***" (file gone or unreadable)
 
 // The phrase part of the lookup caption: "Mojikoro Lookup:  " + the phrase (at most 10
-// bytes) or its first 8 bytes + "...".
+// bytes) or its first 8 bytes (7 when that would split a two-byte character) + "...".
 std::string LookupCaption(std::string_view phrase);
 // "   " + count + " hit" / " hits".
 std::string HitCountSuffix(int hitCount);
 
+// A text that holds a CR or an LF (the line end X11 programs copy) is several lines: Auto
+// lookup leaves it alone, and a lookup takes its phrase from the first line.
+bool HoldsLineBreak(std::string_view text) noexcept;
+
 // LookupPhrase: windowText is the full text of Text1; wordListPath the word-list file
-// (ProgramDir + WordListName in the program). Sets LastPhrase, HitCount and the slots'
-// Delimiter caches in state.
+// (ProgramDir + WordListName in the program). Sets LastPhrase, LookedUpText, HitCount and the
+// slots' Delimiter caches in state.
 LookupResult LookupPhrase(LookupState& state, std::string_view windowText,
                           const LookupSelection& selection, const std::string& wordListPath,
                           const YieldHook& yield = {});

@@ -20,6 +20,7 @@ struct DictSlot {
 
 struct LookupState {
     std::string LastPhrase;
+    std::string LookedUpText;  // the whole window text of the most recent lookup
     std::int16_t HitCount = 0;
     std::int16_t MaxHits = 50;
     std::int32_t DictThreshold = 200;  // kilobytes

@@ -1,5 +1,7 @@
 #include "mainwin/captions.h"
 
+#include "encoding/encoding.h"
+
 namespace mojikoro::mainwin {
 
 std::string RepairedCaption(const repair::Chain& chain) {
@@ -14,7 +16,7 @@ std::string NumberedItemCaption(int n, std::string_view text) {
     constexpr std::size_t kShown = 20;
     // "&" appended to, not prepended: GCC 12 at -O3 warns falsely (-Wrestrict) on "&" + text.
     std::string caption = std::string("&").append(std::to_string(n)).append("  ");
-    caption += text.substr(0, kShown);
+    caption += encoding::ShiftJisPrefix(text, kShown);
     if (text.size() > kShown) caption += "...";
     return caption;
 }

@@ -14,8 +14,8 @@ inline constexpr std::string_view kDesignCaption = "Mojikoro";
 inline constexpr std::string_view kMailHeaderCaption = "Mojikoro  <<Mail header>>";
 
 // A numbered item of the history (Rt) or the Stored menu, showing the start of its text:
-// "&", the digit, two blanks and the first 20 bytes, with "..." when the text is longer
-// (the cut may split a two-byte character).
+// "&", the digit, two blanks and the first 20 bytes (19 when the 20th is the first half of a
+// two-byte character), with "..." when the text is longer.
 std::string NumberedItemCaption(int n, std::string_view text);
 
 // The caption after an arrival the mojibake repair changed, for example

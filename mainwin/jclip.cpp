@@ -319,6 +319,18 @@ bool JClip::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
+    // Redo answers both desktop conventions, whatever key scheme the platform theme has.
+    if (watched == Text1 && event->type() == QEvent::KeyPress) {
+        const QKeyCombination pressed = static_cast<QKeyEvent*>(event)->keyCombination();
+        if (pressed == (Qt::CTRL | Qt::Key_Z)) {
+            Text1->undo();
+            return true;
+        }
+        if (pressed == (Qt::CTRL | Qt::SHIFT | Qt::Key_Z) || pressed == (Qt::CTRL | Qt::Key_Y)) {
+            Text1->redo();
+            return true;
+        }
+    }
     if (watched == Text1->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         Text1Click();
@@ -344,7 +356,7 @@ void JClip::ShowDesignCaption() {
         QString::fromLatin1(kDesignCaption.data(), static_cast<qsizetype>(kDesignCaption.size())));
 }
 
-void JClip::ShowText(std::string_view text) { Text1->setPlainText(platform::qt::FromSjis(text)); }
+void JClip::ShowText(std::string_view text) { ReplaceTextBoxText(*Text1, text); }
 
 std::string JClip::Text1Text() const { return TextBoxText(*Text1, SoftBreaks::Unmarked); }
 

@@ -77,7 +77,8 @@ void JClip::NyuuryokuCommand() {
 
 void JClip::Text1Click() {
     if (services_.keys.ShiftDown()) {
-        ShowText(lookup_.LastPhrase);
+        // The whole text looked up from, not only the phrase of its first line.
+        ShowText(lookup_.LookedUpText);
         ShowDesignCaption();
     }
     SetText1SystemFont();

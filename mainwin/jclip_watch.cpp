@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QTimer>
 
+#include "lookup/lookup_engine.h"
 #include "mainwin/captions.h"
 #include "mainwin/jclip.h"
 #include "platform/qt/qt_text.h"
@@ -17,7 +18,7 @@ void JClip::CheckClipboard() {
     if (!caption) return;
     ShowCaption(*caption);
     ShowText(state_.ShownText);
-    if (Autolookup->isChecked() && state_.ShownText.find('\r') == std::string::npos) {
+    if (Autolookup->isChecked() && !lookup::HoldsLineBreak(state_.ShownText)) {
         LookupPhrase();
     }
     AddToHistory(state_.ShownText);

@@ -3,12 +3,14 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
 #include <string_view>
 
 #include "platform/codec.h"
+#include "platform/qt/qt_text.h"
 
 namespace mojikoro::mainwin {
 
@@ -29,14 +31,14 @@ std::string ToShiftJis(QStringView text) {
         reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 }
 
-// A pasted Unicode line separator ends a line inside a block; it is a line end like any other.
+// A line separator ends a line inside a block: it is how the box holds a CR CR LF.
 std::string EncodeLines(QStringView text) {
     std::string result;
     qsizetype start = 0;
     for (qsizetype end = text.indexOf(QChar::LineSeparator); end >= 0;
          end = text.indexOf(QChar::LineSeparator, start)) {
         result += ToShiftJis(text.mid(start, end - start));
-        result += kLineEnd;
+        result += kSoftBreak;
         start = end + 1;
     }
     result += ToShiftJis(text.mid(start));
@@ -44,6 +46,20 @@ std::string EncodeLines(QStringView text) {
 }
 
 }  // namespace
+
+void ReplaceTextBoxText(QPlainTextEdit& box, std::string_view text) {
+    QString shown = platform::qt::FromSjis(text);
+    // Without this a CR CR LF would be two block ends, an empty line at every wrap point.
+    shown.replace(QStringLiteral("\r\r\n"), QString(QChar::LineSeparator));
+    // One edit block: removing the old text and inserting the new one undo together
+    // (setPlainText would empty the undo stack).
+    QTextCursor cursor(box.document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(shown);
+    cursor.endEditBlock();
+    box.moveCursor(QTextCursor::Start);
+}
 
 std::string TextBoxText(const QPlainTextEdit& box, SoftBreaks softBreaks) {
     const QTextDocument& document = *box.document();
@@ -65,7 +81,8 @@ std::string TextBoxText(const QPlainTextEdit& box, SoftBreaks softBreaks) {
             if (wrapped) {
                 result += kSoftBreak;
             }
-            // A line ending in a line separator ends hard; every other line of a block wraps.
+            // A line ending in a line separator has its CR CR LF already; every other line of a
+            // block wraps.
             wrapped = !piece.endsWith(QChar::LineSeparator);
             result += EncodeLines(piece);
         }

@@ -5,12 +5,19 @@
 // display lines (what the fit test compares).
 
 #include <string>
+#include <string_view>
 
 class QPlainTextEdit;
 
 namespace mojikoro::mainwin {
 
 enum class SoftBreaks { Unmarked, Marked };
+
+// Replaces the whole text of the box with a Shift_JIS text as one step of its undo stack.
+// A CR CR LF, the mark of a wrap point that Copy as JIS and Copy as EUC send, is shown as
+// one line end (a line separator inside the line) and read back as CR CR LF, so a copy
+// that comes back through the clipboard is shown and copied again as it was.
+void ReplaceTextBoxText(QPlainTextEdit& box, std::string_view text);
 
 // The box's text encoded to Shift_JIS, each line end as CR LF; with SoftBreaks::Marked each
 // wrap point of the current layout is marked with CR CR LF. Each display line is encoded on

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "encoding/encoding.h"
+
 namespace mojikoro::mainwin {
 
 int StoredStrings::FirstFree() const {
@@ -119,7 +121,7 @@ int StoredListCount(const StoredStrings& strings) { return std::max(1, strings.L
 
 std::string StoredListLine(std::string_view text) {
     if (text.size() <= 35) return std::string(text);
-    return std::string(text.substr(0, 32)) + "...";
+    return std::string(encoding::ShiftJisPrefix(text, 32)) + "...";
 }
 
 StoredStrings ApplyStoredEdit(const StoredStrings& opened, const StoredOrderMap& orderMap,

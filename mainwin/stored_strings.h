@@ -122,7 +122,8 @@ using StoredOrderMap = std::array<int, 11>;
 // Lines the dialog lists: string 1 even when empty, then every position up to the last
 // string that is not empty.
 int StoredListCount(const StoredStrings& strings);
-// A line shows the whole string when it is 35 bytes or shorter, else 32 bytes and "...".
+// A line shows the whole string when it is 35 bytes or shorter, else 32 bytes (31 when
+// that would split a two-byte character) and "...".
 std::string StoredListLine(std::string_view text);
 
 // Done: the strings in the dialog's order, without gaps, taken from the strings as they were

@@ -246,6 +246,30 @@ TEST(JisPairToShiftJisTest, KnownPairs) {
     }
 }
 
+TEST(ShiftJisPrefixTest, NeverSplitsATwoByteCharacter) {
+    struct Row {
+        std::string text;
+        std::size_t max;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"abc", 5, "abc"},
+        {"abcdef", 3, "abc"},
+        {B({'a', 0x82, 0xA0, 'b'}), 3, B({'a', 0x82, 0xA0})},
+        {B({'a', 0x82, 0xA0, 'b'}), 2, "a"},
+        // 0x81 as a trail byte is not a lead byte: only a walk from the start sees that.
+        {B({0x88, 0x81, 0x88, 0x81}), 3, B({0x88, 0x81})},
+        {B({0xE0, 0x40, 0xFC, 0x40}), 3, B({0xE0, 0x40})},
+        // Half-width katakana are one byte each.
+        {B({0xB1, 0xB2, 0xB3}), 2, B({0xB1, 0xB2})},
+        {B({0x82, 0xA0}), 1, ""},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(Hex(std::string(ShiftJisPrefix(r.text, r.max))), Hex(r.expected))
+            << Hex(r.text) << " at " << r.max;
+    }
+}
+
 TEST(SampleTest, ClassifiesItsThreeForms) {
     EXPECT_EQ(ClassifyText(kSampleSjis), EncodingKind::ShiftJis);
     EXPECT_EQ(ClassifyText(kSampleJis), EncodingKind::Jis);

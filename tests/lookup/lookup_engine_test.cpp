@@ -511,6 +511,7 @@ TEST_F(EngineTest, OnlyDictionaryFiveSelectedIsSearchedAndThePhraseIsCutAtTheFir
 TEST(CaptionTest, PhraseAndHitCount) {
     EXPECT_EQ(LookupCaption("0123456789"), "Mojikoro Lookup:  0123456789");
     EXPECT_EQ(LookupCaption("0123456789A"), "Mojikoro Lookup:  01234567...");
+    EXPECT_EQ(LookupCaption("0123456\x82\xa0\x82\xa0"), "Mojikoro Lookup:  0123456...");
     EXPECT_EQ(HitCountSuffix(0), "   0 hits");
     EXPECT_EQ(HitCountSuffix(1), "   1 hit");
     EXPECT_EQ(HitCountSuffix(2), "   2 hits");

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -458,9 +459,13 @@ TEST_F(JClipTest, AutoLookupRunsForOneLineTextsOnly) {
     EXPECT_EQ(lookups, 1);
     EXPECT_EQ(window->Text1Text(), "*** result ***");
     EXPECT_EQ(Item("Rt(1)")->text().toStdString(), "&1  word");
-    Copy("two\r\nlines");
-    EXPECT_EQ(lookups, 1);
-    EXPECT_EQ(window->Text1Text(), "two\r\nlines");
+    // Any line end makes a text several lines: CR LF, the LF of X11 programs, a lone CR.
+    for (const std::string text : {"two\r\nlines", "mail\nfrom X11", "old\rMac"}) {
+        Copy(text);
+        EXPECT_EQ(lookups, 1) << text;
+        EXPECT_EQ(Item("Rt(1)")->text().toStdString().substr(4, 3), text.substr(0, 3));
+    }
+    EXPECT_EQ(window->Text1Text(), "old\r\nMac");
 }
 
 TEST_F(JClipTest, TickInsideALookupYieldIsDeferredUntilTheLookupEnds) {
@@ -717,6 +722,73 @@ TEST_F(JClipTest, RestoringAStoredStringShrinksAGrownWindowThenTestsTheFit) {
         EXPECT_EQ(Item("Growshrink")->isVisible(), c.growVisible);
         EXPECT_EQ(Item("Growshrink")->text().toStdString(), "&Grow");
     }
+}
+
+// Every command that puts other text into the window leaves the user's typing one Ctrl+Z
+// away, and Ctrl+Shift+Z and Ctrl+Y bring the command's text back.
+TEST_F(JClipTest, EveryReplacementOfTheTextIsOneUndoStep) {
+    window->Load();
+    window->ShowText("neko  cat");
+    Item("Copy2list")->trigger();
+    Item("Addstorstr")->trigger();
+    Copy("in the history");
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+    };
+    const std::vector<Case> cases = {
+        {"arrival", [&] { Copy("from the clipboard"); }},
+        {"Input", [&] { Item("Clrtext")->trigger(); }},
+        {"Nyuuryoku", [&] { Item("ClrtextJ")->trigger(); }},
+        {"lookup", [&] { Item("Lookup")->trigger(); }},
+        {"history", [&] { Item("Rt(1)")->trigger(); }},
+        {"stored string", [&] { Item("Storedstr(1)")->trigger(); }},
+    };
+    for (const Case& c : cases) {
+        window->Text1->clear();
+        QTest::keyClicks(window->Text1, "neko");
+        c.command();
+        const std::string replaced = window->Text1Text();
+        ASSERT_NE(replaced, "neko") << c.name;
+        QTest::keyClick(window->Text1, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(window->Text1Text(), "neko") << c.name;
+        QTest::keyClick(window->Text1, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(window->Text1Text(), replaced) << c.name;
+        QTest::keyClick(window->Text1, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(window->Text1, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(window->Text1Text(), replaced) << c.name;
+    }
+}
+
+TEST_F(JClipTest, ShiftClickAfterALookupRestoresTheWholeTextLookedUpFrom) {
+    window->Load();
+    window->ShowText("neko\r\nthe rest of the mail");
+    Item("Lookup")->trigger();
+    EXPECT_EQ(lookup.LastPhrase, "neko");
+    keys.shift = true;
+    QTest::mouseClick(window->Text1->viewport(), Qt::LeftButton);
+    EXPECT_EQ(window->Text1Text(), "neko\r\nthe rest of the mail");
+}
+
+// Copy as JIS marks the box's wrap points with CR CR LF; the copy comes back through the
+// watch and is shown with one line end at each, so copying again gives the same bytes.
+TEST_F(JClipTest, AWrapMarkThatComesBackIsOneLineEnd) {
+    window->Load();
+    const std::string shown = "\x82\xa0 ab\r\r\ncd\r\nend";
+    const std::string jis = encoding::ShiftJisToJis(shown);
+    ASSERT_NE(jis.find("\r\r\n"), std::string::npos);
+    Copy(jis);
+    EXPECT_EQ(window->Text1->document()->blockCount(), 2);
+    EXPECT_EQ(window->Text1->document()->toRawText().count(QChar(QChar::LineSeparator)), 1);
+    EXPECT_EQ(window->Text1Text(), shown);
+    Item("JISsend")->trigger();
+    EXPECT_EQ(clipboard.current.text, jis);
+    Item("Copytext")->trigger();
+    EXPECT_EQ(clipboard.current.text, shown);
+    Tick();
+    EXPECT_EQ(window->Text1Text(), shown);
+    Item("EUCsend")->trigger();
+    EXPECT_EQ(clipboard.current.text, encoding::ShiftJisToEuc(shown));
 }
 
 TEST_F(JClipTest, LookupSearchesTheWordListAndAddToWordListAppends) {

@@ -97,11 +97,35 @@ TEST_F(SoftBreaksTest, FollowsTheWidthOfTheMoment) {
     EXPECT_EQ(TextBoxText(box, SoftBreaks::Marked), TextBoxText(box, SoftBreaks::Unmarked));
 }
 
-TEST_F(SoftBreaksTest, AnUnicodeLineSeparatorIsAHardLineEnd) {
-    box.setPlainText(QStringLiteral(u"ab") + QChar(QChar::LineSeparator) + QStringLiteral(u"cd"));
+TEST_F(SoftBreaksTest, AWrapMarkComingBackIsOneLineEndAndIsCopiedAsItCame) {
+    ReplaceTextBoxText(box, "ab\r\r\ncd\r\nef");
+    SetLineWidthInEms(40);
+    EXPECT_EQ(box.document()->blockCount(), 2);
+    EXPECT_EQ(DisplayLineCount(box), 3);
+    EXPECT_EQ(TextBoxText(box, SoftBreaks::Marked), "ab\r\r\ncd\r\nef");
+    EXPECT_EQ(TextBoxText(box, SoftBreaks::Unmarked), "ab\r\r\ncd\r\nef");
+}
+
+TEST_F(SoftBreaksTest, ACopyShownAgainCopiesUnchanged) {
+    box.setPlainText(QStringLiteral(u"漢字変換日 ab cdefg\n終"));
     SetLineWidthInEms(4.5);
-    EXPECT_EQ(TextBoxText(box, SoftBreaks::Marked), "ab\r\ncd");
-    EXPECT_EQ(TextBoxText(box, SoftBreaks::Unmarked), "ab\r\ncd");
+    const std::string copied = TextBoxText(box, SoftBreaks::Marked);
+    ASSERT_EQ(copied, "\x8a\xbf\x8e\x9a\x95\xcf\x8a\xb7\r\r\n\x93\xfa ab \r\r\ncdefg\r\n\x8f\x49"s);
+    ReplaceTextBoxText(box, copied);
+    EXPECT_EQ(DisplayLineCount(box), 4);
+    EXPECT_EQ(TextBoxText(box, SoftBreaks::Marked), copied);
+}
+
+TEST_F(SoftBreaksTest, AReplacementIsOneUndoStep) {
+    box.setPlainText(QStringLiteral(u"typed"));
+    ReplaceTextBoxText(box, "new\r\ntext");
+    ReplaceTextBoxText(box, "");
+    box.undo();
+    EXPECT_EQ(TextBoxText(box, SoftBreaks::Unmarked), "new\r\ntext");
+    box.undo();
+    EXPECT_EQ(box.toPlainText(), QStringLiteral(u"typed"));
+    box.redo();
+    EXPECT_EQ(TextBoxText(box, SoftBreaks::Unmarked), "new\r\ntext");
 }
 
 TEST_F(SoftBreaksTest, TheCountStopsWhereItWasAskedTo) {

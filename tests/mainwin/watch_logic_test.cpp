@@ -26,9 +26,12 @@ TEST(NumberedItemCaption, CutsAtTwentyBytes) {
         {2, "abc", "&2  abc"},
         {3, std::string(20, 'x'), "&3  " + std::string(20, 'x')},
         {4, std::string(21, 'y'), "&4  " + std::string(20, 'y') + "..."},
-        // The cut counts bytes and may split a two-byte character.
+        // Two-byte characters that end on byte 20 are kept whole.
         {5, std::string(10, 'a') + std::string(12, '\x82'),
          "&5  " + std::string(10, 'a') + std::string(10, '\x82') + "..."},
+        // Byte 20 is the first half of a character: the cut is one byte shorter.
+        {1, std::string(11, 'a') + "\x82\xa0\x82\xa0\x82\xa0\x82\xa0\x82\xa0",
+         "&1  " + std::string(11, 'a') + "\x82\xa0\x82\xa0\x82\xa0\x82\xa0..."},
     };
     for (const auto& c : cases) EXPECT_EQ(NumberedItemCaption(c.n, c.text), c.caption) << c.text;
 }

@@ -1,0 +1,61 @@
+#!/bin/bash
+# End to end under a private Xvfb with openbox: line ends of texts that other programs copy.
+# An LF-only text (what X11 programs copy) is shown but not looked up with Auto lookup on;
+# a CR CR LF (the wrap mark of Copy as JIS) is one line end in the window and comes out of
+# Copy window and Copy as JIS byte for byte as it came in.
+set -u
+mojikoro=$1
+source "$(dirname "$0")/x_session.sh"
+export PATH=/usr/bin:/bin:$PATH
+start_xvfb 1024x768x24 -dpi 96
+start_openbox
+
+dir=$work/prog
+mkdir -p "$dir"
+printf '[Preferences]\r\nAuto lookup=True\r\nWindow width=6240\r\nWindow height=1920\r\n' >"$dir/MOJIKORO.INI"
+QT_QPA_PLATFORM=xcb "$mojikoro" --dir "$dir" >"$work/mojikoro.log" 2>&1 &
+app=$!
+pids+=($app)
+wid=
+for _ in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --name '^Mojikoro' 2>/dev/null | head -n1)
+    [ -n "$wid" ] && break
+    sleep 0.1
+done
+[ -n "$wid" ] || fail "no Mojikoro window"
+sleep 0.5
+
+title() { xdotool getwindowname "$wid" 2>/dev/null; }
+copy_in() { xclip -selection clipboard -i 2>/dev/null; }
+clip_bytes() { xclip -selection clipboard -o 2>/dev/null | od -An -tx1 -v | tr -s ' \n' ' '; }
+key() { xdotool windowactivate --sync "$wid" && sleep 0.2 && xdotool key --clearmodifiers "$1" && sleep 0.3; }
+
+# A one-line text is looked up: Auto lookup is on.
+printf 'neko' | copy_in
+wait_for 50 sh -c "xdotool getwindowname $wid | grep -q '^Mojikoro Lookup:'" ||
+    fail "one-line text not looked up: title '$(title)'"
+
+# Two lines ended by LF alone: shown, not looked up.
+printf 'dear\nfriend' | copy_in
+wait_for 50 sh -c "[ \"\$(xdotool getwindowname $wid)\" = Mojikoro ]" ||
+    fail "LF text: title '$(title)'"
+key ctrl+w
+[ "$(clip_bytes)" = "$(printf 'dear\r\nfriend' | od -An -tx1 -v | tr -s ' \n' ' ')" ] ||
+    fail "LF text replaced in the window: $(clip_bytes)"
+
+# A JIS text with a wrap mark: one line end, and copied out again unchanged.
+printf '\033$B$"\033(J ab\r\r\ncd\r\nef' | copy_in
+want=$(printf '\033$B$"\033(J ab\r\r\ncd\r\nef' | od -An -tx1 -v | tr -s ' \n' ' ')
+wait_for 50 sh -c "[ \"\$(xdotool getwindowname $wid)\" = 'Mojikoro  <<JIS>>' ]" ||
+    fail "JIS text: title '$(title)'"
+key ctrl+j
+[ "$(clip_bytes)" = "$want" ] || fail "Copy as JIS of the wrap mark: $(clip_bytes), wanted $want"
+sleep 0.5
+key ctrl+j
+[ "$(clip_bytes)" = "$want" ] || fail "second Copy as JIS: $(clip_bytes), wanted $want"
+key ctrl+w
+want=$(printf '\x82\xa0 ab\r\r\ncd\r\nef' | iconv -f CP932 -t UTF-8 | od -An -tx1 -v | tr -s ' \n' ' ')
+[ "$(clip_bytes)" = "$want" ] || fail "Copy window of the wrap mark: $(clip_bytes), wanted $want"
+kill -TERM "$app"
+wait "$app" 2>/dev/null
+echo PASS
