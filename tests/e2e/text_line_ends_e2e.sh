@@ -16,13 +16,7 @@ printf '[Preferences]\r\nAuto lookup=True\r\nWindow width=6240\r\nWindow height=
 QT_QPA_PLATFORM=xcb "$mojikoro" --dir "$dir" >"$work/mojikoro.log" 2>&1 &
 app=$!
 pids+=($app)
-wid=
-for _ in $(seq 100); do
-    wid=$(xdotool search --onlyvisible --name '^Mojikoro' 2>/dev/null | head -n1)
-    [ -n "$wid" ] && break
-    sleep 0.1
-done
-[ -n "$wid" ] || fail "no Mojikoro window"
+find_mojikoro_window
 sleep 0.5
 
 title() { xdotool getwindowname "$wid" 2>/dev/null; }
