@@ -1,5 +1,6 @@
 #include "lookup/dialogs/dialog_rules.h"
 
+#include "encoding/encoding.h"
 #include "lookup/dict_slots.h"
 #include "lookup/word_list.h"
 
@@ -9,7 +10,7 @@ std::optional<std::string> WordListComboEntry(std::string_view fileName,
                                               std::string_view firstLine) {
     if (!firstLine.starts_with(kWordListHeader) || fileName.size() < 4) return std::nullopt;
     std::string description = TrimBlanks(firstLine.substr(kWordListHeader.size()));
-    if (description.size() > 30) description.resize(30);
+    description = std::string(encoding::ShiftJisPrefix(description, 30));
     std::string base = TrimBlanks(fileName.substr(0, fileName.size() - 4));
     if (base.size() < 8) base.resize(8, ' ');
     return base + "   " + description;
@@ -55,6 +56,11 @@ std::string NewListProblem(std::string_view name, const std::vector<std::string>
         if (SameIgnoringCase(other, file)) return "Word List " + file + " already exists!";
     }
     return {};
+}
+
+std::string FitHeadToLimit(std::string_view head, std::size_t tailBytes, std::size_t maxBytes) {
+    return std::string(
+        encoding::ShiftJisPrefix(head, maxBytes > tailBytes ? maxBytes - tailBytes : 0));
 }
 
 std::string NewListHeader(std::string_view description) {

@@ -40,6 +40,11 @@ std::optional<std::string> NormaliseListName(std::string_view typed);
 // `existing` holds the file names in the program directory.
 std::string NewListProblem(std::string_view name, const std::vector<std::string>& existing);
 
+// A box with a byte limit keeps what fits of an insertion: `head` is the text up to the
+// cursor (the end of what was inserted), `tailBytes` the length of the text after it. The
+// head is cut to the bytes the tail leaves, never inside a two-byte character.
+std::string FitHeadToLimit(std::string_view head, std::size_t tailBytes, std::size_t maxBytes);
+
 // The header line (without CR LF) of a list made by the Create Word List dialog.
 std::string NewListHeader(std::string_view description);
 

@@ -71,8 +71,11 @@ fmrAddlist::fmrAddlist(std::string programDir, platform::MessageService& message
 }
 
 bool fmrAddlist::eventFilter(QObject* watched, QEvent* event) {
-    // Enter is discarded in both boxes; it neither breaks the line nor presses OK.
-    if ((watched == txtName || watched == txtDesc) && IsEnter(event)) return true;
+    // Enter presses OK, the default button, from both boxes; it never breaks the line.
+    if ((watched == txtName || watched == txtDesc) && IsEnter(event)) {
+        if (cmdOK->isEnabled()) cmdOK->click();
+        return true;
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -80,16 +83,15 @@ void fmrAddlist::DescriptionChanged() {
     QString text = txtDesc->toPlainText();
     // A pasted line break would split the list's header line: it becomes a blank.
     text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    if (platform::qt::ToSjis(text).size() > kListDescriptionMax) text = lastDescription_;
+    int cursor = txtDesc->textCursor().position();
+    FitToByteLimit(text, cursor, kListDescriptionMax);
     if (text != txtDesc->toPlainText()) {
         const QSignalBlocker quiet(txtDesc);
-        const int cursor = txtDesc->textCursor().position();
         txtDesc->setPlainText(text);
         QTextCursor restored = txtDesc->textCursor();
         restored.setPosition(std::min<int>(cursor, static_cast<int>(text.size())));
         txtDesc->setTextCursor(restored);
     }
-    lastDescription_ = text;
 }
 
 void fmrAddlist::ClickOK() {

@@ -41,7 +41,6 @@ class fmrAddlist final : public FixedDialog {
     std::string programDir_;
     platform::MessageService& messages_;
     ListCreated created_;
-    QString lastDescription_;
 };
 
 }  // namespace mojikoro::lookup

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QKeyEvent>
+#include <algorithm>
 
 #include "lookup/dialogs/dialog_rules.h"
 #include "platform/qt/form_layout.h"
@@ -36,9 +37,23 @@ void FixedDialog::keyPressEvent(QKeyEvent* event) {
 ByteLimitValidator::ByteLimitValidator(std::size_t maxBytes, QObject* parent)
     : QValidator(parent), maxBytes_(maxBytes) {}
 
-QValidator::State ByteLimitValidator::validate(QString& input, int&) const {
+bool FitToByteLimit(QString& text, int& pos, std::size_t maxBytes) {
+    const std::string whole = platform::qt::ToSjis(text);
+    if (whole.size() <= maxBytes) return false;
+    const qsizetype cursor = std::clamp<qsizetype>(pos, 0, text.size());
+    const QString tail = text.mid(cursor);
+    const std::size_t tailBytes = platform::qt::ToSjis(tail).size();
+    const QString head = platform::qt::FromSjis(
+        FitHeadToLimit(platform::qt::ToSjis(text.left(cursor)), tailBytes, maxBytes));
+    text = head + tail;
+    pos = static_cast<int>(head.size());
+    return true;
+}
+
+QValidator::State ByteLimitValidator::validate(QString& input, int& pos) const {
     if (input.contains(QLatin1Char('\n')) || input.contains(QLatin1Char('\r'))) return Invalid;
-    return platform::qt::ToSjis(input).size() <= maxBytes_ ? Acceptable : Invalid;
+    FitToByteLimit(input, pos, maxBytes_);
+    return Acceptable;
 }
 
 ListNameValidator::ListNameValidator(std::function<void()> refused, QObject* parent)

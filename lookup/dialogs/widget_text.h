@@ -27,8 +27,13 @@ class FixedDialog : public QDialog {
     void keyPressEvent(QKeyEvent* event) override;
 };
 
+// Cuts a box's text that is longer than `maxBytes` bytes of Shift_JIS: of the text before
+// the cursor `pos` (where an insertion ends) only what fits is kept, at a character
+// boundary, and the cursor moves to the cut. False when the text fitted already.
+bool FitToByteLimit(QString& text, int& pos, std::size_t maxBytes);
+
 // A single-line box that holds at most `maxBytes` bytes of Shift_JIS and no line break.
-// An edit that would break the limit is refused whole.
+// Of an insertion that would break the limit, what fits is inserted (FitToByteLimit).
 class ByteLimitValidator final : public QValidator {
   public:
     ByteLimitValidator(std::size_t maxBytes, QObject* parent);

@@ -248,7 +248,10 @@ const std::vector<HostileCase>& Cases() {
              ASSERT_TRUE(mainwin::SaveStoredStrings(h.Path("MOJIKORO.STR"), s));
              const auto loaded = mainwin::LoadStoredStrings(h.Path("MOJIKORO.STR"));
              EXPECT_EQ(loaded.strings, s);
-             EXPECT_EQ(mainwin::StoredMenuCaption(1, s[1]).size(), 2u + 2 + 20 + 3);
+             // 20 bytes of the string, 19 when byte 20 would split a two-byte character.
+             const std::size_t caption = mainwin::StoredMenuCaption(1, s[1]).size();
+             EXPECT_GE(caption, 2u + 2 + 19 + 3);
+             EXPECT_LE(caption, 2u + 2 + 20 + 3);
          }},
         {"StoredStringsFileOfGarbageLoadsNothingAndAddKeepsItsBytes",
          [](Hostile& h) {

@@ -71,14 +71,25 @@ TEST(JoinPickerPath, AddsNoSeparatorAfterARoot) {
 }
 
 TEST(WordListComboEntry, PadsTheBaseAndCutsTheDescription) {
+    const std::string kHeader29 = "Mojikoro Word List:" + std::string(29, 'k');
     EXPECT_EQ(WordListComboEntry("AB.LST", "Mojikoro Word List:  Animals"),
               std::string("AB      ") + "   " + "Animals");
     EXPECT_EQ(WordListComboEntry("MOJIKORO.LST", "Mojikoro Word List:"),
               std::string("MOJIKORO") + "   ");
     EXPECT_EQ(WordListComboEntry("X.lst", "Mojikoro Word List:" + std::string(40, 'd')),
               std::string("X       ") + "   " + std::string(30, 'd'));
+    // Byte 30 would be the first half of a kanji: the cut is one byte shorter.
+    EXPECT_EQ(WordListComboEntry("K.LST", kHeader29 + "\x8a\xbf\x8a\xbf"),
+              std::string("K       ") + "   " + std::string(29, 'k'));
     EXPECT_EQ(WordListComboEntry("NOTE.LST", "Some notes"), std::nullopt);
     EXPECT_EQ(WordListComboEntry("NOTE.LST", "mojikoro word list:"), std::nullopt);
+}
+
+TEST(FitHeadToLimit, KeepsWhatTheTailLeavesRoomFor) {
+    EXPECT_EQ(FitHeadToLimit("abcdef", 2, 6), "abcd");
+    EXPECT_EQ(FitHeadToLimit("ab\x82\xa0\x82\xa0", 1, 6), "ab\x82\xa0");
+    EXPECT_EQ(FitHeadToLimit("abc", 8, 6), "");
+    EXPECT_EQ(FitHeadToLimit("abc", 0, 6), "abc");
 }
 
 TEST(FirstLine, EndsAtCrOrLfAndAnEmptyFileHasNone) {

@@ -524,9 +524,28 @@ TEST_F(DialogsTest, NameBoxTakesOnlyWhatMakesAPlainFileName) {
     EXPECT_EQ(beeper_.beeps, 4);
     QTest::keyClicks(add.txtName, "efghijk");
     EXPECT_EQ(add.txtName->text(), "ABCDEFGH");
-    QTest::keyClick(add.txtName, Qt::Key_Return);
-    EXPECT_TRUE(add.isVisible());  // Enter is discarded
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("ABCDEFGH.LST"))));
+}
+
+// Enter presses OK, the default button, from either box, and is never put into a box.
+TEST_F(DialogsTest, EnterInEitherBoxOfANewListPressesOk) {
+    for (const bool inDescription : {false, true}) {
+        auto& dlg = Open();
+        dlg.cmdNew->click();
+        QPointer<fmrAddlist> add = dlg.Creator;
+        add->txtName->setFocus();
+        QTest::keyClick(add->txtName, Qt::Key_Return);  // no name yet: OK is off
+        EXPECT_TRUE(add->isVisible());
+        const QString name = inDescription ? QStringLiteral("DESC") : QStringLiteral("NAME");
+        QTest::keyClicks(add->txtName, name);
+        add->txtDesc->setPlainText(QStringLiteral("one line"));
+        QWidget* box = inDescription ? static_cast<QWidget*>(add->txtDesc) : add->txtName;
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Enter);
+        QApplication::processEvents();
+        EXPECT_TRUE(add.isNull() || !add->isVisible()) << name.toStdString();
+        EXPECT_EQ(Read(name.toStdString() + ".LST"), kHeader + "  one line\r\n");
+        delete dialog_;
+    }
 }
 
 TEST_F(DialogsTest, ANameOfAnExistingListIsRefusedAndTheListKept) {
@@ -559,6 +578,27 @@ TEST_F(DialogsTest, DescriptionOfANewListHoldsSixtyBytesOnOneLine) {
     EXPECT_FALSE(add.txtDesc->toPlainText().contains(QLatin1Char('\n')));
     add.txtDesc->setPlainText("two\nlines");
     EXPECT_EQ(add.txtDesc->toPlainText(), "two lines");
+}
+
+// A paste longer than a box's limit inserts what fits, cut between characters.
+TEST_F(DialogsTest, APasteLongerThanTheLimitInsertsWhatFits) {
+    auto& dlg = Open();
+    const QString kana = QString(20, QChar(0x3042));  // 2 bytes each
+    dlg.txtDesc->setFocus();
+    QTest::keyClicks(dlg.txtDesc, QStringLiteral("abc"));
+    dlg.txtDesc->home(false);
+    dlg.txtDesc->insert(kana);  // 30 - 3 = 27 bytes left: 13 kana
+    EXPECT_EQ(dlg.txtDesc->text(), QString(13, QChar(0x3042)) + QStringLiteral("abc"));
+    EXPECT_EQ(dlg.txtDesc->cursorPosition(), 13);
+
+    dlg.cmdNew->click();
+    fmrAddlist& add = *dlg.Creator;
+    add.txtDesc->setFocus();
+    QTest::keyClicks(add.txtDesc, QStringLiteral("x"));
+    add.txtDesc->insertPlainText(kana + kana);  // 59 bytes left: 29 kana
+    EXPECT_EQ(add.txtDesc->toPlainText(), QStringLiteral("x") + QString(29, QChar(0x3042)));
+    QTest::keyClicks(add.txtDesc, QStringLiteral("y"));  // the 60th byte still fits
+    EXPECT_EQ(ToSjis(add.txtDesc->toPlainText()).size(), 60u);
 }
 
 }  // namespace
