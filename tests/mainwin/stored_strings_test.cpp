@@ -212,7 +212,7 @@ TEST(StoredList, LineAndCount) {
     EXPECT_EQ(StoredListLine(std::string(35, 'a')), std::string(35, 'a'));
     EXPECT_EQ(StoredListLine(std::string(36, 'a')), std::string(32, 'a') + "...");
     // Byte 32 would be the first half of a two-byte character.
-    EXPECT_EQ(StoredListLine(std::string(31, 'a') + "\x88\xa4\x88\xa4"),
+    EXPECT_EQ(StoredListLine(std::string(31, 'a') + "\x88\xa4\x88\xa4\x88\xa4"),
               std::string(31, 'a') + "...");
     EXPECT_EQ(StoredListCount({}), 1);
     EXPECT_EQ(StoredListCount(Make({"a", "", "c"})), 3);
