@@ -304,6 +304,7 @@ void SearchDictionary(LookupState& state, std::string_view phrase, int n, std::s
 
 void AdoptLookup(LookupState& shared, const LookupState& before, const LookupState& after) {
     shared.LastPhrase = after.LastPhrase;
+    shared.LookedUpText = after.LookedUpText;
     shared.HitCount = after.HitCount;
     for (int n = 1; n <= 9; ++n) {
         const DictSlot& was = before.Slot(n);

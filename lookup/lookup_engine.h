@@ -81,8 +81,9 @@ LookupResult LookupPhrase(LookupState& state, std::string_view windowText,
 
 // For a lookup run on a copy of the state, away from the window: `before` is the copy as it
 // was taken, `after` the same copy once LookupPhrase ran on it, and `shared` the window's
-// state, which its events may have changed meanwhile. Takes over LastPhrase, HitCount and
-// the separators found, the latter only for slots that did not change during the lookup.
+// state, which its events may have changed meanwhile. Takes over LastPhrase, LookedUpText,
+// HitCount and the separators found, the latter only for slots that did not change during
+// the lookup.
 void AdoptLookup(LookupState& shared, const LookupState& before, const LookupState& after);
 
 // Searches slot n (1 to 9) for the unconverted Shift_JIS phrase and appends its lines

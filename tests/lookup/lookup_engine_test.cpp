@@ -531,6 +531,7 @@ TEST_F(EngineTest, AdoptLookupKeepsWhatTheWindowChangedMeanwhile) {
     state_.MaxHits = 7;
     AdoptLookup(state_, before, after);
     EXPECT_EQ(state_.LastPhrase, "ab");
+    EXPECT_EQ(state_.LookedUpText, "ab\r\nignored");
     EXPECT_EQ(state_.HitCount, 3);
     EXPECT_EQ(state_.Slot(1).Delimiter, "\n");
     EXPECT_EQ(state_.Slot(2).Delimiter, "");
