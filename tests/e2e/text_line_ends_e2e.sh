@@ -10,13 +10,9 @@ export PATH=/usr/bin:/bin:$PATH
 start_xvfb 1024x768x24 -dpi 96
 start_openbox
 
-dir=$work/prog
-mkdir -p "$dir"
-printf '[Preferences]\r\nAuto lookup=True\r\nWindow width=6240\r\nWindow height=1920\r\n' >"$dir/MOJIKORO.INI"
-QT_QPA_PLATFORM=xcb "$mojikoro" --dir "$dir" >"$work/mojikoro.log" 2>&1 &
-app=$!
-pids+=($app)
-find_mojikoro_window
+mkdir -p "$work/prog"
+printf '[Preferences]\r\nAuto lookup=True\r\nWindow width=6240\r\nWindow height=1920\r\n' >"$work/prog/MOJIKORO.INI"
+start_mojikoro "$mojikoro"
 sleep 0.5
 
 title() { xdotool getwindowname "$wid" 2>/dev/null; }
@@ -31,8 +27,7 @@ wait_for 50 sh -c "xdotool getwindowname $wid | grep -q '^Mojikoro Lookup:'" ||
 
 # Two lines ended by LF alone: shown, not looked up.
 printf 'dear\nfriend' | copy_in
-wait_for 50 sh -c "[ \"\$(xdotool getwindowname $wid)\" = Mojikoro ]" ||
-    fail "LF text: title '$(title)'"
+title_is Mojikoro "LF text"
 key ctrl+w
 [ "$(clip_bytes)" = "$(printf 'dear\r\nfriend' | od -An -tx1 -v | tr -s ' \n' ' ')" ] ||
     fail "LF text replaced in the window: $(clip_bytes)"
@@ -40,8 +35,7 @@ key ctrl+w
 # A JIS text with a wrap mark: one line end, and copied out again unchanged.
 printf '\033$B$"\033(J ab\r\r\ncd\r\nef' | copy_in
 want=$(printf '\033$B$"\033(J ab\r\r\ncd\r\nef' | od -An -tx1 -v | tr -s ' \n' ' ')
-wait_for 50 sh -c "[ \"\$(xdotool getwindowname $wid)\" = 'Mojikoro  <<JIS>>' ]" ||
-    fail "JIS text: title '$(title)'"
+title_is "Mojikoro  <<JIS>>" "JIS text"
 key ctrl+j
 [ "$(clip_bytes)" = "$want" ] || fail "Copy as JIS of the wrap mark: $(clip_bytes), wanted $want"
 sleep 0.5

@@ -100,15 +100,3 @@ start_openbox() {
     wait_for "$x_start_timeout" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
         fail "openbox did not start"
 }
-
-# find_mojikoro_window: waits up to 10 s for a visible window whose title begins with
-# Mojikoro and sets wid to it.
-find_mojikoro_window() {
-    wid=
-    for _ in $(seq 100); do
-        wid=$(xdotool search --onlyvisible --name '^Mojikoro' 2>/dev/null | head -n1)
-        [ -n "$wid" ] && return 0
-        sleep 0.1
-    done
-    fail "no Mojikoro window"
-}
