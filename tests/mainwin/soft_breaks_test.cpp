@@ -101,7 +101,7 @@ TEST_F(SoftBreaksTest, AWrapMarkComingBackIsOneLineEndAndIsCopiedAsItCame) {
     ReplaceTextBoxText(box, "ab\r\r\ncd\r\nef");
     SetLineWidthInEms(40);
     EXPECT_EQ(box.document()->blockCount(), 2);
-    EXPECT_EQ(DisplayLineCount(box), 3);
+    EXPECT_EQ(DisplayLineCount(box, 1000), 3);
     EXPECT_EQ(TextBoxText(box, SoftBreaks::Marked), "ab\r\r\ncd\r\nef");
     EXPECT_EQ(TextBoxText(box, SoftBreaks::Unmarked), "ab\r\r\ncd\r\nef");
 }
@@ -112,7 +112,7 @@ TEST_F(SoftBreaksTest, ACopyShownAgainCopiesUnchanged) {
     const std::string copied = TextBoxText(box, SoftBreaks::Marked);
     ASSERT_EQ(copied, "\x8a\xbf\x8e\x9a\x95\xcf\x8a\xb7\r\r\n\x93\xfa ab \r\r\ncdefg\r\n\x8f\x49"s);
     ReplaceTextBoxText(box, copied);
-    EXPECT_EQ(DisplayLineCount(box), 4);
+    EXPECT_EQ(DisplayLineCount(box, 1000), 4);
     EXPECT_EQ(TextBoxText(box, SoftBreaks::Marked), copied);
 }
 
