@@ -48,7 +48,10 @@ int main(int argc, char** argv) {
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 60;
     const int period = argc > 3 ? std::atoi(argv[3]) : 1000;
     c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c) != 0) return 1;
+    if (xcb_connection_has_error(c) != 0) {
+        xcb_disconnect(c);
+        return 1;
+    }
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     // Two windows, so that each re-take is a change of owner.
     std::array<xcb_window_t, 2> windows{};

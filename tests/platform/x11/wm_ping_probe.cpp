@@ -32,7 +32,10 @@ int main(int argc, char** argv) {
     const int seconds = std::atoi(argv[2]);
     const long limit = std::atol(argv[3]);
     xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(c) != 0) return 2;
+    if (xcb_connection_has_error(c) != 0) {
+        xcb_disconnect(c);
+        return 2;
+    }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
     // The answer goes to the root window, for whoever watches its structure.
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -71,12 +74,16 @@ int main(int argc, char** argv) {
                 std::free(event);
                 if (answered) break;
             }
-            if (xcb_connection_has_error(c) != 0) return 2;
+            if (xcb_connection_has_error(c) != 0) {
+                xcb_disconnect(c);
+                return 2;
+            }
         }
         const long ms =
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent).count();
         if (!answered) {
             std::printf("ping %u never answered\n", stamp);
+            xcb_disconnect(c);
             return 1;
         }
         slowest = std::max(slowest, ms);
@@ -84,5 +91,6 @@ int main(int argc, char** argv) {
         poll(nullptr, 0, 50);
     }
     std::printf("pings %d slowest %ld ms\n", pings, slowest);
+    xcb_disconnect(c);
     return slowest <= limit ? 0 : 1;
 }
