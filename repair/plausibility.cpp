@@ -311,6 +311,10 @@ bool ClearlyJapanese(const Tally& candidate, const Tally& input, bool western, E
     const std::uint64_t n = candidate.NonAscii();
     const bool utf8 = evidence == Evidence::Utf8;
     if (strong < (utf8 ? 1u : 2u) || n == 0) return false;
+    // Punctuation alone ("’" from "â€™") is no Japanese.
+    const std::uint64_t kana =
+        candidate.Count(CharClass::Hiragana) + candidate.Count(CharClass::Katakana);
+    if (kana + candidate.Count(CharClass::Kanji1) == 0) return false;
     // Averages in tenths per character that is not ASCII.
     const std::int64_t average = candidate.Score() / static_cast<std::int64_t>(n);
     const std::uint64_t inputN = input.NonAscii();
@@ -321,11 +325,8 @@ bool ClearlyJapanese(const Tally& candidate, const Tally& input, bool western, E
     // Accented letters inside words turn into kanji glued to the rest of the word.
     if (western && candidate.Glued() != 0) return false;
     if (evidence == Evidence::Cp932Text) {
-        const std::uint64_t kana = candidate.Count(CharClass::Hiragana) +
-                                   candidate.Count(CharClass::Katakana) +
-                                   candidate.Count(CharClass::JapanesePunct);
-        // Without kana, only kanji common enough to be sure of.
-        const bool kanaEnough = kana >= 2 && kana * 4 >= strong;
+        const std::uint64_t kanaAndMarks = kana + candidate.Count(CharClass::JapanesePunct);
+        const bool kanaEnough = kanaAndMarks >= 2 && kanaAndMarks * 4 >= strong;
         const bool onPurpose =
             input.HalfwidthWellFormed() && input.Count(CharClass::PrivateUse) == 0;
         // Kanji alone from clean half-width katakana are as common as real ones only by

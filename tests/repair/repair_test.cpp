@@ -191,6 +191,7 @@ TEST(RepairTest, CleanTextsAreLeftAlone) {
         "ｾﾜｺﾙ",
         "%s 失敗: 終了ｺｰﾄﾞ %d",
         "Ã©",
+        "Itâ€™s",  // broken, but what it reads back to is no Japanese
         "±×÷°µ¶·",
         "╔══╗ ║ok║ ╚══╝",
         "© ®",
