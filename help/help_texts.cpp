@@ -233,7 +233,9 @@ const Paragraphs kEnglishLookup = {
     "The lower half of the Dictionaries window shows the current word list, which you can edit "
     "there. Word lists are files with the extension .LST in the program directory whose first "
     "line begins with \"Mojikoro Word List:\"; choose one in the box at the bottom, and Done "
-    "makes it the current list. New... creates a list with a name of up to 8 letters or digits "
+    "makes it the current list. A list is saved only when you changed it here; lines that "
+    "reached its file meanwhile (Add to word list, your editor) are kept after your changes. "
+    "New... creates a list with a name of up to 8 letters or digits "
     "and an optional description. Edit... saves your changes and opens the list in your text "
     "editor (the program named by $MOJIKORO_EDITOR, else the desktop's default through "
     "xdg-open); what you change there counts from the next lookup.",
@@ -469,7 +471,9 @@ const Paragraphs kJapaneseLookup = {
     "Dictionaries のウィンドウの下半分には今の単語リストが表示され、その場で編集できます。単語"
     "リストはプログラムディレクトリにある拡張子 .LST のファイルで、最初の行が"
     " \"Mojikoro Word List:\" で始まるものです。いちばん下の欄で選んで Done を押すと、それが今の"
-    "単語リストになります。New... は8文字までの英数字の名前と、必要なら説明を付けて新しいリストを"
+    "単語リストになります。リストはここで変更したときだけ保存され、そのあいだにファイルに加わった"
+    "行（Add to word list やエディタで加えたもの）は、変更のあとに残ります。New... "
+    "は8文字までの英数字の名前と、必要なら説明を付けて新しいリストを"
     "作ります。Edit... は変更を保存してから、そのリストをテキストエディタ（環境変数 MOJIKORO_EDITOR"
     " で指定したプログラム、なければ xdg-open によるデスクトップの標準のエディタ）で開きます。"
     "エディタでの変更は次の検索から使われます。",

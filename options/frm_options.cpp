@@ -169,7 +169,11 @@ void frmOptions::SaveOptions() {
 }
 
 void frmOptions::RegisterHotkey() {
-    if (!chkHotkeys->isChecked()) return;
+    if (!chkHotkeys->isChecked()) {
+        // Turned off: Ctrl+letter goes back to the other programs now, not at the end.
+        ReleaseHotkeyAtShutdown();
+        return;
+    }
     const std::string letter = ToSjis(txtHotkey->text());
     const std::int16_t key = HotkeyCodeFor(letter);
     if (key == 0) {
@@ -194,6 +198,7 @@ void frmOptions::RegisterHotkey() {
 
 void frmOptions::ReleaseHotkeyAtShutdown() {
     if (registeredInRun_) context_.Hotkeys.SetHotkeys(0, 0);
+    registeredInRun_ = false;
 }
 
 void frmOptions::ClickOK() {

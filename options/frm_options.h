@@ -48,8 +48,9 @@ class frmOptions final : public QDialog {
     bool AutoGrow() const;
     bool HotkeyOn() const;
 
-    // For the main window's shutdown: releases the hotkey when one was registered in this
-    // run (whatever the check box says now); without loading the library when none was.
+    // Releases the hotkey when one is registered (whatever the check box says now), without
+    // loading the library when none is: at the main window's shutdown, and at OK with the
+    // hotkey turned off.
     void ReleaseHotkeyAtShutdown();
 
     void LoadOptions();

@@ -1,5 +1,8 @@
 #include "lookup/dialogs/dialog_rules.h"
 
+#include <algorithm>
+#include <map>
+
 #include "encoding/encoding.h"
 #include "lookup/dict_slots.h"
 #include "lookup/word_list.h"
@@ -85,6 +88,45 @@ std::string FileTextToBoxText(std::string_view fileText) {
         }
     }
     return box;
+}
+
+namespace {
+
+std::vector<std::string_view> BoxLines(std::string_view box) {
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0; start < box.size();) {
+        const std::size_t end = std::min(box.find('\n', start), box.size());
+        lines.push_back(box.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::optional<std::string> WordListSaveText(bool edited, std::string_view boxText,
+                                            std::string_view readText,
+                                            const std::optional<std::string>& fileNow) {
+    if (!edited) return std::nullopt;
+    std::string text(boxText);
+    if (fileNow && *fileNow != readText) {
+        // Each line the file holds beyond the lines it held when read, in the file's order;
+        // a line that occurs twice now and once then counts once as new.
+        const std::string then = FileTextToBoxText(readText);
+        const std::string now = FileTextToBoxText(*fileNow);
+        std::map<std::string_view, int> known;
+        for (const std::string_view line : BoxLines(then)) ++known[line];
+        for (const std::string_view line : BoxLines(now)) {
+            if (auto it = known.find(line); it != known.end() && it->second > 0) {
+                --it->second;
+                continue;
+            }
+            if (line.empty()) continue;
+            if (!text.empty() && text.back() != '\n') text += '\n';
+            text += line;
+        }
+    }
+    return BoxTextToFileText(text);
 }
 
 std::string BoxTextToFileText(std::string_view boxText) {

@@ -62,6 +62,16 @@ std::string FileTextToBoxText(std::string_view fileText);
 // What a save writes: the box text with CR LF line ends, and one CR LF more at the end.
 std::string BoxTextToFileText(std::string_view boxText);
 
+// What leaving a list shown in the Dictionaries dialog writes to its file, or nothing.
+// A list the user did not edit in the box is never written. An edited one is written from
+// the box; when the file changed since the dialog read it (Add to word list, the editor of
+// Edit...), the lines it gained meanwhile are appended to the box's text, so neither the
+// user's edit nor the outside change is lost. `fileNow` is the file as it is now (nothing
+// when it is gone).
+std::optional<std::string> WordListSaveText(bool edited, std::string_view boxText,
+                                            std::string_view readText,
+                                            const std::optional<std::string>& fileNow);
+
 // Word lists larger than this are refused by the dialog.
 inline constexpr std::int64_t kWordListMaxBytes = 65535;
 

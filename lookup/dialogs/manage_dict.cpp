@@ -335,13 +335,19 @@ void ManageDict::LoadWordListText() {
     refusedList_.clear();
     txtWordlist->setReadOnly(false);
     txtWordlist->setPlainText(FromSjis(FileTextToBoxText(*text)));
+    // Only what the user changes from here on marks the list as edited.
+    txtWordlist->document()->setModified(false);
+    readListText_ = std::move(*text);
 }
 
 void ManageDict::SaveWordListText(const std::string& name) {
     if (SuppressListSave || name == refusedList_) return;
-    const std::string bytes = BoxTextToFileText(ToSjis(txtWordlist->toPlainText()));
-    if (const auto written = platform::WriteFileAtomically(context_.programDir + name, bytes);
-        !written) {
+    const std::string path = context_.programDir + name;
+    const std::optional<std::string> bytes =
+        WordListSaveText(txtWordlist->document()->isModified(), ToSjis(txtWordlist->toPlainText()),
+                         readListText_, platform::ReadWholeFile(path));
+    if (!bytes) return;
+    if (const auto written = platform::WriteFileAtomically(path, *bytes); !written) {
         context_.messages.ShowMessage("Could not save word list " + name + ": " + written.error,
                                       platform::MessageIcon::Exclamation);
     }

@@ -104,6 +104,8 @@ class ManageDict final : public FixedDialog {
     // The list whose file the dialog could not load (too large or unreadable): the text box
     // does not hold it, so it is never written over.
     std::string refusedList_;
+    // The shown list's file as it was read: what a save compares the file with now.
+    std::string readListText_;
 };
 
 // The Manage dictionaries command: shows the dialog without waiting (a new one, unless one

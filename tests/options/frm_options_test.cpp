@@ -136,16 +136,24 @@ TEST_F(FrmOptionsTest, OkTwiceRegistersTheSameKeyEachTime) {
     EXPECT_TRUE(messages.shown.empty());
 }
 
-TEST_F(FrmOptionsTest, HotkeyClearedAtOkIsStillReleasedAtShutdown) {
+TEST_F(FrmOptionsTest, HotkeyClearedAtOkIsReleasedAtOnceAndOnlyOnce) {
     WriteIni("Systemwide hotkey=N");
     frmOptions& f = Loaded();
     f.chkHotkeys->setChecked(false);
     EXPECT_FALSE(f.txtHotkey->isEnabled());
+    EXPECT_EQ(hotkeys.calls.size(), 1u);  // the box alone changes nothing before OK
     QTest::mouseClick(f.cmdOK, Qt::LeftButton);
-    EXPECT_EQ(hotkeys.calls.size(), 1u);  // clearing does not release at once
+    EXPECT_EQ(hotkeys.calls, (std::vector<Call>{{0x4E, kText1Window}, {0, 0}}));
     EXPECT_NE(ReadIni().find("Systemwide hotkey=None\r\n"), std::string::npos);
+    QTest::mouseClick(f.cmdOK, Qt::LeftButton);
+    f.ReleaseHotkeyAtShutdown();
+    EXPECT_EQ(hotkeys.calls.size(), 2u) << "nothing is held any more";
+    // Turned on again, it is released at the end as before.
+    f.chkHotkeys->setChecked(true);
+    QTest::mouseClick(f.cmdOK, Qt::LeftButton);
     f.ReleaseHotkeyAtShutdown();
     EXPECT_EQ(hotkeys.calls.back(), (Call{0, 0}));
+    EXPECT_EQ(hotkeys.calls.size(), 4u);
 }
 
 TEST_F(FrmOptionsTest, EmptyLetterMeansNoHotkey) {

@@ -92,6 +92,34 @@ TEST(FitHeadToLimit, KeepsWhatTheTailLeavesRoomFor) {
     EXPECT_EQ(FitHeadToLimit("abc", 0, 6), "abc");
 }
 
+TEST(WordListSaveText, WritesOnlyAnEditAndKeepsWhatTheFileGainedMeanwhile) {
+    const std::string read = "H\r\na 1\r\nb 2\r\n";
+    struct Row {
+        const char* name;
+        bool edited;
+        std::string box;
+        std::optional<std::string> now;
+        std::optional<std::string> written;
+    };
+    const Row rows[] = {
+        {"unedited", false, "H\na 1\nb 2\n", read, std::nullopt},
+        {"unedited, file changed", false, "H\na 1\nb 2\n", read + "c 3\r\n", std::nullopt},
+        {"edited, file as read", true, "H\na 1\n", read, "H\r\na 1\r\n\r\n"},
+        {"edited, file gone", true, "H\na 1", std::nullopt, "H\r\na 1\r\n"},
+        {"edited, a line appended outside", true, "H\na 1\nx 9", read + "c 3\r\n",
+         "H\r\na 1\r\nx 9\r\nc 3\r\n"},
+        // The editor rewrote the file with LF line ends and a new line in the middle.
+        {"edited, rewritten outside", true, "H\na 1\nb 2\n", "H\nz 0\na 1\nb 2\n",
+         "H\r\na 1\r\nb 2\r\nz 0\r\n"},
+        // A second copy of a line that was there is new; lines removed outside stay removed
+        // only if the user removed them too.
+        {"edited, a line doubled outside", true, "H", read + "a 1\r\n", "H\r\na 1\r\n"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(WordListSaveText(r.edited, r.box, read, r.now), r.written) << r.name;
+    }
+}
+
 TEST(FirstLine, EndsAtCrOrLfAndAnEmptyFileHasNone) {
     EXPECT_EQ(FirstLine(""), std::nullopt);
     EXPECT_EQ(FirstLine("abc\r\ndef"), "abc");

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTextCursor>
 #include <QtTest/QTest>
 #include <optional>
 #include <string>
@@ -393,20 +394,48 @@ TEST_F(DialogsTest, ComboListsHeaderFilesInAnyCaseAndPreselectsTheCurrentList) {
     EXPECT_TRUE(messages_.shown.empty());
 }
 
-TEST_F(DialogsTest, EachSaveThroughTheDialogAddsOneCrLf) {
+// Viewing a list writes nothing: Done, Edit... and choosing another list leave an unedited
+// list's file as it was, however often.
+TEST_F(DialogsTest, AListThatWasNotEditedIsNeverWritten) {
+    Write("AB.LST", kHeader + "  Animals\r\n");
     const std::string original = Read("MOJIKORO.LST");
-    Open().cmdDone->click();
+    for (int i = 0; i < 3; ++i) {
+        Open().cmdDone->click();
+        QApplication::processEvents();
+    }
+    auto& dlg = Open();
+    ChooseList("AB ");
+    ChooseList("MOJIKORO");
+    dlg.cmdEdit->click();
+    EXPECT_EQ(Read("MOJIKORO.LST"), original);
+    EXPECT_EQ(Read("AB.LST"), kHeader + "  Animals\r\n");
+}
+
+// Lines the list gained outside the dialog while it was open (Add to word list, the editor
+// of Edit...) survive Done: untouched they are simply not overwritten, and with an edit in
+// the dialog they are appended to the edited text.
+TEST_F(DialogsTest, DoneNeverLosesLinesAddedOutsideTheDialog) {
+    const std::string outside = kHeader + "\r\nneko cat\r\ninu dog\r\n";
+    Open();
+    Write("MOJIKORO.LST", outside);
+    dialog_->cmdDone->click();
     QApplication::processEvents();
-    EXPECT_EQ(Read("MOJIKORO.LST"), original + "\r\n");
-    Open().cmdDone->click();
-    QApplication::processEvents();
-    EXPECT_EQ(Read("MOJIKORO.LST"), original + "\r\n\r\n");
+    EXPECT_EQ(Read("MOJIKORO.LST"), outside);
+
+    auto& dlg = Open();
+    Write("MOJIKORO.LST", outside + "tori bird\r\n");
+    dlg.txtWordlist->moveCursor(QTextCursor::End);
+    dlg.txtWordlist->insertPlainText("kame turtle");
+    dlg.cmdDone->click();
+    EXPECT_EQ(Read("MOJIKORO.LST"),
+              kHeader + "\r\nneko cat\r\ninu dog\r\nkame turtle\r\ntori bird\r\n");
 }
 
 TEST_F(DialogsTest, ChoosingAnotherListSavesTheOneLeftAndDoneMakesItCurrent) {
     Write("AB.LST", kHeader + "  Animals\r\n");
     auto& dlg = Open();
-    dlg.txtWordlist->setPlainText(FromSjis(kHeader + "\nneko cat\ninu dog"));
+    dlg.txtWordlist->selectAll();
+    dlg.txtWordlist->insertPlainText(FromSjis(kHeader + "\nneko cat\ninu dog"));
     ChooseList("AB ");
     EXPECT_EQ(Read("MOJIKORO.LST"), kHeader + "\r\nneko cat\r\ninu dog\r\n");
     EXPECT_EQ(dlg.WorkListName, "AB.LST");
@@ -442,7 +471,7 @@ TEST_F(DialogsTest, ListsUpTo65535BytesLoadAndLargerOnesAreRefusedAndNeverWritte
     dlg.cmdDone->click();
 
     EXPECT_EQ(Read("BIG.LST"), big);
-    EXPECT_EQ(Read("FITS.LST"), fits + "\r\n");  // saved when it was left
+    EXPECT_EQ(Read("FITS.LST"), fits);  // left unedited: not written
     EXPECT_EQ(state_.WordListName, "BIG.LST");
 }
 
