@@ -17,6 +17,7 @@
 #include "mainwin/jclip.h"
 #include "mainwin/main_state.h"
 #include "platform/atomic_file.h"
+#include "platform/codec.h"
 #include "platform/program_dir.h"
 #include "platform/qt/input_method.h"
 #include "platform/qt/qt_services.h"
@@ -177,6 +178,20 @@ int main(int argc, char** argv) {
     QObject::connect(&endRequests, &platform::qt::EndRequests::endNow, &window,
                      &mainwin::JClip::Unload);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, &mainwin::JClip::Unload);
+
+    // A file the user may not write is left alone and the user told: in a box while the
+    // window runs, on stderr once the program is being ended (no box may hold that up).
+    platform::SetRefusedSaveReporter([&messages, &endRequests](const std::string& message) {
+        if (endRequests.Requested()) {
+            std::fprintf(stderr, "mojikoro: %s\n", message.c_str());
+            return;
+        }
+        messages.ShowMessage(platform::Utf8ToCp932(message), platform::MessageIcon::Exclamation,
+                             "Mojikoro");
+    });
+    struct ForgetReporter {
+        ~ForgetReporter() { platform::SetRefusedSaveReporter({}); }
+    } forgetReporter;  // before what it refers to goes
 
     window.Load();
     if (endRequests.StartupDone()) return 0;

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,48 @@ xcb_keysym_t KeysymOf(std::int16_t key) {
     if (key >= 'A' && key <= 'Z') return static_cast<xcb_keysym_t>(key - 'A' + 'a');
     if (key >= '0' && key <= '9') return static_cast<xcb_keysym_t>(key);
     return 0;
+}
+
+// Ctrl+Z and the like: the sync grab would freeze every program's keyboard while this one is
+// stopped, so the stop goes through the event thread, which lets go of the grab first.
+volatile sig_atomic_t suspendRequested = 0;
+volatile sig_atomic_t suspendWakeFd = -1;
+struct sigaction previousTstp {};
+
+void OnTerminalStop(int) {
+    const int savedErrno = errno;
+    suspendRequested = 1;
+    const char b = 0;
+    if (suspendWakeFd >= 0) {
+        [[maybe_unused]] ssize_t n = write(suspendWakeFd, &b, 1);
+    }
+    errno = savedErrno;
+}
+
+// Only where the process would simply stop: a program that ignores or handles SIGTSTP itself
+// keeps its own way.
+bool TakeTerminalStop(int wakeFd) {
+    struct sigaction old {};
+    if (sigaction(SIGTSTP, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO) != 0 ||
+        old.sa_handler != SIG_DFL)
+        return false;
+    suspendWakeFd = wakeFd;
+    struct sigaction action {};
+    action.sa_handler = OnTerminalStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &action, &previousTstp);
+    return true;
+}
+
+void GiveBackTerminalStop() {
+    sigaction(SIGTSTP, &previousTstp, nullptr);
+    suspendWakeFd = -1;
+    // A stop asked for just before: it still happens.
+    if (suspendRequested != 0) {
+        suspendRequested = 0;
+        raise(SIGTSTP);
+    }
 }
 
 template <typename T>
@@ -82,6 +126,7 @@ bool X11HookHost::EnsureConnectedLocked() {
     xkbFirstEvent_ = MojidllSelectXkbEvents(c_, &ctrl);
     ctrl_ = ctrl != 0;
     xcb_flush(c_);
+    takesStop_ = TakeTerminalStop(wake_[1]);
     thread_ = std::thread([this] { EventLoop(); });
     return true;
 }
@@ -226,7 +271,12 @@ void X11HookHost::EventLoop() {
             Dispatch(ev);
             std::free(ev);
         }
-        if (xcb_connection_has_error(c_) != 0) return;
+        if (xcb_connection_has_error(c_) != 0) break;
+        if (takesStop_ && suspendRequested != 0) {
+            suspendRequested = 0;
+            StopWithoutGrab();
+            continue;
+        }
         pollfd fds[2] = {{xcb_get_file_descriptor(c_), POLLIN, 0}, {wake_[0], POLLIN, 0}};
         if (poll(fds, 2, -1) < 0) continue;
         if (fds[1].revents & POLLIN) {
@@ -235,6 +285,23 @@ void X11HookHost::EventLoop() {
             }
         }
     }
+    // Without this thread nobody would stop the process.
+    if (takesStop_) GiveBackTerminalStop();
+}
+
+void X11HookHost::StopWithoutGrab() {
+    // Held across the stop, so the hotkey cannot be registered anew in between.
+    std::lock_guard lock(mutex_);
+    UngrabLocked();
+    // A key frozen by the grab goes on to the focused program instead.
+    xcb_allow_events(c_, XCB_ALLOW_REPLAY_KEYBOARD, XCB_CURRENT_TIME);
+    // A round trip: the server has carried out the ungrab before the process stops.
+    XcbPtr<xcb_get_input_focus_reply_t> synced(
+        xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
+    // SIGSTOP, since SIGTSTP comes back here; kill() returns once the process is continued.
+    kill(getpid(), SIGSTOP);
+    if (handle_ != 0 && !GrabLocked())
+        ShowFault("Mojikoro: the hotkey is held by another program since Mojikoro was stopped");
 }
 
 void X11HookHost::Dispatch(const xcb_generic_event_t* ev) {

@@ -6,7 +6,9 @@
 // events. Nothing else of the user's typing ever reaches this process through it.
 //
 // It has its own X connection and thread, because a sync grab freezes the keyboard until
-// the key is answered, whatever the main program's event loop is doing.
+// the key is answered, whatever the main program's event loop is doing. For the same reason
+// a terminal stop (SIGTSTP) is carried out by that thread: it lets go of the grab, stops the
+// process, and takes the grab again when the process is continued.
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -61,6 +63,7 @@ class X11HookHost final : public HookHost {
     bool WindowManagerActivates();
 
     void EventLoop();
+    void StopWithoutGrab();
     void Dispatch(const xcb_generic_event_t* ev);
     void OnKey(xcb_keycode_t keycode, bool press, xcb_timestamp_t time);
     void OnCtrl(bool ctrl);
@@ -81,6 +84,7 @@ class X11HookHost final : public HookHost {
     xcb_atom_t charAtom_ = 0, activeAtom_ = 0, supportedAtom_ = 0, wmCheckAtom_ = 0;
     int wake_[2] = {-1, -1};
     std::atomic<bool> stop_{false};
+    bool takesStop_ = false;  // SIGTSTP is handled here (set before the thread starts)
     std::thread thread_;
 
     std::int16_t key_ = 0;

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
 
 namespace mojikoro::platform {
 namespace {
@@ -19,14 +22,65 @@ FileWriteResult Failure(const std::string& what, const std::string& path, int er
     return {false, what + " " + path + ": " + std::strerror(err)};
 }
 
-// The file a write really lands on: the target of a symbolic link, else the path itself.
-std::string WriteTarget(const std::string& path) {
+struct WriteTarget {
+    std::string path;   // the file a write really lands on
+    std::string error;  // why nothing may be written there (empty when it may)
+};
+
+// A symbolic link is followed to the file it names; a link to nothing or a loop of links
+// is refused, as writing there would replace the link or a file the user did not name.
+WriteTarget ResolveWriteTarget(const std::string& path) {
     std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
-        auto target = std::filesystem::weakly_canonical(path, ec);
-        if (!ec) return target.string();
+    if (!std::filesystem::is_symlink(path, ec)) return {path, {}};
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        auto target = std::filesystem::canonical(path, ec);
+        if (!ec) return {target.string(), {}};
+        return {{}, Failure("Cannot follow the symbolic link", path, ec.value()).error};
     }
-    return path;
+    const int err = errno;
+    if (err == ELOOP) {
+        return {{},
+                "Nothing was written to " + path +
+                    ": it is a symbolic link, and the links from it loop"};
+    }
+    if (err == ENOENT || err == ENOTDIR) {
+        std::string names;
+        std::array<char, 4096> buffer{};
+        const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
+        if (n > 0) names = " " + std::string(buffer.data(), static_cast<std::size_t>(n));
+        return {{},
+                "Nothing was written to " + path + ": it is a symbolic link to" + names +
+                    ", which does not exist"};
+    }
+    return {{}, Failure("Cannot follow the symbolic link", path, err).error};
+}
+
+// Why an existing file must be left alone; empty when it may be replaced.
+std::string RefusalToReplace(const std::string& path, const struct stat& st) {
+    if (st.st_uid != ::geteuid()) return path + " belongs to another user, so it was left as it is";
+    if ((st.st_mode & S_IWUSR) == 0) return path + " is read-only, so it was left as it is";
+    return {};
+}
+
+std::mutex reporterMutex;
+RefusedSaveReporter refusedReporter;
+std::set<std::string> toldRefusals;
+
+FileWriteResult Refused(const std::string& target, std::string message) {
+    RefusedSaveReporter report;
+    {
+        std::lock_guard lock(reporterMutex);
+        if (refusedReporter && toldRefusals.insert(target).second) report = refusedReporter;
+    }
+    // Called unlocked: a message box runs an event loop, which may save again.
+    if (report) report(message + "; the changes are kept until the program can save them.");
+    return {false, std::move(message), true};
+}
+
+void ForgetRefusal(const std::string& target) {
+    std::lock_guard lock(reporterMutex);
+    toldRefusals.erase(target);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -51,8 +105,16 @@ void SyncDirectory(const std::string& dir) {
 
 }  // namespace
 
+void SetRefusedSaveReporter(RefusedSaveReporter reporter) {
+    std::lock_guard lock(reporterMutex);
+    refusedReporter = std::move(reporter);
+    toldRefusals.clear();
+}
+
 FileWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    const std::string target = WriteTarget(path);
+    const WriteTarget resolved = ResolveWriteTarget(path);
+    if (!resolved.error.empty()) return Refused(path, resolved.error);
+    const std::string& target = resolved.path;
     std::filesystem::path targetPath(target);
     std::string dir = targetPath.parent_path().string();
     if (dir.empty()) dir = ".";
@@ -60,6 +122,10 @@ FileWriteResult WriteFileAtomically(const std::string& path, std::string_view by
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;
     if (existed && !S_ISREG(old.st_mode)) return {false, target + " is not a regular file"};
+    if (existed) {
+        if (std::string refusal = RefusalToReplace(target, old); !refusal.empty())
+            return Refused(target, std::move(refusal));
+    }
 
     static std::atomic<unsigned> counter{0};
     std::string temp;
@@ -80,7 +146,7 @@ FileWriteResult WriteFileAtomically(const std::string& path, std::string_view by
     };
     if (existed) {
         if (::fchmod(fd, old.st_mode & 07777) != 0) return abandon("Cannot set permissions for");
-        // Keep the owner when we may (running as root on a user's file); ignored otherwise.
+        // Keep the group (a set-group-id folder's, say) when we may; ignored otherwise.
         if (::fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;
     }
     if (!WriteAll(fd, bytes)) return abandon("Cannot write");
@@ -96,6 +162,8 @@ FileWriteResult WriteFileAtomically(const std::string& path, std::string_view by
         return Failure("Cannot replace", target, err);
     }
     SyncDirectory(dir);
+    ForgetRefusal(path);
+    ForgetRefusal(target);
     return {true, {}};
 }
 

@@ -2,6 +2,7 @@
 // Every file the program writes for the user (settings, stored strings, word lists) goes
 // through here, so a crash or a full disk never leaves a half-written or missing file.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,10 @@ namespace mojikoro::platform {
 struct FileWriteResult {
     bool ok = false;
     std::string error;  // what failed, in words (empty when ok)
+    // The file was left alone on purpose (the user may not write it, or it is a link to
+    // nothing or a loop), and the user has been told
+    // (see SetRefusedSaveReporter): a caller that shows its own failures stays quiet.
+    bool refused = false;
     explicit operator bool() const { return ok; }
 };
 
@@ -18,8 +23,17 @@ struct FileWriteResult {
 // flushes it to disk, renames it over the old one and flushes the directory. At every moment
 // the path holds either the old content or the new, never a mix or nothing. An existing
 // file keeps its permission bits; a new one gets 0666 less the umask. A symbolic link is
-// followed, so the file it points at is replaced and the link stays.
+// followed, so the file it points at is replaced and the link stays; a link whose target is
+// missing, or links that loop, write nothing.
+// An existing file the user may not write is never replaced: one of another user (the
+// replacement would be ours) or one whose owner may not write it (read-only by choice).
+// This is decided by owner and mode bits, so it holds for root too.
 FileWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Where a refused save is told, in plain words, once per file: again only after a save of
+// that file has succeeded since. Without a reporter the refusal is only in the result.
+using RefusedSaveReporter = std::function<void(const std::string& message)>;
+void SetRefusedSaveReporter(RefusedSaveReporter reporter);
 
 // Adds `bytes` to the end of the file (creating it when missing) with the same guarantee:
 // the file is either as before or holds the whole addition. (Written as a replacement of

@@ -347,7 +347,8 @@ void ManageDict::SaveWordListText(const std::string& name) {
         WordListSaveText(txtWordlist->document()->isModified(), ToSjis(txtWordlist->toPlainText()),
                          readListText_, platform::ReadWholeFile(path));
     if (!bytes) return;
-    if (const auto written = platform::WriteFileAtomically(path, *bytes); !written) {
+    if (const auto written = platform::WriteFileAtomically(path, *bytes);
+        !written && !written.refused) {
         context_.messages.ShowMessage("Could not save word list " + name + ": " + written.error,
                                       platform::MessageIcon::Exclamation);
     }

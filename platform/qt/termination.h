@@ -37,6 +37,8 @@ class EndRequests final : public QObject {
     // Call when start-up is over. True when the program has been told to end (endNow has
     // been emitted): then the caller returns instead of running the event loop.
     bool StartupDone();
+    // True once the program has been asked to end from outside.
+    bool Requested() const { return requested_ || ended_; }
 
   signals:
     // Once, at the first request during start-up.

@@ -1,7 +1,8 @@
 #!/bin/bash
 # End to end under a private Xvfb: a registered Ctrl+N is swallowed, moves the focus to the
 # registering window and hands it character 14; Ctrl+Q moves the focus but reaches the
-# focused program too; once the registering program is gone, Ctrl+N is an ordinary key.
+# focused program too; a stopped program holds no grab; once the registering program is gone,
+# Ctrl+N is an ordinary key.
 # Usage: hotkey_e2e.sh TARGET_BINARY [--no-wm]   (--no-wm: the focus path without a WM)
 set -u
 target=$1
@@ -48,6 +49,7 @@ is_focused() {
     # getwindowfocus may name a child of the window; both ids compare as numbers.
     [ "$((f))" = "$(($1))" ]
 }
+is_stopped() { grep -q '^State:.*stopped' "/proc/$1/status"; }
 victim_got() { grep -aq "keysym $1" "$work/victim.log"; }
 
 # Ctrl+N: swallowed, focus moves, character 14 delivered.
@@ -75,6 +77,30 @@ wait_for 50 sh -c "[ \$(grep -c '^char 14' '$work/target.log') -ge 2 ]" ||
 sleep 0.3
 victim_got "0x[46]e, [nN]" && fail "victim received Ctrl+N with the lock keys on"
 xdotool key Num_Lock Caps_Lock
+
+# Stopped (Ctrl+Z in its terminal): the grab is let go first, so nobody's keyboard freezes
+# and another program may take the combination; continued, the hotkey works again.
+kill -TSTP "$target_pid"
+wait_for 100 is_stopped "$target_pid" || fail "target did not stop on SIGTSTP"
+focus_victim
+xdotool key ctrl+n
+wait_for 50 victim_got "0x6e, n" || fail "Ctrl+N did not reach the focused program while the target was stopped"
+"$target" N 10 >"$work/while-stopped.log" 2>&1 &
+second_pid=$!
+pids+=($second_pid)
+wait_for 100 grep -q '^registered' "$work/while-stopped.log" || fail "second program did not register"
+grep -q '^registered -1' "$work/while-stopped.log" || fail "the stopped program still held the combination"
+kill "$second_pid"; wait "$second_pid" 2>/dev/null
+grep -q '^released 0' "$work/while-stopped.log" || fail "second program did not release"
+chars=$(grep -c '^char 14' "$work/target.log")
+kill -CONT "$target_pid"
+wait_for 100 sh -c '! grep -q "^State:.*stopped" /proc/'"$target_pid"'/status' || fail "target did not continue"
+focus_victim
+# The grab is taken again by the target's own thread after it goes on: press until it is.
+wait_for 50 sh -c "xdotool key ctrl+n; sleep 0.1; [ \$(grep -c '^char 14' '$work/target.log') -gt $chars ]" ||
+    fail "Ctrl+N was not caught again after SIGCONT"
+grep -q 'held by another program' "$work/target.log" && fail "the hotkey was not taken again"
+
 kill "$target_pid"; wait "$target_pid" 2>/dev/null
 grep -q '^released 0' "$work/target.log" || fail "release did not answer 0"
 

@@ -3,11 +3,15 @@
 #include "mainwin/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
 
+#include "lookup/word_list.h"
+#include "mainwin/stored_strings.h"
 #include "platform/atomic_file.h"
 
 namespace mojikoro::mainwin {
@@ -141,6 +145,50 @@ TEST_F(SettingsFileTest, ExistingWordListIsKept) {
     EXPECT_TRUE(warnings.empty());
     EXPECT_EQ(lookup.WordListName, "OTHER.LST");
     EXPECT_FALSE(prefs.WordList);
+}
+
+// Every way the program saves meets a read-only file the same way: the file keeps its bytes,
+// the user is told once per file, and a default file is never made through a dangling link.
+TEST_F(SettingsFileTest, EverySaveLeavesAReadOnlyFileAloneAndTellsOncePerFile) {
+    std::vector<std::string> told;
+    platform::SetRefusedSaveReporter([&told](const std::string& m) { told.push_back(m); });
+    const std::string str = Dir() + std::string(kStoredStringsFileName);
+    const std::string list = Dir() + lookup.WordListName;
+    ASSERT_TRUE(WriteDefaultSettings(Ini()));
+    StoredStrings strings;
+    strings[1] = "kept";
+    ASSERT_TRUE(SaveStoredStrings(str, strings));
+    ASSERT_TRUE(lookup::CreateDefaultWordList(Dir()));
+    const std::vector<std::string> files = {Ini(), str, list};
+    std::vector<std::string> before;
+    for (const std::string& f : files) {
+        before.push_back(platform::ReadWholeFile(f).value());
+        ASSERT_EQ(::chmod(f.c_str(), 0444), 0);
+    }
+
+    Preferences prefs;
+    prefs.HeightTwips = 2000;
+    strings[2] = "new";
+    for (int save = 0; save < 2; ++save) {
+        WritePreferences(settings, Ini(), prefs, "MOJIKORO.LST");
+        EXPECT_FALSE(SaveStoredStrings(str, strings));
+        EXPECT_EQ(lookup::AddToWordList(lookup, Dir(), "word").outcome,
+                  lookup::AddToWordListResult::Outcome::Nothing);
+    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_EQ(platform::ReadWholeFile(files[i]).value(), before[i]) << files[i];
+    ASSERT_EQ(told.size(), files.size());
+    for (std::size_t i = 0; i < files.size(); ++i)
+        EXPECT_NE(told[i].find(files[i]), std::string::npos) << told[i];
+
+    // First start with the settings file's link pointing into a folder not mounted.
+    const std::string elsewhere = Dir() + "OTHER.INI";
+    ASSERT_EQ(::symlink((Dir() + "unmounted/MOJIKORO.INI").c_str(), elsewhere.c_str()), 0);
+    EXPECT_FALSE(WriteDefaultSettings(elsewhere));
+    EXPECT_FALSE(platform::FileExists(Dir() + "unmounted"));
+    ASSERT_EQ(told.size(), files.size() + 1);
+    EXPECT_NE(told.back().find("does not exist"), std::string::npos) << told.back();
+    platform::SetRefusedSaveReporter({});
 }
 
 TEST_F(SettingsFileTest, WritesReplaceTheLinesInPlaceWithLeadingBlanks) {

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "tests/platform/temp_dir.h"
 
@@ -62,6 +64,95 @@ TEST_F(AtomicFile, SymbolicLinkIsFollowedAndKept) {
     ASSERT_TRUE(WriteFileAtomically(path, "new"));
     EXPECT_TRUE(fs::is_symlink(path));
     EXPECT_EQ(ReadWholeFile(real).value(), "new");
+}
+
+// A link to nothing or a loop of links: nothing is written anywhere, and the reason names
+// the link.
+TEST_F(AtomicFile, DanglingOrLoopingLinkWritesNothing) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links;  // link name -> target
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"dangling", {{"MOJIKORO.INI", "unmounted/MOJIKORO.INI"}}, "does not exist"},
+        {"dangling via a second link", {{"MOJIKORO.INI", "b"}, {"b", "gone"}}, "does not exist"},
+        {"loop of two", {{"MOJIKORO.INI", "b"}, {"b", "MOJIKORO.INI"}}, "loop"},
+        {"link to itself", {{"MOJIKORO.INI", "MOJIKORO.INI"}}, "loop"},
+    };
+    for (const Case& c : cases) {
+        testing::TempDir here;
+        for (const auto& [name, target] : c.links)
+            ASSERT_EQ(::symlink(target.c_str(), here.File(name).c_str()), 0);
+        const auto result = WriteFileAtomically(here.File("MOJIKORO.INI"), "new");
+        EXPECT_FALSE(result) << c.name;
+        EXPECT_TRUE(result.refused) << c.name;
+        EXPECT_NE(result.error.find("symbolic link"), std::string::npos) << c.name;
+        EXPECT_NE(result.error.find(c.reason), std::string::npos) << c.name << ": " << result.error;
+        EXPECT_NE(result.error.find("MOJIKORO.INI"), std::string::npos) << c.name;
+        // Only the links, all still links.
+        int entries = 0;
+        for (const auto& entry : fs::directory_iterator(here.path())) {
+            ++entries;
+            EXPECT_TRUE(fs::is_symlink(entry.symlink_status())) << c.name << entry.path();
+        }
+        EXPECT_EQ(entries, static_cast<int>(c.links.size())) << c.name;
+    }
+}
+
+// A file the user may not write stays as it is (same inode, same bytes), the user is told
+// once, and a save after it became writable again succeeds and re-arms the telling.
+TEST_F(AtomicFile, FileTheUserMayNotWriteIsLeftAloneAndToldOnce) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool otherOwner;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"own read-only", 0444, false, "read-only"},
+        {"own, writable by group only", 0464, false, "read-only"},
+        {"another user's, writable by all", 0666, true, "another user"},
+    };
+    for (const Case& c : cases) {
+        // Only root can make a file of another user; CI runs as root.
+        if (c.otherOwner && ::geteuid() != 0) continue;
+        std::vector<std::string> told;
+        SetRefusedSaveReporter([&told](const std::string& message) { told.push_back(message); });
+        ASSERT_TRUE(WriteFileAtomically(path, "old"));
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        if (c.otherOwner) {
+            ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        }
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+
+        for (int save = 0; save < 3; ++save) {
+            const auto result =
+                save == 1 ? AppendToFile(path, "more") : WriteFileAtomically(path, "new");
+            EXPECT_FALSE(result) << c.name;
+            EXPECT_TRUE(result.refused) << c.name;
+        }
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name;
+        EXPECT_EQ(after.st_uid, before.st_uid) << c.name;
+        EXPECT_EQ(ReadWholeFile(path).value(), "old") << c.name;
+        ASSERT_EQ(told.size(), 1u) << c.name;
+        EXPECT_NE(told[0].find(path), std::string::npos) << c.name;
+        EXPECT_NE(told[0].find(c.reason), std::string::npos) << c.name << ": " << told[0];
+        EXPECT_EQ(EntriesInDir(), 1) << c.name;
+
+        // Made writable again: the next save goes through, and a later refusal is told anew.
+        ASSERT_EQ(::chown(path.c_str(), ::geteuid(), ::getegid()), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+        EXPECT_TRUE(WriteFileAtomically(path, "new")) << c.name;
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        EXPECT_FALSE(WriteFileAtomically(path, "newer")) << c.name;
+        EXPECT_EQ(told.size(), 2u) << c.name;
+        SetRefusedSaveReporter({});
+        fs::remove(path);
+    }
 }
 
 TEST_F(AtomicFile, FailuresSayWhatAndKeepOldContent) {
