@@ -75,7 +75,7 @@ AddToWordListResult AddToWordList(const LookupState& state, const std::string& p
             ? platform::AppendToFile(path, line)
             : platform::WriteFileAtomically(
                   path, std::string(kWordListHeader) + std::string(kCrLf) + line);
-    if (written.refused) return {};  // the user has been told why
+    if (written.told) return {};  // the user has been told why
     if (!written) {
         return {AddToWordListResult::Outcome::Failed,
                 "Could not write word list file " + state.WordListName};

@@ -32,7 +32,7 @@ std::optional<std::string> WordListEntry(std::string_view windowText);
 
 struct AddToWordListResult {
     enum class Outcome { Nothing, Added, Failed };
-    // Nothing also when the list was left alone on purpose (platform::FileWriteResult::refused).
+    // Nothing also when the list was left alone on purpose (platform::FileWriteResult::told).
     Outcome outcome = Outcome::Nothing;
     // Failed: the message to show (exclamation icon); the file is left as it was.
     std::string Message;

@@ -69,13 +69,15 @@ std::set<std::string> toldRefusals;
 
 FileWriteResult Refused(const std::string& target, std::string message) {
     RefusedSaveReporter report;
+    bool told = false;
     {
         std::lock_guard lock(reporterMutex);
-        if (refusedReporter && toldRefusals.insert(target).second) report = refusedReporter;
+        told = static_cast<bool>(refusedReporter);
+        if (told && toldRefusals.insert(target).second) report = refusedReporter;
     }
     // Called unlocked: a message box runs an event loop, which may save again.
     if (report) report(message + "; the changes are kept until the program can save them.");
-    return {false, std::move(message), true};
+    return {false, std::move(message), told};
 }
 
 void ForgetRefusal(const std::string& target) {

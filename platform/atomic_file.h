@@ -13,9 +13,9 @@ struct FileWriteResult {
     bool ok = false;
     std::string error;  // what failed, in words (empty when ok)
     // The file was left alone on purpose (the user may not write it, or it is a link to
-    // nothing or a loop), and the user has been told
+    // nothing or a loop) and the reporter has told the user why, now or at an earlier save
     // (see SetRefusedSaveReporter): a caller that shows its own failures stays quiet.
-    bool refused = false;
+    bool told = false;
     explicit operator bool() const { return ok; }
 };
 

@@ -348,7 +348,7 @@ void ManageDict::SaveWordListText(const std::string& name) {
                          readListText_, platform::ReadWholeFile(path));
     if (!bytes) return;
     if (const auto written = platform::WriteFileAtomically(path, *bytes);
-        !written && !written.refused) {
+        !written && !written.told) {
         context_.messages.ShowMessage("Could not save word list " + name + ": " + written.error,
                                       platform::MessageIcon::Exclamation);
     }

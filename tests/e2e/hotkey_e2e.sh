@@ -49,18 +49,25 @@ is_focused() {
     # getwindowfocus may name a child of the window; both ids compare as numbers.
     [ "$((f))" = "$(($1))" ]
 }
+# second_program LOG: another program registers Ctrl+N, then ends (releasing what it got);
+# sets second_answer to what its registration answered.
+second_program() {
+    "$target" N 10 >"$work/$1" 2>&1 &
+    local pid=$!
+    pids+=($pid)
+    wait_for 100 grep -q '^registered' "$work/$1" || fail "second program did not register"
+    kill "$pid"; wait "$pid" 2>/dev/null
+    grep -q '^released 0' "$work/$1" || fail "second program did not release"
+    second_answer=$(sed -n 's/^registered //p' "$work/$1")
+}
 is_stopped() { grep -q '^State:.*stopped' "/proc/$1/status"; }
 victim_got() { grep -aq "keysym $1" "$work/victim.log"; }
 
 # Ctrl+N: swallowed, focus moves, character 14 delivered.
 start_target N
 # A second program cannot take the same combination: its registration fails.
-"$target" N 10 >"$work/second.log" 2>&1 &
-second_pid=$!
-pids+=($second_pid)
-wait_for 100 grep -q '^registered' "$work/second.log" || fail "second program did not register"
-grep -q '^registered 0' "$work/second.log" || fail "a combination held by another program was taken"
-kill "$second_pid"; wait "$second_pid" 2>/dev/null
+second_program first-second.log
+[ "$second_answer" = 0 ] || fail "a combination held by another program was taken"
 start_victim
 is_focused "$victim" || fail "victim lost the focus before the key"
 xdotool key ctrl+n
@@ -85,13 +92,8 @@ wait_for 100 is_stopped "$target_pid" || fail "target did not stop on SIGTSTP"
 focus_victim
 xdotool key ctrl+n
 wait_for 50 victim_got "0x6e, n" || fail "Ctrl+N did not reach the focused program while the target was stopped"
-"$target" N 10 >"$work/while-stopped.log" 2>&1 &
-second_pid=$!
-pids+=($second_pid)
-wait_for 100 grep -q '^registered' "$work/while-stopped.log" || fail "second program did not register"
-grep -q '^registered -1' "$work/while-stopped.log" || fail "the stopped program still held the combination"
-kill "$second_pid"; wait "$second_pid" 2>/dev/null
-grep -q '^released 0' "$work/while-stopped.log" || fail "second program did not release"
+second_program while-stopped.log
+[ "$second_answer" = -1 ] || fail "the stopped program still held the combination"
 chars=$(grep -c '^char 14' "$work/target.log")
 kill -CONT "$target_pid"
 wait_for 100 sh -c '! grep -q "^State:.*stopped" /proc/'"$target_pid"'/status' || fail "target did not continue"

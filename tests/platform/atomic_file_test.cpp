@@ -86,7 +86,7 @@ TEST_F(AtomicFile, DanglingOrLoopingLinkWritesNothing) {
             ASSERT_EQ(::symlink(target.c_str(), here.File(name).c_str()), 0);
         const auto result = WriteFileAtomically(here.File("MOJIKORO.INI"), "new");
         EXPECT_FALSE(result) << c.name;
-        EXPECT_TRUE(result.refused) << c.name;
+        EXPECT_FALSE(result.told) << c.name;  // no reporter: the caller says it
         EXPECT_NE(result.error.find("symbolic link"), std::string::npos) << c.name;
         EXPECT_NE(result.error.find(c.reason), std::string::npos) << c.name << ": " << result.error;
         EXPECT_NE(result.error.find("MOJIKORO.INI"), std::string::npos) << c.name;
@@ -131,7 +131,7 @@ TEST_F(AtomicFile, FileTheUserMayNotWriteIsLeftAloneAndToldOnce) {
             const auto result =
                 save == 1 ? AppendToFile(path, "more") : WriteFileAtomically(path, "new");
             EXPECT_FALSE(result) << c.name;
-            EXPECT_TRUE(result.refused) << c.name;
+            EXPECT_TRUE(result.told) << c.name;
         }
         struct stat after {};
         ASSERT_EQ(::stat(path.c_str(), &after), 0);
