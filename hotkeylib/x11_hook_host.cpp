@@ -298,8 +298,10 @@ void X11HookHost::StopWithoutGrab() {
     // A round trip: the server has carried out the ungrab before the process stops.
     XcbPtr<xcb_get_input_focus_reply_t> synced(
         xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
-    // SIGSTOP, since SIGTSTP comes back here; kill() returns once the process is continued.
-    kill(getpid(), SIGSTOP);
+    // SIGSTOP, since SIGTSTP comes back here. Sent to this thread, so it is this thread that
+    // stops the process and raise() returns only once it is continued (a signal to the
+    // process may be taken by another thread while this one runs on and grabs again).
+    raise(SIGSTOP);
     if (handle_ != 0 && !GrabLocked())
         ShowFault("Mojikoro: the hotkey is held by another program since Mojikoro was stopped");
 }
