@@ -19,6 +19,7 @@
 #include "encoding/encoding.h"
 #include "encoding/parallel.h"
 #include "encoding/parts.h"
+#include "encoding/utf8.h"
 #include "mime/header.h"
 #include "platform/codec.h"
 #include "repair/repair.h"
@@ -337,7 +338,7 @@ int RunRepair(Input& input, const Options& options) {
     }
     // A repaired text was well-formed UTF-8; only a text left alone needs the check.
     const std::optional<repair::Repaired> repaired = repair::RepairMojibake(text);
-    if (!repaired && !repair::IsValidUtf8(text)) {
+    if (!repaired && !encoding::IsUtf8(text)) {
         PrintError(input.Name() + " is not valid UTF-8");
         return kInputFailed;
     }

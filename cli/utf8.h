@@ -8,10 +8,6 @@
 
 namespace mojikoro::cli {
 
-// Well-formed UTF-8: no stray continuation byte, no overlong form, no surrogate, nothing
-// past U+10FFFF, no sequence cut off at the end.
-bool IsUtf8(std::string_view text);
-
 // A text of `kind` that decode passes through as UTF-8: its only sign is high bytes (no
 // JIS kanji-in, which only a JIS text holds) and it is well-formed UTF-8. Shift_JIS or EUC
 // Japanese is that only by accident: EUC kana and most kanji begin with a byte that UTF-8

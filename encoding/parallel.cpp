@@ -164,22 +164,31 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
     JoinAll(workers);
 }
 
+void ForEachOnCores(std::size_t count, const std::function<void(std::size_t)>& task,
+                    const CoresOptions& options) {
+    if (count == 0) return;
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next++) < count;) task(i);
+    };
+    // This thread works too, and takes what the others leave when fewer are had.
+    std::vector<std::thread> workers = Start(ThreadsFor(options, count) - 1, work);
+    work();
+    JoinAll(workers);
+}
+
 EncodingKind ClassifyOnCores(std::string_view text, const CoresOptions& options) {
     // Each part but the first starts two bytes before the one in front of it ends.
     const std::size_t partSize = std::max<std::size_t>(options.partSize, 3);
     const std::size_t parts = std::max<std::size_t>((text.size() + partSize - 1) / partSize, 1);
     std::vector<EncodingKind> kinds(parts, EncodingKind::Ascii);
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i; (i = next++) < parts;) {
+    ForEachOnCores(
+        parts,
+        [&](std::size_t i) {
             const std::size_t from = i == 0 ? 0 : i * partSize - 2;
             kinds[i] = ClassifyText(text.substr(from, (i + 1) * partSize - from));
-        }
-    };
-    // This thread works too, and takes what the others leave when fewer are had.
-    std::vector<std::thread> workers = Start(ThreadsFor(options, parts) - 1, work);
-    work();
-    JoinAll(workers);
+        },
+        options);
     TextClassifier whole;
     for (const EncodingKind kind : kinds) whole.Note(kind);
     return whole.Kind();

@@ -50,6 +50,11 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
 void StepOnCores(std::string_view text, CutRule rule, const std::function<PartStep()>& makeStep,
                  const PieceSink& sink, const CoresOptions& options = {});
 
+// Runs task(0) to task(count - 1), each once, on up to options.threads threads (this one
+// among them) and returns when all are done.
+void ForEachOnCores(std::size_t count, const std::function<void(std::size_t)>& task,
+                    const CoresOptions& options = {});
+
 // ClassifyText of a large text: its parts, as TextClassifier takes them, classified on
 // several cores.
 EncodingKind ClassifyOnCores(std::string_view text, const CoresOptions& options = {});

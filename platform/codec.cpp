@@ -14,6 +14,7 @@
 #include "encoding/parts.h"
 #include "encoding/scan.h"
 #include "encoding/steps.h"
+#include "encoding/utf8.h"
 #include "platform/cp932_tables.h"
 
 namespace mojikoro::platform {
@@ -658,20 +659,8 @@ encoding::PartStep Utf8ToEucParts(EncodeReport* report) {
     return EncodeParts(encoding::ShiftJisToEucParts(), report);
 }
 
-bool IsUtf8(std::string_view text) {
-    const Byte* p = reinterpret_cast<const Byte*>(text.data());
-    const Byte* end = p + text.size();
-    while (p < end) {
-        char32_t cp = 0;
-        const std::size_t n = *p < 0x80 ? 1 : ReadUtf8(p, end, cp);
-        if (n == 0) return false;
-        p += n;
-    }
-    return true;
-}
-
 std::string Utf8OrBytesToCp932(std::string_view text) {
-    return IsUtf8(text) ? Utf8ToCp932(text) : std::string(text);
+    return encoding::IsUtf8(text) ? Utf8ToCp932(text) : std::string(text);
 }
 
 std::string Utf16ToCp932(std::u16string_view text) {

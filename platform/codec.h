@@ -38,9 +38,6 @@ std::string Utf8ToCp932(std::string_view utf8);
 // is past the end.
 std::size_t Utf8CharLength(std::string_view text, std::size_t at);
 
-// Whether the bytes are well-formed UTF-8 throughout.
-bool IsUtf8(std::string_view text);
-
 // Text from outside that is UTF-8 when it is valid UTF-8 and legacy bytes otherwise (file
 // names, clipboard texts): valid UTF-8 becomes its CP932 form, anything else is kept as it is.
 std::string Utf8OrBytesToCp932(std::string_view text);

@@ -321,12 +321,4 @@ void CountText(std::string_view utf8, Tally& tally) {
     tally.Finish();
 }
 
-bool IsValidUtf8(std::string_view s) {
-    for (std::size_t i = 0; i < s.size();) {
-        i += AsciiRun(s, i);
-        if (i < s.size() && NextCodePoint(s, i) == kBadUtf8) return false;
-    }
-    return true;
-}
-
 }  // namespace mojikoro::repair

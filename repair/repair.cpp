@@ -1,11 +1,11 @@
 #include "repair/repair.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
-#include <thread>
 #include <vector>
 
+#include "encoding/parallel.h"
+#include "encoding/utf8.h"
 #include "repair/utf8.h"
 
 namespace mojikoro::repair {
@@ -189,18 +189,10 @@ std::optional<Repaired> RepairLong(std::string_view text) {
     std::vector<std::string> outs(parts.size());
     std::vector<Tally> tallies(parts.size());
     std::vector<char> undone(parts.size(), 0);
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t k; (k = next++) < parts.size();) {
-            undone[k] = Undo(parts[k], chosen->chain, outs[k], tallies[k]);
-        }
-    };
-    const std::size_t workers =
-        std::min<std::size_t>({4, std::max(1u, std::thread::hardware_concurrency()), parts.size()});
-    std::vector<std::thread> threads;
-    for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads) t.join();
+    encoding::ForEachOnCores(
+        parts.size(),
+        [&](std::size_t k) { undone[k] = Undo(parts[k], chosen->chain, outs[k], tallies[k]); },
+        {.threads = 4});
 
     Tally whole;
     std::size_t size = 0;
@@ -225,7 +217,7 @@ std::optional<Repaired> RepairMojibake(std::string_view text) {
     constexpr std::size_t kLong = 1 << 20;
     if (!HasHighByte(text)) return std::nullopt;
     if (text.size() > kLong) return RepairLong(text);
-    if (!IsValidUtf8(text)) return std::nullopt;
+    if (!encoding::IsUtf8(text)) return std::nullopt;
     Search search(text);
     search.TryAll();
     return std::move(search).Best();

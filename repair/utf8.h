@@ -89,7 +89,4 @@ inline void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-// Whether the whole text is well-formed UTF-8.
-bool IsValidUtf8(std::string_view s);
-
 }  // namespace mojikoro::repair

@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "encoding/utf8.h"
 #include "platform/codec.h"
 
 namespace mojikoro::platform::x11 {
@@ -85,7 +86,8 @@ bool MarksSecret(std::string_view hintValue) {
 }
 
 ClipboardText TargetBytesToText(std::string bytes, TargetBytes how) {
-    if (how == TargetBytes::AsTheyAre || !IsUtf8(bytes)) return {std::move(bytes), false, {}};
+    if (how == TargetBytes::AsTheyAre || !encoding::IsUtf8(bytes))
+        return {std::move(bytes), false, {}};
     std::string sjis = Utf8ToCp932(bytes);
     return {std::move(sjis), false, std::move(bytes)};
 }

@@ -4,14 +4,16 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "encoding/utf8.h"
 #include "repair/repair.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    using namespace mojikoro::repair;
+    using namespace mojikoro;
+    using repair::RepairMojibake;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const auto repaired = RepairMojibake(text);
     if (!repaired) return 0;
-    if (!IsValidUtf8(text) || !IsValidUtf8(repaired->text)) std::abort();
+    if (!encoding::IsUtf8(text) || !encoding::IsUtf8(repaired->text)) std::abort();
     if (repaired->text == text) std::abort();
     if (RepairMojibake(repaired->text).has_value()) std::abort();
     return 0;
