@@ -193,7 +193,9 @@ const Paragraphs kEnglishOptions = {
     "input method off after each lookup. Autogrow grows the window by itself when a text does "
     "not fit. Dictionary threshold (kB) is the size above which a dictionary is searched by the "
     "quick method for sorted files (200 at first; see Lookup Menu). Maximum hits returned is "
-    "the most hits that one lookup reports (50 at first). OK saves these settings.",
+    "the most hits that one lookup reports (50 at first). OK saves these settings; Esc or the "
+    "close button closes the window without saving, and the boxes go back to what was saved. "
+    "A hotkey turned off at OK is given back to the other programs at once.",
     "Set systemwide hotkey: Ctrl- with a letter or digit brings Mojikoro forward from any "
     "program: Ctrl and that key move the keyboard focus to the Mojikoro window. With N, Ctrl+N "
     "also runs Nyuuryoku (clear the window and switch Japanese input on), and with I, Ctrl+I "
@@ -433,7 +435,9 @@ const Paragraphs kJapaneseOptions = {
     "たびに日本語入力をオフにします。Autogrow はテキストが収まらないときにウィンドウを自動的に広げ"
     "ます。Dictionary threshold (kB) は、辞書をソート済みのファイル用の速い方法で検索する大きさの"
     "境目です（最初は200。Lookup メニュを参照）。Maximum hits returned は1回の検索で表示する件数"
-    "の上限です（最初は50）。OK で設定を保存します。",
+    "の上限です（最初は50）。OK で設定を保存します。Esc か閉じるボタンでは保存せずに閉じ、欄は"
+    "保存してある値に戻ります。OK でホットキーをオフにすると、そのキーはすぐにほかのプログラムに"
+    "戻ります。",
     "Set systemwide hotkey: Ctrl- に英字か数字を指定すると、どのプログラムからでもMojikoroを呼び"
     "出せます。Ctrlとそのキーで、キーボードのフォーカスがMojikoroのウィンドウに移ります。N にすると"
     "Ctrl+N で Nyuuryoku（ウィンドウをクリアして日本語入力をオン）も行い、I にすると Ctrl+I で"

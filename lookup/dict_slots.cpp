@@ -82,10 +82,21 @@ SlotLoadResult LoadDictionarySlots(LookupState& state, platform::SettingsAccess&
                                       platform::FileNameToCp932(slot.Path) +
                                       "\r\nPlease reset the path");
             slot = DictSlot{};
+            result.Missing.push_back(n);
         }
     }
     result.Menu = UpdateLookupMenu(state);
     return result;
+}
+
+void ForgetSlots(const std::vector<int>& slots, platform::SettingsAccess& settings,
+                 const std::string& programDir) {
+    if (slots.empty()) return;
+    SelectDictionaries(settings, programDir);
+    for (const int n : slots) {
+        for (const auto* key : {&ini::kSlotPath, &ini::kSlotDescription, &ini::kSlotEncoding})
+            ini::Write(settings, n, *key, "");
+    }
 }
 
 void CommitSlots(LookupState& state, const std::array<DictSlot, kDictionarySlotCount>& workSlots,

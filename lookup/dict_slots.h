@@ -34,6 +34,8 @@ struct SlotLoadResult {
     // One "Could not find file " + path + CR LF + "Please reset the path" per missing
     // file, in slot order (exclamation icon).
     std::vector<std::string> Messages;
+    // The numbers of those slots, for ForgetSlots once the messages were shown.
+    std::vector<int> Missing;
     LookupMenu Menu;
 };
 
@@ -42,6 +44,11 @@ struct SlotLoadResult {
 // whose file is missing, and returns the messages and the menu to apply.
 SlotLoadResult LoadDictionarySlots(LookupState& state, platform::SettingsAccess& settings,
                                    const std::string& programDir);
+
+// Empties the path, description and encoding of the given slots in the settings file, so a
+// file reported missing is not reported again at every start.
+void ForgetSlots(const std::vector<int>& slots, platform::SettingsAccess& settings,
+                 const std::string& programDir);
 
 // CommitSlots: copies Path, Description and Encoding of the working slots into
 // state.DictSlots (Delimiter emptied) and writes their three keys per slot to the settings

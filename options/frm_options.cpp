@@ -120,8 +120,7 @@ void frmOptions::Load() {
              s.y() + static_cast<int>((s.height() - height()) / 2.5));
     }
     if (!context_.ClrtextJVisible) chkFEPoff->setEnabled(false);
-    txtDictsize->setText(QString::number(context_.Lookup.DictThreshold));
-    txtMaxhits->setText(QString::number(context_.Lookup.MaxHits));
+    ShowStoredNumbers();
     LoadOptions();
     RegisterHotkey();
 }
@@ -220,8 +219,15 @@ void frmOptions::ClickOK() {
 
 void frmOptions::ClickHotkeys() { txtHotkey->setEnabled(chkHotkeys->isChecked()); }
 
-void frmOptions::reject() {}
+void frmOptions::reject() {
+    ShowStoredNumbers();
+    LoadOptions();
+    QDialog::reject();
+}
 
-void frmOptions::closeEvent(QCloseEvent* event) { event->ignore(); }
+void frmOptions::ShowStoredNumbers() {
+    txtDictsize->setText(QString::number(context_.Lookup.DictThreshold));
+    txtMaxhits->setText(QString::number(context_.Lookup.MaxHits));
+}
 
 }  // namespace mojikoro::options

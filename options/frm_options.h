@@ -68,14 +68,17 @@ class frmOptions final : public QDialog {
     QLineEdit* txtHotkey;
 
   protected:
-    void reject() override;  // Escape: there is no Cancel, only OK closes
-    void closeEvent(QCloseEvent* event) override;
+    // Esc and the window's close button: hidden without storing anything, the boxes set
+    // back to what OK stored last (OK is the only way to store).
+    void reject() override;
 
   private:
     void createControls();
     void ClickOK();
     void ClickHotkeys();
     void SetHotkeyText(const QString& text);
+    // The two number boxes from the lookup state (what OK stored).
+    void ShowStoredNumbers();
     std::string IniPath() const { return platform::ini::SettingsPath(context_.ProgramDir); }
 
     OptionsContext context_;

@@ -10,6 +10,8 @@ void ReloadDictionarySlots(const DialogContext& context) {
     for (const std::string& message : loaded.Messages) {
         context.messages.ShowMessage(message, platform::MessageIcon::Exclamation);
     }
+    // Only after the messages: a run ended while one is open still reports the file next time.
+    ForgetSlots(loaded.Missing, context.settings, context.programDir);
     if (context.updateLookupMenu) context.updateLookupMenu();
 }
 

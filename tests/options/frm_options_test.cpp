@@ -229,7 +229,7 @@ TEST_F(FrmOptionsTest, CheckBoxesCountBeforeOk) {
     EXPECT_FALSE(f.HotkeyOn());
 }
 
-TEST_F(FrmOptionsTest, TabOrderAndOnlyOkCloses) {
+TEST_F(FrmOptionsTest, TabOrderAndTheDefaultButton) {
     frmOptions& f = Loaded();
     const std::vector<QWidget*> order = {f.chkFEPoff,  f.chkAutogrow, f.txtDictsize, f.cmdOK,
                                          f.chkHotkeys, f.txtMaxhits,  f.txtHotkey};
@@ -241,11 +241,33 @@ TEST_F(FrmOptionsTest, TabOrderAndOnlyOkCloses) {
     for (std::size_t i = 0; i + 1 < order.size(); ++i)
         EXPECT_EQ(nextTabStop(order[i]), order[i + 1]) << order[i]->objectName().toStdString();
     EXPECT_TRUE(f.cmdOK->isDefault());
-    f.show();
-    QTest::keyClick(&f, Qt::Key_Escape);
-    EXPECT_TRUE(f.isVisible());
-    f.close();
-    EXPECT_TRUE(f.isVisible());
+}
+
+// Esc and the close button hide the dialog without storing: every box shows again what OK
+// stored, and the file and the lookup numbers are as they were.
+TEST_F(FrmOptionsTest, EscAndCloseHideWithoutApplying) {
+    WriteIni("AutoGrow=True\r\nSystemwide hotkey=N");
+    frmOptions& f = Loaded();
+    const std::string ini = ReadIni();
+    for (const bool byEsc : {true, false}) {
+        f.show();
+        f.chkAutogrow->setChecked(false);
+        f.chkHotkeys->setChecked(false);
+        f.txtMaxhits->setText(QStringLiteral("7"));
+        if (byEsc) {
+            QTest::keyClick(&f, Qt::Key_Escape);
+        } else {
+            f.close();
+        }
+        EXPECT_FALSE(f.isVisible()) << byEsc;
+        EXPECT_TRUE(f.chkAutogrow->isChecked()) << byEsc;
+        EXPECT_TRUE(f.chkHotkeys->isChecked()) << byEsc;
+        EXPECT_TRUE(f.txtHotkey->isEnabled()) << byEsc;
+        EXPECT_EQ(f.txtMaxhits->text(), QStringLiteral("50")) << byEsc;
+        EXPECT_EQ(lookup.MaxHits, 50);
+        EXPECT_EQ(ReadIni(), ini);
+        EXPECT_EQ(hotkeys.calls.size(), 1u) << "the hotkey is neither released nor set again";
+    }
 }
 
 // Each character as a typed key, whatever key would type it.

@@ -354,8 +354,12 @@ TEST_F(DialogsTest, ManageCommandReportsAMissingRegisteredFileAndHidesItsItem) {
     ASSERT_TRUE(menu_.has_value());
     EXPECT_FALSE(menu_->Extdict[1].Visible);
     EXPECT_TRUE(menu_->Extdict[2].Visible);
-    // A second command shows the same dialog.
+    // The missing file is forgotten in the settings file too; the one found is kept.
+    EXPECT_EQ(settings_.ReadSetting("Dictionary2 Path", "?"), "");
+    EXPECT_EQ(settings_.ReadSetting("Dictionary3 Path", "?"), kept);
+    // A second command shows the same dialog, with no message about the forgotten slot.
     EXPECT_EQ(RunManageDictionaries(open, Context(), nullptr), shown);
+    EXPECT_EQ(messages_.shown.size(), 1u);
 }
 
 // ---- the word-list half --------------------------------------------------------------
