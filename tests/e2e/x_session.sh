@@ -94,9 +94,11 @@ start_xvfb() {
     wait_for "$x_start_timeout" xdpyinfo || fail "Xvfb did not answer"
 }
 
+# openbox names its check window on the root early in its start-up; a window mapped between
+# then and the end of the start-up was never taken on (it stayed unmapped, with no MapNotify).
+# The --startup command runs once openbox manages windows (openbox runs it without a shell).
 start_openbox() {
-    openbox >"$work/openbox.log" 2>&1 &
+    openbox --startup "touch $work/openbox.ready" >"$work/openbox.log" 2>&1 &
     pids+=($!)
-    wait_for "$x_start_timeout" sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
-        fail "openbox did not start"
+    wait_for "$x_start_timeout" test -e "$work/openbox.ready" || fail "openbox did not start"
 }
