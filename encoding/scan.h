@@ -104,6 +104,7 @@ inline const Byte* FindByte(const Byte* p, const Byte* end, Byte c) noexcept {
         if (mask != 0) return p + FirstFlagged(mask);
     }
 #endif
+    if (p == end) return end;  // an empty view may have no data pointer: memchr must not see it
     const void* hit = std::memchr(p, c, static_cast<std::size_t>(end - p));
     return hit ? static_cast<const Byte*>(hit) : end;
 }
