@@ -30,7 +30,10 @@ start_victim() {
     victim=$(xdotool search --name "^victim$" | head -1)
     focus_victim
 }
+# The log is emptied here, not only by the redirection: that runs in the child, maybe only
+# after the wait below has read what the previous program left in the file.
 start_target() {
+    : >"$work/target.log"
     "$target" "$1" 30 >"$work/target.log" 2>&1 &
     target_pid=$!
     pids+=($target_pid)
@@ -52,6 +55,7 @@ is_focused() {
 # second_program LOG: another program registers Ctrl+N, then ends (releasing what it got);
 # sets second_answer to what its registration answered.
 second_program() {
+    : >"$work/$1"
     "$target" N 10 >"$work/$1" 2>&1 &
     local pid=$!
     pids+=($pid)
