@@ -173,6 +173,8 @@ void JClip::createActions() {
     Growshrink->setVisible(false);
 
     Basicinfo = newAction("Basicinfo", "&Basic info", this);
+    // The desktop's help key; no Ctrl+letter, since any letter may be the system-wide hotkey.
+    Basicinfo->setShortcut(QKeySequence(Qt::Key_F1));
     Convjpn = newAction("Convjpn", "&Converting Japanese", this);
     Stringhnd = newAction("Stringhnd", "&String handling", this);
     Optionhlp = newAction("Optionhlp", "&Options menu", this);

@@ -126,7 +126,7 @@ TEST_F(JClipTest, MenuTreeAsCreated) {
         {"Extdict(1)", "&1", "", false, false},
         {"Extdict(9)", "&9", "", false, false},
         {"Growshrink", "&Grow", "", false, false},
-        {"Basicinfo", "&Basic info", "", true, false},
+        {"Basicinfo", "&Basic info", "F1", true, false},
         {"Convjpn", "&Converting Japanese", "", true, false},
         {"Stringhnd", "&String handling", "", true, false},
         {"Optionhlp", "&Options menu", "", true, false},
@@ -607,6 +607,18 @@ TEST_F(JClipTest, StoredStringsLoadRestoreWithoutArrivalAndSaveAtTheEnd) {
               "new one"
               "\x1b\x1b\x1b"
               "def");
+}
+
+TEST_F(JClipTest, F1OpensTheHelpWindow) {
+    window->Load();
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    window->Text1->setFocus();
+    QSignalSpy spy(Item("Basicinfo"), &QAction::triggered);
+    QTest::keyClick(window->Text1, Qt::Key_F1);
+    EXPECT_EQ(spy.count(), 1);
+    EXPECT_TRUE(window->HelpWindow()->isVisible());
 }
 
 TEST_F(JClipTest, HelpItemsShowTheTopicInTheChosenLanguage) {
