@@ -63,6 +63,14 @@ class JClipTest : public ::testing::Test {
         return action;
     }
     std::string Title() const { return window->windowTitle().toStdString(); }
+    // Start-up, then the window shown, active and typing into Text1, for key tests.
+    void LoadShownWithTheFocusInText1() {
+        window->Load();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        window->Text1->setFocus();
+    }
     // One tick of Timer1.
     void Tick() { window->CheckClipboard(); }
     void Copy(const std::string& text) {
@@ -188,11 +196,8 @@ TEST_F(JClipTest, MenuBarOrderAndHelpAtTheRightEndAfterStartUp) {
 }
 
 TEST_F(JClipTest, CtrlShortcutsRunTheMenuCommandsNotTheTextBoxBindings) {
-    window->Load();
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->Text1->setFocus();
+    LoadShownWithTheFocusInText1();
+    if (HasFatalFailure()) return;
     window->Text1->setPlainText(QStringLiteral("some text"));
     struct KeyCase {
         Qt::Key key;
@@ -610,11 +615,8 @@ TEST_F(JClipTest, StoredStringsLoadRestoreWithoutArrivalAndSaveAtTheEnd) {
 }
 
 TEST_F(JClipTest, F1OpensTheHelpWindow) {
-    window->Load();
-    window->show();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    window->Text1->setFocus();
+    LoadShownWithTheFocusInText1();
+    if (HasFatalFailure()) return;
     QSignalSpy spy(Item("Basicinfo"), &QAction::triggered);
     QTest::keyClick(window->Text1, Qt::Key_F1);
     EXPECT_EQ(spy.count(), 1);
