@@ -198,5 +198,8 @@ int main(int argc, char** argv) {
     window.show();
     QObject::connect(&instance, &app::SingleInstance::raiseRequested, &window,
                      [&window] { app::BringForward(window); });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // Every way out ends the event loop (the window's Unload); the copy is saved after it.
+    clipboard.HandOverToManager();
+    return status;
 }

@@ -9,10 +9,26 @@
 #include "platform/qt/qt_text.h"
 #include "platform/x11/x11_selection.h"
 
+// Last: Xlib's macros (None, Bool, ...) would clash with Qt's names.
+#include <X11/Xlib.h>
+
 namespace mojikoro::platform::qt {
+namespace {
+
+// The display Qt opened the windows on; empty ($DISPLAY) on a platform other than xcb.
+std::string WindowDisplay() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (QGuiApplication::platformName() != QLatin1String("xcb") || x11 == nullptr ||
+        x11->display() == nullptr) {
+        return {};
+    }
+    return XDisplayString(x11->display());
+}
+
+}  // namespace
 
 X11Clipboard::X11Clipboard(QObject* parent) : QObject(parent) {
-    thread_ = std::make_unique<x11::SelectionThread>(std::string(), [this](ClipboardText text) {
+    thread_ = std::make_unique<x11::SelectionThread>(WindowDisplay(), [this](ClipboardText text) {
         // Queued to the GUI thread; an event still on its way when the clipboard is gone is
         // dropped with it.
         QMetaObject::invokeMethod(
@@ -30,6 +46,8 @@ std::string X11Clipboard::Problem() const {
 void X11Clipboard::PutText(std::string_view text, ClipboardCharset charset) {
     thread_->Put(text, charset);
 }
+
+void X11Clipboard::HandOverToManager() { thread_->HandOverToManager(); }
 
 void X11Clipboard::Arrived(ClipboardText text) {
     current_ = std::move(text);

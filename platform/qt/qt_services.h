@@ -21,7 +21,7 @@ namespace mojikoro::platform::qt {
 // The X11 CLIPBOARD through the selection thread (platform/x11): every read and every
 // answer to another program happens there, so the GUI thread never waits for an owner. Each
 // new text comes to the GUI thread as an event, moves the change count and calls the
-// change handler.
+// change handler. It connects to the display the windows are on (Qt's -display or $DISPLAY).
 class X11Clipboard final : public QObject, public ClipboardService {
     Q_OBJECT
   public:
@@ -32,6 +32,9 @@ class X11Clipboard final : public QObject, public ClipboardService {
     std::uint64_t ChangeCount() const override { return changes_; }
     ClipboardText GetText() override { return current_; }
     void PutText(std::string_view text, ClipboardCharset charset) override;
+    // At the end of the program: a copy still on the clipboard goes to the clipboard manager,
+    // if one runs, which keeps it after the program; waits for it some seconds at most.
+    void HandOverToManager();
     void SetChangeHandler(std::function<void()> handler) override {
         onChange_ = std::move(handler);
     }

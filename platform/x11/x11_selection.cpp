@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/x11/selection_notify.h"
@@ -37,6 +39,8 @@ constexpr auto kSendLimit = std::chrono::seconds(5);
 constexpr std::size_t kIncrPiece = 128 * 1024;
 // More than this is no text for this program; an owner could send pieces for ever.
 constexpr std::size_t kReadLimit = 256u * 1024 * 1024;
+// An ending program waits no longer than this for the clipboard manager to save its copy.
+constexpr auto kHandOverLimit = std::chrono::seconds(2);
 
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
@@ -89,10 +93,14 @@ struct SelectionThread::Impl {
 
     std::mutex mutex;
     std::shared_ptr<const Offer> pendingOffer;  // guarded by mutex: from Put to the thread
+    bool handOverAsked = false;                 // guarded by mutex
+    std::optional<bool> handedOver;             // guarded by mutex: whether the manager saved
+    std::condition_variable handOverEnded;
 
     xcb_atom_t clipboard = XCB_NONE, targets = XCB_NONE, timestamp = XCB_NONE, multiple = XCB_NONE,
                incr = XCB_NONE, atomPair = XCB_NONE, stampProperty = XCB_NONE,
-               secretHint = XCB_NONE;
+               secretHint = XCB_NONE, clipboardManager = XCB_NONE, saveTargets = XCB_NONE,
+               saveProperty = XCB_NONE;
     // Each read gets the next property, so late data of an abandoned read cannot mix in.
     std::array<xcb_atom_t, 4> readProperties{};
     unsigned reads = 0;
@@ -104,11 +112,14 @@ struct SelectionThread::Impl {
     bool owning = false;
     xcb_timestamp_t ownTime = 0;
     std::vector<Send> sends;
+    bool handingOver = false;  // SAVE_TARGETS asked, the manager's answer not yet here
 
     bool Connect(const std::string& display);
     void Run();
     void Wake();
     void TakeCommands();
+    void StartHandOver();
+    void EndHandOver(bool saved);
     void Handle(const xcb_generic_event_t* event);
     void CheckDeadlines();
     int MillisecondsToNextDeadline() const;
@@ -173,6 +184,9 @@ bool SelectionThread::Impl::Connect(const std::string& display) {
     atomPair = Atom("ATOM_PAIR");
     stampProperty = Atom("MOJIKORO_TIMESTAMP");
     secretHint = Atom(std::string(kSecretHintTarget));
+    clipboardManager = Atom("CLIPBOARD_MANAGER");
+    saveTargets = Atom("SAVE_TARGETS");
+    saveProperty = Atom("MOJIKORO_SAVE_TARGETS");
     for (std::size_t i = 0; i < readProperties.size(); ++i)
         readProperties[i] = Atom("MOJIKORO_CLIPBOARD_" + std::to_string(i));
     xcb_xfixes_select_selection_input(c, window, clipboard,
@@ -282,16 +296,44 @@ void SelectionThread::Impl::Wake() {
 
 void SelectionThread::Impl::TakeCommands() {
     std::shared_ptr<const Offer> taken;
+    bool handOver = false;
     {
         const std::lock_guard lock(mutex);
         taken = std::move(pendingOffer);
+        handOver = std::exchange(handOverAsked, false);
     }
-    if (!taken) return;
-    offer = std::move(taken);
-    // Taking a selection wants a real timestamp (ICCCM): an empty append to a property of our
-    // own window brings one with its PropertyNotify.
-    xcb_change_property(c, XCB_PROP_MODE_APPEND, window, stampProperty, XCB_ATOM_STRING, 8, 0,
-                        nullptr);
+    if (taken) {
+        offer = std::move(taken);
+        // Taking a selection wants a real timestamp (ICCCM): an empty append to a property of
+        // our own window brings one with its PropertyNotify.
+        xcb_change_property(c, XCB_PROP_MODE_APPEND, window, stampProperty, XCB_ATOM_STRING, 8, 0,
+                            nullptr);
+    }
+    if (handOver) StartHandOver();
+}
+
+void SelectionThread::Impl::StartHandOver() {
+    XReply<xcb_get_selection_owner_reply_t> manager(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboardManager), nullptr));
+    if (!owning || !offer || !manager || manager->owner == XCB_NONE) {
+        EndHandOver(false);
+        return;
+    }
+    // The property names the targets to save (freedesktop's clipboard manager protocol); the
+    // manager then converts CLIPBOARD to each, served here as any other requestor is.
+    std::vector<xcb_atom_t> list;
+    for (const std::string& name : OfferedTargets(*offer)) list.push_back(Atom(name));
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, saveProperty, XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(list.size()), list.data());
+    xcb_convert_selection(c, window, clipboardManager, saveTargets, saveProperty, XCB_CURRENT_TIME);
+    handingOver = true;
+}
+
+void SelectionThread::Impl::EndHandOver(bool saved) {
+    handingOver = false;
+    const std::lock_guard lock(mutex);
+    handedOver = saved;
+    handOverEnded.notify_all();
 }
 
 void SelectionThread::Impl::Deliver(ClipboardText text) {
@@ -396,6 +438,11 @@ void SelectionThread::Impl::Received(std::string bytes) {
 }
 
 void SelectionThread::Impl::SelectionNotified(const xcb_selection_notify_event_t& event) {
+    if (handingOver && event.requestor == window && event.selection == clipboardManager &&
+        event.target == saveTargets) {
+        EndHandOver(event.property != XCB_NONE);
+        return;
+    }
     if (read.stage == Stage::Idle || read.stage == Stage::Incr || event.requestor != window ||
         event.selection != clipboard || event.target != read.target) {
         return;  // late news of an abandoned read
@@ -600,6 +647,17 @@ void SelectionThread::Put(std::string_view bytes, ClipboardCharset charset) {
         impl_->pendingOffer = std::move(made);
     }
     impl_->Wake();
+}
+
+bool SelectionThread::HandOverToManager() {
+    if (!Running()) return false;
+    std::unique_lock lock(impl_->mutex);
+    impl_->handedOver.reset();
+    impl_->handOverAsked = true;
+    impl_->Wake();
+    impl_->handOverEnded.wait_for(lock, kHandOverLimit,
+                                  [this] { return impl_->handedOver.has_value(); });
+    return impl_->handedOver.value_or(false);
 }
 
 }  // namespace mojikoro::platform::x11

@@ -5,7 +5,8 @@
 // never the GUI thread. XFixes tells it of every new owner; it reads the new text at once
 // (TARGETS, then the best text target, INCR for large texts) and hands it over whole. It
 // also owns the clipboard for the program's copies and answers other programs' requests
-// (TARGETS, TIMESTAMP, MULTIPLE, the text targets; INCR for large texts).
+// (TARGETS, TIMESTAMP, MULTIPLE, the text targets; INCR for large texts), and at the end
+// hands the program's copy to a clipboard manager so that it outlives the program.
 // Qt-free; platform/qt adapts it to the ClipboardService of the windows.
 
 #include <functional>
@@ -35,6 +36,12 @@ class SelectionThread final {
 
     // Takes the clipboard with these bytes; returns at once.
     void Put(std::string_view bytes, ClipboardCharset charset);
+
+    // For a program that is ending: while it still owns the clipboard and a clipboard
+    // manager runs (CLIPBOARD_MANAGER has an owner), asks the manager to save the copy's
+    // text targets (SAVE_TARGETS) and serves its requests until it answers or a time limit
+    // of some seconds passes. True when the manager said it saved them.
+    bool HandOverToManager();
 
     struct Impl;
 

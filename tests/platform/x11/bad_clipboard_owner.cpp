@@ -17,18 +17,13 @@
 #include <vector>
 
 #include "platform/x11/selection_notify.h"
+#include "tests/platform/x11/intern_atom.h"
 
 namespace {
 
 xcb_connection_t* c = nullptr;
 
-xcb_atom_t Atom(const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : XCB_NONE;
-    std::free(reply);
-    return atom;
-}
+xcb_atom_t Atom(const char* name) { return mojikoro::testing::InternAtom(c, name); }
 
 void Notify(const xcb_selection_request_event_t& request, xcb_atom_t property) {
     mojikoro::platform::x11::SendSelectionNotify(c, request, property);

@@ -1,6 +1,7 @@
 // The selection thread against real clipboard owners and readers under a private Xvfb:
 // xclip both ways (plain targets, charset targets, INCR for large texts), owners that never
-// answer or die in the middle of a transfer, and two threads copying between them.
+// answer or die in the middle of a transfer, two threads copying between them, and the
+// hand-over of a copy to a clipboard manager at the end.
 
 #include "platform/x11/x11_selection.h"
 
@@ -15,6 +16,8 @@
 #include <csignal>
 #include <cstdio>
 #include <deque>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -104,10 +107,11 @@ void XclipIn(const std::string& bytes, const std::string& target = "UTF8_STRING"
               0);
 }
 
-// A text of some megabytes: more than one X request holds, so both sides go by INCR.
-std::string LargeUtf8() {
+// By default a text of some megabytes: more than one X request holds, so both sides go by
+// INCR.
+std::string LargeUtf8(std::size_t size = 6'000'000) {
     std::string text;
-    while (text.size() < 6'000'000) text += "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e text \n";
+    while (text.size() < size) text += "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e text \n";
     return text;
 }
 
@@ -233,11 +237,11 @@ TEST_F(SelectionThreadTest, TwoProgramsCopyALargeTextBetweenThem) {
     EXPECT_TRUE(got->text == sjis);
 }
 
-// The misbehaving owner of the tests, started with an argument list; ends with the test.
-class BadOwner {
+// A helper program of the tests (a misbehaving owner, the stand-in manager), started with an
+// argument list; it says "ready" when it is, and ends with the test.
+class Helper {
   public:
-    explicit BadOwner(std::vector<std::string> args) {
-        args.insert(args.begin(), BAD_CLIPBOARD_OWNER);
+    explicit Helper(const std::vector<std::string>& args) {
         int out[2];
         if (pipe2(out, O_CLOEXEC) != 0) return;
         pid_ = Spawn(args, 0, out[1]);
@@ -246,7 +250,7 @@ class BadOwner {
         ready_ = read(out[0], ready, 5) == 5 && std::string(ready) == "ready";
         close(out[0]);
     }
-    ~BadOwner() {
+    ~Helper() {
         if (pid_ <= 0) return;
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
@@ -261,7 +265,7 @@ class BadOwner {
 TEST_F(SelectionThreadTest, GivesUpASilentOwnerAndReadsTheNextOne) {
     XclipIn("before");
     ASSERT_TRUE(texts.WaitForText("before"));
-    const BadOwner silent({"silent", "60"});
+    const Helper silent({BAD_CLIPBOARD_OWNER, "silent", "60"});
     ASSERT_TRUE(silent.Ready());
     // Given up after the time limit: the clipboard holds no text it could read.
     const auto givenUp = texts.WaitFor([](const ClipboardText&) { return true; });
@@ -274,7 +278,7 @@ TEST_F(SelectionThreadTest, GivesUpASilentOwnerAndReadsTheNextOne) {
 TEST_F(SelectionThreadTest, ANewOwnerIsReadWhileTheLastOneStillKeepsSilent) {
     XclipIn("before");
     ASSERT_TRUE(texts.WaitForText("before"));
-    const BadOwner silent({"silent", "60"});
+    const Helper silent({BAD_CLIPBOARD_OWNER, "silent", "60"});
     ASSERT_TRUE(silent.Ready());
     XclipIn("next");
     // Read at once: the silent owner's read is dropped, not waited out (which would hand
@@ -289,7 +293,7 @@ TEST_F(SelectionThreadTest, AnOwnerThatDiesInTheMiddleOfATransferGivesNoText) {
     XclipIn("before");
     ASSERT_TRUE(texts.WaitForText("before"));
     {
-        const BadOwner dying({"incr-die"});
+        const Helper dying({BAD_CLIPBOARD_OWNER, "incr-die"});
         ASSERT_TRUE(dying.Ready());
         const auto got = texts.WaitFor([](const ClipboardText&) { return true; });
         ASSERT_TRUE(got);
@@ -297,6 +301,59 @@ TEST_F(SelectionThreadTest, AnOwnerThatDiesInTheMiddleOfATransferGivesNoText) {
     }
     XclipIn("after");
     EXPECT_TRUE(texts.WaitForText("after"));
+}
+
+TEST_F(SelectionThreadTest, WithoutAClipboardManagerNothingIsHandedOver) {
+    thread.Put("abc", ClipboardCharset::None);
+    ASSERT_TRUE(texts.WaitForText("abc"));
+    EXPECT_FALSE(thread.HandOverToManager());
+}
+
+TEST_F(SelectionThreadTest, AnotherProgramsCopyIsNotHandedOver) {
+    const std::string saved = ::testing::TempDir() + "not-saved";
+    std::remove(saved.c_str());
+    const Helper manager({CLIPBOARD_MANAGER_STANDIN, saved});
+    ASSERT_TRUE(manager.Ready());
+    thread.Put("ours", ClipboardCharset::None);
+    ASSERT_TRUE(texts.WaitForText("ours"));
+    XclipIn("theirs");
+    ASSERT_TRUE(texts.WaitForText("theirs"));
+    EXPECT_FALSE(thread.HandOverToManager());
+    EXPECT_FALSE(std::ifstream(saved).is_open());
+}
+
+struct SaveCase {
+    std::string what;
+    std::string utf8;
+};
+
+TEST(SelectionThreadEnd, AClipboardManagerKeepsTheCopyAfterTheProgram) {
+    const std::vector<SaveCase> cases = {
+        {"a short text", "\xe6\x97\xa5\xe6\x9c\xac text"},
+        {"a text sent in pieces", LargeUtf8(400'000)},
+    };
+    for (const SaveCase& c : cases) {
+        const std::string saved = ::testing::TempDir() + "saved";
+        std::remove(saved.c_str());
+        const Helper manager({CLIPBOARD_MANAGER_STANDIN, saved});
+        ASSERT_TRUE(manager.Ready());
+        {
+            Texts texts;
+            SelectionThread program("", texts.Handler());
+            ASSERT_TRUE(program.Running()) << program.Problem();
+            program.Put(Utf8ToCp932(c.utf8), ClipboardCharset::None);
+            ASSERT_TRUE(texts.WaitFor([](const ClipboardText& t) { return !t.text.empty(); }));
+            EXPECT_TRUE(program.HandOverToManager()) << c.what;
+        }
+        // The program is gone; the manager has the text.
+        std::ifstream file(saved, std::ios::binary);
+        const std::string kept{std::istreambuf_iterator<char>(file), {}};
+        EXPECT_EQ(kept.size(), c.utf8.size()) << c.what;
+        EXPECT_TRUE(kept == c.utf8) << c.what;
+        if (c.utf8.size() < 1000) {
+            EXPECT_EQ(XclipOut("UTF8_STRING").out, c.utf8) << c.what;
+        }
+    }
 }
 
 }  // namespace
