@@ -182,6 +182,22 @@ void Tally::Merge(const Tally& next) {
     isolated_ += next.isolated_;
     glued_ += next.glued_;
     halfwidthWellFormed_ = halfwidthWellFormed_ && next.halfwidthWellFormed_;
+    pairs_ += next.pairs_;
+    stepping_ += next.stepping_;
+    boxDrawing_ += next.boxDrawing_;
+    for (std::size_t s = 0; s < drawing_.size(); ++s) drawing_[s] += next.drawing_[s];
+}
+
+int Tally::DrawingStyle(char32_t cp) {
+    // The pieces a drawing of each style is made of: lines, corners, tees and crossings.
+    constexpr char32_t kLight[] = {0x2500, 0x2502, 0x250C, 0x2510, 0x2514, 0x2518,
+                                   0x251C, 0x2524, 0x252C, 0x2534, 0x253C};
+    constexpr char32_t kDouble[] = {0x2550, 0x2551, 0x2554, 0x2557, 0x255A, 0x255D,
+                                    0x2560, 0x2563, 0x2566, 0x2569, 0x256C};
+    if (cp < 0x2500 || cp > 0x25A0) return -1;
+    if (std::find(std::begin(kLight), std::end(kLight), cp) != std::end(kLight)) return 0;
+    if (std::find(std::begin(kDouble), std::end(kDouble), cp) != std::end(kDouble)) return 1;
+    return cp >= 0x2580 ? 2 : -1;
 }
 
 void Tally::HalfwidthAsKatakana() {
@@ -301,6 +317,7 @@ bool LooksWestern(std::string_view utf8) {
 
 constexpr int kCommon = 3;
 constexpr int kCommonOnPurpose = 7;
+constexpr int kEverydayDrawn = 5;
 
 bool ClearlyJapanese(const Tally& candidate, const Tally& input, bool western, Evidence evidence) {
     if (candidate.Count(CharClass::AsciiControl) != 0 ||
@@ -315,6 +332,12 @@ bool ClearlyJapanese(const Tally& candidate, const Tally& input, bool western, E
     const std::uint64_t kana =
         candidate.Count(CharClass::Hiragana) + candidate.Count(CharClass::Katakana);
     if (kana + candidate.Count(CharClass::Kanji1) == 0) return false;
+    // A table of signs or a box drawing read as kanji.
+    if (kana == 0 && (input.InCodePointOrder() ||
+                      (input.AllBoxDrawing() && (input.OneDrawingStyle() ||
+                                                 candidate.KanjiRarerThan(kEverydayDrawn) != 0)))) {
+        return false;
+    }
     // Averages in tenths per character that is not ASCII.
     const std::int64_t average = candidate.Score() / static_cast<std::int64_t>(n);
     const std::uint64_t inputN = input.NonAscii();

@@ -9,11 +9,16 @@
 // through the wrong code page and then through the right one turn into characters no
 // Japanese writer puts together: level-2 and non-JIS kanji in bulk, half-width katakana,
 // Greek, Cyrillic and box drawing from rows 6 to 8, Latin-1 letters, C1 controls and
-// private-use code points. A candidate repair must be Japanese by that measure, its
-// Japanese must come in runs rather than as single characters among Latin letters (an
-// apostrophe and an "s" make a kanji), and it must score clearly above the text it
-// replaces.
+// private-use code points. Bytes read apart give characters in no order and box drawing of
+// every style: a text whose signs and letters follow code-point order or repeat ("±°²³",
+// "ÀÁÂÃ", "½½½") is a table, and one of box drawing alone is a drawing when it is all of one
+// style ("╔═╗", "┌─┐", "░▒▓") or its reading holds a kanji that is not an everyday one; only
+// kana in the reading make such a text mojibake. A candidate repair must be Japanese by that
+// measure, its Japanese must come in runs rather than as single characters among Latin
+// letters (an apostrophe and an "s" make a kanji), and it must score clearly above the text
+// it replaces.
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -57,6 +62,7 @@ class Tally final {
         ++counts_[static_cast<int>(c)];
         score_ += Weight(cp, c);
         CheckHalfwidth(c == CharClass::HalfwidthKana ? cp : 0);
+        NoteOrder(cp);
         if (c >= CharClass::Kanji1 && c <= CharClass::KanjiOther) {
             ++kanjiByFrequency_[KanjiFrequency(cp) + 1];
         }
@@ -97,6 +103,14 @@ class Tally final {
     // marks after the kana that take them, the long-vowel mark and the small kana after a
     // kana.
     bool HalfwidthWellFormed() const { return halfwidthWellFormed_; }
+    // Whether the characters above ASCII mostly repeat the one before or follow it in
+    // code-point order, as in a table of signs.
+    bool InCodePointOrder() const { return pairs_ >= 2 && stepping_ * 4 >= pairs_ * 3; }
+    // Whether the characters above ASCII are all box drawing; and all of one style.
+    bool AllBoxDrawing() const { return boxDrawing_ != 0 && boxDrawing_ == NonAscii(); }
+    bool OneDrawingStyle() const {
+        return std::find(drawing_.begin(), drawing_.end(), NonAscii()) != drawing_.end();
+    }
 
     // Kana, punctuation, kanji and full-width letters: what Japanese runs are made of.
     static bool InRun(CharClass c) {
@@ -104,6 +118,24 @@ class Tally final {
     }
 
   private:
+    // Counts the characters above ASCII that repeat the one before or step up from it by a
+    // few code points, and the box drawing. C1 controls stand in no table of signs.
+    void NoteOrder(char32_t cp) {
+        constexpr char32_t kStep = 3;
+        if (cp >= 0x80 && cp <= 0x9F) {
+            before_ = 0;
+            return;
+        }
+        if (before_ != 0) {
+            ++pairs_;
+            if (cp >= before_ && cp - before_ <= kStep) ++stepping_;
+        }
+        before_ = cp;
+        if (cp >= 0x2500 && cp <= 0x25A0) ++boxDrawing_;
+        if (const int style = DrawingStyle(cp); style >= 0) ++drawing_[style];
+    }
+    // 0: light lines, 1: double lines, 2: shades and blocks; -1: none of them.
+    static int DrawingStyle(char32_t cp);
     static bool IsAsciiLetter(char b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
     void AddClass(CharClass c);
     void CheckHalfwidth(char32_t cp);
@@ -116,6 +148,11 @@ class Tally final {
     bool afterLetter_ = false;
     char32_t lastHalfwidth_ = 0;  // the character before, when half-width katakana
     bool halfwidthWellFormed_ = true;
+    char32_t before_ = 0;  // the character above ASCII before
+    std::uint64_t pairs_ = 0;
+    std::uint64_t stepping_ = 0;
+    std::uint64_t boxDrawing_ = 0;  // U+2500 to U+25A0: lines, blocks and shades
+    std::array<std::uint64_t, 3> drawing_{};
     int runLength_ = 0;  // Japanese characters just read
     bool runStrong_ = false;
 };

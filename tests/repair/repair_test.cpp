@@ -195,6 +195,33 @@ TEST(RepairTest, CleanTextsAreLeftAlone) {
         "±×÷°µ¶·",
         "╔══╗ ║ok║ ╚══╝",
         "© ®",
+        // tables of signs and letters, drawings and recipes, read as nothing
+        "±°²³µ¶·¹»¼½¾",
+        "ÀÁÂÃÄÅÆÇÈÉÊËÌÍÎÏ",
+        "ìíîï",
+        "ùúûü",
+        "½½½½",
+        "ïïïï",
+        "╔═╗║╚╝",
+        "╔══════╗\n║ MENU ║\n╚══════╝",
+        "┌──┬──┐\n│a │b │\n└──┴──┘",
+        "╠═╬╧",
+        "░▒▓█▀▄■",
+        "Add ½ cup sugar, ¼ tsp salt and ¾ cup milk.",
+        "½ ¼ ¾",
+        "Temp: 20°C ± 2°, x² + y³",
+        // other languages
+        "¿Qué? ¡Hola!",
+        "Informação e ação, coração",
+        "Zażółć gęślą jaźń",
+        "Příliš žluťoučký kůň úpěl ďábelské ódy",
+        "Καλημέρα κόσμε",
+        "Съешь же ещё этих мягких французских булок",
+        "한국어 문장입니다",
+        "简体中文的句子，价格￥100。",
+        "繁體中文：資訊與網際網路",
+        "∑∫√∞≈≠≤≥",
+        "∑ x² = ∫ f(x) dx, √2 ≈ 1.414",
     };
     for (const char* text : clean) {
         const auto repaired = RepairMojibake(text);
