@@ -29,7 +29,7 @@ QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
 
 Editstr::Editstr(StoredStrings& strings, std::string filePath,
                  std::function<void()> storedStringsChanged, QWidget* parent)
-    : QDialog(parent),
+    : QDialog(parent, platform::qt::kFixedDialogWithCloseFlags),
       strings_(strings),
       filePath_(std::move(filePath)),
       storedStringsChanged_(std::move(storedStringsChanged)) {

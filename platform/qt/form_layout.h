@@ -13,6 +13,9 @@ namespace mojikoro::platform::qt {
 // A fixed single border with a title and no control box, minimise or maximise button.
 inline constexpr Qt::WindowFlags kFixedDialogFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+// The same with a close box, for a dialog whose close means Cancel.
+inline constexpr Qt::WindowFlags kFixedDialogWithCloseFlags =
+    kFixedDialogFlags | Qt::WindowCloseButtonHint;
 
 // Twips of the design in pixels of the widget's screen (its logical DPI).
 QPoint TwipsPoint(const QWidget* widget, int left, int top);

@@ -60,6 +60,12 @@ TEST_F(EditstrDialog, ControlsCaptionsAndModeless) {
     EXPECT_TRUE(dialog.cmdDone->isDefault());
     EXPECT_NE(dialog.findChild<QListWidget*>("List1"), nullptr);
     EXPECT_NE(dialog.findChild<QLabel*>("Label1"), nullptr);
+    // A close box (it cancels), but no minimise or maximise button.
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
 }
 
 TEST_F(EditstrDialog, LoadListsLinesSelectsFirstAndShowsFullText) {
