@@ -7,7 +7,6 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include "help/topic_label.h"
 #include "platform/qt/fonts.h"
@@ -140,9 +139,7 @@ JCInfo::~JCInfo() = default;
 
 void JCInfo::LoadHidden() {
     state_.HelpTopic = state_.HelpBase + 1;
-    const QRect screenArea = screen()->geometry();
-    move(screenArea.x() + (screenArea.width() - width()) / 2,
-         screenArea.y() + (screenArea.height() - height()) / 2);
+    platform::qt::CentreOnParent(this);
     // Read-only, yet its text can still be selected and copied (the samples are meant to be).
     Textbox->setReadOnly(true);
     Textbox->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

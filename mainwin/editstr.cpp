@@ -1,11 +1,9 @@
 #include "mainwin/editstr.h"
 
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "platform/codec.h"
@@ -81,11 +79,7 @@ void Editstr::Open() {
 
 void Editstr::Load() {
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    platform::qt::CentreOnParent(this);
     OrderMap.fill(0);
     opened_ = strings_;
     FillStoredList();

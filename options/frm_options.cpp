@@ -2,12 +2,10 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 #include "options/option_values.h"
 #include "platform/basic_text.h"
@@ -113,12 +111,7 @@ void frmOptions::createControls() {
 }
 
 void frmOptions::Load() {
-    // Two fifths of the free space from the left and from the top, not centred.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect s = screen->geometry();
-        move(s.x() + static_cast<int>((s.width() - width()) / 2.5),
-             s.y() + static_cast<int>((s.height() - height()) / 2.5));
-    }
+    platform::qt::CentreOnParent(this);
     if (!context_.ClrtextJVisible) chkFEPoff->setEnabled(false);
     ShowStoredNumbers();
     LoadOptions();

@@ -17,7 +17,6 @@
 
 namespace mojikoro::lookup {
 
-using platform::qt::PlaceOnScreen;
 using platform::qt::PlaceTwips;
 
 namespace {
@@ -79,7 +78,6 @@ Dictpath::Dictpath(platform::MessageService& messages, HandOver handOver, Fracti
 
     const QFileInfo start(startDirectory);
     SetDirectory(start.isDir() ? start.absoluteFilePath() : QDir::homePath());
-    PlaceOnScreen(this, 2.5);
 }
 
 void Dictpath::FillDrives() {

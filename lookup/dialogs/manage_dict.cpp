@@ -27,7 +27,6 @@ namespace mojikoro::lookup {
 namespace {
 
 using platform::qt::FromSjis;
-using platform::qt::PlaceOnScreen;
 using platform::qt::PlaceTwips;
 using platform::qt::ToSjis;
 
@@ -73,7 +72,6 @@ ManageDict::ManageDict(DialogContext context, QWidget* parent)
     : FixedDialog("ManageDict", "Dictionaries", 7920, 4305, parent), context_(std::move(context)) {
     CreateControls();
     // Load.
-    PlaceOnScreen(this, 1.5);
     SuppressListSave = false;
     CopySlotsToWork();
     ShowSelectedSlot();

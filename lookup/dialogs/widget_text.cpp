@@ -24,6 +24,7 @@ FixedDialog::FixedDialog(const char* name, const char* caption, int widthTwips, 
     setWindowFlags(platform::qt::kFixedDialogFlags);
     setAttribute(Qt::WA_DeleteOnClose);
     platform::qt::FixSizeTwips(this, widthTwips, heightTwips);
+    platform::qt::CentreOnParent(this);
 }
 
 void FixedDialog::keyPressEvent(QKeyEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 
 #include "platform/qt/twips.h"
 
@@ -29,12 +30,21 @@ void FixSizeTwips(QWidget* form, int width, int height) {
     form->setFixedSize(TwipsSize(form, width, height));
 }
 
-void PlaceOnScreen(QWidget* form, double divisor) {
-    const QScreen* screen = form->screen();
+QPoint CentredTopLeft(const QRect& over, const QSize& frame, const QRect& area) {
+    const int left = over.left() + (over.width() - frame.width()) / 2;
+    const int top = over.top() + (over.height() - frame.height()) / 2;
+    return {std::max(area.left(), std::min(left, area.left() + area.width() - frame.width())),
+            std::max(area.top(), std::min(top, area.top() + area.height() - frame.height()))};
+}
+
+void CentreOnParent(QWidget* form) {
+    const QWidget* owner =
+        form->parentWidget() != nullptr ? form->parentWidget()->window() : nullptr;
+    const QScreen* screen = owner != nullptr ? owner->screen() : form->screen();
     if (screen == nullptr) return;
     const QRect area = screen->availableGeometry();
-    form->move(area.left() + static_cast<int>((area.width() - form->width()) / divisor),
-               area.top() + static_cast<int>((area.height() - form->height()) / divisor));
+    form->move(CentredTopLeft(owner != nullptr ? owner->frameGeometry() : area,
+                              form->frameGeometry().size(), area));
 }
 
 void ShowModeless(QWidget& window) {

@@ -3,6 +3,7 @@
 // dialogs without a control box, and modeless windows brought to the front.
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <Qt>
 
@@ -26,8 +27,12 @@ void PlaceTwips(QWidget* control, int left, int top, int width, int height);
 void MoveTwips(QWidget* control, int left, int top);
 // The client area takes the design size; the window manager adds its own frame.
 void FixSizeTwips(QWidget* form, int width, int height);
-// Puts a form at (screen size - form size) / divisor on its screen's available area.
-void PlaceOnScreen(QWidget* form, double divisor);
+// The top-left of a frame of this size centred on `over`, moved back inside `area` where it
+// would stick out (the frame's left and top edges win when it is larger than the area).
+QPoint CentredTopLeft(const QRect& over, const QSize& frame, const QRect& area);
+// Centres a form on its parent's window, or on its screen's available area without a parent,
+// and keeps it on that area.
+void CentreOnParent(QWidget* form);
 
 // Shows a modeless window, or brings it to the front when it is shown already.
 void ShowModeless(QWidget& window);

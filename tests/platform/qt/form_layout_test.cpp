@@ -1,0 +1,48 @@
+#include "platform/qt/form_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QScreen>
+#include <QWidget>
+
+namespace mojikoro::platform::qt {
+namespace {
+
+TEST(CentredTopLeft, CentresOnTheOwnerAndStaysInsideTheArea) {
+    const QRect area(0, 30, 1000, 700);  // a panel takes the top 30 pixels
+    struct Case {
+        const char* name;
+        QRect over;
+        QSize frame;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"centred", {100, 100, 400, 300}, {200, 100}, {200, 200}},
+        {"larger than the owner", {400, 300, 100, 100}, {300, 200}, {300, 250}},
+        {"past the right and bottom", {900, 650, 100, 80}, {300, 200}, {700, 530}},
+        {"under the panel", {0, 0, 100, 40}, {200, 100}, {0, 30}},
+        {"larger than the area", {0, 30, 1000, 700}, {1200, 800}, {0, 30}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CentredTopLeft(c.over, c.frame, area), c.expected) << c.name;
+}
+
+TEST(CentreOnParent, DialogCentresOnItsParentWindowNotTheScreen) {
+    QWidget owner;
+    owner.setGeometry(40, 60, 300, 200);
+    QDialog dialog(&owner);
+    dialog.setFixedSize(100, 80);
+    CentreOnParent(&dialog);
+    EXPECT_EQ(dialog.frameGeometry().center(), owner.frameGeometry().center());
+}
+
+TEST(CentreOnParent, WithoutParentCentresOnTheAvailableArea) {
+    QDialog dialog;
+    dialog.setFixedSize(100, 80);
+    CentreOnParent(&dialog);
+    EXPECT_EQ(dialog.frameGeometry().center(), dialog.screen()->availableGeometry().center());
+}
+
+}  // namespace
+}  // namespace mojikoro::platform::qt
