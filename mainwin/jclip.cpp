@@ -364,15 +364,17 @@ std::string JClip::Text1Text() const { return TextBoxText(*Text1, SoftBreaks::Un
 
 // ---- window size and place, in twips -------------------------------------------------
 
-TwipSize JClip::ScreenTwips() const {
-    const platform::qt::ScreenDpi dpi = platform::qt::DpiOf(this);
+QRect JClip::PlacementArea() const {
     const QScreen* s = screen();
-    return SizeInTwips(s != nullptr ? s->geometry().size() : QSize(640, 480), dpi);
+    return s != nullptr ? s->availableGeometry() : QRect(0, 0, 640, 480);
+}
+
+TwipSize JClip::ScreenTwips() const {
+    return SizeInTwips(PlacementArea().size(), platform::qt::DpiOf(this));
 }
 
 void JClip::MoveToTwips(TwipPoint topLeft) {
-    const QPoint origin = screen() != nullptr ? screen()->geometry().topLeft() : QPoint();
-    move(origin + platform::qt::TwipsPoint(this, topLeft.left, topLeft.top));
+    move(PlacementArea().topLeft() + platform::qt::TwipsPoint(this, topLeft.left, topLeft.top));
 }
 
 TwipSize JClip::ShownOuterTwips() const {

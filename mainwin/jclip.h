@@ -226,6 +226,8 @@ class JClip final : public QMainWindow {
     // again so the outer frame, not the client area, fills the corner.
     void FollowFrameChange();
     QSize FrameExtra() const;
+    // The screen's work area (without the desktop's panels), where corners and growing fit.
+    QRect PlacementArea() const;
 
     // Calls into the parts that plug in on top of the main window; each does nothing until
     // its part is wired.

@@ -15,8 +15,13 @@ source "$(dirname "$0")/x_session.sh"
 export PATH=/usr/bin:/bin:$PATH
 
 # 1024 x 768 pixels at 96 dpi: 15360 x 11520 twips.
+# The window manager keeps 40 pixels at the top and 30 at the bottom for panels: the corners
+# lie on the work area, 1024 x 698 from (0, 40).
 start_xvfb 1024x768x24 -dpi 96
-start_openbox
+printf '%s\n' '<?xml version="1.0"?>' '<openbox_config xmlns="http://openbox.org/3.4/rc">' \
+    '<margins><top>40</top><bottom>30</bottom><left>0</left><right>0</right></margins>' \
+    '</openbox_config>' >"$work/rc.xml"
+start_openbox "$work/rc.xml"
 
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
 mkdir -p "$XDG_CONFIG_HOME/fcitx5"
@@ -75,10 +80,10 @@ check_corner() {
     local left top right bottom
     read -r left top right bottom < <(outer)
     case $1 in
-        "bottom right") near "$right" 1024 && near "$bottom" 768 ;;
-        "top right") near "$right" 1024 && near "$top" 0 ;;
-        "bottom left") near "$left" 0 && near "$bottom" 768 ;;
-        "top left") near "$left" 0 && near "$top" 0 ;;
+        "bottom right") near "$right" 1024 && near "$bottom" 738 ;;
+        "top right") near "$right" 1024 && near "$top" 40 ;;
+        "bottom left") near "$left" 0 && near "$bottom" 738 ;;
+        "top left") near "$left" 0 && near "$top" 40 ;;
     esac || fail "corner $1: outer frame $left $top $right $bottom"
 }
 is_above() { xprop -id "$wid" _NET_WM_STATE | grep -q '_NET_WM_STATE_ABOVE'; }

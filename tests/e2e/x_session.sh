@@ -97,8 +97,9 @@ start_xvfb() {
 # openbox names its check window on the root early in its start-up; a window mapped between
 # then and the end of the start-up was never taken on (it stayed unmapped, with no MapNotify).
 # The --startup command runs once openbox manages windows (openbox runs it without a shell).
+# start_openbox [RC_XML]: openbox, on its defaults or on the given configuration file.
 start_openbox() {
-    openbox --startup "touch $work/openbox.ready" >"$work/openbox.log" 2>&1 &
+    openbox ${1:+--config-file "$1"} --startup "touch $work/openbox.ready" >"$work/openbox.log" 2>&1 &
     pids+=($!)
     wait_for "$x_start_timeout" test -e "$work/openbox.ready" || fail "openbox did not start"
 }

@@ -261,7 +261,7 @@ TEST_F(JClipTest, StartUpAppliesTheRulesOfEachKey) {
     EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Exclamation);
     EXPECT_EQ(lookup.WordListName, "MOJIKORO.LST");
     // The window sits in the top-left corner.
-    EXPECT_EQ(window->frameGeometry().topLeft(), window->screen()->geometry().topLeft());
+    EXPECT_EQ(window->frameGeometry().topLeft(), window->screen()->availableGeometry().topLeft());
 }
 
 struct ArrivalCase {
