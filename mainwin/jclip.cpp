@@ -401,8 +401,12 @@ void JClip::ApplyOuterSize() {
     // The layout's minimum applies now rather than at the first show. A size below it comes
     // out larger, but the twips stay as asked: only the user's resizing changes what is saved.
     if (layout() != nullptr) layout()->activate();
-    const QSize applied =
-        wanted.expandedTo(minimumSize()).boundedTo(maximumSize()).expandedTo(QSize(1, 1));
+    // While Grow is shown the window is as wide as the whole menu bar, so Grow is never hidden
+    // behind the bar's overflow button exactly when it is needed.
+    const int menuBarWidth = Growshrink->isVisible() ? menuBar()->sizeHint().width() : 0;
+    const QSize applied = wanted.expandedTo(minimumSize())
+                              .expandedTo(QSize(menuBarWidth, 1))
+                              .boundedTo(maximumSize());
     // A shown window may report its new size later, after further requests: every size asked
     // for is expected until its resize event has come.
     if (applied != size()) {

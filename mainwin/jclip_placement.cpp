@@ -77,7 +77,12 @@ void JClip::MirrorGrowState() {
     const std::string_view caption = grow_.Caption();
     Growshrink->setText(
         QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
+    if (Growshrink->isVisible() == grow_.Visible()) return;
     Growshrink->setVisible(grow_.Visible());
+    // The width needed by the menu bar changes with it; the window stays in its corner.
+    ApplyOuterSize();
+    const std::unique_ptr<GrowTarget> frame = Frame();
+    PlaceWindow(frame->CheckedCorner(), *frame);
 }
 
 void JClip::UpdateGrowState() {

@@ -700,6 +700,12 @@ TEST_F(JClipTest, ALongArrivalShowsGrowAndGrowShrinkSwitchesIt) {
     Copy(lines);
     EXPECT_TRUE(Item("Growshrink")->isVisible());
     EXPECT_EQ(Item("Growshrink")->text().toStdString(), "&Grow");
+    // At the default width Grow is on the bar itself, not behind its overflow button.
+    QCoreApplication::processEvents();
+    const QRect grow = window->menuBar()->actionGeometry(Item("Growshrink"));
+    EXPECT_FALSE(grow.isEmpty());
+    EXPECT_TRUE(window->menuBar()->rect().contains(grow));
+    EXPECT_LT(grow.right(), window->menuBar()->cornerWidget()->geometry().left());  // Help's
     const TwipSize before = window->OuterTwips();
     Item("Growshrink")->trigger();
     EXPECT_EQ(Item("Growshrink")->text().toStdString(), "Shrin&k");
