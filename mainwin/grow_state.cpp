@@ -7,9 +7,6 @@ namespace mojikoro::mainwin {
 
 namespace {
 
-// Caption, menu bar and borders.
-constexpr int kFrameAllowance = 800;
-
 // The saved size is a 16-bit value; a window wider than 32767 twips (about 2180 pixels at
 // 96 dpi) keeps the largest size that fits instead of wrapping round to a negative one.
 std::int16_t ToSaved(int twips) {
@@ -27,9 +24,10 @@ bool Fits(const GrowTarget& window) {
 
 }  // namespace
 
-TwipSize GrownSize(TwipSize current, TwipSize screen, int displayLines, int lineHeight) {
+TwipSize GrownSize(TwipSize current, TwipSize screen, int displayLines, int lineHeight,
+                   int frameAllowance) {
     const int lines = std::min(displayLines, kGrowLineCap);
-    const int wanted = std::min(lines * lineHeight + kFrameAllowance, screen.height);
+    const int wanted = std::min(lines * lineHeight + frameAllowance, screen.height);
     return {screen.width / 2, std::max(wanted, current.height)};
 }
 
@@ -42,8 +40,9 @@ void GrowWindow(GrowTarget& window, std::int16_t& savedWidth, std::int16_t& save
     savedHeight = ToSaved(before.height);
     // The width first: the line count that sets the height is the one at the new width.
     window.SetOuterWidth(window.ScreenSize().width / 2);
-    const TwipSize grown = GrownSize(window.OuterSize(), window.ScreenSize(),
-                                     window.TextLineCount(kGrowLineCap), window.LineHeight());
+    const TwipSize grown =
+        GrownSize(window.OuterSize(), window.ScreenSize(), window.TextLineCount(kGrowLineCap),
+                  window.LineHeight(), window.FrameAllowance());
     if (grown.height > window.OuterSize().height) {
         window.SetOuterHeight(grown.height);
     }

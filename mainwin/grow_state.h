@@ -13,6 +13,9 @@ namespace mojikoro::mainwin {
 inline constexpr std::string_view kGrowCaption = "&Grow";
 inline constexpr std::string_view kShrinkCaption = "Shrin&k";
 
+// The design's allowance for caption, menu bar and borders; the real window measures its own.
+inline constexpr int kDesignFrameAllowance = 800;
+
 // What growing needs of the main window beyond its frame.
 class GrowTarget : public WindowFrame {
   public:
@@ -26,14 +29,17 @@ class GrowTarget : public WindowFrame {
     virtual int LineHeight() const = 0;
     // Puts the mouse pointer back to the default (a lookup may have left it busy).
     virtual void ResetMousePointer() = 0;
+    // The outer height that is not the text box's lines: caption, menu bar and borders.
+    virtual int FrameAllowance() const { return kDesignFrameAllowance; }
 };
 
 // Growing makes room for at most this many display lines.
 inline constexpr int kGrowLineCap = 100;
 
-// Half the screen wide; high enough for the lines (at most 100) plus the frame, but never
-// higher than the screen and never lower than the window already is.
-TwipSize GrownSize(TwipSize current, TwipSize screen, int displayLines, int lineHeight);
+// Half the screen wide; high enough for the lines (at most 100) plus the frame allowance, but
+// never higher than the screen and never lower than the window already is.
+TwipSize GrownSize(TwipSize current, TwipSize screen, int displayLines, int lineHeight,
+                   int frameAllowance = kDesignFrameAllowance);
 
 // Grows the window unless its text already fits, saving the size it had first.
 void GrowWindow(GrowTarget& window, std::int16_t& savedWidth, std::int16_t& savedHeight);

@@ -3,6 +3,9 @@
 
 #include <QAction>
 #include <QFontMetrics>
+#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <cmath>
 
 #include "mainwin/jclip.h"
 #include "mainwin/soft_breaks.h"
@@ -37,6 +40,15 @@ class JClipFrame final : public GrowTarget {
         return std::max(1, platform::qt::PixelsToTwips(pixels, platform::qt::DpiOf(&window_).y));
     }
     void ResetMousePointer() override { platform::qt::SetDefaultPointer(); }
+    // Everything of the outer height but the room for lines: the window manager's frame, the
+    // menu bar and the text box's own border and margins, as they are here. The box scrolls
+    // unless its lines leave a pixel free, hence the one pixel more.
+    int FrameAllowance() const override {
+        const QPlainTextEdit& box = *window_.Text1;
+        const int margins = 2 * static_cast<int>(std::ceil(box.document()->documentMargin())) + 1;
+        const int pixels = window_.frameGeometry().height() - box.viewport()->height() + margins;
+        return platform::qt::PixelsToTwips(pixels, platform::qt::DpiOf(&window_).y);
+    }
 
   private:
     JClip& window_;

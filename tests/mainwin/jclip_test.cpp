@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -713,6 +714,22 @@ TEST_F(JClipTest, ALongArrivalShowsGrowAndGrowShrinkSwitchesIt) {
     Item("Growshrink")->trigger();
     EXPECT_FALSE(Item("Growshrink")->isVisible());
     EXPECT_EQ(window->OuterTwips(), before);
+}
+
+TEST_F(JClipTest, AGrownWindowShowsItsLastLine) {
+    // A menu bar taller than the fixed allowance leaves for it, as on many desktops.
+    window->menuBar()->setStyleSheet(QStringLiteral("QMenuBar { padding: 30px 0px; }"));
+    window->Load();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    std::string lines;
+    for (int i = 0; i < 12; ++i) lines += "line\r\n";
+    Copy(lines + "last");
+    Item("Growshrink")->trigger();
+    ASSERT_EQ(Item("Growshrink")->text().toStdString(), "Shrin&k");
+    QCoreApplication::processEvents();
+    // Every line is in view: nothing is left to scroll to.
+    EXPECT_EQ(window->Text1->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(JClipTest, RestoringAStoredStringShrinksAGrownWindowThenTestsTheFit) {
