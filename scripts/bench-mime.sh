@@ -36,18 +36,7 @@ echo "$(($(stat -c %s "$work/headers.txt") / 1000000)) MB of headers"
 hyperfine -N --warmup 1 --runs "$runs" --export-json "$work/speed.json" \
   -n "mojiconv mime-decode" "$mojiconv mime-decode $work/headers.txt" \
   -n "python3 email.header" "python3 $work/python_decode.py $work/headers.txt" >/dev/null
-python3 - "$work/speed.json" "$(stat -c %s "$work/headers.txt")" <<'PY'
-import json, sys
-results = json.load(open(sys.argv[1]))["results"]
-size = int(sys.argv[2]) / 1e6
-base = results[0]["median"]
-print("| command | median ms | MB/s | runs (ms) | ratio to mojiconv |")
-print("|---|---:|---:|---|---:|")
-for r in results:
-    runs = ", ".join("%.0f" % (t * 1000) for t in r["times"])
-    print("| %s | %.1f | %.0f | %s | %.2fx |" % (r["command"], r["median"] * 1000,
-                                              size / r["median"], runs, r["median"] / base))
-PY
+"$(dirname "$0")/hyperfine-table.py" "$work/speed.json" "$(stat -c %s "$work/headers.txt")"
 echo
 "$inprocess" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
   grep -E '_median|^Benchmark'

@@ -58,18 +58,7 @@ hyperfine -N -i --warmup 1 --runs "$runs" --export-json "$work/speed.json" \
   -n "mojiconv repair" "$mojiconv repair $work/broken.txt" \
   -n "iconv -t WINDOWS-1252 piped to iconv -f CP932" "bash -c 'iconv -c -f UTF-8 -t WINDOWS-1252 $work/broken.txt | iconv -c -f CP932 -t UTF-8'" \
   > /dev/null
-python3 - "$work/speed.json" "$(stat -c %s "$work/broken.txt")" <<'PY'
-import json, sys
-results = json.load(open(sys.argv[1]))["results"]
-size = int(sys.argv[2]) / 1e6
-base = results[0]["median"]
-print("| command | median ms | MB/s | runs (ms) | ratio to mojiconv |")
-print("|---|---:|---:|---|---:|")
-for r in results:
-    runs = ", ".join("%.0f" % (t * 1000) for t in r["times"])
-    print("| %s | %.1f | %.0f | %s | %.2fx |" % (r["command"], r["median"] * 1000,
-                                              size / r["median"], runs, r["median"] / base))
-PY
+"$(dirname "$0")/hyperfine-table.py" "$work/speed.json" "$(stat -c %s "$work/broken.txt")"
 echo
 # A clipboard-sized text in process (Google Benchmark, median of 5 repetitions).
 "$clipboard" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true 2>/dev/null |
