@@ -48,11 +48,16 @@ struct Launch {
     int outFd = -1;                   // standard output goes here instead of being read
 };
 
-// Runs mojiconv with the arguments, feeding input on standard input.
-Result Mojiconv(const std::vector<std::string>& args, const std::string& input = "",
-                const Launch& launch = {}) {
-    // A program that ends without reading its input closes the pipe under the feeder.
-    std::signal(SIGPIPE, SIG_IGN);
+// mojiconv started with its three standard streams on pipes the caller drives (standard
+// output on launch.outFd instead, when given); pid 0 when it could not be started.
+struct Started {
+    pid_t pid = 0;
+    int in = -1;   // the write end of its standard input
+    int out = -1;  // the read end of its standard output
+    int err = -1;  // the read end of its standard error
+};
+
+Started StartMojiconv(const std::vector<std::string>& args, const Launch& launch = {}) {
     int in[2], out[2], err[2];
     if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return {};
     posix_spawn_file_actions_t actions;
@@ -75,26 +80,39 @@ Result Mojiconv(const std::vector<std::string>& args, const std::string& input =
     ::close(in[0]);
     ::close(out[1]);
     ::close(err[1]);
+    if (spawned != 0) {
+        for (int fd : {in[1], out[0], err[0]}) ::close(fd);
+        return {};
+    }
+    return {pid, in[1], out[0], err[0]};
+}
+
+// Runs mojiconv with the arguments, feeding input on standard input.
+Result Mojiconv(const std::vector<std::string>& args, const std::string& input = "",
+                const Launch& launch = {}) {
+    // A program that ends without reading its input closes the pipe under the feeder.
+    std::signal(SIGPIPE, SIG_IGN);
     Result run;
-    if (spawned != 0) return run;
+    const Started started = StartMojiconv(args, launch);
+    if (started.pid == 0) return run;
     std::thread feeder([&] {
         for (int i = 0; i < launch.repeat; ++i) {
             std::size_t done = 0;
             while (done < input.size()) {
-                const ssize_t n = ::write(in[1], input.data() + done, input.size() - done);
+                const ssize_t n = ::write(started.in, input.data() + done, input.size() - done);
                 if (n <= 0) break;
                 done += static_cast<std::size_t>(n);
             }
             if (done < input.size()) break;
         }
-        ::close(in[1]);
+        ::close(started.in);
     });
-    std::thread errReader([&] { run.err = ReadAllFrom(err[0]); });
-    run.out = ReadAllFrom(out[0]);
+    std::thread errReader([&] { run.err = ReadAllFrom(started.err); });
+    run.out = ReadAllFrom(started.out);
     errReader.join();
     feeder.join();
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    ::waitpid(started.pid, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
 }
@@ -661,35 +679,20 @@ TEST_F(MojiconvFileTest, FileThatShrinksWhileReadIsNamed) {
     };
     for (const Row& r : rows) {
         const std::string file = Write("shrinking.txt", text);
-        int out[2], err[2];
-        ASSERT_EQ(::pipe(out), 0);
-        ASSERT_EQ(::pipe(err), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-        for (int fd : {out[0], out[1], err[0], err[1]})
-            posix_spawn_file_actions_addclose(&actions, fd);
-        std::vector<std::string> argvStrings{MOJICONV_PATH};
-        argvStrings.insert(argvStrings.end(), r.args.begin(), r.args.end());
-        argvStrings.push_back(file);
-        std::vector<char*> argv;
-        for (auto& a : argvStrings) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, MOJICONV_PATH, &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        ::close(err[1]);
-        pollfd ready{out[0], POLLIN, 0};
+        std::vector<std::string> args = r.args;
+        args.push_back(file);
+        const Started started = StartMojiconv(args);
+        ASSERT_NE(started.pid, 0);
+        ::close(started.in);
+        pollfd ready{started.out, POLLIN, 0};
         ASSERT_EQ(::poll(&ready, 1, 10000), 1);
         std::filesystem::resize_file(file, r.cutTo);
         std::string message;
-        std::thread errReader([&] { message = ReadAllFrom(err[0]); });
-        ReadAllFrom(out[0]);
+        std::thread errReader([&] { message = ReadAllFrom(started.err); });
+        ReadAllFrom(started.out);
         errReader.join();
         int status = 0;
-        ::waitpid(pid, &status, 0);
+        ::waitpid(started.pid, &status, 0);
         ASSERT_TRUE(WIFEXITED(status)) << r.args[0];
         EXPECT_EQ(WEXITSTATUS(status), 2) << r.args[0] << " cut to " << r.cutTo;
         // After decode's caption.
@@ -757,43 +760,27 @@ TEST(MojiconvPipeTest, EachReadIsWrittenBeforeTheNext) {
         {{"encode", "--euc"}, "x\xE3\x81", "x", "\x82", kEuc},
     };
     for (const Row& r : rows) {
-        int in[2], out[2];
-        ASSERT_EQ(::pipe(in), 0);
-        ASSERT_EQ(::pipe(out), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        for (int fd : {in[0], in[1], out[0], out[1]})
-            posix_spawn_file_actions_addclose(&actions, fd);
-        std::vector<std::string> argvStrings{MOJICONV_PATH};
-        argvStrings.insert(argvStrings.end(), r.args.begin(), r.args.end());
-        std::vector<char*> argv;
-        for (auto& a : argvStrings) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        ASSERT_EQ(posix_spawn(&pid, MOJICONV_PATH, &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(in[0]);
-        ::close(out[1]);
-        ASSERT_EQ(::write(in[1], r.first.data(), r.first.size()),
+        const Started started = StartMojiconv(r.args);
+        ASSERT_NE(started.pid, 0);
+        ASSERT_EQ(::write(started.in, r.first.data(), r.first.size()),
                   static_cast<ssize_t>(r.first.size()));
         std::string shown;
         while (shown.size() < r.shown.size()) {
-            pollfd ready{out[0], POLLIN, 0};
+            pollfd ready{started.out, POLLIN, 0};
             if (::poll(&ready, 1, 10000) != 1) break;
             char buf[256];
-            const ssize_t n = ::read(out[0], buf, sizeof buf);
+            const ssize_t n = ::read(started.out, buf, sizeof buf);
             if (n <= 0) break;
             shown.append(buf, static_cast<std::size_t>(n));
         }
         EXPECT_EQ(shown, r.shown) << r.args[0];
-        ASSERT_EQ(::write(in[1], r.rest.data(), r.rest.size()),
+        ASSERT_EQ(::write(started.in, r.rest.data(), r.rest.size()),
                   static_cast<ssize_t>(r.rest.size()));
-        ::close(in[1]);
-        EXPECT_EQ(ReadAllFrom(out[0]), r.atEnd) << r.args[0];
+        ::close(started.in);
+        EXPECT_EQ(ReadAllFrom(started.out), r.atEnd) << r.args[0];
         int status = 0;
-        ::waitpid(pid, &status, 0);
+        ::waitpid(started.pid, &status, 0);
+        ::close(started.err);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << r.args[0];
     }
 }
