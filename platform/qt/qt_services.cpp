@@ -60,7 +60,11 @@ void QtMessages::ShowMessage(std::string_view text, MessageIcon icon, std::strin
     QMessageBox::Icon boxIcon = QMessageBox::Warning;
     if (icon == MessageIcon::Stop) boxIcon = QMessageBox::Critical;
     if (icon == MessageIcon::Information) boxIcon = QMessageBox::Information;
-    QMessageBox box(boxIcon, FromSjis(title), FromSjis(text), QMessageBox::Ok, parent_);
+    // A box before the window's first show cannot be centred on it, and being its transient
+    // parent would create the window's X window before the window is placed: Qt then takes
+    // the corner for the client area, and the title bar lands off the screen.
+    QWidget* const parent = parent_ != nullptr && parent_->isVisible() ? parent_ : nullptr;
+    QMessageBox box(boxIcon, FromSjis(title), FromSjis(text), QMessageBox::Ok, parent);
     QMessageBox* const outer = std::exchange(open_, &box);
     box.exec();
     open_ = outer;

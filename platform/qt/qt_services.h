@@ -50,7 +50,7 @@ class X11Clipboard final : public QObject, public ClipboardService {
 
 class QtMessages final : public MessageService {
   public:
-    // Boxes are centred on the parent once it is set (the main window).
+    // Boxes are centred on the parent once it is set (the main window) and shown.
     void SetParent(QWidget* parent) { parent_ = parent; }
     void ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) override;
     // For a program that is ending: closes the open box, and no box is shown after it.

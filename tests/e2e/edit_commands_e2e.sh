@@ -1,10 +1,11 @@
 #!/bin/bash
 # End to end, as a person would, under a private Xvfb with openbox and fcitx5 (anthy), on a
 # private session bus (run it under dbus-run-session): the window's corner measured from
-# outside, the window manager's "above" state, Copy as JIS and Copy as EUC read back with
-# xclip byte for byte (with the line ends where the window wrapped), Copy window, Ctrl+N and
-# Ctrl+I clearing the window and switching the input method (fcitx5-remote), and
-# Nyuuryoku taking an always-on-top window out of the above layer until the next copy.
+# outside (also after a start-up message), the window manager's "above" state, Copy as JIS
+# and Copy as EUC read back with xclip byte for byte (with the line ends where the window
+# wrapped), Copy window, Ctrl+N and Ctrl+I clearing the window and switching the input method
+# (fcitx5-remote), and Nyuuryoku taking an always-on-top window out of the above layer until
+# the next copy.
 # Usage: dbus-run-session -- edit_commands_e2e.sh MOJIKORO_BINARY [corners|commands|all]
 #   corners: the four corners only; commands: everything else; all (the default): both.
 set -u
@@ -105,6 +106,25 @@ if [ "$part" != commands ]; then
         grep -q $'^Window height= 1401\r$' "$work/prog/MOJIKORO.INI" &&
             grep -q $'^Window width= 4807\r$' "$work/prog/MOJIKORO.INI" ||
             fail "corner $corner: size not saved as read: $(grep '^Window' "$work/prog/MOJIKORO.INI")"
+    done
+    # A start-up message (a missing word list) comes before the window is shown: once it is
+    # dismissed, the window still fills its corner with its frame, title bar included.
+    for corner in "bottom right" "top left"; do
+        start "Window position=$corner" "[Dictionaries]" "Word list name=GONE.LST"
+        box=$wid
+        xprop -id "$box" _NET_WM_WINDOW_TYPE | grep -q _NET_WM_WINDOW_TYPE_DIALOG ||
+            fail "corner $corner: no start-up message, window '$(xdotool getwindowname "$box")'"
+        xdotool windowactivate --sync "$box" && sleep 0.2 && xdotool key Return
+        wait_for 50 sh -c "! xwininfo -id $box | grep -q IsViewable" || fail "the message did not close"
+        wid=
+        for _ in $(seq 100); do
+            wid=$(xdotool search --onlyvisible --name '^Mojikoro' 2>/dev/null | grep -vx "$box" | head -n1)
+            [ -n "$wid" ] && break
+            sleep 0.1
+        done
+        [ -n "$wid" ] || fail "corner $corner: no Mojikoro window after the message"
+        sleep 0.5
+        check_corner "$corner"
     done
 fi
 if [ "$part" = corners ]; then
