@@ -1,6 +1,7 @@
 #!/bin/bash
 # End to end under a private Xvfb with openbox, through the program's own menus and keys:
-# Done in the Dictionaries dialog leaves an unedited word list byte for byte as it was, and
+# Done in the Dictionaries dialog leaves an unedited word list byte for byte as it was; Enter
+# in either box of Create Word List presses OK and writes the new list's one header line; and
 # the system-wide hotkey turned off in Other Options is given back to other programs at OK.
 set -u
 mojikoro=$1
@@ -30,6 +31,37 @@ for n in 1 2 3; do
     cmp -s "$work/list.before" "$work/prog/MOJIKORO.LST" ||
         fail "Done $n changed the unedited list: $(od -c "$work/prog/MOJIKORO.LST" | head)"
 done
+
+# ---- Create Word List: Enter presses OK from either box, and is never typed into one ------
+key_in "$main" alt+l
+xdotool key m
+find_window '^Dictionaries$'
+dict=$wid
+new_list() {
+    key_in "$dict" alt+n
+    find_window '^Create Word List$'
+    sleep 0.3
+}
+list_created() {
+    wait_for 50 sh -c '! xdotool search --onlyvisible --name "^Create Word List\$"' ||
+        fail "Enter in the $1 box did not close Create Word List"
+    printf 'Mojikoro Word List:  %s\r\n' "$3" | cmp -s - "$work/prog/$2" ||
+        fail "Enter in the $1 box: $2 holds $(od -c "$work/prog/$2" 2>&1 | head)"
+}
+# The name box has the focus when the dialog opens; Tab leads to the description and back.
+new_list
+xdotool key ctrl+a && xdotool type --delay 50 BIRDS
+xdotool key Tab ctrl+a && xdotool type --delay 50 'my birds'
+xdotool key Return
+list_created description BIRDS.LST 'my birds'
+new_list
+xdotool key ctrl+a && xdotool type --delay 50 FISH
+xdotool key Tab ctrl+a && xdotool type --delay 50 'my fish'
+xdotool key shift+Tab Return
+list_created name FISH.LST 'my fish'
+key_in "$dict" alt+c
+wait_for 50 sh -c '! xdotool search --onlyvisible --name "^Dictionaries\$"' ||
+    fail "Cancel did not close the Dictionaries dialog"
 
 # ---- the hotkey, held, then turned off at OK ----------------------------------------------
 : >"$work/victim.log"
