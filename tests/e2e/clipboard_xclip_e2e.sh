@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# The clipboard between Mojikoro and another program, with xclip as the other program: legacy
-# bytes put on the clipboard as they are (UTF8_STRING that is not UTF-8, STRING, the
-# text/plain;charset=... targets) are classified and decoded; Copy as EUC and Copy as JIS
-# offer the real bytes under their charset and STRING beside the UTF-8 form; Copy window
-# offers no STRING for Japanese rather than "?".
+# The clipboard between Mojikoro and another program, under a private Xvfb with openbox, with
+# xclip as the other program: legacy bytes put on the clipboard as they are (UTF8_STRING that
+# is not UTF-8, STRING, the text/plain;charset=... targets) are classified and decoded; Copy
+# as EUC and Copy as JIS offer the real bytes under their charset and STRING beside the UTF-8
+# form; Copy window offers no STRING for Japanese rather than "?".
 # Usage: clipboard_xclip_e2e.sh MOJIKORO MOJICONV
 set -euo pipefail
 mojikoro=${1:?mojikoro} mojiconv=${2:?mojiconv}
 
 source "$(dirname "$0")/x_session.sh"
 start_xvfb
+start_openbox
 
 "$mojikoro" --dir "$work" >"$work/mojikoro.log" 2>&1 &
 pids+=($!)
