@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "repair/tables.h"
 #include "repair/utf8.h"
@@ -130,6 +131,40 @@ int KanjiFrequency(char32_t cp) {
     return (*table)[cp - kFirstIdeograph];
 }
 
+namespace {
+
+constexpr char16_t kKanjiCompounds[] = {
+#include "repair/kanji_compounds.inc"
+};
+
+// Each first kanji with the sorted kanji that follow it in a dictionary word.
+struct Compound {
+    char16_t first;
+    std::uint16_t count;
+    const char16_t* seconds;
+};
+
+const std::vector<Compound>& GetCompounds() {
+    static const std::unique_ptr<std::vector<Compound>> compounds = [] {
+        auto c = std::make_unique<std::vector<Compound>>();
+        for (std::size_t i = 0; i < std::size(kKanjiCompounds); i += 2 + kKanjiCompounds[i + 1]) {
+            c->push_back({kKanjiCompounds[i], kKanjiCompounds[i + 1], &kKanjiCompounds[i + 2]});
+        }
+        return c;
+    }();
+    return *compounds;
+}
+
+}  // namespace
+
+bool KnownCompound(char32_t first, char32_t second) {
+    const std::vector<Compound>& compounds = GetCompounds();
+    const auto it = std::lower_bound(compounds.begin(), compounds.end(), first,
+                                     [](const Compound& c, char32_t cp) { return c.first < cp; });
+    return it != compounds.end() && it->first == first &&
+           std::binary_search(it->seconds, it->seconds + it->count, second);
+}
+
 int Weight(char32_t cp, CharClass c) {
     if (c < CharClass::Kanji1 || c > CharClass::KanjiOther) return kWeights[static_cast<int>(c)];
     const int k = KanjiFrequency(cp);
@@ -181,6 +216,8 @@ void Tally::Merge(const Tally& next) {
     score_ += next.score_;
     isolated_ += next.isolated_;
     glued_ += next.glued_;
+    kanjiPairs_ += next.kanjiPairs_;
+    outsideWords_ += next.outsideWords_;
     halfwidthWellFormed_ = halfwidthWellFormed_ && next.halfwidthWellFormed_;
     pairs_ += next.pairs_;
     stepping_ += next.stepping_;
@@ -355,8 +392,14 @@ bool ClearlyJapanese(const Tally& candidate, const Tally& input, bool western, E
         // Kanji alone from clean half-width katakana are as common as real ones only by
         // chance; ask for everyday kanji, and for very common ones where the katakana are
         // well formed.
-        if (!kanaEnough && candidate.KanjiRarerThan(onPurpose ? kCommonOnPurpose : kCommon) != 0)
-            return false;
+        if (!kanaEnough) {
+            if (onPurpose && candidate.KanjiPairs() != 0) {
+                if (candidate.KanjiOutsideWords() != 0 || candidate.KanjiRarerThan(kCommon) != 0)
+                    return false;
+            } else if (candidate.KanjiRarerThan(onPurpose ? kCommonOnPurpose : kCommon) != 0) {
+                return false;
+            }
+        }
     }
     return true;
 }

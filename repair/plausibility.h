@@ -51,6 +51,9 @@ CharClass ClassOf(char32_t cp);
 int Weight(char32_t cp, CharClass c);
 // How often the ideograph occurs in Japanese text, as a power of two; -1 when unseen.
 int KanjiFrequency(char32_t cp);
+// Whether the two ideographs stand side by side in words of a Japanese dictionary
+// (kanji_compounds.inc).
+bool KnownCompound(char32_t first, char32_t second);
 
 // The classes of a text, counted as it is read.
 class Tally final {
@@ -63,20 +66,28 @@ class Tally final {
         score_ += Weight(cp, c);
         CheckHalfwidth(c == CharClass::HalfwidthKana ? cp : 0);
         NoteOrder(cp);
-        if (c >= CharClass::Kanji1 && c <= CharClass::KanjiOther) {
+        const bool kanji = c >= CharClass::Kanji1 && c <= CharClass::KanjiOther;
+        if (kanji) {
             ++kanjiByFrequency_[KanjiFrequency(cp) + 1];
+            AddKanjiToRun(cp);
+        } else {
+            EndKanjiRun();
         }
         AddClass(c);
     }
     void AddAscii(std::string_view run) {
         counts_[0] += run.size();
         CheckHalfwidth(0);
+        EndKanjiRun();
         if (runLength_ != 0 && IsAsciiLetter(run.front())) ++glued_;
         AddClass(CharClass::Ascii);
         afterLetter_ = IsAsciiLetter(run.back());
     }
     // Ends the text: a run of one Japanese character at the end is closed.
-    void Finish() { AddClass(CharClass::Ascii); }
+    void Finish() {
+        EndKanjiRun();
+        AddClass(CharClass::Ascii);
+    }
     // Adds the tally of the text that follows, read on its own.
     void Merge(const Tally& next);
     // Weighs the half-width katakana as katakana: EUC-JP marks each one with a byte of its
@@ -99,6 +110,10 @@ class Tally final {
     std::uint64_t Isolated() const { return isolated_; }
     // Places where an ASCII letter touches a Japanese character.
     std::uint64_t Glued() const { return glued_; }
+    // Kanji that follow a kanji; and the kanji of runs of two or more that stand in no
+    // dictionary word with a neighbour (a kanji twice is no word: Japanese writes 々).
+    std::uint64_t KanjiPairs() const { return kanjiPairs_; }
+    std::uint64_t KanjiOutsideWords() const { return outsideWords_; }
     // Whether the text's half-width katakana are written as a person writes them: sound
     // marks after the kana that take them, the long-vowel mark and the small kana after a
     // kana.
@@ -139,6 +154,23 @@ class Tally final {
     static bool IsAsciiLetter(char b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
     void AddClass(CharClass c);
     void CheckHalfwidth(char32_t cp);
+    void AddKanjiToRun(char32_t cp) {
+        bool inWord = false;
+        if (kanjiBefore_ != 0) {
+            ++kanjiPairs_;
+            inWord = KnownCompound(kanjiBefore_, cp);
+            if (!inWord && !beforeInWord_) ++outsideWords_;
+        }
+        kanjiBefore_ = cp;
+        beforeInWord_ = inWord;
+        ++kanjiRun_;
+    }
+    void EndKanjiRun() {
+        if (kanjiRun_ >= 2 && !beforeInWord_) ++outsideWords_;
+        kanjiBefore_ = 0;
+        beforeInWord_ = false;
+        kanjiRun_ = 0;
+    }
 
     std::array<std::uint64_t, static_cast<int>(CharClass::kCount)> counts_{};
     std::int64_t score_ = 0;
@@ -146,6 +178,11 @@ class Tally final {
     std::uint64_t isolated_ = 0;
     std::uint64_t glued_ = 0;
     bool afterLetter_ = false;
+    char32_t kanjiBefore_ = 0;   // the character before, when a kanji
+    bool beforeInWord_ = false;  // whether it makes a word with the one before it
+    int kanjiRun_ = 0;
+    std::uint64_t kanjiPairs_ = 0;
+    std::uint64_t outsideWords_ = 0;
     char32_t lastHalfwidth_ = 0;  // the character before, when half-width katakana
     bool halfwidthWellFormed_ = true;
     char32_t before_ = 0;  // the character above ASCII before
