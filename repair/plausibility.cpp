@@ -218,6 +218,7 @@ void Tally::Merge(const Tally& next) {
     glued_ += next.glued_;
     kanjiPairs_ += next.kanjiPairs_;
     outsideWords_ += next.outsideWords_;
+    loneKatakana_ += next.loneKatakana_;
     halfwidthWellFormed_ = halfwidthWellFormed_ && next.halfwidthWellFormed_;
     pairs_ += next.pairs_;
     stepping_ += next.stepping_;
@@ -385,7 +386,8 @@ bool ClearlyJapanese(const Tally& candidate, const Tally& input, bool western, E
     // Accented letters inside words turn into kanji glued to the rest of the word.
     if (western && candidate.Glued() != 0) return false;
     if (evidence == Evidence::Cp932Text) {
-        const std::uint64_t kanaAndMarks = kana + candidate.Count(CharClass::JapanesePunct);
+        const std::uint64_t kanaAndMarks =
+            kana - candidate.LoneKatakana() + candidate.Count(CharClass::JapanesePunct);
         const bool kanaEnough = kanaAndMarks >= 2 && kanaAndMarks * 4 >= strong;
         const bool onPurpose =
             input.HalfwidthWellFormed() && input.Count(CharClass::PrivateUse) == 0;
@@ -394,8 +396,10 @@ bool ClearlyJapanese(const Tally& candidate, const Tally& input, bool western, E
         // well formed.
         if (!kanaEnough) {
             if (onPurpose && candidate.KanjiPairs() != 0) {
-                if (candidate.KanjiOutsideWords() != 0 || candidate.KanjiRarerThan(kCommon) != 0)
+                if (candidate.KanjiOutsideWords() != 0 || candidate.KanjiRarerThan(0) != 0 ||
+                    candidate.Count(CharClass::JisLetter) != 0) {
                     return false;
+                }
             } else if (candidate.KanjiRarerThan(onPurpose ? kCommonOnPurpose : kCommon) != 0) {
                 return false;
             }

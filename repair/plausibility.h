@@ -67,6 +67,7 @@ class Tally final {
         CheckHalfwidth(c == CharClass::HalfwidthKana ? cp : 0);
         NoteOrder(cp);
         const bool kanji = c >= CharClass::Kanji1 && c <= CharClass::KanjiOther;
+        NoteKatakana(c == CharClass::Katakana ? cp : 0);
         if (kanji) {
             ++kanjiByFrequency_[KanjiFrequency(cp) + 1];
             AddKanjiToRun(cp);
@@ -79,6 +80,7 @@ class Tally final {
         counts_[0] += run.size();
         CheckHalfwidth(0);
         EndKanjiRun();
+        NoteKatakana(0);
         if (runLength_ != 0 && IsAsciiLetter(run.front())) ++glued_;
         AddClass(CharClass::Ascii);
         afterLetter_ = IsAsciiLetter(run.back());
@@ -86,6 +88,7 @@ class Tally final {
     // Ends the text: a run of one Japanese character at the end is closed.
     void Finish() {
         EndKanjiRun();
+        NoteKatakana(0);
         AddClass(CharClass::Ascii);
     }
     // Adds the tally of the text that follows, read on its own.
@@ -114,6 +117,9 @@ class Tally final {
     // dictionary word with a neighbour (a kanji twice is no word: Japanese writes 々).
     std::uint64_t KanjiPairs() const { return kanjiPairs_; }
     std::uint64_t KanjiOutsideWords() const { return outsideWords_; }
+    // Katakana that stand alone, with no kana on either side: katakana words are longer
+    // (ヶ and ヵ, as in 3ヶ月, stand alone on purpose and are not counted).
+    std::uint64_t LoneKatakana() const { return loneKatakana_; }
     // Whether the text's half-width katakana are written as a person writes them: sound
     // marks after the kana that take them, the long-vowel mark and the small kana after a
     // kana.
@@ -165,6 +171,12 @@ class Tally final {
         beforeInWord_ = inWord;
         ++kanjiRun_;
     }
+    void NoteKatakana(char32_t cp) {
+        if (cp == 0 && katakanaRun_ == 1 && lastKatakana_ != U'ヶ' && lastKatakana_ != U'ヵ')
+            ++loneKatakana_;
+        katakanaRun_ = cp == 0 ? 0 : katakanaRun_ + 1;
+        lastKatakana_ = cp;
+    }
     void EndKanjiRun() {
         if (kanjiRun_ >= 2 && !beforeInWord_) ++outsideWords_;
         kanjiBefore_ = 0;
@@ -183,6 +195,9 @@ class Tally final {
     int kanjiRun_ = 0;
     std::uint64_t kanjiPairs_ = 0;
     std::uint64_t outsideWords_ = 0;
+    int katakanaRun_ = 0;
+    char32_t lastKatakana_ = 0;
+    std::uint64_t loneKatakana_ = 0;
     char32_t lastHalfwidth_ = 0;  // the character before, when half-width katakana
     bool halfwidthWellFormed_ = true;
     char32_t before_ = 0;  // the character above ASCII before
