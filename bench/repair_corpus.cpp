@@ -1,6 +1,7 @@
 // Measures the mojibake repair on a corpus (scripts/repair-corpus.py): every Japanese text is
 // broken in each chain with the system's iconv and repaired; every clean text must come
-// back untouched. Prints one Markdown table per set.
+// back untouched. Prints one Markdown table per set: the Japanese texts, the held-out ones
+// (when the corpus has them) and the clean texts.
 //   repair_corpus CORPUSDIR [--show N]
 
 #include <cstdio>
@@ -77,6 +78,44 @@ std::size_t Characters(const std::string& utf8) {
 
 double Percent(int part, int whole) { return whole == 0 ? 0.0 : 100.0 * part / whole; }
 
+void PrintChains(const std::vector<Record>& japanese, const std::vector<Chain>& chains, int show) {
+    std::printf(
+        "| chain | texts | exact | wrong | left alone | exact %% | 6-40 characters: texts, exact "
+        "%% | longer: texts, exact %% |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const Chain& chain : chains) {
+        Counts c;
+        int shown = 0;
+        for (const Record& r : japanese) {
+            const std::optional<std::string> broken = chain.breakText(r.text);
+            if (!broken || *broken == r.text) continue;
+            const std::size_t length = Characters(r.text);
+            const bool isShort = length >= 6 && length <= 40;
+            const bool isLong = length > 40;
+            ++c.texts;
+            c.shortTexts += isShort;
+            c.longTexts += isLong;
+            const auto repaired = mojikoro::repair::RepairMojibake(*broken);
+            if (repaired && repaired->text == r.text) {
+                ++c.exact;
+                c.shortExact += isShort;
+                c.longExact += isLong;
+            } else {
+                c.wrong += repaired.has_value();
+                if (shown++ < show) {
+                    std::fprintf(stderr, "[%s] %s\n  broken: %s\n  got: %s\n", chain.name.c_str(),
+                                 r.text.c_str(), broken->c_str(),
+                                 repaired ? repaired->text.c_str() : "(left alone)");
+                }
+            }
+        }
+        std::printf("| %s | %d | %d | %d | %d | %.2f | %d, %.2f | %d, %.2f |\n", chain.name.c_str(),
+                    c.texts, c.exact, c.wrong, c.texts - c.exact - c.wrong,
+                    Percent(c.exact, c.texts), c.shortTexts, Percent(c.shortExact, c.shortTexts),
+                    c.longTexts, Percent(c.longExact, c.longTexts));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,6 +127,8 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     const std::vector<Record> japanese = ReadRecords(dir + "/japanese");
     const std::vector<Record> clean = ReadRecords(dir + "/clean");
+    const std::vector<Record> heldout =
+        std::ifstream(dir + "/heldout") ? ReadRecords(dir + "/heldout") : std::vector<Record>{};
 
     std::vector<Chain> chains;
     const std::pair<const char*, const char*> writers[] = {
@@ -127,40 +168,10 @@ int main(int argc, char** argv) {
                           return first ? once(*first) : first;
                       }});
 
-    std::printf(
-        "| chain | texts | exact | wrong | left alone | exact %% | 6-40 characters: texts, exact "
-        "%% | longer: texts, exact %% |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
-    for (const Chain& chain : chains) {
-        Counts c;
-        int shown = 0;
-        for (const Record& r : japanese) {
-            const std::optional<std::string> broken = chain.breakText(r.text);
-            if (!broken || *broken == r.text) continue;
-            const std::size_t length = Characters(r.text);
-            const bool isShort = length >= 6 && length <= 40;
-            const bool isLong = length > 40;
-            ++c.texts;
-            c.shortTexts += isShort;
-            c.longTexts += isLong;
-            const auto repaired = mojikoro::repair::RepairMojibake(*broken);
-            if (repaired && repaired->text == r.text) {
-                ++c.exact;
-                c.shortExact += isShort;
-                c.longExact += isLong;
-            } else {
-                c.wrong += repaired.has_value();
-                if (shown++ < show) {
-                    std::fprintf(stderr, "[%s] %s\n  broken: %s\n  got: %s\n", chain.name.c_str(),
-                                 r.text.c_str(), broken->c_str(),
-                                 repaired ? repaired->text.c_str() : "(left alone)");
-                }
-            }
-        }
-        std::printf("| %s | %d | %d | %d | %d | %.2f | %d, %.2f | %d, %.2f |\n", chain.name.c_str(),
-                    c.texts, c.exact, c.wrong, c.texts - c.exact - c.wrong,
-                    Percent(c.exact, c.texts), c.shortTexts, Percent(c.shortExact, c.shortTexts),
-                    c.longTexts, Percent(c.longExact, c.longTexts));
+    PrintChains(japanese, chains, show);
+    if (!heldout.empty()) {
+        std::printf("\nHeld out (sources the repair's tables were not made from):\n\n");
+        PrintChains(heldout, chains, show);
     }
 
     std::map<std::string, std::pair<int, int>> byLabel;

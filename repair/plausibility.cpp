@@ -355,6 +355,7 @@ bool LooksWestern(std::string_view utf8) {
 
 constexpr int kCommon = 3;
 constexpr int kCommonOnPurpose = 7;
+constexpr int kSeen = 0;
 constexpr int kEverydayDrawn = 5;
 
 bool ClearlyJapanese(const Tally& candidate, const Tally& input, bool western, Evidence evidence) {
@@ -392,17 +393,18 @@ bool ClearlyJapanese(const Tally& candidate, const Tally& input, bool western, E
         const bool onPurpose =
             input.HalfwidthWellFormed() && input.Count(CharClass::PrivateUse) == 0;
         // Kanji alone from clean half-width katakana are as common as real ones only by
-        // chance; ask for everyday kanji, and for very common ones where the katakana are
-        // well formed.
+        // chance. Where the katakana are well formed, kanji side by side must make words of
+        // the dictionary, and one pair of them, which four katakana make by chance often
+        // enough, must be very common kanji as well; elsewhere the kanji must be everyday
+        // ones.
         if (!kanaEnough) {
-            if (onPurpose && candidate.KanjiPairs() != 0) {
-                if (candidate.KanjiOutsideWords() != 0 || candidate.KanjiRarerThan(0) != 0 ||
-                    candidate.Count(CharClass::JisLetter) != 0) {
-                    return false;
-                }
-            } else if (candidate.KanjiRarerThan(onPurpose ? kCommonOnPurpose : kCommon) != 0) {
-                return false;
-            }
+            const bool inWords =
+                candidate.KanjiOutsideWords() == 0 && candidate.Count(CharClass::JisLetter) == 0;
+            if (onPurpose && candidate.KanjiPairs() != 0 && !inWords) return false;
+            const int common = !onPurpose                    ? kCommon
+                               : candidate.KanjiPairs() >= 2 ? kSeen
+                                                             : kCommonOnPurpose;
+            if (candidate.KanjiRarerThan(common) != 0) return false;
         }
     }
     return true;

@@ -16,7 +16,13 @@
 // kana in the reading make such a text mojibake. A candidate repair must be Japanese by that
 // measure, its Japanese must come in runs rather than as single characters among Latin
 // letters (an apostrophe and an "s" make a kanji), and it must score clearly above the text
-// it replaces.
+// it replaces. EUC-JP read as CP932 turns kanji into half-width katakana, which people also
+// type on purpose, and a katakana word read back as EUC-JP gives kanji as common as real
+// ones often enough ("ﾀｸｼｰ" gives 生式). What such a reading has that chance does not give
+// is words: where the katakana are well formed, kanji side by side must each make a word of
+// a Japanese dictionary (SKK's, kanji_compounds.inc) with a neighbour, one pair alone must
+// also be of very common kanji, and its kana must come in runs (a lone katakana between
+// kanji is the "･" of a katakana phrase read as EUC-JP's katakana lead byte).
 
 #include <algorithm>
 #include <array>

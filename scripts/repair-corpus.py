@@ -6,15 +6,20 @@
     repair-corpus.py --kanji-compounds repair/kanji_compounds.inc
 
 OUTDIR/japanese: Japanese texts (the message catalogs of installed programs, read straight
-from their .mo files, and the paragraphs of Japanese documentation); OUTDIR/clean: texts
-that must come back unchanged (the catalogs of other languages, the Japanese ones as they
-are, and the Japanese ones with their katakana written half-width). Records end in NUL;
-each is "LABEL<TAB>TEXT".
+from their .mo files, and the paragraphs of Japanese documentation); OUTDIR/heldout:
+Japanese texts from sources the repair's tables were not counted from (the paragraphs of
+the manpages-ja pages and the Debian Reference); OUTDIR/clean:
+texts that must come back unchanged (the catalogs of other languages, the Japanese ones as
+they are, the held-out ones as they are, the Japanese ones with their katakana written
+half-width, and the katakana words of SKK's dictionary and EDICT written half-width).
+Records end in NUL; each is "LABEL<TAB>TEXT".
 """
 import glob
 import gzip
 import os
+import re
 import struct
+import subprocess
 import sys
 import unicodedata
 
@@ -59,6 +64,83 @@ def paragraphs(path):
     return [p.strip("\n") for p in body.split("\n\n") if p.strip()]
 
 
+EDICT = "/usr/share/edict/edict"
+DEBIAN_REFERENCE = "/usr/share/debian-reference/debian-reference.ja.txt.gz"
+
+
+def package_files(package):
+    """The files a Debian package installed; none when it is not installed."""
+    result = subprocess.run(["dpkg-query", "-L", package], capture_output=True, text=True,
+                            check=False)
+    return set(result.stdout.split()) if result.returncode == 0 else set()
+
+
+def man_paragraphs(path):
+    """The running text of a roff manual page: its text lines joined into paragraphs at
+    every request, with font and character escapes dropped."""
+    try:
+        with gzip.open(path) as f:
+            source = f.read().decode("utf-8")
+    except (OSError, UnicodeDecodeError):
+        return []
+    found, lines = [], []
+    for line in source.split("\n"):
+        if line.startswith((".", "'")):
+            if lines:
+                found.append(" ".join(lines))
+            lines = []
+            continue
+        line = re.sub(r"\\f[BIRP]|\\f\(..|\\\(..|\\[-&e]|\\s[-+]?\d", "", line).strip()
+        if line:
+            lines.append(line)
+    if lines:
+        found.append(" ".join(lines))
+    return found
+
+
+def edict_headwords():
+    """EDICT's Japanese headwords."""
+    try:
+        with open(EDICT, encoding="euc_jp", errors="ignore") as f:
+            return [line.split(" ", 1)[0] for line in f if not line.startswith("\u3000")]
+    except OSError:
+        return []
+
+
+def debian_reference_paragraphs():
+    try:
+        with gzip.open(DEBIAN_REFERENCE) as f:
+            body = f.read().decode("utf-8")
+    except (OSError, UnicodeDecodeError):
+        return []
+    return [p.strip("\n") for p in body.split("\n\n") if p.strip()]
+
+
+def heldout_texts(seen):
+    """(label, text) for the Japanese texts of sources the tables were not made from."""
+    found = []
+    sources = [("ja-man:" + os.path.basename(path), man_paragraphs(path))
+               for path in sorted(package_files("manpages-ja")) if path.endswith(".gz")]
+    sources.append(("ja-debian-reference", debian_reference_paragraphs()))
+    for label, texts in sources:
+        for text in texts:
+            if is_japanese(text) and text not in seen:
+                seen.add(text)
+                found.append((label, text))
+    return found
+
+
+def katakana_words():
+    """The words of SKK's dictionary and EDICT written in katakana alone."""
+    words = set()
+    try:
+        words.update(w for w in skk_candidates() if re.fullmatch("[\u30a1-\u30fc]+", w))
+    except OSError:
+        pass
+    words.update(w for w in edict_headwords() if re.fullmatch("[\u30a1-\u30fc]+", w))
+    return sorted(words)
+
+
 def is_japanese(text):
     return any("\u3040" <= c <= "\u30ff" or "\u4e00" <= c <= "\u9fff" for c in text)
 
@@ -100,7 +182,10 @@ def write_kanji_frequency(path):
     texts and manual pages of this machine, as a power of two."""
     counts = {}
     texts = [text for _, text in japanese_texts()]
+    heldout = package_files("manpages-ja")
     for page in sorted(glob.glob("/usr/share/man/ja/**/*.gz", recursive=True)):
+        if page in heldout:
+            continue
         try:
             with gzip.open(page) as f:
                 texts.append(f.read().decode("utf-8"))
@@ -178,17 +263,22 @@ def main():
     os.makedirs(out, exist_ok=True)
     japanese = japanese_texts()
     write(os.path.join(out, "japanese"), japanese)
+    heldout = heldout_texts({text for _, text in japanese})
+    write(os.path.join(out, "heldout"), heldout)
 
     clean = [("ja", text) for _, text in japanese]
+    clean += [("ja-heldout", text) for _, text in heldout]
     for _, text in japanese:
         half = half_width_katakana(text)
         if half != text:
             clean.append(("half-width", half))
+    clean += [("half-width words", half_width_katakana(word)) for word in katakana_words()]
     for language in CLEAN_LANGUAGES:
         for path in sorted(glob.glob(os.path.join(LOCALE, language, "LC_MESSAGES", "*.mo"))):
             clean.extend((language, text) for text in catalog_texts(path))
     write(os.path.join(out, "clean"), clean)
-    print(f"{len(japanese)} Japanese texts, {len(clean)} clean texts in {out}")
+    print(f"{len(japanese)} Japanese texts, {len(heldout)} held-out Japanese texts, "
+          f"{len(clean)} clean texts in {out}")
 
 
 if __name__ == "__main__":

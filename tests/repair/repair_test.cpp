@@ -127,6 +127,22 @@ TEST(RepairTest, EucReadAsShiftJis) {
     }
 }
 
+// Kanji-only EUC-JP reads as well-formed half-width katakana; kanji that make dictionary
+// words side by side are taken back, through iconv's strict CP932 and the host codec alike.
+TEST(RepairTest, EucKanjiWordsReadAsHalfwidthKatakana) {
+    for (const std::string text :
+         {"天文学", "人工知能", "更新の詳細:", "浮動小数点例外", "機能追加"}) {
+        const std::string euc = *Iconv("UTF-8", "EUC-JP", text);
+        for (const std::string& broken :
+             {*Iconv("CP932", "UTF-8", euc), platform::Cp932ToUtf8(euc)}) {
+            const auto repaired = RepairMojibake(broken);
+            ASSERT_TRUE(repaired.has_value()) << text << " from " << broken;
+            EXPECT_EQ(repaired->text, text);
+            EXPECT_EQ(ChainName(repaired->chain), "EUC-JP read as Shift_JIS");
+        }
+    }
+}
+
 // The pairs CP932 decodes to a character it writes as another pair (here the second byte
 // of 注 and the first of 意, read as an NEC-selected IBM extension): both are tried.
 TEST(RepairTest, EucThroughCp932PairsOfTheSameCharacter) {
@@ -189,6 +205,15 @@ TEST(RepairTest, CleanTextsAreLeftAlone) {
         "ﾊﾟｽﾜｰﾄﾞ",
         "ｺﾝﾋﾟｭｰﾀ",
         "ｾﾜｺﾙ",
+        // katakana words whose bytes read as EUC-JP kanji that make no word, or that stand
+        // alone between them, or box drawing
+        "ﾀｸｼｰ",
+        "ｾﾚｸﾄ",
+        "ｺﾝﾀｰ",
+        "ｸｰﾊﾝ",
+        "ｼｰﾄﾌｨｰﾀﾞ",
+        "ﾂｲｽﾄ･ﾍﾟｱ･ｹｰﾌﾞﾙ",
+        "ﾎﾞｲｽ･ﾒｰﾙ･ﾎﾞｯｸｽ",
         "%s 失敗: 終了ｺｰﾄﾞ %d",
         "Ã©",
         "Itâ€™s",  // broken, but what it reads back to is no Japanese
