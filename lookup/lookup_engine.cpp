@@ -130,8 +130,10 @@ ProbeResult Probe(const DictFile& file, std::int64_t mid, std::string_view key,
     return {std::string_view(probe).compare(key) < 0, s};
 }
 
-std::string SortedIn(LookupState& state, const DictFile& file, std::string_view key, int n,
-                     std::string_view sep, const YieldHook& yield) {
+}  // namespace
+
+std::string SearchSortedDictionary(LookupState& state, const DictFile& file, std::string_view key,
+                                   int n, std::string_view sep) {
     // Positions below count from 1, as lo, hi and mid do.
     const std::int64_t size = file.Size();
     const auto klen = static_cast<std::int64_t>(key.size());
@@ -157,7 +159,6 @@ std::string SortedIn(LookupState& state, const DictFile& file, std::string_view 
             hiSep = probe.sepAt >= 0 ? probe.sepAt : mid - 1;
         }
         if (lo == hi || hi - lo < kWindowBytes) break;
-        if (yield) yield();
     }
     if (lo == hi) return NoMatchesLine(n);
 
@@ -182,6 +183,8 @@ std::string SortedIn(LookupState& state, const DictFile& file, std::string_view 
     }
     return result;
 }
+
+namespace {
 
 constexpr std::string_view kLineBreakBytes = "\r\n";
 
@@ -249,18 +252,9 @@ std::string SearchLinearDictionary(LookupState& state, std::string_view key, int
     return LinearIn(state, *file, key, n, sep);
 }
 
-std::string SearchSortedDictionary(LookupState& state, std::string_view key, int n,
-                                   std::string_view sep, const YieldHook& yield) {
-    const auto file = DictFile::Open(state.Slot(n).Path);
-    if (!file) return CannotOpenLine(n);
-    return SortedIn(state, *file, key, n, sep, yield);
-}
-
-void SearchDictionary(LookupState& state, std::string_view phrase, int n, std::string& out,
-                      const YieldHook& yield) {
-    // Copies: the yield hook may run code that changes the slots.
-    const std::string path = state.Slot(n).Path;
-    const std::string encodingName = state.Slot(n).Encoding;
+void SearchDictionary(LookupState& state, std::string_view phrase, int n, std::string& out) {
+    const std::string& path = state.Slot(n).Path;
+    const std::string& encodingName = state.Slot(n).Encoding;
     if (state.Slot(n).Delimiter.empty()) {
         std::string detected = DetectDelimiter(path);
         if (detected.empty()) {
@@ -289,7 +283,7 @@ void SearchDictionary(LookupState& state, std::string_view phrase, int n, std::s
         return;
     }
     const std::string result = file->Size() > ThresholdBytes(state.DictThreshold)
-                                   ? SortedIn(state, *file, key, n, sep, yield)
+                                   ? SearchSortedDictionary(state, *file, key, n, sep)
                                    : LinearIn(state, *file, key, n, sep);
     if (result.empty()) {
         out += NoMatchesLine(n);
@@ -315,8 +309,7 @@ void AdoptLookup(LookupState& shared, const LookupState& before, const LookupSta
 }
 
 LookupResult LookupPhrase(LookupState& state, std::string_view windowText,
-                          const LookupSelection& selection, const std::string& wordListPath,
-                          const YieldHook& yield) {
+                          const LookupSelection& selection, const std::string& wordListPath) {
     state.HitCount = 0;
     state.LastPhrase = std::string(windowText);
     state.LookedUpText = state.LastPhrase;
@@ -336,7 +329,6 @@ LookupResult LookupPhrase(LookupState& state, std::string_view windowText,
     state.LastPhrase = CutAtLineBreak(state.LastPhrase);
     if (TrimBlanks(state.LastPhrase).empty()) return result;
 
-    // A copy: the yield hook may run code that changes LastPhrase.
     const std::string phrase = state.LastPhrase;
     std::string text;
     result.Beep = false;
@@ -346,8 +338,7 @@ LookupResult LookupPhrase(LookupState& state, std::string_view windowText,
         result.Beep = words.Beep;
     }
     for (int n = 1; n <= kDictionarySlotCount; ++n) {
-        if (selected[static_cast<std::size_t>(n - 1)])
-            SearchDictionary(state, phrase, n, text, yield);
+        if (selected[static_cast<std::size_t>(n - 1)]) SearchDictionary(state, phrase, n, text);
     }
     result.Text = std::move(text);
     result.Caption = LookupCaption(phrase) + HitCountSuffix(state.HitCount);

@@ -6,16 +6,12 @@
 // Every text is a Shift_JIS byte string; result lines end in CR LF. Dictionary files are
 // read with fixed-size reads at positions, opened and closed within one search.
 //
-// Re-entrancy: the sorted method calls the caller's yield hook once per probe so pending
-// window events can run. The engine keeps no static state and holds no reference into the
-// state across that call, so a nested call cannot corrupt memory; but a nested lookup on
-// the same LookupState would reset HitCount under the running one. The main window runs
-// its lookups on a copy of the state on another thread (AdoptLookup brings the results
-// back), refuses a second lookup and defers clipboard arrivals while one runs.
+// The engine keeps no static state. The main window runs its lookups on a copy of the
+// state on another thread, so its events go on during a search (AdoptLookup brings the
+// results back); it refuses a second lookup and defers clipboard arrivals while one runs.
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,8 +20,7 @@
 
 namespace mojikoro::lookup {
 
-// "Let pending window events run once"; may be empty.
-using YieldHook = std::function<void()>;
+class DictFile;
 
 // Which sources the menus select: the Wordlist check mark and the Extdict check marks
 // (index n - 1 for dictionary n). A dictionary is searched only when its mark is set and
@@ -76,8 +71,7 @@ bool HoldsLineBreak(std::string_view text) noexcept;
 // (ProgramDir + WordListName in the program). Sets LastPhrase, LookedUpText, HitCount and the
 // slots' Delimiter caches in state.
 LookupResult LookupPhrase(LookupState& state, std::string_view windowText,
-                          const LookupSelection& selection, const std::string& wordListPath,
-                          const YieldHook& yield = {});
+                          const LookupSelection& selection, const std::string& wordListPath);
 
 // For a lookup run on a copy of the state, away from the window: `before` is the copy as it
 // was taken, `after` the same copy once LookupPhrase ran on it, and `shared` the window's
@@ -88,18 +82,18 @@ void AdoptLookup(LookupState& shared, const LookupState& before, const LookupSta
 
 // Searches slot n (1 to 9) for the unconverted Shift_JIS phrase and appends its lines
 // (already converted to Shift_JIS) to out; counts hits in state.HitCount.
-void SearchDictionary(LookupState& state, std::string_view phrase, int n, std::string& out,
-                      const YieldHook& yield = {});
+void SearchDictionary(LookupState& state, std::string_view phrase, int n, std::string& out);
 
 // The record separator of a file (CR, LF, CR CR, LF LF, CR LF or CR LF CR LF), or "NONE"
 // or "ERR". An empty result means the file could not be opened.
 std::string DetectDelimiter(const std::string& path);
 
-// The binary-search method over a sorted file: the result lines for the converted key
+// The binary-search method over an open sorted file, taken to be as long as when it was
+// opened (reads past a shrunk end come back short): the result lines for the converted key
 // (possibly just the nothing-found line), counting hits in state.HitCount. The result is
 // in the dictionary's encoding; SearchDictionary converts it.
-std::string SearchSortedDictionary(LookupState& state, std::string_view key, int n,
-                                   std::string_view sep, const YieldHook& yield = {});
+std::string SearchSortedDictionary(LookupState& state, const DictFile& file, std::string_view key,
+                                   int n, std::string_view sep);
 
 // The linear method (files up to the threshold), same contract as SearchSortedDictionary
 // but without the nothing-found line: empty when nothing matched.

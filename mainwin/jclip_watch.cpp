@@ -11,8 +11,8 @@
 namespace mojikoro::mainwin {
 
 void JClip::CheckClipboard() {
-    // A tick inside a yield of a running lookup leaves the clipboard unread; the first tick
-    // after the lookup takes whatever arrived meanwhile.
+    // A tick while a lookup runs leaves the clipboard unread; the first tick after the
+    // lookup takes whatever arrived meanwhile.
     if (lookupRunning_) return;
     const std::optional<std::string> caption = watch_.TakeArrival(Ignorelarge->isChecked());
     if (!caption) return;
@@ -55,7 +55,7 @@ void JClip::WakeWatch() {
 
 void JClip::Timer1Tick() {
     CheckClipboard();
-    // A tick skipped inside a lookup's yield leaves its change for the tick after the lookup.
+    // A tick skipped during a lookup leaves its change for the tick after the lookup.
     if (!lookupRunning_ && !watch_.Pending()) Timer1->stop();
 }
 

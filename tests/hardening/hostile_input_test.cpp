@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "lookup/dialogs/dialog_rules.h"
+#include "lookup/dict_file.h"
 #include "lookup/dict_slots.h"
 #include "lookup/lookup_engine.h"
 #include "lookup/word_list.h"
@@ -63,12 +64,12 @@ class Hostile {
     }
     // A dictionary in slot 1 (searched sorted when `sorted`), looked up with `phrase`.
     lookup::LookupResult LookUp(const std::string& dictPath, const std::string& phrase,
-                                bool sorted = false, const lookup::YieldHook& yield = {}) {
+                                bool sorted = false) {
         lookup.DictThreshold = sorted ? 0 : 100000;
         lookup.Slot(1) = {dictPath, "", "SJIS", ""};
         LookupSelection selection;
         selection.Extdict[0] = true;
-        return LookupPhrase(lookup, phrase, selection, Path("MOJIKORO.LST"), yield);
+        return LookupPhrase(lookup, phrase, selection, Path("MOJIKORO.LST"));
     }
 
     testing::TempDir tmp;
@@ -371,30 +372,32 @@ const std::vector<HostileCase>& Cases() {
          }},
         {"DictionaryThatShrinksDuringASortedLookup",
          [](Hostile& h) {
+             // Cut to a third once open: every read past the cut comes back short.
              const std::string text = SortedDictionary(20000);
              h.Write("DICT", text);
-             int probes = 0;
-             const auto r = h.LookUp(h.Path("DICT"), "k019999", true, [&] {
-                 if (++probes == 2)
-                     ::truncate(h.Path("DICT").c_str(), static_cast<off_t>(text.size() / 3));
-             });
-             EXPECT_GE(probes, 2);
-             EXPECT_EQ(r.HitCount, 0);
-             ASSERT_TRUE(r.Text.has_value());
-             EXPECT_EQ(*r.Text, lookup::NoMatchesLine(1));
+             const auto file = lookup::DictFile::Open(h.Path("DICT"));
+             ASSERT_TRUE(file.has_value());
+             ASSERT_EQ(::truncate(h.Path("DICT").c_str(), static_cast<off_t>(text.size() / 3)), 0);
+             h.lookup.HitCount = 0;
+             EXPECT_EQ(lookup::SearchSortedDictionary(h.lookup, *file, "k019999", 1, "\r\n"),
+                       lookup::NoMatchesLine(1));
+             EXPECT_EQ(h.lookup.HitCount, 0);
+             h.lookup.HitCount = 0;
+             EXPECT_EQ(lookup::SearchSortedDictionary(h.lookup, *file, "k001000", 1, "\r\n"),
+                       "D1: k001000\tvalue of k001000\r\n");
+             EXPECT_EQ(h.lookup.HitCount, 1);
          }},
         {"DictionaryThatVanishesDuringASortedLookup",
          [](Hostile& h) {
              h.Write("DICT", SortedDictionary(20000));
-             int probes = 0;
-             const auto r = h.LookUp(h.Path("DICT"), "k012345", true, [&] {
-                 if (++probes == 1) {
-                     ::unlink(h.Path("DICT").c_str());
-                     std::ofstream(h.Path("DICT")) << "replaced\r\n";
-                 }
-             });
+             const auto file = lookup::DictFile::Open(h.Path("DICT"));
+             ASSERT_TRUE(file.has_value());
+             ::unlink(h.Path("DICT").c_str());
+             std::ofstream(h.Path("DICT")) << "replaced\r\n";
              // The open file is searched to the end; the replacement is seen by the next lookup.
-             EXPECT_EQ(r.HitCount, 1);
+             h.lookup.HitCount = 0;
+             lookup::SearchSortedDictionary(h.lookup, *file, "k012345", 1, "\r\n");
+             EXPECT_EQ(h.lookup.HitCount, 1);
              EXPECT_EQ(h.LookUp(h.Path("DICT"), "k012345", true).HitCount, 0);
          }},
         {"DictionaryGoneBeforeTheLookup",

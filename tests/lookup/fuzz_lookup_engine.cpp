@@ -51,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     selection.WordList = (flags & 8) != 0;
     selection.Extdict[0] = true;
     selection.Extdict[1] = (flags & 16) != 0;
-    int yields = 0;
-    LookupResult r = LookupPhrase(state, phrase, selection, path, [&] { ++yields; });
+    LookupResult r = LookupPhrase(state, phrase, selection, path);
     if (r.HitCount > std::max(maxHits, 1) || r.HitCount != state.HitCount) std::abort();
     if (r.HitCount > 0 && (!r.Text || r.Text->empty())) std::abort();
     (void)DetectDelimiter(path);

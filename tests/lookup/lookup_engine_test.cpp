@@ -243,14 +243,9 @@ TEST_F(EngineTest, SortedRunOfEqualKeysIsReportedAndEndsAtTheFirstOtherEntry) {
     lines.insert(lines.begin(), "HEADER");
     Register(1, "big.txt", Join(lines, "\n"));
     state_.DictThreshold = 200;
-    int yields = 0;
-    state_.HitCount = 0;
-    std::string out;
-    SearchDictionary(state_, "k17000", 1, out, [&] { ++yields; });
     EXPECT_EQ(
-        out,
+        Search(1, "k17000"),
         "D1: k17000\r\nD1: k17000 a\r\nD1: k17000 b\r\nD1: k17000 c\r\nD1: k17000 value 17000\r\n");
-    EXPECT_GT(yields, 3);  // once per probe
     EXPECT_EQ(Search(1, "k17000 "),
               "D1: k17000 a\r\nD1: k17000 b\r\nD1: k17000 c\r\nD1: k17000 value 17000\r\n");
     EXPECT_EQ(Search(1, "k17000x"), NoMatchesLine(1));
@@ -538,25 +533,6 @@ TEST_F(EngineTest, AdoptLookupKeepsWhatTheWindowChangedMeanwhile) {
     EXPECT_EQ(state_.Slot(3).Delimiter, "");
     EXPECT_EQ(state_.Slot(2).Path, Path("other.txt"));
     EXPECT_EQ(state_.MaxHits, 7);
-}
-
-TEST_F(EngineTest, ReentrantLookupFromTheYieldHookIsMemorySafe) {
-    std::vector<std::string> lines = NumberedEntries(20000);
-    lines.insert(lines.begin(), "HEADER");
-    Register(1, "big.txt", Join(lines, "\n"));
-    state_.DictThreshold = 1;
-    LookupSelection sel;
-    sel.Extdict[0] = true;
-    int depth = 0;
-    YieldHook hook;
-    hook = [&] {
-        if (depth++ < 3) {
-            state_.Slot(1).Path = Path("big.txt");  // rewritten under the running search
-            LookupPhrase(state_, "k001" + std::to_string(depth), sel, "", hook);
-        }
-    };
-    LookupResult r = LookupPhrase(state_, "k12345", sel, "", hook);
-    EXPECT_EQ(*r.Text, "D1: k12345 value 12345\r\n");
 }
 
 }  // namespace

@@ -474,13 +474,13 @@ TEST_F(JClipTest, AutoLookupRunsForOneLineTextsOnly) {
     EXPECT_EQ(window->Text1Text(), "old\r\nMac");
 }
 
-TEST_F(JClipTest, TickInsideALookupYieldIsDeferredUntilTheLookupEnds) {
+TEST_F(JClipTest, TickDuringALookupIsDeferredUntilTheLookupEnds) {
     window->Load();
     Copy("first");
     int lookups = 0;
     window->SetLookupCommand([&] {
         ++lookups;
-        // What a yield of the sorted search lets run: another program copies, a tick comes.
+        // What the window's events during a search let run: another program copies, a tick comes.
         clipboard.Set("second");
         Tick();
         EXPECT_EQ(window->Text1Text(), "first");
