@@ -46,10 +46,12 @@ struct Launch {
     std::vector<std::string> prefix;  // a program that starts mojiconv, such as prlimit
     int repeat = 1;                   // the input is written this many times
     int outFd = -1;                   // standard output goes here instead of being read
+    int inFd = -1;                    // standard input comes from here instead of a pipe
 };
 
 // mojiconv started with its three standard streams on pipes the caller drives (standard
-// output on launch.outFd instead, when given); pid 0 when it could not be started.
+// input from launch.inFd and standard output on launch.outFd instead, when given; `in` is
+// then -1); pid 0 when it could not be started.
 struct Started {
     pid_t pid = 0;
     int in = -1;   // the write end of its standard input
@@ -62,7 +64,7 @@ Started StartMojiconv(const std::vector<std::string>& args, const Launch& launch
     if (::pipe(in) != 0 || ::pipe(out) != 0 || ::pipe(err) != 0) return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, launch.inFd >= 0 ? launch.inFd : in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, launch.outFd >= 0 ? launch.outFd : out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
@@ -80,6 +82,10 @@ Started StartMojiconv(const std::vector<std::string>& args, const Launch& launch
     ::close(in[0]);
     ::close(out[1]);
     ::close(err[1]);
+    if (launch.inFd >= 0) {
+        ::close(in[1]);
+        in[1] = -1;
+    }
     if (spawned != 0) {
         for (int fd : {in[1], out[0], err[0]}) ::close(fd);
         return {};
@@ -843,25 +849,20 @@ TEST(MojiconvPipeTest, ClosedReaderEndsQuietly) {
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
     ::close(out[0]);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
-    char prog[] = MOJICONV_PATH;
-    char cmd[] = "sjis2euc";
-    char* argv[] = {prog, cmd, nullptr};
     const std::string file =
         std::filesystem::temp_directory_path() / ("mojiconv_pipe_" + std::to_string(::getpid()));
     std::ofstream(file, std::ios::binary) << big;
-    int inFd = ::open(file.c_str(), O_RDONLY);
-    posix_spawn_file_actions_adddup2(&actions, inFd, 0);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, MOJICONV_PATH, &actions, nullptr, argv, environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    Launch launch;
+    launch.inFd = ::open(file.c_str(), O_RDONLY);
+    launch.outFd = out[1];
+    const Started started = StartMojiconv({"sjis2euc"}, launch);
     ::close(out[1]);
-    ::close(inFd);
+    ::close(launch.inFd);
+    ASSERT_NE(started.pid, 0);
+    ::close(started.out);
+    ReadAllFrom(started.err);
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    ::waitpid(started.pid, &status, 0);
     std::filesystem::remove(file);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
