@@ -563,9 +563,11 @@ bool SelectionThread::Impl::ServeMultiple(xcb_window_t requestor, xcb_atom_t pro
     if (!pairs || pairs->format != 32) return false;
     std::vector<xcb_atom_t> list(pairs->bytes.size() / sizeof(xcb_atom_t));
     std::memcpy(list.data(), pairs->bytes.data(), list.size() * sizeof(xcb_atom_t));
+    // A pair it cannot convert gets None for its target, as ICCCM words it, and for its
+    // property, as Qt and GTK write it: requestors look at one or the other.
     for (std::size_t i = 0; i + 1 < list.size(); i += 2) {
         if (list[i + 1] == XCB_NONE || !ServeOne(requestor, list[i], list[i + 1]))
-            list[i + 1] = XCB_NONE;
+            list[i] = list[i + 1] = XCB_NONE;
     }
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, requestor, property, atomPair, 32,
                         static_cast<std::uint32_t>(list.size()), list.data());

@@ -1,7 +1,8 @@
 // The selection thread against real clipboard owners and readers under a private Xvfb:
-// xclip both ways (plain targets, charset targets, INCR for large texts), owners that never
-// answer or die in the middle of a transfer, two threads copying between them, and the
-// hand-over of a copy to a clipboard manager at the end.
+// xclip both ways (plain targets, charset targets, INCR for large texts), a requestor of
+// several targets at once (MULTIPLE), owners that never answer or die in the middle of a
+// transfer, two threads copying between them, and the hand-over of a copy to a clipboard
+// manager at the end.
 
 #include "platform/x11/x11_selection.h"
 
@@ -10,19 +11,24 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/codec.h"
+#include "tests/platform/x11/intern_atom.h"
 
 namespace mojikoro::platform::x11 {
 namespace {
@@ -214,6 +220,101 @@ TEST_F(SelectionThreadTest, OffersAnEucCopyToOtherPrograms) {
     EXPECT_EQ(XclipOut("text/plain").out, "\xe6\x97\xa5\xe6\x9c\xac");
     const Ran string = XclipOut("STRING");
     EXPECT_NE(string.status, 0) << string.out;  // never "??"
+}
+
+// A requestor of its own on another connection: asks the CLIPBOARD's owner for several
+// targets in one MULTIPLE request, as clipboard managers do.
+class MultipleRequestor {
+  public:
+    MultipleRequestor() : c_(xcb_connect(nullptr, nullptr)) {
+        if (xcb_connection_has_error(c_) != 0) return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c_)).data;
+        window_ = xcb_generate_id(c_);
+        xcb_create_window(c_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    }
+    ~MultipleRequestor() { xcb_disconnect(c_); }
+    MultipleRequestor(const MultipleRequestor&) = delete;
+    MultipleRequestor& operator=(const MultipleRequestor&) = delete;
+
+    xcb_atom_t Atom(const char* name) { return testing::InternAtom(c_, name); }
+
+    struct Answer {
+        xcb_atom_t property = XCB_NONE;  // of the SelectionNotify; None when refused whole
+        std::vector<xcb_atom_t> pairs;   // the target and property pairs written back
+    };
+    // Sends the MULTIPLE request for these (target, property) pairs and waits for its answer.
+    std::optional<Answer> Request(const std::vector<std::pair<xcb_atom_t, xcb_atom_t>>& asked) {
+        std::vector<xcb_atom_t> pairs;
+        for (const auto& [target, property] : asked) {
+            pairs.push_back(target);
+            pairs.push_back(property);
+        }
+        const xcb_atom_t list = Atom("MOJIKORO_TEST_MULTIPLE");
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, list, Atom("ATOM_PAIR"), 32,
+                            static_cast<std::uint32_t>(pairs.size()), pairs.data());
+        xcb_convert_selection(c_, window_, Atom("CLIPBOARD"), Atom("MULTIPLE"), list,
+                              XCB_CURRENT_TIME);
+        xcb_flush(c_);
+        const auto end = std::chrono::steady_clock::now() + 10s;
+        while (std::chrono::steady_clock::now() < end) {
+            pollfd ready{xcb_get_file_descriptor(c_), POLLIN, 0};
+            poll(&ready, 1, 100);
+            while (xcb_generic_event_t* event = xcb_poll_for_event(c_)) {
+                std::optional<xcb_atom_t> notified;
+                if ((event->response_type & 0x7F) == XCB_SELECTION_NOTIFY)
+                    notified = reinterpret_cast<xcb_selection_notify_event_t*>(event)->property;
+                std::free(event);
+                if (!notified) continue;
+                Answer answer{*notified, {}};
+                const std::string back = Value(list);
+                answer.pairs.resize(back.size() / sizeof(xcb_atom_t));
+                std::memcpy(answer.pairs.data(), back.data(), back.size());
+                return answer;
+            }
+            if (xcb_connection_has_error(c_) != 0) break;
+        }
+        return std::nullopt;
+    }
+    // The bytes of a property of the requestor's window.
+    std::string Value(xcb_atom_t property) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, window_, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1 << 20),
+            nullptr);
+        std::string bytes;
+        if (reply != nullptr)
+            bytes.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                         static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+        std::free(reply);
+        return bytes;
+    }
+
+  private:
+    xcb_connection_t* c_;
+    xcb_window_t window_ = XCB_NONE;
+};
+
+TEST_F(SelectionThreadTest, ServesSeveralTargetsInOneMultipleRequest) {
+    const std::string euc = "\xa4\xa2\xa4\xa4\r\nab";
+    thread.Put(euc, ClipboardCharset::EucJp);
+    ASSERT_TRUE(texts.WaitForText(euc));
+    MultipleRequestor requestor;
+    const xcb_atom_t utf8 = requestor.Atom("UTF8_STRING"),
+                     eucTarget = requestor.Atom("text/plain;charset=EUC-JP"),
+                     jisTarget = requestor.Atom("text/plain;charset=ISO-2022-JP"),
+                     first = requestor.Atom("MOJIKORO_TEST_0"),
+                     second = requestor.Atom("MOJIKORO_TEST_1"),
+                     third = requestor.Atom("MOJIKORO_TEST_2");
+    const auto answer = requestor.Request({{utf8, first}, {eucTarget, second}, {jisTarget, third}});
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->property, requestor.Atom("MOJIKORO_TEST_MULTIPLE"));
+    EXPECT_EQ(requestor.Value(first), Cp932ToUtf8(euc));
+    EXPECT_EQ(requestor.Value(second), euc);
+    EXPECT_EQ(requestor.Value(third), "");
+    // The pairs come back with the one it could not convert marked None: its target, as
+    // ICCCM words it, and its property, as Qt and GTK mark it.
+    EXPECT_EQ(answer->pairs,
+              (std::vector<xcb_atom_t>{utf8, first, eucTarget, second, XCB_NONE, XCB_NONE}));
 }
 
 TEST_F(SelectionThreadTest, GivesALargeCopyInPieces) {
