@@ -320,12 +320,12 @@ void SelectionThread::Impl::StartHandOver() {
         return;
     }
     // The property names the targets to save (freedesktop's clipboard manager protocol); the
-    // manager then converts CLIPBOARD to each, served here as any other requestor is.
+    // manager then converts CLIPBOARD to each, served here as any other requestor is. Its
+    // PropertyNotify brings the timestamp the request is sent with (PropertyChanged).
     std::vector<xcb_atom_t> list;
     for (const std::string& name : OfferedTargets(*offer)) list.push_back(Atom(name));
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, saveProperty, XCB_ATOM_ATOM, 32,
                         static_cast<std::uint32_t>(list.size()), list.data());
-    xcb_convert_selection(c, window, clipboardManager, saveTargets, saveProperty, XCB_CURRENT_TIME);
     handingOver = true;
 }
 
@@ -485,6 +485,11 @@ void SelectionThread::Impl::PropertyChanged(const xcb_property_notify_event_t& e
             xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr));
         owning = now && now->owner == window;
         if (owning) ownTime = event.time;
+        return;
+    }
+    if (event.atom == saveProperty && event.state == XCB_PROPERTY_NEW_VALUE && handingOver) {
+        // ICCCM wants a real timestamp, not CurrentTime, with ConvertSelection.
+        xcb_convert_selection(c, window, clipboardManager, saveTargets, saveProperty, event.time);
         return;
     }
     if (read.stage != Stage::Incr || event.atom != read.property ||

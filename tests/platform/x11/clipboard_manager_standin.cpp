@@ -1,8 +1,9 @@
 // A clipboard manager for the tests of a program's hand-over at its end: owns
-// CLIPBOARD_MANAGER; on SAVE_TARGETS it reads the list of targets to save, fetches
-// UTF8_STRING from the CLIPBOARD's owner (INCR too), writes the text to SAVED_FILE, takes
-// the CLIPBOARD itself and answers SAVE_TARGETS. It then offers the saved text (TARGETS and
-// UTF8_STRING, when one request holds it) until it is ended.
+// CLIPBOARD_MANAGER; on SAVE_TARGETS with a real timestamp (ICCCM: never CurrentTime) it
+// reads the list of targets to save, fetches UTF8_STRING from the CLIPBOARD's owner (INCR
+// too), writes the text to SAVED_FILE, takes the CLIPBOARD itself and answers SAVE_TARGETS.
+// It then offers the saved text (TARGETS and UTF8_STRING, when one request holds it) until
+// it is ended.
 //   clipboard_manager_standin SAVED_FILE
 // Prints "ready" once it owns CLIPBOARD_MANAGER.
 #include <xcb/xcb.h>
@@ -82,11 +83,12 @@ int main(int argc, char** argv) {
             const auto& request = *reinterpret_cast<xcb_selection_request_event_t*>(event);
             xcb_atom_t answer = XCB_NONE;
             if (request.selection == manager && request.target == saveTargets && !saving) {
-                // Only a request that names UTF8_STRING among the targets to save is taken.
+                // Only a request that names UTF8_STRING among the targets to save, at a real
+                // time, is taken.
                 const Got list = Take(request.requestor, request.property, false);
                 std::vector<xcb_atom_t> atoms(list.bytes.size() / sizeof(xcb_atom_t));
                 std::memcpy(atoms.data(), list.bytes.data(), atoms.size() * sizeof(xcb_atom_t));
-                if (list.type == XCB_ATOM_ATOM &&
+                if (list.type == XCB_ATOM_ATOM && request.time != XCB_CURRENT_TIME &&
                     std::find(atoms.begin(), atoms.end(), utf8) != atoms.end()) {
                     save = request;
                     saving = true;
