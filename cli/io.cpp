@@ -7,10 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace mojikoro::cli {
 namespace {
@@ -69,6 +73,116 @@ std::size_t MemoryCeiling() {
     if (pages <= 0 || pageSize <= 0) return SIZE_MAX;
     return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
 }
+
+// Reads an input on a thread of its own into a few fixed buffers, each part handed on as
+// read() gave it, so that the reading of one part and the converting and writing of the one
+// before overlap; the buffers go round in order, so memory stays flat. What the reader holds
+// is shared with the thread: a reader that must stop while the thread waits in read() (the
+// output's reader went away while the input is still open) leaves the thread to the end of
+// the process.
+class ReadAhead final {
+  public:
+    struct Part {
+        char* area;  // kLeftRoom bytes of room in front
+        ssize_t got;
+        int error;
+    };
+
+    static std::shared_ptr<ReadAhead> Start(int fd) {
+        auto ahead = std::make_shared<ReadAhead>(fd);
+        try {
+            ahead->thread_ = std::thread([ahead] { ahead->Run(); });
+        } catch (const std::system_error&) {
+            // No thread to be had (a limit on the process): each part is read when taken.
+            ahead->ended_ = true;
+        }
+        return ahead;
+    }
+
+    explicit ReadAhead(int fd) : fd_(fd) {
+        for (auto& buffer : buffers_) buffer.reset(new char[kLeftRoom + kPartBuffer]);
+    }
+
+    // The n-th part, once read; its buffer stays the taker's until Give(n).
+    Part Take(std::size_t n) {
+        if (!thread_.joinable()) ReadPart(n);
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return read_ > n; });
+        const Slot& slot = slots_[n % kBuffers];
+        return {buffers_[n % kBuffers].get() + kLeftRoom, slot.got, slot.error};
+    }
+
+    void Give(std::size_t n) {
+        {
+            const std::lock_guard lock(mutex_);
+            given_ = n + 1;
+        }
+        changed_.notify_all();
+    }
+
+    // After the last Take: waits for a thread that has ended or will, leaves one in read().
+    void Finish() {
+        bool ended = false;
+        {
+            const std::lock_guard lock(mutex_);
+            stop_ = true;
+            ended = ended_;
+        }
+        changed_.notify_all();
+        if (!thread_.joinable()) return;
+        if (ended) {
+            thread_.join();
+        } else {
+            thread_.detach();
+        }
+    }
+
+  private:
+    static constexpr std::size_t kBuffers = 4;
+    struct Slot {
+        ssize_t got = 0;
+        int error = 0;
+    };
+
+    void Run() {
+        for (std::size_t n = 0;; ++n) {
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return stop_ || n - given_ < kBuffers; });
+                if (stop_) break;
+            }
+            if (!ReadPart(n)) return;
+        }
+        const std::lock_guard lock(mutex_);
+        ended_ = true;
+    }
+
+    // Reads the n-th part into its buffer; false when it was the last.
+    bool ReadPart(std::size_t n) {
+        const ssize_t got = ReadSome(fd_, buffers_[n % kBuffers].get() + kLeftRoom, kPartBuffer);
+        const int error = got < 0 ? errno : 0;
+        {
+            const std::lock_guard lock(mutex_);
+            slots_[n % kBuffers] = {got, error};
+            read_ = n + 1;
+            // An end or an error is the last part: nothing is read after it.
+            if (got <= 0) ended_ = true;
+        }
+        changed_.notify_all();
+        return got > 0;
+    }
+
+    const int fd_;
+    std::unique_ptr<char[]> buffers_[kBuffers];
+    Slot slots_[kBuffers];
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t read_ = 0;   // parts read
+    std::size_t given_ = 0;  // parts handed back
+    bool stop_ = false;
+    bool ended_ = false;  // the thread reads no more
+    std::thread thread_;
+};
 
 }  // namespace
 
@@ -137,27 +251,32 @@ bool Input::ReadParts(const PartReader& step, std::string& error) {
         }
         return true;
     }
-    const std::unique_ptr<char[]> buffer(new char[kLeftRoom + kPartBuffer]);
-    char* const area = buffer.get() + kLeftRoom;
+    const std::shared_ptr<ReadAhead> ahead = ReadAhead::Start(fd_);
     std::size_t left = 0;
+    char carried[kLeftRoom];
     std::size_t total = 0;
-    for (;;) {
-        const ssize_t got = ReadSome(fd_, area, kPartBuffer);
-        if (got < 0) {
-            error = Reason(name_, errno);
-            return false;
+    bool stopped = false;
+    for (std::size_t n = 0;; ++n) {
+        const ReadAhead::Part part = ahead->Take(n);
+        if (part.got < 0) {
+            error = Reason(name_, part.error);
+            break;
         }
-        total += static_cast<std::size_t>(got);
-        const bool last = got == 0;
-        const auto* end = reinterpret_cast<const Byte*>(area + got);
-        const Byte* stop = step(reinterpret_cast<const Byte*>(area - left), end, last);
-        if (stop == nullptr) return true;
-        if (last) break;
+        total += static_cast<std::size_t>(part.got);
+        const bool last = part.got == 0;
+        std::memcpy(part.area - left, carried, left);
+        const auto* end = reinterpret_cast<const Byte*>(part.area + part.got);
+        const Byte* stop = step(reinterpret_cast<const Byte*>(part.area - left), end, last);
+        stopped = stop == nullptr;
+        if (stopped || last) break;
         // Every step leaves at most kMostLeft bytes.
         left = static_cast<std::size_t>(end - stop);
-        std::memmove(area - left, stop, left);
+        std::memcpy(carried, stop, left);
+        ahead->Give(n);
     }
-    if (Shrank(total)) {
+    ahead->Finish();
+    if (!error.empty()) return false;
+    if (!stopped && Shrank(total)) {
         error = ShrankMessage(name_);
         return false;
     }
