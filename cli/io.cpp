@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,11 +11,13 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace mojikoro::cli {
 namespace {
@@ -190,6 +193,7 @@ Input::~Input() { Release(); }
 
 void Input::Release() {
     if (mapped_ != 0) ::munmap(data_, mapped_);
+    read_.Free();
     if (fd_ > STDERR_FILENO) ::close(fd_);
     fd_ = -1;
     data_ = nullptr;
@@ -291,35 +295,18 @@ bool Input::ReadWhole(std::string_view& text, std::string& error) {
 }
 
 bool Input::ReadIntoMemory(std::string& error) {
-    const std::size_t ceiling = MemoryCeiling();
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    const std::size_t page = pageSize > 0 ? static_cast<std::size_t>(pageSize) : 4096;
-    // Anonymous memory that read() fills directly and mremap() grows without copying: no
-    // page is touched before the data lands in it.
-    std::size_t capacity = (std::max(kWholeStart, fileSize_ + kWholeRead) + page - 1) / page * page;
-    auto tooLarge = [&] {
+    if (!read_.Reserve(std::max(kWholeStart, fileSize_ + kWholeRead))) {
         error = TooLarge(name_);
         return false;
-    };
-    if (capacity > ceiling) return tooLarge();
-    void* region = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE,
-                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (region == MAP_FAILED) return tooLarge();
-    ::madvise(region, capacity, MADV_HUGEPAGE);
-    data_ = static_cast<char*>(region);
-    mapped_ = capacity;
+    }
     anonymous_ = true;
     for (;;) {
-        if (mapped_ - size_ < kWholeRead) {
-            const std::size_t grown = mapped_ * 2;
-            if (grown > ceiling) return tooLarge();
-            void* moved = ::mremap(data_, mapped_, grown, MREMAP_MAYMOVE);
-            if (moved == MAP_FAILED) return tooLarge();
-            data_ = static_cast<char*>(moved);
-            mapped_ = grown;
-            ::madvise(data_, mapped_, MADV_HUGEPAGE);
+        if (read_.Capacity() - size_ < kWholeRead && !read_.Reserve(size_ + kWholeRead)) {
+            error = TooLarge(name_);
+            return false;
         }
-        const ssize_t got = ReadSome(fd_, data_ + size_, mapped_ - size_);
+        data_ = read_.Data();
+        const ssize_t got = ReadSome(fd_, data_ + size_, read_.Capacity() - size_);
         if (got < 0) {
             error = Reason(name_, errno);
             return false;
@@ -334,6 +321,36 @@ bool Input::ReadIntoMemory(std::string& error) {
     return true;
 }
 
+bool Memory::Reserve(std::size_t n) {
+    if (n <= capacity_) return true;
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const std::size_t page = pageSize > 0 ? static_cast<std::size_t>(pageSize) : 4096;
+    // Doubling: a text read a little at a time is moved (by its page tables only) a few times.
+    const std::size_t wanted = (std::max(n, capacity_ * 2) + page - 1) / page * page;
+    if (wanted > MemoryCeiling()) return false;
+    void* region = data_ == nullptr ? ::mmap(nullptr, wanted, PROT_READ | PROT_WRITE,
+                                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)
+                                    : ::mremap(data_, capacity_, wanted, MREMAP_MAYMOVE);
+    if (region == MAP_FAILED) return false;
+    data_ = static_cast<char*>(region);
+    capacity_ = wanted;
+    ::madvise(data_, capacity_, MADV_HUGEPAGE);
+    return true;
+}
+
+void Memory::Drop(std::size_t from) {
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const std::size_t page = pageSize > 0 ? static_cast<std::size_t>(pageSize) : 4096;
+    from = (from + page - 1) / page * page;
+    if (from < capacity_) ::madvise(data_ + from, capacity_ - from, MADV_DONTNEED);
+}
+
+void Memory::Free() {
+    if (data_ != nullptr) ::munmap(data_, capacity_);
+    data_ = nullptr;
+    capacity_ = 0;
+}
+
 bool Input::StillWhole(std::string& error) const {
     if (!Shrank(size_)) return true;
     error = ShrankMessage(name_);
@@ -344,6 +361,128 @@ bool Input::Shrank(std::size_t given) const {
     struct stat st {};
     return regular_ && (given < fileSize_ || (::fstat(fd_, &st) == 0 &&
                                               static_cast<std::size_t>(st.st_size) < fileSize_));
+}
+
+Spool::Spool(std::string name, PartReader watch, std::size_t inMemory)
+    : name_(std::move(name)), watch_(std::move(watch)), inMemory_(inMemory) {}
+
+Spool::~Spool() {
+    if (file_ >= 0) ::close(file_);
+}
+
+bool Spool::Add(std::string_view bytes, std::string& error) {
+    if (file_ < 0 && !noFile_ && total_ + bytes.size() > inMemory_ && !SpillToFile(error))
+        return false;
+    if (file_ >= 0) {
+        // Only what the watch reads again stays in memory, in front of the new bytes.
+        const std::size_t keep = total_ - seen_;
+        std::memmove(memory_.Data(), memory_.Data() + used_ - keep, keep);
+        base_ = seen_;
+        used_ = keep;
+        if (total_ + bytes.size() > fileLimit_) {
+            error = name_ + ": too large to hold in memory or in " + directory_ +
+                    " (this command needs the whole text at once)";
+            return false;
+        }
+        if (!WriteToFile(bytes, error)) return false;
+    }
+    if (!memory_.Reserve(used_ + bytes.size())) {
+        error = TooLarge(name_);
+        return false;
+    }
+    if (!bytes.empty()) std::memcpy(memory_.Data() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+    total_ += bytes.size();
+    Watch(false);
+    return true;
+}
+
+void Spool::Finish() { Watch(true); }
+
+void Spool::Watch(bool last) {
+    const auto* start = reinterpret_cast<const Byte*>(memory_.Data());
+    const Byte* stop = watch_(start + (seen_ - base_), start + used_, last);
+    seen_ = base_ + static_cast<std::size_t>(stop - start);
+}
+
+bool Spool::SpillToFile(std::string& error) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    directory_ = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+    file_ = ::open(directory_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    struct statfs fs {};
+    if (file_ < 0 || ::fstatfs(file_, &fs) != 0) {
+        // No file to be had: the text stays in memory, as far as it fits.
+        if (file_ >= 0) ::close(file_);
+        file_ = -1;
+        noFile_ = true;
+        return true;
+    }
+    // No more than memory could have held, and half the room left, so that an endless input
+    // does not fill the file system.
+    fileLimit_ = std::min(MemoryCeiling(), static_cast<std::size_t>(fs.f_bavail) *
+                                               static_cast<std::size_t>(fs.f_bsize) / 2);
+    if (!WriteToFile({memory_.Data(), used_}, error)) return false;
+    const std::size_t keep = total_ - seen_;
+    std::memmove(memory_.Data(), memory_.Data() + used_ - keep, keep);
+    base_ = seen_;
+    used_ = keep;
+    memory_.Drop(std::size_t{1} << 20);
+    return true;
+}
+
+bool Spool::WriteToFile(std::string_view bytes, std::string& error) {
+    if (WriteAll(file_, bytes) == WriteResult::Ok) return true;
+    error = name_ + ": cannot be held in " + directory_ + ": " + std::strerror(errno);
+    return false;
+}
+
+bool Spool::ReadAgain(encoding::CutRule rule, const std::function<bool(std::string_view)>& window,
+                      std::string& error) {
+    if (file_ < 0) {
+        window({memory_.Data(), used_});
+        return true;
+    }
+    // Windows from the size that the routines convert on several cores; a line end is
+    // looked for near the end of each, and a window without one grows.
+    constexpr std::size_t kCutSearch = std::size_t{64} << 10;
+    constexpr std::size_t kWindow = encoding::kOnCoresFrom + 2 * kCutSearch;
+    std::size_t wanted = kWindow;
+    std::size_t offset = 0;  // of the window in the text
+    std::size_t filled = 0;
+    for (;;) {
+        if (!memory_.Reserve(wanted)) {
+            error = TooLarge(name_);
+            return false;
+        }
+        char* const data = memory_.Data();
+        while (filled < wanted && offset + filled < total_) {
+            const ssize_t got =
+                ::pread(file_, data + filled, wanted - filled, static_cast<off_t>(offset + filled));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) {
+                error = name_ + ": cannot be read back from " + directory_ + ": " +
+                        std::strerror(got < 0 ? errno : EIO);
+                return false;
+            }
+            filled += static_cast<std::size_t>(got);
+        }
+        const std::string_view text(data, filled);
+        if (offset + filled == total_) {
+            window(text);
+            return true;
+        }
+        std::size_t cut = encoding::NextCut(text, filled - std::min(filled / 2, kCutSearch), rule);
+        if (cut == filled) cut = encoding::NextCut(text, filled / 2, rule);
+        if (cut == filled) {
+            wanted *= 2;
+            continue;
+        }
+        if (!window(text.substr(0, cut))) return true;
+        std::memmove(data, data + cut, filled - cut);
+        offset += cut;
+        filled -= cut;
+        wanted = kWindow;
+    }
 }
 
 WriteResult WriteAll(int fd, std::string_view bytes) {

@@ -156,25 +156,108 @@ int RunClassify(Input& input, const Options&) {
     return WriteOutput(line);
 }
 
-int WriteDecoded(const enc::DisplayPlan& plan, std::string_view text, bool toUtf8) {
-    switch (plan.decoder) {
+// How decode writes a text: the routine, and where its input may be cut so that converting
+// the parts one after another gives the bytes of converting the whole.
+struct Decoding {
+    PiecesRoutine routine;
+    enc::CutRule rule;
+};
+
+void AsGiven(std::string_view text, const enc::PieceSink& sink) { sink(text); }
+
+void Utf8ToShiftJis(std::string_view text, const enc::PieceSink& sink) {
+    sink(platform::Utf8ToCp932(text));
+}
+
+// utf8: the text is UTF-8 (DecodesAsUtf8); a cut after a byte below 0x40 splits no character
+// of it, nor of Shift_JIS.
+Decoding DecodingFor(enc::DisplayDecoder decoder, bool utf8, bool toUtf8) {
+    if (utf8) return {toUtf8 ? AsGiven : Utf8ToShiftJis, enc::CutRule::NoTrail};
+    switch (decoder) {
         case enc::DisplayDecoder::Jis:
-            return RunPiecesRoutine(text,
-                                    toUtf8 ? platform::JisToUtf8Pieces : enc::JisToShiftJisPieces);
+            return {toUtf8 ? platform::JisToUtf8Pieces : enc::JisToShiftJisPieces,
+                    enc::CutRule::KanjiOut};
         case enc::DisplayDecoder::OldJis:
-            return RunPiecesRoutine(
-                text, toUtf8 ? platform::OldJisToUtf8Pieces : enc::OldJisToShiftJisPieces);
+            return {toUtf8 ? platform::OldJisToUtf8Pieces : enc::OldJisToShiftJisPieces,
+                    enc::CutRule::KanjiOut};
         case enc::DisplayDecoder::Euc:
-            return RunPiecesRoutine(text,
-                                    toUtf8 ? platform::EucToUtf8Pieces : enc::EucToShiftJisPieces);
+            return {toUtf8 ? platform::EucToUtf8Pieces : enc::EucToShiftJisPieces,
+                    enc::CutRule::LineEnd};
         case enc::DisplayDecoder::None:
             break;
     }
-    if (!toUtf8) return WriteOutput(text);
-    return RunPiecesRoutine(text, platform::Cp932ToUtf8Pieces);
+    return {toUtf8 ? platform::Cp932ToUtf8Pieces : AsGiven, enc::CutRule::NoTrail};
+}
+
+// The window caption (or "UTF-8") on standard error, before any of the text.
+void PrintCaption(enc::EncodingKind kind, bool utf8) {
+    std::string caption(utf8 ? std::string_view("UTF-8") : enc::KindCaption(kind));
+    caption += '\n';
+    std::fwrite(caption.data(), 1, caption.size(), stderr);
+    std::fflush(stderr);
+}
+
+// A text that is not mapped: held in a spool (memory, then a temporary file) while each part
+// is classified as it comes, then decoded in windows.
+int RunDecodeHeld(Input& input, const Options& options) {
+    enc::TextClassifier classifier;
+    enc::Utf8Check utf8Check;
+    // Each goes on where it asked to: the part starts at the earlier of the two.
+    std::size_t classifierBack = 0, utf8Back = 0;
+    Spool spool(input.Name(), [&](const Byte* p, const Byte* end, bool last) {
+        const std::size_t back = std::max(classifierBack, utf8Back);
+        const Byte* classified = classifier.Part(p + (back - classifierBack), end, last);
+        const Byte* checked = utf8Check.Part(p + (back - utf8Back), end, last);
+        classifierBack = static_cast<std::size_t>(end - classified);
+        utf8Back = static_cast<std::size_t>(end - checked);
+        return std::min(classified, checked);
+    });
+    std::string error;
+    bool held = true;
+    const auto hold = [&](std::string_view bytes) {
+        held = spool.Add(bytes, error);
+        return held;
+    };
+    // With --add-escapes the repaired text is what is held, classified and decoded.
+    const enc::PartStep repair = options.addEscapes ? enc::AddMissingEscapesParts() : nullptr;
+    const enc::detail::Writer::Sink sink = hold;
+    enc::detail::Writer repaired(input.SizeHint(), sink);
+    const bool read = input.ReadParts(
+        [&](const Byte* p, const Byte* end, bool last) -> const Byte* {
+            if (!repair)
+                return hold({reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)})
+                           ? end
+                           : nullptr;
+            const Byte* stop = repair(p, end, last, repaired);
+            return repaired.Drain() ? stop : nullptr;
+        },
+        error);
+    if (!read || !held) {
+        PrintError(error);
+        return kInputFailed;
+    }
+    spool.Finish();
+    const enc::EncodingKind kind = classifier.Kind();
+    const bool utf8 = MayBeUtf8(kind) && utf8Check.Valid();
+    PrintCaption(kind, utf8);
+    const Decoding decoding = DecodingFor(enc::DecoderFor(kind), utf8, options.toUtf8);
+    int status = kOk;
+    if (!spool.ReadAgain(
+            decoding.rule,
+            [&](std::string_view window) {
+                status = RunPiecesRoutine(window, decoding.routine);
+                return status == kOk;
+            },
+            error)) {
+        PrintError(error);
+        return kInputFailed;
+    }
+    return status;
 }
 
 int RunDecode(Input& input, const Options& options) {
+    // A file is mapped; one too large for that is read into memory, as far as it fits.
+    if (!input.Regular()) return RunDecodeHeld(input, options);
     // Repair and classification need the whole text; the decoding then streams.
     std::string_view whole;
     std::string error;
@@ -186,18 +269,9 @@ int RunDecode(Input& input, const Options& options) {
     if (plan.usesHeld) input.Release();
     const std::string_view text = plan.Text(whole);
     const bool utf8 = DecodesAsUtf8(plan.kind, text);
-    std::string caption(utf8 ? std::string_view("UTF-8") : enc::KindCaption(plan.kind));
-    caption += '\n';
-    std::fwrite(caption.data(), 1, caption.size(), stderr);
-    std::fflush(stderr);
-    int status = kOk;
-    if (!utf8) {
-        status = WriteDecoded(plan, text, options.toUtf8);
-    } else if (options.toUtf8) {
-        status = WriteOutput(text);
-    } else {
-        status = WriteOutput(platform::Utf8ToCp932(text));
-    }
+    PrintCaption(plan.kind, utf8);
+    const int status =
+        RunPiecesRoutine(text, DecodingFor(plan.decoder, utf8, options.toUtf8).routine);
     if (status == kOk && !plan.usesHeld && !input.StillWhole(error)) {
         PrintError(error);
         return kInputFailed;

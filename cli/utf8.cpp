@@ -4,15 +4,19 @@
 
 namespace mojikoro::cli {
 
-bool DecodesAsUtf8(encoding::EncodingKind kind, std::string_view text) {
+bool MayBeUtf8(encoding::EncodingKind kind) {
     switch (kind) {
         case encoding::EncodingKind::ShiftJis:
         case encoding::EncodingKind::Euc:
         case encoding::EncodingKind::ShiftJisOrEuc:
-            return encoding::IsUtf8(text);
+            return true;
         default:
             return false;
     }
+}
+
+bool DecodesAsUtf8(encoding::EncodingKind kind, std::string_view text) {
+    return MayBeUtf8(kind) && encoding::IsUtf8(text);
 }
 
 }  // namespace mojikoro::cli

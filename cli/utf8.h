@@ -14,5 +14,7 @@ namespace mojikoro::cli {
 // uses only inside a sequence, and Shift_JIS that reads as UTF-8 is the known mojibake of
 // UTF-8 read as Shift_JIS.
 bool DecodesAsUtf8(encoding::EncodingKind kind, std::string_view text);
+// Whether a text of `kind` is taken as UTF-8 when it is well-formed UTF-8.
+bool MayBeUtf8(encoding::EncodingKind kind);
 
 }  // namespace mojikoro::cli

@@ -614,22 +614,23 @@ DisplayPlan PlanDisplay(std::string_view clipText, bool addEscapes) {
     if (addEscapes) plan.held = AddMissingEscapes(clipText);
     const std::string_view text = plan.Text(clipText);
     plan.kind = text.size() >= kOnCoresFrom ? ClassifyOnCores(text) : ClassifyText(text);
-    switch (plan.kind) {
+    plan.decoder = DecoderFor(plan.kind);
+    return plan;
+}
+
+DisplayDecoder DecoderFor(EncodingKind kind) noexcept {
+    switch (kind) {
         case EncodingKind::Jis:
             // A Jis text holds no ESC $ @, so normalising would change nothing.
-            plan.decoder = DisplayDecoder::Jis;
-            break;
+            return DisplayDecoder::Jis;
         case EncodingKind::OldJis:
         case EncodingKind::Multiple:
-            plan.decoder = DisplayDecoder::OldJis;
-            break;
+            return DisplayDecoder::OldJis;
         case EncodingKind::Euc:
-            plan.decoder = DisplayDecoder::Euc;
-            break;
+            return DisplayDecoder::Euc;
         default:
-            break;
+            return DisplayDecoder::None;
     }
-    return plan;
 }
 
 DisplayDecoding DecodeForDisplayInPlace(std::string_view clipText, bool addEscapes) {

@@ -96,5 +96,7 @@ struct DisplayPlan {
     }
 };
 DisplayPlan PlanDisplay(std::string_view clipText, bool addEscapes);
+// The decoding PlanDisplay picks for a text of that kind.
+DisplayDecoder DecoderFor(EncodingKind kind) noexcept;
 
 }  // namespace mojikoro::encoding

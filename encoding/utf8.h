@@ -10,4 +10,16 @@ namespace mojikoro::encoding {
 // nothing past U+10FFFF, no sequence cut off at the end.
 bool IsUtf8(std::string_view text) noexcept;
 
+// IsUtf8 over a text that comes in parts (encoding/parts.h): Part() for each in order, then
+// Valid() tells of the whole. Part() returns where the next part should start: before a
+// sequence cut at the part's end, so that it is checked whole with the next.
+class Utf8Check final {
+  public:
+    const unsigned char* Part(const unsigned char* p, const unsigned char* end, bool last) noexcept;
+    bool Valid() const noexcept { return valid_; }
+
+  private:
+    bool valid_ = true;
+};
+
 }  // namespace mojikoro::encoding

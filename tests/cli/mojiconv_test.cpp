@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -47,6 +48,7 @@ struct Launch {
     int repeat = 1;                   // the input is written this many times
     int outFd = -1;                   // standard output goes here instead of being read
     int inFd = -1;                    // standard input comes from here instead of a pipe
+    std::size_t piece = 0;  // when not 0, the input goes in pieces of 1 to this many bytes
 };
 
 // mojiconv started with its three standard streams on pipes the caller drives (standard
@@ -102,10 +104,16 @@ Result Mojiconv(const std::vector<std::string>& args, const std::string& input =
     const Started started = StartMojiconv(args, launch);
     if (started.pid == 0) return run;
     std::thread feeder([&] {
+        std::size_t pieces = 0;
         for (int i = 0; i < launch.repeat; ++i) {
             std::size_t done = 0;
             while (done < input.size()) {
-                const ssize_t n = ::write(started.in, input.data() + done, input.size() - done);
+                // Pieces of many sizes, each read by itself where the reader keeps up.
+                const std::size_t size =
+                    launch.piece == 0
+                        ? input.size() - done
+                        : std::min(input.size() - done, 1 + (pieces++ * 7919) % launch.piece);
+                const ssize_t n = ::write(started.in, input.data() + done, size);
                 if (n <= 0) break;
                 done += static_cast<std::size_t>(n);
             }
@@ -606,7 +614,8 @@ TEST_F(MojiconvFileTest, LongOutputsEqualTheRoutinesComposed) {
 }
 
 // Under a limit on the address space far below the input's size: the commands that read in
-// parts finish with flat memory; decode, which needs the whole text, ends with one line.
+// parts finish with flat memory; decode, which needs the whole text, ends with one line when
+// it cannot hold it in a temporary file either.
 TEST_F(MojiconvFileTest, InputsLargerThanMemoryAllows) {
     if (kSanitized) GTEST_SKIP() << "a sanitized build cannot start under the limit";
     constexpr int kMegabytes = 200;
@@ -627,6 +636,7 @@ TEST_F(MojiconvFileTest, InputsLargerThanMemoryAllows) {
         int status;
         std::string out;  // "*": not read (sent to /dev/null)
         std::string err;
+        bool noTempDir = false;  // TMPDIR names no directory
     };
     const std::string none;
     const Row rows[] = {
@@ -635,8 +645,8 @@ TEST_F(MojiconvFileTest, InputsLargerThanMemoryAllows) {
         {{"euc2sjis"}, megabyte, kMegabytes, 0, "*", ""},
         {{"add-escapes"}, megabyte, kMegabytes, 0, "*", ""},
         {{"encode", "--jis"}, utf8, kMegabytes, 0, "*", ""},
-        {{"decode"}, megabyte, kMegabytes, 2, "", "mojiconv: standard input" + tooLarge},
-        {{"decode", "/dev/zero"}, none, 0, 2, "", "mojiconv: /dev/zero" + tooLarge},
+        {{"decode"}, megabyte, kMegabytes, 2, "", "mojiconv: standard input" + tooLarge, true},
+        {{"decode", "/dev/zero"}, none, 0, 2, "", "mojiconv: /dev/zero" + tooLarge, true},
         {{"classify", sparse}, none, 0, 0, "7 Ascii\n", ""},
         {{"decode", sparse}, none, 0, 2, "", "mojiconv: " + sparse + tooLarge},
     };
@@ -644,6 +654,9 @@ TEST_F(MojiconvFileTest, InputsLargerThanMemoryAllows) {
     ASSERT_GE(devNull, 0);
     for (const Row& r : rows) {
         Launch launch{{"prlimit", "--as=" + std::to_string(64 << 20)}, r.repeat, -1};
+        if (r.noTempDir)
+            launch.prefix.insert(launch.prefix.begin(),
+                                 {"env", "TMPDIR=" + (dir_ / "missing").string()});
         if (r.out == "*") launch.outFd = devNull;
         const Result run = Mojiconv(r.args, r.input, launch);
         EXPECT_EQ(run.status, r.status) << r.args[0] << " " << run.err;
@@ -840,6 +853,142 @@ TEST_F(MojiconvFileTest, LargeFilesOnTheCoresEqualTheRoutines) {
     EXPECT_EQ(encoded.err, "mojiconv: " + std::to_string(2 * lines + 1) +
                                " characters cannot be written in EUC (the first is U+FF71); "
                                "written as \"?\"\n");
+}
+
+// decode from a pipe holds a text longer than it keeps in memory in a temporary file, the
+// kind decided by the whole: against the routines over the whole text, with the kind changed
+// by the last bytes, with no temporary directory (all in memory), and with output that
+// cannot be written.
+TEST_F(MojiconvFileTest, DecodeOfALongPipeEqualsTheRoutines) {
+    namespace enc = mojikoro::encoding;
+    constexpr std::size_t kLong = (std::size_t{33} << 20);  // past what is kept in memory
+    std::string sjis;
+    while (sjis.size() < kLong) sjis += "abc " + kSjis + "\x83\x41\x88\x9F\xB1\r\n" + kSjis + "x\n";
+    const std::string jis = enc::ShiftJisToJis(sjis);
+    const std::string euc = enc::ShiftJisToEuc(sjis);
+    const std::string utf8 = platform::Cp932ToUtf8(sjis);
+    std::string stripped = jis;
+    std::erase(stripped, '\x1B');
+    auto shown = [](const std::string& text, bool addEscapes) {
+        return enc::DecodeForDisplay(text, addEscapes);
+    };
+    struct Row {
+        std::vector<std::string> args;
+        std::string input;
+        bool noTempDir;
+    };
+    const Row rows[] = {
+        {{"decode"}, jis, false},
+        {{"decode"}, jis + "\x1B$@$\"", false},  // old JIS at the end: Multiple
+        {{"decode"}, jis + "\x82", false},       // a high byte at the end: Multiple
+        {{"decode"}, euc, false},
+        {{"decode"}, sjis, false},
+        {{"decode"}, utf8, false},
+        {{"decode"}, utf8 + "\xE3\x81", false},  // cut off at the end: not UTF-8
+        {{"decode", "--to", "sjis"}, jis, false},
+        {{"decode", "--to", "sjis"}, utf8, false},
+        {{"decode", "--add-escapes"}, stripped, false},
+        {{"decode"}, jis, true},
+    };
+    for (const Row& r : rows) {
+        const bool toUtf8 = r.args.size() == 1 || r.args[1] == "--add-escapes";
+        const enc::DisplayText display = shown(r.input, r.args.back() == "--add-escapes");
+        const bool asUtf8 = r.input == utf8;
+        const std::string expected =
+            asUtf8 ? (toUtf8 ? utf8 : platform::Utf8ToCp932(utf8))
+                   : (toUtf8 ? platform::Cp932ToUtf8(display.text) : display.text);
+        const std::string caption(asUtf8 ? "UTF-8" : enc::KindCaption(display.kind));
+        Launch launch;
+        launch.piece = std::size_t{3} << 20;
+        if (r.noTempDir) launch.prefix = {"env", "TMPDIR=" + (dir_ / "missing").string()};
+        const Result run = Mojiconv(r.args, r.input, launch);
+        EXPECT_EQ(run.status, 0) << r.args.back() << " " << caption;
+        EXPECT_EQ(run.err, caption + "\n");
+        EXPECT_EQ(run.out.size(), expected.size()) << caption;
+        EXPECT_TRUE(run.out == expected) << caption;
+    }
+    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    const Result failed = Mojiconv({"decode"}, jis, Launch{{}, 1, full});
+    ::close(full);
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err,
+              "Mojikoro  <<JIS>>\nmojiconv: standard output: No space left on device\n");
+}
+
+// 200 MB through a pipe in flat memory, decode included (its text held in a file).
+TEST(MojiconvPipeTest, LongPipesRunInFlatMemory) {
+    if (kSanitized) GTEST_SKIP() << "the sanitizers' own memory";
+    if (!std::filesystem::exists("/usr/bin/time")) GTEST_SKIP() << "no /usr/bin/time";
+    std::string megabyte;
+    while (megabyte.size() < (std::size_t{1} << 20)) megabyte += "abc " + kSjis + "\n";
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(devNull, 0);
+    // Measured by time(1), whose child starts afresh: a child spawned from this process
+    // counts this one's memory in its own peak.
+    const std::filesystem::path peak =
+        std::filesystem::temp_directory_path() / ("mojiconv_peak_" + std::to_string(::getpid()));
+    for (const char* command : {"sjis2jis", "decode"}) {
+        const Launch launch{{"/usr/bin/time", "-f", "%M", "-o", peak.string()}, 200, devNull};
+        const Result run = Mojiconv({command}, megabyte, launch);
+        EXPECT_EQ(run.status, 0) << command << run.err;
+        std::ifstream in(peak);
+        long kilobytes = 0;
+        EXPECT_TRUE(in >> kilobytes);
+        EXPECT_LT(kilobytes, 100 << 10) << command;
+    }
+    std::filesystem::remove(peak);
+    ::close(devNull);
+}
+
+// Pieces of every size, each converted as it comes: the output in order and whole.
+TEST(MojiconvPipeTest, PiecesOfEverySizeGiveTheWholeOutput) {
+    namespace enc = mojikoro::encoding;
+    std::string sjis;
+    while (sjis.size() < (std::size_t{3} << 20)) sjis += "abc " + kSjis + "\x83\x41\xB1\r\n";
+    const std::string jis = enc::ShiftJisToJis(sjis);
+    struct Row {
+        std::vector<std::string> args;
+        const std::string& input;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {{"sjis2jis"}, sjis, jis},
+        {{"jis2sjis"}, jis, enc::JisToShiftJis(jis)},
+        {{"classify"}, jis, "2 Jis\n"},
+        {{"decode"}, jis, platform::Cp932ToUtf8(enc::JisToShiftJis(jis))},
+    };
+    for (const Row& r : rows) {
+        for (const std::size_t piece : {std::size_t{7}, std::size_t{70000}}) {
+            Launch launch;
+            launch.piece = piece;
+            const Result run = Mojiconv(r.args, r.input, launch);
+            EXPECT_EQ(run.status, 0) << r.args[0];
+            EXPECT_EQ(run.out.size(), r.expected.size()) << r.args[0] << " " << piece;
+            EXPECT_TRUE(run.out == r.expected) << r.args[0] << " " << piece;
+        }
+    }
+}
+
+// The output's reader goes away while the input stays open (`tail -f log | mojiconv ... |
+// head -1`): the program ends at its next write, with status 1 and no message, not held by
+// the read that waits for more input.
+TEST(MojiconvPipeTest, ClosedReaderEndsWhileTheInputStaysOpen) {
+    std::signal(SIGPIPE, SIG_IGN);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    ::close(out[0]);
+    const Started started = StartMojiconv({"sjis2euc"}, Launch{{}, 1, out[1]});
+    ::close(out[1]);
+    ASSERT_NE(started.pid, 0);
+    const std::string line = "abc " + kSjis + "\n";
+    ASSERT_EQ(::write(started.in, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    int status = 0;
+    ::waitpid(started.pid, &status, 0);
+    ::close(started.in);
+    EXPECT_EQ(ReadAllFrom(started.err), "");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 TEST(MojiconvPipeTest, ClosedReaderEndsQuietly) {
