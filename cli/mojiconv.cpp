@@ -189,6 +189,12 @@ Decoding DecodingFor(enc::DisplayDecoder decoder, bool utf8, bool toUtf8) {
     return {toUtf8 ? platform::Cp932ToUtf8Pieces : AsGiven, enc::CutRule::NoTrail};
 }
 
+// The start of a text decode writes: a UTF-8 text written as Shift_JIS loses its signature,
+// which CP932 would make "?".
+std::string_view DecodedFrom(std::string_view text, bool utf8, bool toUtf8) {
+    return utf8 && !toUtf8 ? enc::WithoutUtf8Signature(text) : text;
+}
+
 // The window caption (or "UTF-8") on standard error, before any of the text.
 void PrintCaption(enc::EncodingKind kind, bool utf8) {
     std::string caption(utf8 ? std::string_view("UTF-8") : enc::KindCaption(kind));
@@ -242,9 +248,13 @@ int RunDecodeHeld(Input& input, const Options& options) {
     PrintCaption(kind, utf8);
     const Decoding decoding = DecodingFor(enc::DecoderFor(kind), utf8, options.toUtf8);
     int status = kOk;
+    bool first = true;
     if (!spool.ReadAgain(
             decoding.rule,
             [&](std::string_view window) {
+                // A cut is made after a byte below 0x40, never inside the signature.
+                if (first) window = DecodedFrom(window, utf8, options.toUtf8);
+                first = false;
                 status = RunPiecesRoutine(window, decoding.routine);
                 return status == kOk;
             },
@@ -270,8 +280,8 @@ int RunDecode(Input& input, const Options& options) {
     const std::string_view text = plan.Text(whole);
     const bool utf8 = DecodesAsUtf8(plan.kind, text);
     PrintCaption(plan.kind, utf8);
-    const int status =
-        RunPiecesRoutine(text, DecodingFor(plan.decoder, utf8, options.toUtf8).routine);
+    const int status = RunPiecesRoutine(DecodedFrom(text, utf8, options.toUtf8),
+                                        DecodingFor(plan.decoder, utf8, options.toUtf8).routine);
     if (status == kOk && !plan.usesHeld && !input.StillWhole(error)) {
         PrintError(error);
         return kInputFailed;
@@ -333,6 +343,25 @@ int Convert(Input& input, enc::PartStep (*makeStep)(), enc::CutRule rule) {
     });
 }
 
+// step over a UTF-8 text in parts, less the signature at its start.
+enc::PartStep SkippingUtf8Signature(enc::PartStep step) {
+    return [step = std::move(step), atStart = true](const Byte* p, const Byte* end, bool last,
+                                                    enc::detail::Writer& out) mutable {
+        if (atStart) {
+            const std::string_view head(reinterpret_cast<const char*>(p),
+                                        std::min<std::size_t>(static_cast<std::size_t>(end - p),
+                                                              enc::kUtf8Signature.size()));
+            // A part may end inside the signature: its bytes wait for the next one.
+            if (!last && head.size() < enc::kUtf8Signature.size() &&
+                enc::kUtf8Signature.starts_with(head))
+                return p;
+            atStart = false;
+            if (head == enc::kUtf8Signature) p += head.size();
+        }
+        return step(p, end, last, out);
+    };
+}
+
 int RunEncode(Input& input, const Options& options) {
     const bool jis = options.jisOrEuc == 1;
     if (!options.fromUtf8)
@@ -349,7 +378,7 @@ int RunEncode(Input& input, const Options& options) {
             return kInputFailed;
         }
         (jis ? platform::Utf8ToJisPieces : platform::Utf8ToEucPieces)(
-            whole, [](std::string_view) { return true; }, &report);
+            enc::WithoutUtf8Signature(whole), [](std::string_view) { return true; }, &report);
         if (!report.Clean()) {
             PrintError(ReportLine(report, jis) + "; nothing was written");
             return kInputFailed;
@@ -358,11 +387,13 @@ int RunEncode(Input& input, const Options& options) {
     const auto whole = jis ? platform::Utf8ToJisPieces : platform::Utf8ToEucPieces;
     const int status =
         OnCores(input) || options.strict
-            ? ConvertWhole(input, [&](std::string_view text,
-                                      const enc::PieceSink& sink) { whole(text, sink, &report); })
-            : ConvertInParts(
-                  kProgram, input,
-                  jis ? platform::Utf8ToJisParts(&report) : platform::Utf8ToEucParts(&report));
+            ? ConvertWhole(input,
+                           [&](std::string_view text, const enc::PieceSink& sink) {
+                               whole(enc::WithoutUtf8Signature(text), sink, &report);
+                           })
+            : ConvertInParts(kProgram, input,
+                             SkippingUtf8Signature(jis ? platform::Utf8ToJisParts(&report)
+                                                       : platform::Utf8ToEucParts(&report)));
     if (status == kOk && !report.Clean())
         PrintError(ReportLine(report, jis) + "; written as \"?\"");
     return status;
@@ -391,6 +422,7 @@ int RunMimeEncode(Input& input, const Options& options) {
         PrintError(error);
         return kInputFailed;
     }
+    value = enc::WithoutUtf8Signature(value);
     if (value.ends_with('\n')) value.remove_suffix(value.ends_with("\r\n") ? 2 : 1);
     const std::string prefix = options.header ? *options.header + ": " : std::string();
     const mime::EncodedHeader encoded = mime::EncodeHeader(
@@ -410,8 +442,11 @@ int RunRepair(Input& input, const Options& options) {
         PrintError(error);
         return kInputFailed;
     }
+    // A UTF-8 file's signature stays in front; the text to repair is what follows it.
+    const std::string_view body = enc::WithoutUtf8Signature(text);
+    const bool signature = body.size() != text.size();
     // A repaired text was well-formed UTF-8; only a text left alone needs the check.
-    const std::optional<repair::Repaired> repaired = repair::RepairMojibake(text);
+    const std::optional<repair::Repaired> repaired = repair::RepairMojibake(body);
     if (!repaired && !encoding::IsUtf8(text)) {
         PrintError(input.Name() + " is not valid UTF-8");
         return kInputFailed;
@@ -424,6 +459,7 @@ int RunRepair(Input& input, const Options& options) {
     }
     if (!repaired) return WriteOutput(text) == kOk ? kLeftAlone : kInputFailed;
     input.Release();
+    if (signature && WriteOutput(enc::kUtf8Signature) != kOk) return kInputFailed;
     return WriteOutput(repaired->text) == kOk ? kOk : kInputFailed;
 }
 

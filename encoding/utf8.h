@@ -22,4 +22,13 @@ class Utf8Check final {
     bool valid_ = true;
 };
 
+// The byte order mark that editors such as Notepad put at the start of a UTF-8 file: a
+// signature of the encoding, not a character of the text (CP932 has no such character).
+inline constexpr std::string_view kUtf8Signature = "\xEF\xBB\xBF";
+
+// The text after its signature, or the whole text when it has none.
+constexpr std::string_view WithoutUtf8Signature(std::string_view text) noexcept {
+    return text.starts_with(kUtf8Signature) ? text.substr(kUtf8Signature.size()) : text;
+}
+
 }  // namespace mojikoro::encoding

@@ -88,6 +88,8 @@ bool MarksSecret(std::string_view hintValue) {
 ClipboardText TargetBytesToText(std::string bytes, TargetBytes how) {
     if (how == TargetBytes::AsTheyAre || !encoding::IsUtf8(bytes))
         return {std::move(bytes), false, {}};
+    // A text copied from a file that has a signature (xclip < notes.txt) starts with it.
+    bytes.erase(0, bytes.size() - encoding::WithoutUtf8Signature(bytes).size());
     std::string sjis = Utf8ToCp932(bytes);
     return {std::move(sjis), false, std::move(bytes)};
 }

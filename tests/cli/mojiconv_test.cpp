@@ -141,6 +141,7 @@ const std::string kSjis = "\x82\xA0";        // あ
 const std::string kJis = "\x1B$B$\"\x1B(J";  // あ as mojikoro writes it
 const std::string kEuc = "\xA4\xA2";
 const std::string kUtf8 = "\xE3\x81\x82";
+const std::string kSig = "\xEF\xBB\xBF";  // the signature of a UTF-8 file
 
 struct Case {
     const char* name;
@@ -288,6 +289,28 @@ INSTANTIATE_TEST_SUITE_P(
              "mojiconv: 2 characters cannot be written in EUC (the first is U+FF71); nothing was "
              "written\n"},
         Case{"EncodeStrictClean", {"encode", "--jis", "--strict"}, kUtf8, 0, kJis, ""},
+        // The signature at the start of a UTF-8 file (Notepad writes one) is no character: it
+        // is neither written as "?" nor refused. Within the text it is one, which JIS lacks.
+        Case{"EncodeSkipsUtf8Signature", {"encode", "--euc"}, kSig + kUtf8, 0, kEuc, ""},
+        Case{"EncodeStrictSkipsUtf8Signature",
+             {"encode", "--jis", "--strict"},
+             kSig + kUtf8,
+             0,
+             kJis,
+             ""},
+        Case{"EncodeSignatureInsideIsACharacter",
+             {"encode", "--euc"},
+             kUtf8 + kSig,
+             0,
+             kEuc + "?",
+             "mojiconv: 1 character cannot be written in EUC (the first is U+FEFF); written as "
+             "\"?\"\n"},
+        Case{"DecodeUtf8ToSjisSkipsSignature",
+             {"decode", "--to", "sjis"},
+             kSig + kUtf8,
+             0,
+             kSjis,
+             "UTF-8\n"},
         Case{"MimeDecode",
              {"mime-decode"},
              "Subject: =?ISO-2022-JP?B?GyRCJCIbKEI=?=\r\n =?UTF-8?B?44GC?=\n",
@@ -313,6 +336,12 @@ INSTANTIATE_TEST_SUITE_P(
              "Re: " + kUtf8,
              0,
              "Subject: Re: =?UTF-8?B?44GC?=\n",
+             ""},
+        Case{"MimeEncodeSkipsUtf8Signature",
+             {"mime-encode"},
+             kSig + kUtf8 + "\n",
+             0,
+             "=?ISO-2022-JP?B?GyRCJCIbKEI=?=\n",
              ""},
         Case{"MimeEncodeRefused",
              {"mime-encode", "--jis"},
@@ -341,6 +370,13 @@ INSTANTIATE_TEST_SUITE_P(
              "Caf\u00E9 \u201Cnews\u201D",
              "nothing to repair\n"},
         Case{"RepairLeavesJapaneseAsItIs", {"repair"}, kUtf8, 1, kUtf8, ""},
+        // The text after a file's signature is repaired; the signature stays in front.
+        Case{"RepairAfterUtf8Signature",
+             {"repair"},
+             kSig + "\u201A\u00B1\u201A\u00EA\u201A\u00CD",
+             0,
+             kSig + "\u3053\u308C\u306F",
+             ""},
         Case{"RepairRefusesBadUtf8",
              {"repair"},
              "ok\x82\xA0",
@@ -481,6 +517,14 @@ TEST_F(MojiconvFileTest, DecodeOfAUtf8FileWritesItUnchanged) {
     EXPECT_EQ(run.err, "UTF-8\n");
     EXPECT_EQ(run.out.size(), utf8.size());
     EXPECT_TRUE(run.out == utf8);
+    // Written as Shift_JIS, a file and a pipe alike lose only its signature.
+    const std::string file = Write("signed.txt", kSig + utf8);
+    const std::string sjis = platform::Utf8ToCp932(utf8);
+    for (const Result& signedRun : {Mojiconv({"decode", "--to", "sjis", file}),
+                                    Mojiconv({"decode", "--to", "sjis"}, kSig + utf8)}) {
+        EXPECT_EQ(signedRun.err, "UTF-8\n");
+        EXPECT_TRUE(signedRun.out == sjis);
+    }
 }
 
 // Without a named encoding the dictionary's is guessed from a sample of the file, as the
@@ -574,6 +618,7 @@ TEST_F(MojiconvFileTest, LongOutputsEqualTheRoutinesComposed) {
     const std::string euc = enc::ShiftJisToEuc(sjis);
     const std::string oldJis = enc::NormalizeOldJisEscapes(jis) + "\x1B$@$\"";
     const std::string utf8 = platform::Cp932ToUtf8(sjis) + "\xE2\x82\xAC\xC0";
+    const std::string signedUtf8 = kSig + utf8;
     std::string stripped = jis;  // escapes lost on the way, for --add-escapes
     std::erase(stripped, '\x1B');
     auto shown = [](const std::string& text, bool addEscapes) {
@@ -598,6 +643,7 @@ TEST_F(MojiconvFileTest, LongOutputsEqualTheRoutinesComposed) {
         {{"decode", "--to", "sjis"}, euc, shown(euc, false)},
         {{"encode", "--jis"}, utf8, enc::ShiftJisToJis(platform::Utf8ToCp932(utf8))},
         {{"encode", "--euc"}, utf8, enc::ShiftJisToEuc(platform::Utf8ToCp932(utf8))},
+        {{"encode", "--euc"}, signedUtf8, enc::ShiftJisToEuc(platform::Utf8ToCp932(utf8))},
         {{"encode", "--jis", "--from", "sjis"}, sjis, jis},
         {{"encode", "--euc", "--from", "sjis"}, sjis, euc},
     };
@@ -777,6 +823,8 @@ TEST(MojiconvPipeTest, EachReadIsWrittenBeforeTheNext) {
         {{"jis2sjis"}, "a\x1B$B$\"\x1B(B\n", "a" + kSjis + "\n", "b\n", "b\n"},
         {{"sjis2euc"}, "x" + kSjis + "\x82", "x" + kEuc, "\xA0", kEuc},
         {{"encode", "--euc"}, "x\xE3\x81", "x", "\x82", kEuc},
+        // A signature cut by the end of a read is still one.
+        {{"encode", "--euc"}, "\xEF\xBB", "", "\xBF" + kUtf8, kEuc},
     };
     for (const Row& r : rows) {
         const Started started = StartMojiconv(r.args);
@@ -817,6 +865,7 @@ TEST_F(MojiconvFileTest, LargeFilesOnTheCoresEqualTheRoutines) {
     for (std::size_t at = 0; (at = oldJis.find("\x1B$B", at)) != std::string::npos; at += 3)
         oldJis[at + 2] = '@';
     const std::string utf8 = platform::Cp932ToUtf8(sjis) + "\xC3\xA9";
+    const std::string signedUtf8 = kSig + utf8;
     struct Row {
         std::vector<std::string> args;
         const std::string& input;
@@ -836,6 +885,7 @@ TEST_F(MojiconvFileTest, LargeFilesOnTheCoresEqualTheRoutines) {
         {{"decode", "--to", "sjis"}, euc, enc::EucToShiftJis(euc)},
         {{"encode", "--jis"}, utf8, enc::ShiftJisToJis(platform::Utf8ToCp932(utf8))},
         {{"encode", "--euc"}, utf8, enc::ShiftJisToEuc(platform::Utf8ToCp932(utf8))},
+        {{"encode", "--euc"}, signedUtf8, enc::ShiftJisToEuc(platform::Utf8ToCp932(utf8))},
         {{"encode", "--jis", "--from", "sjis"}, sjis, jis},
     };
     for (const Row& r : rows) {

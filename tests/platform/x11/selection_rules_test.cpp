@@ -83,6 +83,16 @@ TEST(SelectionRules, ValidUtf8IsTextAndAnythingElseStaysBytes) {
     }
 }
 
+// The signature of a UTF-8 file is no character of the text; CP932 would make it "?".
+TEST(SelectionRules, Utf8SignatureIsNoPartOfTheText) {
+    const ClipboardText text =
+        TargetBytesToText("\xef\xbb\xbf\xe6\x97\xa5\xe6\x9c\xac", TargetBytes::Utf8OrBytes);
+    EXPECT_EQ(text.text, "\x93\xfa\x96\x7b");
+    EXPECT_EQ(text.unicode, "\xe6\x97\xa5\xe6\x9c\xac");
+    // Only at the start: inside the text it stays the character it is.
+    EXPECT_EQ(TargetBytesToText("a\xef\xbb\xbf", TargetBytes::Utf8OrBytes).text, "a?");
+}
+
 TEST(SelectionRules, SecretHint) {
     EXPECT_TRUE(MarksSecret("secret"));
     EXPECT_TRUE(MarksSecret("secret\n"));
