@@ -66,13 +66,15 @@ struct Entry {
 
 // The entry starting at `start`, ended by the first separator found from `searchFrom`.
 // Without one before the end of the file the entry runs to the end of the file; either way
-// at most kMaxEntryBytes are kept.
+// at most kMaxEntryBytes are kept. A cut entry still ends at its separator, where the
+// next entry starts.
 Entry EntryAt(FileCursor& cursor, std::int64_t start, std::int64_t searchFrom,
               std::string_view sep) {
     const auto cap = static_cast<std::int64_t>(kMaxEntryBytes);
     const std::int64_t s = cursor.Find(sep, searchFrom, start + cap + 1);
     if (s >= 0) return {cursor.Bytes(start, s - start), s};
-    return {cursor.Bytes(start, cap), -1};
+    std::string cut = cursor.Bytes(start, cap);
+    return {std::move(cut), cursor.Find(sep, searchFrom, start + kMaxSeparatorScan)};
 }
 
 void AppendHit(std::string& out, int n, std::string_view entry) {

@@ -442,6 +442,22 @@ TEST_F(EngineTest, OverlongEntryIsCutAtTheEntryLimit) {
     EXPECT_EQ(Search(1, "key"), "D1: key" + std::string(kMaxEntryBytes - 3, 'q') + "\r\n");
 }
 
+// The entries after a cut one are still reported, by either method.
+TEST_F(EngineTest, EntriesAfterAnOverlongOneAreFound) {
+    std::string content = "HEADER\nkey";
+    content.append(40000, 'q');
+    content += "\nkez 2\nkez 3\nzz\n";
+    content.append(30000, 'z');
+    Register(1, "d.txt", content + "\n");
+    std::string hits = "D1: key";
+    hits.append(kMaxEntryBytes - 3, 'q');
+    hits += "\r\nD1: kez 2\r\nD1: kez 3\r\n";
+    for (const auto threshold : {kLinear, kSorted}) {
+        state_.DictThreshold = threshold;
+        EXPECT_TRUE(Search(1, "ke") == hits) << threshold;
+    }
+}
+
 // ---- Missing files
 // ---------------------------------------------------------------------------------
 
