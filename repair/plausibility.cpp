@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "repair/tables.h"
@@ -165,6 +166,78 @@ bool KnownCompound(char32_t first, char32_t second) {
            std::binary_search(it->seconds, it->seconds + it->count, second);
 }
 
+namespace {
+
+constexpr std::uint32_t kKatakanaWords[] = {
+#include "repair/katakana_words.inc"
+};
+
+// Words written together in one run, the shortest of them (two kana join into words too
+// easily), and the longest run tried as such.
+constexpr int kWordsInRun = 3;
+constexpr std::size_t kShortestJoined = 3;
+constexpr std::size_t kLongestRun = 48;
+
+// FNV-1a over the offsets of the half-width katakana from U+FF60, as the table is written.
+constexpr std::uint32_t kHashStart = 0x811C9DC5;
+std::uint32_t HashStep(std::uint32_t h, char32_t halfwidth) {
+    return (h ^ (halfwidth - 0xFF60)) * 0x01000193;
+}
+
+bool KnownHash(std::uint32_t h) {
+    return std::binary_search(std::begin(kKatakanaWords), std::end(kKatakanaWords), h);
+}
+
+// Whether the run is a word or at most kWordsInRun of them written together.
+bool RunOfWords(std::u32string_view run) {
+    if (KnownKatakanaWord(run)) return true;
+    const std::size_t n = run.size();
+    if (n > kLongestRun) return false;
+    // fewest[i]: the fewest words that write the first i characters.
+    std::array<int, kLongestRun + 1> fewest;
+    fewest.fill(kWordsInRun + 1);
+    fewest[0] = 0;
+    for (std::size_t start = 0; start < n; ++start) {
+        if (fewest[start] >= kWordsInRun) continue;
+        std::uint32_t h = kHashStart;
+        for (std::size_t end = start; end < n; ++end) {
+            h = HashStep(h, run[end]);
+            if (end + 1 - start >= kShortestJoined && KnownHash(h)) {
+                fewest[end + 1] = std::min(fewest[end + 1], fewest[start] + 1);
+            }
+        }
+    }
+    return fewest[n] <= kWordsInRun;
+}
+
+bool IsHalfwidthKana(char32_t cp) { return cp >= 0xFF66 && cp <= 0xFF9F; }
+
+}  // namespace
+
+bool KnownKatakanaWord(std::u32string_view halfwidth) {
+    std::uint32_t h = kHashStart;
+    for (const char32_t cp : halfwidth) h = HashStep(h, cp);
+    return KnownHash(h);
+}
+
+bool HalfwidthKatakanaInWords(std::string_view utf8) {
+    std::u32string run;
+    auto inWords = [&run] {
+        const bool ok = run.find_first_not_of(U'\uFF70') == std::u32string::npos || RunOfWords(run);
+        run.clear();
+        return ok;
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t cp = NextCodePoint(utf8, i);
+        if (IsHalfwidthKana(cp)) {
+            run += cp;
+        } else if (!run.empty() && !inWords()) {
+            return false;
+        }
+    }
+    return inWords();
+}
+
 int Weight(char32_t cp, CharClass c) {
     if (c < CharClass::Kanji1 || c > CharClass::KanjiOther) return kWeights[static_cast<int>(c)];
     const int k = KanjiFrequency(cp);
@@ -216,8 +289,11 @@ void Tally::Merge(const Tally& next) {
     score_ += next.score_;
     isolated_ += next.isolated_;
     glued_ += next.glued_;
-    kanjiPairs_ += next.kanjiPairs_;
-    outsideWords_ += next.outsideWords_;
+    doubledKanji_ += next.doubledKanji_;
+    for (std::size_t k = 0; k < kanjiByFrequency_.size(); ++k) {
+        loneByFrequency_[k] += next.loneByFrequency_[k];
+        wordlessByFrequency_[k] += next.wordlessByFrequency_[k];
+    }
     loneKatakana_ += next.loneKatakana_;
     halfwidthWellFormed_ = halfwidthWellFormed_ && next.halfwidthWellFormed_;
     pairs_ += next.pairs_;
@@ -354,8 +430,9 @@ bool LooksWestern(std::string_view utf8) {
 }
 
 constexpr int kCommon = 3;
-constexpr int kCommonOnPurpose = 7;
 constexpr int kSeen = 0;
+constexpr int kEverydayAlone = 5;
+constexpr int kEverydayWordless = 6;
 constexpr int kEverydayDrawn = 5;
 
 bool ClearlyJapanese(const Tally& candidate, const Tally& input, bool western, Evidence evidence) {
@@ -366,7 +443,14 @@ bool ClearlyJapanese(const Tally& candidate, const Tally& input, bool western, E
     const std::uint64_t strong = candidate.Strong();
     const std::uint64_t n = candidate.NonAscii();
     const bool utf8 = evidence == Evidence::Utf8;
-    if (strong < (utf8 ? 1u : 2u) || n == 0) return false;
+    // Half-width katakana that make no words are bytes read apart even when they stand for a
+    // single character ("､ﾎ" is の, "ｵｶ" is 偽), and one such character among ASCII is how
+    // the EUC-JP of a particle or a label reads.
+    const bool notWords = evidence == Evidence::Cp932Text;
+    const bool oneCharacter =
+        notWords && strong == 1 &&
+        (candidate.Count(CharClass::Kanji1) == 1 || candidate.Count(CharClass::Hiragana) == 1);
+    if ((strong < (utf8 ? 1u : 2u) && !oneCharacter) || n == 0) return false;
     // Punctuation alone ("’" from "â€™") is no Japanese.
     const std::uint64_t kana =
         candidate.Count(CharClass::Hiragana) + candidate.Count(CharClass::Katakana);
@@ -383,28 +467,27 @@ bool ClearlyJapanese(const Tally& candidate, const Tally& input, bool western, E
     const std::int64_t inputAverage =
         inputN == 0 ? 0 : input.Score() / static_cast<std::int64_t>(inputN);
     if (average < 15 || average < inputAverage + 10) return false;
-    if (!utf8 && candidate.Isolated() * 2 > strong) return false;
+    if (!utf8 && !notWords && candidate.Isolated() * 2 > strong) return false;
     // Accented letters inside words turn into kanji glued to the rest of the word.
     if (western && candidate.Glued() != 0) return false;
-    if (evidence == Evidence::Cp932Text) {
+    if (evidence == Evidence::Cp932Text || evidence == Evidence::Cp932Words) {
         const std::uint64_t kanaAndMarks =
             kana - candidate.LoneKatakana() + candidate.Count(CharClass::JapanesePunct);
         const bool kanaEnough = kanaAndMarks >= 2 && kanaAndMarks * 4 >= strong;
         const bool onPurpose =
             input.HalfwidthWellFormed() && input.Count(CharClass::PrivateUse) == 0;
-        // Kanji alone from clean half-width katakana are as common as real ones only by
-        // chance. Where the katakana are well formed, kanji side by side must make words of
-        // the dictionary, and one pair of them, which four katakana make by chance often
-        // enough, must be very common kanji as well; elsewhere the kanji must be everyday
-        // ones.
+        // Kanji alone from half-width katakana are as common as real ones only by chance,
+        // and katakana words typed on purpose give such kanji often enough: those are left
+        // as they are. Katakana that are no words, where well formed, give the kanji back
+        // when each is a known one and makes a dictionary word with a neighbour or is an
+        // everyday one; elsewhere every kanji must be an everyday one.
         if (!kanaEnough) {
-            const bool inWords =
-                candidate.KanjiOutsideWords() == 0 && candidate.Count(CharClass::JisLetter) == 0;
-            if (onPurpose && candidate.KanjiPairs() != 0 && !inWords) return false;
-            const int common = !onPurpose                    ? kCommon
-                               : candidate.KanjiPairs() >= 2 ? kSeen
-                                                             : kCommonOnPurpose;
-            if (candidate.KanjiRarerThan(common) != 0) return false;
+            if (evidence == Evidence::Cp932Words) return false;
+            if (!onPurpose) return candidate.KanjiRarerThan(kCommon) == 0;
+            return candidate.Count(CharClass::JisLetter) == 0 && candidate.DoubledKanji() == 0 &&
+                   candidate.KanjiRarerThan(kSeen) == 0 &&
+                   candidate.LoneKanjiRarerThan(kEverydayAlone) == 0 &&
+                   candidate.WordlessKanjiRarerThan(kEverydayWordless) == 0;
         }
     }
     return true;

@@ -60,6 +60,13 @@ int KanjiFrequency(char32_t cp);
 // Whether the two ideographs stand side by side in words of a Japanese dictionary
 // (kanji_compounds.inc).
 bool KnownCompound(char32_t first, char32_t second);
+// Whether the half-width katakana are a katakana word of a Japanese dictionary (SKK's and
+// EDICT's, katakana_words.inc).
+bool KnownKatakanaWord(std::u32string_view halfwidth);
+// Whether every run of half-width katakana in the text (cut at anything else: "･", "､",
+// spaces, ASCII; runs of "ｰ" alone aside) is a katakana word or two or three of them
+// written together, as katakana typed on purpose are.
+bool HalfwidthKatakanaInWords(std::string_view utf8);
 
 // The classes of a text, counted as it is read.
 class Tally final {
@@ -110,19 +117,17 @@ class Tally final {
     // Weighted sum over the characters that are not ASCII, in tenths.
     std::int64_t Score() const { return score_; }
     // Kanji seen fewer than 2^k times in the frequency table's texts.
-    std::uint64_t KanjiRarerThan(int k) const {
-        std::uint64_t n = 0;
-        for (int i = 0; i <= k; ++i) n += kanjiByFrequency_[i];
-        return n;
-    }
+    std::uint64_t KanjiRarerThan(int k) const { return Rarer(kanjiByFrequency_, k); }
     // Strong characters that stand alone between characters that are not Japanese.
     std::uint64_t Isolated() const { return isolated_; }
     // Places where an ASCII letter touches a Japanese character.
     std::uint64_t Glued() const { return glued_; }
-    // Kanji that follow a kanji; and the kanji of runs of two or more that stand in no
-    // dictionary word with a neighbour (a kanji twice is no word: Japanese writes 々).
-    std::uint64_t KanjiPairs() const { return kanjiPairs_; }
-    std::uint64_t KanjiOutsideWords() const { return outsideWords_; }
+    // Kanji that repeat the one before: no word (Japanese writes 々).
+    std::uint64_t DoubledKanji() const { return doubledKanji_; }
+    // Kanji that make no dictionary word with a neighbour, seen fewer than 2^k times: a kanji
+    // alone, and a kanji among others.
+    std::uint64_t LoneKanjiRarerThan(int k) const { return Rarer(loneByFrequency_, k); }
+    std::uint64_t WordlessKanjiRarerThan(int k) const { return Rarer(wordlessByFrequency_, k); }
     // Katakana that stand alone, with no kana on either side: katakana words are longer
     // (ヶ and ヵ, as in 3ヶ月, stand alone on purpose and are not counted).
     std::uint64_t LoneKatakana() const { return loneKatakana_; }
@@ -145,6 +150,9 @@ class Tally final {
     }
 
   private:
+    // Kanji counted by KanjiFrequency: [k + 1]; [0]: unseen.
+    using ByFrequency = std::array<std::uint64_t, 17>;
+
     // Counts the characters above ASCII that repeat the one before or step up from it by a
     // few code points, and the box drawing. C1 controls stand in no table of signs.
     void NoteOrder(char32_t cp) {
@@ -169,13 +177,19 @@ class Tally final {
     void AddKanjiToRun(char32_t cp) {
         bool inWord = false;
         if (kanjiBefore_ != 0) {
-            ++kanjiPairs_;
+            if (kanjiBefore_ == cp) ++doubledKanji_;
             inWord = KnownCompound(kanjiBefore_, cp);
-            if (!inWord && !beforeInWord_) ++outsideWords_;
+            if (!inWord && !beforeInWord_) NoteWordless(kanjiBefore_, wordlessByFrequency_);
         }
         kanjiBefore_ = cp;
         beforeInWord_ = inWord;
         ++kanjiRun_;
+    }
+    static void NoteWordless(char32_t cp, ByFrequency& counts) { ++counts[KanjiFrequency(cp) + 1]; }
+    static std::uint64_t Rarer(const ByFrequency& counts, int k) {
+        std::uint64_t n = 0;
+        for (int i = 0; i <= k; ++i) n += counts[i];
+        return n;
     }
     void NoteKatakana(char32_t cp) {
         if (cp == 0 && katakanaRun_ == 1 && lastKatakana_ != U'ヶ' && lastKatakana_ != U'ヵ')
@@ -184,7 +198,9 @@ class Tally final {
         lastKatakana_ = cp;
     }
     void EndKanjiRun() {
-        if (kanjiRun_ >= 2 && !beforeInWord_) ++outsideWords_;
+        if (kanjiRun_ != 0 && !beforeInWord_) {
+            NoteWordless(kanjiBefore_, kanjiRun_ == 1 ? loneByFrequency_ : wordlessByFrequency_);
+        }
         kanjiBefore_ = 0;
         beforeInWord_ = false;
         kanjiRun_ = 0;
@@ -192,15 +208,16 @@ class Tally final {
 
     std::array<std::uint64_t, static_cast<int>(CharClass::kCount)> counts_{};
     std::int64_t score_ = 0;
-    std::array<std::uint64_t, 17> kanjiByFrequency_{};  // [k + 1]; [0]: unseen
+    ByFrequency kanjiByFrequency_{};
     std::uint64_t isolated_ = 0;
     std::uint64_t glued_ = 0;
     bool afterLetter_ = false;
     char32_t kanjiBefore_ = 0;   // the character before, when a kanji
     bool beforeInWord_ = false;  // whether it makes a word with the one before it
     int kanjiRun_ = 0;
-    std::uint64_t kanjiPairs_ = 0;
-    std::uint64_t outsideWords_ = 0;
+    std::uint64_t doubledKanji_ = 0;
+    ByFrequency loneByFrequency_{};
+    ByFrequency wordlessByFrequency_{};
     int katakanaRun_ = 0;
     char32_t lastKatakana_ = 0;
     std::uint64_t loneKatakana_ = 0;
@@ -223,10 +240,11 @@ bool LooksWestern(std::string_view utf8);
 
 // What backs a candidate besides its characters.
 enum class Evidence {
-    Bytes,      // the bytes decoded strictly
-    Utf8,       // they were well-formed UTF-8 with characters above ASCII, which Western
-                // text read as bytes almost never is
-    Cp932Text,  // the input was text CP932 holds, half-width katakana included: ask more
+    Bytes,       // the bytes decoded strictly
+    Utf8,        // they were well-formed UTF-8 with characters above ASCII, which Western
+                 // text read as bytes almost never is
+    Cp932Text,   // the input was text CP932 holds, half-width katakana included: ask more
+    Cp932Words,  // and its half-width katakana are all katakana words: typed on purpose
 };
 
 // Whether a candidate with the tally candidate is clearly Japanese and clearly better than

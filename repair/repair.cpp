@@ -39,9 +39,10 @@ bool ShowsLatin1(std::string_view utf8) {
 }
 
 // Clean Japanese written in half-width katakana reads as EUC-JP kanji: ask more of a repair
-// that starts from text CP932 can hold.
-Evidence EvidenceOf(const Chain& chain) {
-    if (chain.reader == Reader::Cp932) return Evidence::Cp932Text;
+// that starts from text CP932 can hold, and take none where its katakana are words.
+Evidence EvidenceOf(const Chain& chain, bool katakanaWords) {
+    if (chain.reader == Reader::Cp932)
+        return katakanaWords ? Evidence::Cp932Words : Evidence::Cp932Text;
     return chain.writer == Writer::Utf8 ? Evidence::Utf8 : Evidence::Bytes;
 }
 
@@ -76,6 +77,8 @@ class Search final {
   public:
     explicit Search(std::string_view text) : text_(text), western_(LooksWestern(text)) {
         CountText(text, inputTally_);
+        katakanaWords_ =
+            inputTally_.Count(CharClass::HalfwidthKana) != 0 && HalfwidthKatakanaInWords(text);
     }
 
     // Every chain, in order of preference.
@@ -107,7 +110,7 @@ class Search final {
                 }
                 continue;
             }
-            if (ClearlyJapanese(tally, inputTally_, western_, EvidenceOf(chain))) {
+            if (ClearlyJapanese(tally, inputTally_, western_, EvidenceOf(chain, katakanaWords_))) {
                 Offer(std::move(out), chain, tally);
             } else if (writer == Writer::Utf8 && reader == Reader::Windows1252) {
                 TryTwice(out, chain);
@@ -121,6 +124,7 @@ class Search final {
     }
     const Tally& InputTally() const { return inputTally_; }
     bool Western() const { return western_; }
+    bool KatakanaWords() const { return katakanaWords_; }
 
   private:
     // The first reading gave UTF-8 that is itself UTF-8 read as Windows-1252.
@@ -147,6 +151,7 @@ class Search final {
 
     std::string_view text_;
     bool western_;
+    bool katakanaWords_;
     Tally inputTally_;
     std::string bytes_;
     std::optional<Candidate> best_;
@@ -177,6 +182,7 @@ std::optional<Repaired> RepairLong(std::string_view text) {
     search.TryAll();
     const Tally sampleTally = search.InputTally();
     const bool western = search.Western();
+    const bool katakanaWords = search.KatakanaWords();
     std::optional<Repaired> chosen = std::move(search).Best();
     if (!chosen) return std::nullopt;
 
@@ -201,7 +207,7 @@ std::optional<Repaired> RepairLong(std::string_view text) {
         whole.Merge(tallies[k]);
         size += outs[k].size();
     }
-    if (!ClearlyJapanese(whole, sampleTally, western, EvidenceOf(chosen->chain))) {
+    if (!ClearlyJapanese(whole, sampleTally, western, EvidenceOf(chosen->chain, katakanaWords))) {
         return std::nullopt;
     }
     chosen->text.clear();
