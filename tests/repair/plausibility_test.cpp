@@ -70,6 +70,29 @@ TEST(PlausibilityTest, HalfwidthKatakanaAsPeopleWriteThem) {
     }
 }
 
+// Katakana typed on purpose are words of the dictionaries, alone, between dots or written
+// together; EUC-JP kanji read as half-width katakana mostly are not.
+TEST(PlausibilityTest, HalfwidthKatakanaWords) {
+    struct Row {
+        const char* text;
+        bool words;
+    };
+    const Row rows[] = {
+        {"ﾀｸｼｰ", true},
+        {"ﾂｲｽﾄ･ﾍﾟｱ･ｹｰﾌﾞﾙ", true},
+        {"ｺﾝﾋﾟｭｰﾀｼｽﾃﾑ", true},  // two words written together
+        {"ﾃｽﾄ: ﾊﾟｽﾜｰﾄﾞ ｰｰ OK", true},
+        {"ﾊﾟｽﾜｰﾄﾞﾊﾟｽﾜｰﾄﾞﾊﾟｽﾜｰﾄﾞﾊﾟｽﾜｰﾄﾞ", false},  // four
+        {"ｾﾜｺﾙ", false},                          // 詳細
+        {"%d ｹﾔ: ", false},                       // 行
+        {"Linux ､ﾎ", false},                      // の: one kana is no word
+        {"ﾀｸｼｰ ｾﾜｺﾙ", false},
+    };
+    for (const Row& r : rows) EXPECT_EQ(HalfwidthKatakanaInWords(r.text), r.words) << r.text;
+    EXPECT_TRUE(KnownKatakanaWord(U"ｾﾚｸﾄ"));
+    EXPECT_FALSE(KnownKatakanaWord(U"ｾﾚ"));
+}
+
 TEST(PlausibilityTest, JapaneseRunsAndGlue) {
     Tally tally;
     CountText("PC用 と 本", tally);

@@ -143,6 +143,26 @@ TEST(RepairTest, EucKanjiWordsReadAsHalfwidthKatakana) {
     }
 }
 
+// Half-width katakana that make no katakana word are EUC-JP read as CP932 even when they
+// stand for one kanji, one pair or one particle. "ｾﾜｺﾙ" is exactly the EUC-JP of 詳細 and no
+// katakana word: it is repaired.
+TEST(RepairTest, EucSingleKanjiAndParticlesReadAsHalfwidthKatakana) {
+    for (const std::string text :
+         {"偽", "詳細", "%d 行: ", "(秒)", "型名", "表示名: %s", "Linux の", "と"}) {
+        const std::string euc = *Iconv("UTF-8", "EUC-JP", text);
+        for (const std::string& broken :
+             {*Iconv("CP932", "UTF-8", euc), platform::Cp932ToUtf8(euc)}) {
+            const auto repaired = RepairMojibake(broken);
+            ASSERT_TRUE(repaired.has_value()) << text << " from " << broken;
+            EXPECT_EQ(repaired->text, text);
+            EXPECT_EQ(ChainName(repaired->chain), "EUC-JP read as Shift_JIS");
+        }
+    }
+    const auto repaired = RepairMojibake("ｾﾜｺﾙ");
+    ASSERT_TRUE(repaired.has_value());
+    EXPECT_EQ(repaired->text, "詳細");
+}
+
 // The pairs CP932 decodes to a character it writes as another pair (here the second byte
 // of 注 and the first of 意, read as an NEC-selected IBM extension): both are tried.
 TEST(RepairTest, EucThroughCp932PairsOfTheSameCharacter) {
@@ -204,7 +224,6 @@ TEST(RepairTest, CleanTextsAreLeftAlone) {
         "ｶﾀｶﾅ ﾃｽﾄ",
         "ﾊﾟｽﾜｰﾄﾞ",
         "ｺﾝﾋﾟｭｰﾀ",
-        "ｾﾜｺﾙ",
         // katakana words whose bytes read as EUC-JP kanji that make no word, or that stand
         // alone between them, or box drawing
         "ﾀｸｼｰ",
@@ -214,6 +233,18 @@ TEST(RepairTest, CleanTextsAreLeftAlone) {
         "ｼｰﾄﾌｨｰﾀﾞ",
         "ﾂｲｽﾄ･ﾍﾟｱ･ｹｰﾌﾞﾙ",
         "ﾎﾞｲｽ･ﾒｰﾙ･ﾎﾞｯｸｽ",
+        // katakana words whose bytes read as one everyday kanji or a pair of them (化, 子,
+        // 精, 抑化, 式図度, 精プ化), a word said twice (何何), and names in no dictionary
+        // whose kanji make no word (登抑, 際留)
+        "ｲｽ",
+        "ｻﾒ",
+        "ﾀｺ",
+        "ﾍﾞｲｽ",
+        "ｼｰｿﾞﾅﾙ",
+        "ﾀｺ･ﾗｲｽ",
+        "ｲｿｲｿ",
+        "ﾅﾐﾍﾞ",
+        "ｺﾝﾎｱ",
         "%s 失敗: 終了ｺｰﾄﾞ %d",
         "Ã©",
         "Itâ€™s",  // broken, but what it reads back to is no Japanese
