@@ -18,11 +18,17 @@
 // letters (an apostrophe and an "s" make a kanji), and it must score clearly above the text
 // it replaces. EUC-JP read as CP932 turns kanji into half-width katakana, which people also
 // type on purpose, and a katakana word read back as EUC-JP gives kanji as common as real
-// ones often enough ("ﾀｸｼｰ" gives 生式). What such a reading has that chance does not give
-// is words: where the katakana are well formed, kanji side by side must each make a word of
-// a Japanese dictionary (SKK's, kanji_compounds.inc) with a neighbour, one pair alone must
-// also be of very common kanji, and its kana must come in runs (a lone katakana between
-// kanji is the "･" of a katakana phrase read as EUC-JP's katakana lead byte).
+// ones often enough ("ﾀｸｼｰ" gives 生式, "ｻﾒ" gives 子). The shape of the katakana cannot tell
+// the two apart; their words can: katakana typed on purpose are katakana words. Where every
+// run of half-width katakana in the text is a word of SKK's dictionary or EDICT
+// (katakana_words.inc) or two or three of them written together, a reading with too few
+// kana for Japanese is refused. Where a run is no word, the katakana are bytes read apart,
+// and the reading is taken even for one kanji or one particle ("ｵｶ" is 偽, "､ﾎ" is の) when
+// its kanji are known ones, a kanji is not written twice, and each kanji makes a word of a
+// Japanese dictionary (SKK's, kanji_compounds.inc) with a neighbour or is an everyday one,
+// more so among other kanji ("ﾅﾐﾍﾞ" gives 登抑, of two less common ones, no word). Kana
+// in the reading must come in runs (a lone katakana between kanji is the "･" of a katakana
+// phrase read as EUC-JP's katakana lead byte).
 
 #include <algorithm>
 #include <array>
