@@ -145,6 +145,15 @@ class ShiftJisOut {
         return w + 3;
     }
     void End(Cursor w) noexcept { out_.Commit(w); }
+    static bool Plain(const Cursor&) noexcept { return true; }
+    static char*& At(Cursor& w) noexcept { return w; }
+    // Every pair has its two bytes; all eight are written, the cursor moves past n.
+    static int PlainPairs(char*& w, const Byte* p, int n) noexcept {
+        for (int i = 0; i < detail::kRunPairs; ++i)
+            PutPair(w + 2 * i, kShiftJisOfJis, p[2 * i], p[2 * i + 1]);
+        w += 2 * n;
+        return n;
+    }
 
   private:
     Writer& out_;

@@ -78,11 +78,11 @@ std::size_t NextCut(std::string_view text, std::size_t from, CutRule rule) noexc
                                       [](Byte b) { return b < 0x40; });
         return at == end ? text.size() : static_cast<std::size_t>(at + 1 - begin);
     }
-    // ESC ( B or J and the line end: the cut is after the kanji-out, before the line end.
+    // ESC ( B or J and a byte below 0x40 but ESC: the cut is after the kanji-out.
     const Byte* p = begin + (from >= 3 ? from - 3 : 0);
     for (p = detail::FindByte(p, end, detail::kEsc); end - p >= 4;
          p = detail::FindByte(p + 1, end, detail::kEsc)) {
-        if (p[1] == '(' && (p[2] == 'B' || p[2] == 'J') && (p[3] == kCr || p[3] == kLf) &&
+        if (p[1] == '(' && (p[2] == 'B' || p[2] == 'J') && p[3] < 0x40 && p[3] != detail::kEsc &&
             p + 3 - begin >= static_cast<std::ptrdiff_t>(from)) {
             return static_cast<std::size_t>(p + 3 - begin);
         }

@@ -20,9 +20,11 @@ namespace mojikoro::encoding {
 //    JIS decodings.
 //  - NoTrail: after any byte below 0x40, which is never a CP932 trail byte: for decoding
 //    CP932 only.
-//  - KanjiOut: after an ESC ( B or ESC ( J that a CR or LF follows. Whether it closed a kanji
-//    segment or stood outside one, the JIS decodings are then outside a segment, and the
-//    line end, never a trail byte, leaves no Shift_JIS lead byte waiting for the next part.
+//  - KanjiOut: after an ESC ( B or ESC ( J that a byte below 0x40 follows, but not ESC (a
+//    line end, a space, a digit, "/"). Whether it closed a kanji segment or stood outside
+//    one, the JIS decodings are then outside a segment, and that byte, passed as it is and
+//    never a trail byte, leaves no Shift_JIS lead byte waiting for the next part. (An ESC
+//    could begin a kanji-in, which is dropped, and the pair after it could then be one.)
 enum class CutRule { LineEnd, NoTrail, KanjiOut };
 
 // The first place at or after `from` where text may be cut, or text.size().

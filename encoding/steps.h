@@ -15,9 +15,18 @@
 //   Cursor EucPair(Cursor, Byte b1, Byte b2);
 //   Cursor Unpaired(Cursor);                       "???"
 //   void End(Cursor);
+// and for the predicted road of JIS (JisRun):
+//   static bool Plain(const Cursor&);              nothing held from before: ASCII is itself
+//   static char*& At(Cursor&);                     where the next byte goes
+//   static int PlainPairs(char*& w, const Byte* p, int n);
+//                                                  writes the first of n JIS pairs (n up to 8;
+//                                                  p holds eight, those past n 0x2121) that
+//                                                  are each a character on their own, says
+//                                                  how many; may write 32 bytes past w
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <string_view>
 
@@ -94,10 +103,11 @@ void SegmentPairs(const Byte* p, const Byte* end, bool oldJis, Out& out) {
 // would with its ESC $ @ rewritten as ESC $ B, without a rewritten copy. Over a text in
 // parts, from p with the mode kanji tells (false at the start): when more text follows
 // (!last) it stops before an escape that may go on past end and before a pair's first byte,
-// leaving at most kMostLeft bytes for the front of the next part.
+// leaving at most kMostLeft bytes for the front of the next part. These are the general
+// steps; DecodeJisPart below takes the common case on a faster road first.
 template <class Out>
-const Byte* DecodeJisPart(const Byte* p, const Byte* end, bool last, bool& kanji, Out& out,
-                          bool oldJis = false) {
+const Byte* DecodeJisGeneral(const Byte* p, const Byte* end, bool last, bool& kanji, Out& out,
+                             bool oldJis = false) {
     while (p < end) {
         if (!kanji) {
             const Byte* kanjiIn = FindKanjiIn(p, end, oldJis);
@@ -131,6 +141,104 @@ const Byte* DecodeJisPart(const Byte* p, const Byte* end, bool last, bool& kanji
         kanji = false;
     }
     return p;
+}
+
+// Bytes JisRun keeps from end: a load of sixteen, and the escape it stops at, never reach it.
+inline constexpr std::ptrdiff_t kRunMargin = 32;
+// Pairs JisRun hands to Out::PlainPairs at once (sixteen bytes).
+inline constexpr int kRunPairs = 8;
+
+// The road of real JIS text, where segments are a few characters long and a general step
+// per segment costs more than its characters: outside a segment, ASCII sixteen bytes at a
+// time up to the next ESC; a kanji-in; inside, the pairs before the next ESC, up to eight
+// at a time, so that the length of a segment costs no branch per pair; the kanji-out.
+// Anything else (a high byte, another escape, an ESC in a pair, a pair that Out cannot
+// write on its own, something held from before) stops it, as does coming within kRunMargin
+// of end, and is left to the general steps. Where it stops, they would be in the same
+// state: outside a segment after ASCII, or inside it at a pair's first byte (an ESC $ @ in
+// a segment has its ESC in a pair that stops the road, so no "@" to rewrite is passed).
+template <class Out>
+const Byte* JisRun(const Byte* p, const Byte* end, bool& kanjiMode, Out& out, bool oldJis) {
+#ifdef __SSE2__
+    const __m128i esc = _mm_set1_epi8(static_cast<char>(kEsc));
+    auto load = [](const Byte* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+    // Kept in registers: a write through a char pointer could otherwise change them.
+    bool kanji = kanjiMode;
+    bool stopped = false;
+    while (!stopped && end - p > kRunMargin) {
+        const Byte* stop = p + std::min(end - p - kRunMargin, kChunk);
+        // A step writes at most 32 bytes past where it starts.
+        auto c = out.Begin(static_cast<std::size_t>(stop - p) + kRunMargin);
+        if (!Out::Plain(c)) {
+            out.End(c);
+            break;
+        }
+        char* w = Out::At(c);
+        while (p < stop && !stopped) {
+            if (!kanji) {
+                const __m128i v = load(p);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
+                const auto mask = static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, esc))));
+                if (mask == 0) {
+                    p += 16;
+                    w += 16;
+                    continue;
+                }
+                const int n = std::countr_zero(mask);
+                p += n;
+                w += n;
+                stopped = *p != kEsc || p[1] != '$' || !(p[2] == 'B' || (oldJis && p[2] == '@'));
+                if (!stopped) {
+                    p += 3;
+                    kanji = true;
+                }
+                continue;
+            }
+            // The pairs before the first ESC of the next sixteen bytes.
+            const auto escs =
+                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(p), esc))) | 1u << 16;
+            const int pairs = std::min(std::countr_zero(escs) / 2, kRunPairs);
+            const int written = Out::PlainPairs(w, p, pairs);
+            p += 2 * written;
+            if (written == kRunPairs) continue;
+            // Here an ESC ends the pairs, or a pair Out could not write.
+            stopped = written < pairs || *p != kEsc || p[1] != '(' || !(p[2] == 'B' || p[2] == 'J');
+            if (!stopped) {
+                p += 3;
+                kanji = false;
+            }
+        }
+        Out::At(c) = w;
+        out.End(c);
+    }
+    kanjiMode = kanji;
+#else
+    (void)end;
+    (void)kanjiMode;
+    (void)out;
+    (void)oldJis;
+#endif
+    return p;
+}
+
+// The general steps hand back to the road after this many bytes.
+inline constexpr std::ptrdiff_t kGeneralStretch = 256;
+
+// DecodeJisGeneral's result, mostly on JisRun's road: each place the road stops, the
+// general steps take a short stretch as a part of their own (which joins to their result
+// over the whole), then the road goes on.
+template <class Out>
+const Byte* DecodeJisPart(const Byte* p, const Byte* end, bool last, bool& kanji, Out& out,
+                          bool oldJis = false) {
+    for (;;) {
+        p = JisRun(p, end, kanji, out, oldJis);
+        const bool toEnd = end - p <= kGeneralStretch;
+        const Byte* stretchEnd = toEnd ? end : p + kGeneralStretch;
+        const Byte* stopped = DecodeJisGeneral(p, stretchEnd, toEnd && last, kanji, out, oldJis);
+        if (toEnd) return stopped;
+        p = stopped;
+    }
 }
 
 // The same over a whole text.

@@ -287,6 +287,29 @@ class Utf8Out {
         out_.Commit(c.w);
         pending_ = c.pending;
     }
+    static bool Plain(const Cursor& c) noexcept { return c.pending == 0; }
+    static char*& At(Cursor& c) noexcept { return c.w; }
+    // Kana and kanji: eight lookups and stores of four bytes, no branch for n, when each of
+    // the n characters takes three bytes; else one at a time, up to a pair that makes no
+    // character on its own.
+    static int PlainPairs(char*& w, const Byte* p, int n) noexcept {
+        std::uint32_t notThree = 0;
+        for (int i = 0; i < encoding::detail::kRunPairs; ++i) {
+            const std::uint32_t code = t::kFusedJis[p[2 * i] << 8 | p[2 * i + 1]];
+            std::memcpy(w + 3 * i, &code, 4);
+            notThree |= ((code >> 24) ^ 3) & (0u - static_cast<std::uint32_t>(i < n));
+        }
+        if (notThree == 0) [[likely]] {
+            w += 3 * n;
+            return n;
+        }
+        for (int i = 0; i < n; ++i) {
+            const std::uint32_t code = t::kFusedJis[p[2 * i] << 8 | p[2 * i + 1]];
+            if (code == 0) return i;
+            w = PutUtf8(w, code);
+        }
+        return n;
+    }
     // A lead byte at the end of the text stands alone.
     void Finish() {
         if (pending_ == 0) return;

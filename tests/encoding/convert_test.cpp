@@ -2,11 +2,13 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "encoding/encoding.h"
 #include "encoding/parts.h"
 #include "encoding/steps.h"
 #include "tests/encoding/bytes.h"
+#include "tests/encoding/jis_texts.h"
 #include "tests/encoding/pieces.h"
 #include "tests/encoding/reference.h"
 
@@ -370,6 +372,29 @@ TEST(ReferenceTest, LongMixedTextMatches) {
     EXPECT_EQ(AddMissingEscapes(t), reference::AddMissingEscapes(t));
     EXPECT_EQ(EucToShiftJis(t), reference::EucToShiftJis(t));
     EXPECT_EQ(ShiftJisToEuc(t), reference::ShiftJisToEuc(t));
+}
+
+// Texts shaped like real JIS take the common road of the JIS decodings, which hands every
+// rare byte back to the general steps: against the step-by-step reference, every byte pair
+// in segments between ASCII runs, with each kind of escape, and random texts long enough
+// for the road, whole and in parts cut anywhere.
+TEST(ReferenceTest, JisShapedTextsMatch) {
+    std::vector<std::string> texts = testing::EveryPairInSegments(false);
+    for (std::string& t : testing::EveryPairInSegments(true)) texts.push_back(std::move(t));
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<std::size_t> size(0, 3000);
+    for (int iteration = 0; iteration < 1500; ++iteration)
+        texts.push_back(testing::RandomJisText(rng, size(rng)));
+    for (const std::string& t : texts) {
+        const std::string jis = reference::JisToShiftJis(t);
+        const std::string oldJis = reference::JisToShiftJis(reference::NormalizeOldJisEscapes(t));
+        ASSERT_EQ(Hex(JisToShiftJis(t)), Hex(jis)) << Hex(t);
+        ASSERT_EQ(Hex(OldJisToShiftJis(t)), Hex(oldJis)) << Hex(t);
+        const std::vector<std::size_t> cuts = {t.size() / 3, t.size() / 3 + 1 + t.size() % 7};
+        if (cuts.back() > t.size()) continue;
+        ASSERT_EQ(mojikoro::testing::InParts(JisToShiftJisParts(), t, cuts), jis) << Hex(t);
+        ASSERT_EQ(mojikoro::testing::InParts(OldJisToShiftJisParts(), t, cuts), oldJis) << Hex(t);
+    }
 }
 
 // A random text of the bytes that matter to the conversions (as above), of about `size`

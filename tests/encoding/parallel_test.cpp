@@ -55,6 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Before an ASCII letter a Shift_JIS lead byte may still wait for its partner.
         CutCase{"KanjiOutThenLetter", CutRule::KanjiOut, B({ESC, '(', 'B', 'a', ESC, '(', 'B', LF}),
                 1, 7},
+        // A space or any other byte below 0x40 is no trail byte either.
+        CutCase{"KanjiOutThenSpace", CutRule::KanjiOut, B({'x', ESC, '(', 'B', ' ', '['}), 1, 4},
+        // An ESC may begin a kanji-in, dropped, after which a waiting lead byte takes a pair.
+        CutCase{"KanjiOutThenEscape", CutRule::KanjiOut,
+                B({ESC, '(', 'B', ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'J', '/'}), 1, 11},
         CutCase{"KanjiInThenLf", CutRule::KanjiOut, B({ESC, '$', 'B', LF}), 1, 4},
         CutCase{"KanjiOutEndingBeforeFrom", CutRule::KanjiOut, B({ESC, '(', 'B', LF, 'a'}), 4, 5},
         CutCase{"KanjiOutAtTheEnd", CutRule::KanjiOut, B({'a', ESC, '(', 'B'}), 1, 4}),

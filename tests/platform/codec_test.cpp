@@ -10,7 +10,9 @@
 
 #include "encoding/encoding.h"
 #include "encoding/parallel.h"
+#include "tests/encoding/jis_texts.h"
 #include "tests/encoding/pieces.h"
+#include "tests/encoding/reference.h"
 
 namespace mojikoro::platform {
 namespace {
@@ -334,6 +336,45 @@ TEST_F(FusedDecodingTest, LongTextsComeInPieces) {
     std::string kanji = "\x1B$B";
     while (kanji.size() < (std::size_t{6} << 20)) kanji += "$\"0!~~$K";
     Check(kanji);
+}
+
+// The one pass from JIS to UTF-8, mostly on its road for kana and kanji, against the
+// step-by-step reference then the codec: every byte pair in short segments between ASCII
+// runs, with each kind of escape, and random texts shaped like real JIS, whole and on the
+// cores in parts of a few bytes.
+TEST(JisToUtf8Test, JisShapedTextsMatchTheReference) {
+    namespace ref = encoding::reference;
+    auto jis = [](const std::string& t) { return Cp932ToUtf8(ref::JisToShiftJis(t)); };
+    auto oldJis = [](const std::string& t) {
+        return Cp932ToUtf8(ref::JisToShiftJis(ref::NormalizeOldJisEscapes(t)));
+    };
+    for (const bool old : {false, true}) {
+        for (const std::string& t : encoding::testing::EveryPairInSegments(old)) {
+            ASSERT_TRUE(Joined(JisToUtf8Pieces, t) == jis(t)) << Hex(t);
+            ASSERT_TRUE(Joined(OldJisToUtf8Pieces, t) == oldJis(t)) << Hex(t);
+        }
+    }
+    std::mt19937 rng(8);
+    std::uniform_int_distribution<std::size_t> size(0, 3000);
+    std::uniform_int_distribution<std::size_t> partSize(1, 200);
+    for (int iteration = 0; iteration < 1500; ++iteration) {
+        const std::string t = encoding::testing::RandomJisText(rng, size(rng));
+        ASSERT_TRUE(Joined(JisToUtf8Pieces, t) == jis(t)) << Hex(t);
+        ASSERT_TRUE(Joined(OldJisToUtf8Pieces, t) == oldJis(t)) << Hex(t);
+        std::string joined;
+        encoding::ConvertOnCores(
+            t, encoding::CutRule::KanjiOut,
+            [&](std::size_t, std::string_view part, encoding::detail::Writer& out) {
+                const std::string converted = Joined(JisToUtf8Pieces, part);
+                out.PutRun(converted.data(), converted.size());
+            },
+            [&](std::string_view piece) {
+                joined += piece;
+                return true;
+            },
+            {3, partSize(rng)});
+        ASSERT_TRUE(joined == jis(t)) << Hex(t);
+    }
 }
 
 struct ReportCase {
