@@ -618,6 +618,32 @@ EncodingKind TextClassifier::Kind() const noexcept {
     return guess_;
 }
 
+EncodingKind ClassifyWithEscapesAdded(std::string_view text) {
+    // A part of the repaired text at a time, the bytes the classifier reads again kept in
+    // front of the next.
+    constexpr std::ptrdiff_t kPart = 64 << 10;
+    const PartStep repair = AddMissingEscapesParts();
+    TextClassifier classifier;
+    Writer repaired(kPart + kPart / 16 + 16);
+    const Byte* p = Begin(text);
+    const Byte* const end = p + text.size();
+    for (bool last = false; !last;) {
+        const Byte* stop = p + std::min(end - p, kPart);
+        last = stop == end;
+        // The repair leaves at most one byte, which the next part starts with.
+        p = repair(p, stop, last, repaired);
+        const auto* from = reinterpret_cast<const Byte*>(repaired.View().data());
+        const Byte* to = from + repaired.View().size();
+        const Byte* again = classifier.Part(from, to, last);
+        Byte kept[2];
+        const auto keep = static_cast<std::size_t>(to - again);
+        std::memcpy(kept, again, keep);
+        repaired.Clear();
+        repaired.PutRun(kept, keep);
+    }
+    return classifier.Kind();
+}
+
 DisplayPlan PlanDisplay(std::string_view clipText, bool addEscapes) {
     DisplayPlan plan{EncodingKind::Ascii, DisplayDecoder::None, addEscapes, {}};
     if (addEscapes) plan.held = AddMissingEscapes(clipText);

@@ -59,6 +59,8 @@ std::string_view ShiftJisPrefix(std::string_view text, std::size_t maxBytes) noe
 
 std::string NormalizeOldJisEscapes(std::string_view text);
 std::string AddMissingEscapes(std::string_view text);
+// ClassifyText(AddMissingEscapes(text)), the repair made a part at a time and not kept.
+EncodingKind ClassifyWithEscapesAdded(std::string_view text);
 
 // The window caption that names a kind: "Mojikoro  <<JIS>>" and so on, "Mojikoro" for
 // Ascii and for any value outside the seven.

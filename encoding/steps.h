@@ -198,7 +198,7 @@ const Byte* JisRun(const Byte* p, const Byte* end, bool& kanjiMode, Out& out, bo
             // The pairs before the first ESC of the next sixteen bytes.
             const auto escs =
                 static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(p), esc))) | 1u << 16;
-            const int pairs = std::min(std::countr_zero(escs) / 2, kRunPairs);
+            const int pairs = std::countr_zero(escs) / 2;  // at most kRunPairs
             const int written = Out::PlainPairs(w, p, pairs);
             p += 2 * written;
             if (written == kRunPairs) continue;

@@ -19,9 +19,8 @@ ShownArrival DecodeArrival(std::string_view clipText, bool addEscapes, bool deco
 
 std::optional<repair::Repaired> RepairArrival(std::string_view crossing, std::string_view unicode,
                                               bool addEscapes) {
-    const encoding::EncodingKind kind =
-        addEscapes ? encoding::ClassifyText(encoding::AddMissingEscapes(crossing))
-                   : encoding::ClassifyText(crossing);
+    const encoding::EncodingKind kind = addEscapes ? encoding::ClassifyWithEscapesAdded(crossing)
+                                                   : encoding::ClassifyText(crossing);
     switch (kind) {
         case encoding::EncodingKind::OldJis:
         case encoding::EncodingKind::Jis:

@@ -293,12 +293,13 @@ class Utf8Out {
     // the n characters takes three bytes; else one at a time, up to a pair that makes no
     // character on its own.
     static int PlainPairs(char*& w, const Byte* p, int n) noexcept {
-        std::uint32_t notThree = 0;
+        unsigned notThree = 0;  // a bit for each such pair
         for (int i = 0; i < encoding::detail::kRunPairs; ++i) {
             const std::uint32_t code = t::kFusedJis[p[2 * i] << 8 | p[2 * i + 1]];
             std::memcpy(w + 3 * i, &code, 4);
-            notThree |= ((code >> 24) ^ 3) & (0u - static_cast<std::uint32_t>(i < n));
+            notThree |= static_cast<unsigned>(code >> 24 != 3) << i;
         }
+        notThree &= (1u << n) - 1;
         if (notThree == 0) [[likely]] {
             w += 3 * n;
             return n;

@@ -408,6 +408,22 @@ std::string RandomText(std::mt19937& rng, std::size_t size) {
     return t;
 }
 
+// The repaired text classified a part at a time: on long texts whose parts end anywhere (a
+// "$" or "(" waiting for its letter, a pair, an escape cut in two), the kind of the whole
+// repaired copy.
+TEST(ClassifyWithEscapesAddedTest, KindOfTheRepairedCopy) {
+    std::mt19937 rng(5);
+    std::vector<std::string> texts = {"", "$", "$B", "a(J"};
+    for (const char* tail : {"$B$\"(B", "(B", "$@$$", "\xA4\xA2", "\x82\xA0", "\xA4$B"}) {
+        for (std::size_t before : {65535, 65536, 65537})
+            texts.push_back(std::string(before, 'a') + tail);
+    }
+    for (int i = 0; i < 6; ++i) texts.push_back(testing::RandomJisText(rng, 300000));
+    for (int i = 0; i < 4; ++i) texts.push_back(RandomText(rng, 200000));
+    for (const std::string& t : texts)
+        ASSERT_EQ(ClassifyWithEscapesAdded(t), ClassifyText(AddMissingEscapes(t))) << t.size();
+}
+
 using PiecesRoutine = void (*)(std::string_view, const PieceSink&);
 
 struct PiecesCase {
