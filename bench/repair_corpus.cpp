@@ -2,7 +2,11 @@
 // broken in each chain with the system's iconv and repaired; every clean text must come
 // back untouched. Prints one Markdown table per set: the Japanese texts, the held-out ones
 // (when the corpus has them) and the clean texts.
-//   repair_corpus CORPUSDIR [--show N]
+//   repair_corpus CORPUSDIR [--show N] [--failures FILE]
+// --failures writes every text not repaired exactly, and every clean text changed, to FILE as
+// records of four fields, each ending in NUL: the set and chain ("held out: " before the
+// chain for the held-out texts, "clean " and the label for clean texts), the text, the broken
+// text and what the repair gave (empty when it left the text alone).
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,7 +82,21 @@ std::size_t Characters(const std::string& utf8) {
 
 double Percent(int part, int whole) { return whole == 0 ? 0.0 : 100.0 * part / whole; }
 
-void PrintChains(const std::vector<Record>& japanese, const std::vector<Chain>& chains, int show) {
+// Where --failures writes; nothing when it was not asked for.
+class Failures {
+  public:
+    void Open(const char* path) { out_.open(path, std::ios::binary); }
+    void Write(const std::string& chain, const std::string& text, const std::string& broken,
+               const std::string& got) {
+        if (out_.is_open()) out_ << chain << '\0' << text << '\0' << broken << '\0' << got << '\0';
+    }
+
+  private:
+    std::ofstream out_;
+};
+
+void PrintChains(const std::vector<Record>& japanese, const std::vector<Chain>& chains, int show,
+                 const std::string& set, Failures& failures) {
     std::printf(
         "| chain | texts | exact | wrong | left alone | exact %% | 6-40 characters: texts, exact "
         "%% | longer: texts, exact %% |\n");
@@ -102,6 +120,7 @@ void PrintChains(const std::vector<Record>& japanese, const std::vector<Chain>& 
                 c.longExact += isLong;
             } else {
                 c.wrong += repaired.has_value();
+                failures.Write(set + chain.name, r.text, *broken, repaired ? repaired->text : "");
                 if (shown++ < show) {
                     std::fprintf(stderr, "[%s] %s\n  broken: %s\n  got: %s\n", chain.name.c_str(),
                                  r.text.c_str(), broken->c_str(),
@@ -120,10 +139,22 @@ void PrintChains(const std::vector<Record>& japanese, const std::vector<Chain>& 
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: repair_corpus CORPUSDIR [--show N]\n");
+        std::fprintf(stderr, "usage: repair_corpus CORPUSDIR [--show N] [--failures FILE]\n");
         return 2;
     }
-    const int show = argc >= 4 ? std::atoi(argv[3]) : 0;
+    int show = 0;
+    Failures failures;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--show") {
+            show = std::atoi(argv[i + 1]);
+        } else if (option == "--failures") {
+            failures.Open(argv[i + 1]);
+        } else {
+            std::fprintf(stderr, "repair_corpus: unknown option %s\n", option.c_str());
+            return 2;
+        }
+    }
     const std::string dir = argv[1];
     const std::vector<Record> japanese = ReadRecords(dir + "/japanese");
     const std::vector<Record> clean = ReadRecords(dir + "/clean");
@@ -168,10 +199,10 @@ int main(int argc, char** argv) {
                           return first ? once(*first) : first;
                       }});
 
-    PrintChains(japanese, chains, show);
+    PrintChains(japanese, chains, show, "", failures);
     if (!heldout.empty()) {
         std::printf("\nHeld out (sources the repair's tables were not made from):\n\n");
-        PrintChains(heldout, chains, show);
+        PrintChains(heldout, chains, show, "held out: ", failures);
     }
 
     std::map<std::string, std::pair<int, int>> byLabel;
@@ -182,6 +213,7 @@ int main(int argc, char** argv) {
         const auto repaired = mojikoro::repair::RepairMojibake(r.text);
         if (repaired) {
             ++changed;
+            failures.Write("clean " + r.label, r.text, r.text, repaired->text);
             if (shown++ < show) {
                 std::fprintf(stderr, "[clean %s] %s\n  -> %s (%s)\n", r.label.c_str(),
                              r.text.c_str(), repaired->text.c_str(),

@@ -28,6 +28,7 @@ std::unique_ptr<Classes> BuildClasses() {
     for (char32_t cp : {U'\t', U'\n', U'\r'}) (*t)[cp] = CharClass::Ascii;
     Fill(*t, 0x80, 0x9F, CharClass::C1Control);
     Fill(*t, 0xA0, 0x24F, CharClass::Latin);
+    (*t)[0xA0] = CharClass::Ascii;  // the no-break space is a space, in any language
     Fill(*t, 0x2000, 0x2BFF, CharClass::JisSymbol);  // punctuation, arrows, math, shapes
     Fill(*t, 0x2500, 0x257F, CharClass::JisLetter);  // box drawing
     Fill(*t, 0x2580, 0x259F, CharClass::JisLetter);  // block elements, as CP437 shows them
@@ -272,12 +273,15 @@ void Tally::CheckHalfwidth(char32_t cp) {
     if (!ok) halfwidthWellFormed_ = false;
 }
 
-void Tally::AddClass(CharClass c) {
+void Tally::AddClass(CharClass c, bool touchesLetter) {
     if (InRun(c)) {
-        if (runLength_++ == 0) runStrong_ = IsStrong(c);
+        if (runLength_++ == 0) {
+            runStrong_ = IsStrong(c);
+            runGlued_ = touchesLetter;
+        }
         return;
     }
-    if (runLength_ == 1 && runStrong_) ++isolated_;
+    if (runLength_ == 1 && runStrong_ && (runGlued_ || touchesLetter)) ++isolated_;
     runLength_ = 0;
 }
 
@@ -393,7 +397,16 @@ bool IsLetter(char32_t cp, Western role) {
     return role == Western::WordLetter || (cp < 0x80 && ((cp | 0x20) >= 'a' && (cp | 0x20) <= 'z'));
 }
 
-// A letter inside a word, or a sign with nothing but ASCII and letters beside it.
+// Letter case where it is plain: ASCII and the Latin-1 letters; 0 for anything else.
+int CaseOf(char32_t cp) {
+    if ((cp >= 'A' && cp <= 'Z') || (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)) return 1;
+    if ((cp >= 'a' && cp <= 'z') || (cp >= 0xDF && cp <= 0xFF && cp != 0xF7)) return -1;
+    return 0;
+}
+
+// A letter inside a word, or a sign with nothing but ASCII and letters beside it. Words
+// change case only from a capital to small letters ("École", "ÉTÉ"): a small accented
+// letter before a capital, or a capital one after a small letter, is bytes read apart.
 bool Natural(char32_t prev, char32_t cur, char32_t next) {
     const Western pr = WesternRole(prev);
     const Western nr = WesternRole(next);
@@ -401,6 +414,9 @@ bool Natural(char32_t prev, char32_t cur, char32_t next) {
                            nr != Western::Foreign && nr != Western::Sign;
     switch (WesternRole(cur)) {
         case Western::WordLetter:
+            if ((CaseOf(cur) < 0 && CaseOf(next) > 0) || (CaseOf(cur) > 0 && CaseOf(prev) < 0)) {
+                return false;
+            }
             return calmSides && (IsLetter(prev, pr) || IsLetter(next, nr));
         case Western::Sign:
             return calmSides;

@@ -79,7 +79,8 @@ class Tally final {
   public:
     void Add(char32_t cp) {
         const CharClass c = ClassOf(cp);
-        if (afterLetter_ && InRun(c)) ++glued_;
+        const bool glued = afterLetter_ && InRun(c);
+        glued_ += glued;
         afterLetter_ = false;
         ++counts_[static_cast<int>(c)];
         score_ += Weight(cp, c);
@@ -93,22 +94,23 @@ class Tally final {
         } else {
             EndKanjiRun();
         }
-        AddClass(c);
+        AddClass(c, glued);
     }
     void AddAscii(std::string_view run) {
         counts_[0] += run.size();
         CheckHalfwidth(0);
         EndKanjiRun();
         NoteKatakana(0);
-        if (runLength_ != 0 && IsAsciiLetter(run.front())) ++glued_;
-        AddClass(CharClass::Ascii);
+        const bool glued = runLength_ != 0 && IsAsciiLetter(run.front());
+        glued_ += glued;
+        AddClass(CharClass::Ascii, glued);
         afterLetter_ = IsAsciiLetter(run.back());
     }
     // Ends the text: a run of one Japanese character at the end is closed.
     void Finish() {
         EndKanjiRun();
         NoteKatakana(0);
-        AddClass(CharClass::Ascii);
+        AddClass(CharClass::Ascii, false);
     }
     // Adds the tally of the text that follows, read on its own.
     void Merge(const Tally& next);
@@ -124,7 +126,9 @@ class Tally final {
     std::int64_t Score() const { return score_; }
     // Kanji seen fewer than 2^k times in the frequency table's texts.
     std::uint64_t KanjiRarerThan(int k) const { return Rarer(kanjiByFrequency_, k); }
-    // Strong characters that stand alone between characters that are not Japanese.
+    // Strong characters that stand alone between characters that are not Japanese, touching
+    // an ASCII letter: what an accented letter inside a Western word reads as. One between
+    // blanks, digits or signs ("表1", " と ", "(秒)") is how Japanese sits among ASCII.
     std::uint64_t Isolated() const { return isolated_; }
     // Places where an ASCII letter touches a Japanese character.
     std::uint64_t Glued() const { return glued_; }
@@ -178,7 +182,8 @@ class Tally final {
     // 0: light lines, 1: double lines, 2: shades and blocks; -1: none of them.
     static int DrawingStyle(char32_t cp);
     static bool IsAsciiLetter(char b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
-    void AddClass(CharClass c);
+    // touchesLetter: c is Japanese after an ASCII letter, or an ASCII letter after Japanese.
+    void AddClass(CharClass c, bool touchesLetter);
     void CheckHalfwidth(char32_t cp);
     void AddKanjiToRun(char32_t cp) {
         bool inWord = false;
@@ -236,6 +241,7 @@ class Tally final {
     std::array<std::uint64_t, 3> drawing_{};
     int runLength_ = 0;  // Japanese characters just read
     bool runStrong_ = false;
+    bool runGlued_ = false;  // the run began after an ASCII letter
 };
 
 // Whether the text reads as ordinary Western text: every character that is not ASCII is a

@@ -9,7 +9,8 @@
 OUTDIR/japanese: Japanese texts (the message catalogs of installed programs, read straight
 from their .mo files, and the paragraphs of Japanese documentation); OUTDIR/heldout:
 Japanese texts from sources the repair's tables were not counted from (the paragraphs of
-the manpages-ja pages and the Debian Reference); OUTDIR/clean:
+the manpages-ja pages and the Debian Reference, and the Debian Reference's sentences);
+OUTDIR/clean:
 texts that must come back unchanged (the catalogs of other languages, the Japanese ones as
 they are, the held-out ones as they are, the Japanese ones with their katakana written
 half-width, and the katakana words of SKK's dictionary and EDICT written half-width).
@@ -117,12 +118,24 @@ def debian_reference_paragraphs():
     return [p.strip("\n") for p in body.split("\n\n") if p.strip()]
 
 
+def sentences(paragraphs):
+    """The sentences of the paragraphs, each up to and with its "。", wrapped lines joined:
+    short texts, as mail subjects and chat lines are."""
+    found = []
+    for paragraph in paragraphs:
+        joined = "".join(line.strip() for line in paragraph.split("\n"))
+        found += [s.strip() + "。" for s in joined.split("。")[:-1] if s.strip()]
+    return found
+
+
 def heldout_texts(seen):
     """(label, text) for the Japanese texts of sources the tables were not made from."""
     found = []
     sources = [("ja-man:" + os.path.basename(path), man_paragraphs(path))
                for path in sorted(package_files("manpages-ja")) if path.endswith(".gz")]
-    sources.append(("ja-debian-reference", debian_reference_paragraphs()))
+    reference = debian_reference_paragraphs()
+    sources.append(("ja-debian-reference", reference))
+    sources.append(("ja-debian-reference sentences", sentences(reference)))
     for label, texts in sources:
         for text in texts:
             if is_japanese(text) and text not in seen:
