@@ -298,10 +298,12 @@ void Tally::Merge(const Tally& next) {
         loneByFrequency_[k] += next.loneByFrequency_[k];
         wordlessByFrequency_[k] += next.wordlessByFrequency_[k];
     }
+    pairsInWords_ += next.pairsInWords_;
     loneKatakana_ += next.loneKatakana_;
     halfwidthWellFormed_ = halfwidthWellFormed_ && next.halfwidthWellFormed_;
     pairs_ += next.pairs_;
     stepping_ += next.stepping_;
+    westernSigns_ += next.westernSigns_;
     boxDrawing_ += next.boxDrawing_;
     for (std::size_t s = 0; s < drawing_.size(); ++s) drawing_[s] += next.drawing_[s];
 }
@@ -393,6 +395,12 @@ Western WesternRole(char32_t cp) {
     }
 }
 
+}  // namespace
+
+bool Tally::IsWesternSign(char32_t cp) { return WesternRole(cp) == Western::Sign; }
+
+namespace {
+
 bool IsLetter(char32_t cp, Western role) {
     return role == Western::WordLetter || (cp < 0x80 && ((cp | 0x20) >= 'a' && (cp | 0x20) <= 'z'));
 }
@@ -466,7 +474,10 @@ bool ClearlyJapanese(const Tally& candidate, const Tally& input, bool western, E
     const bool oneCharacter =
         notWords && strong == 1 &&
         (candidate.Count(CharClass::Kanji1) == 1 || candidate.Count(CharClass::Hiragana) == 1);
-    if ((strong < (utf8 ? 1u : 2u) && !oneCharacter) || n == 0) return false;
+    const bool alone = strong == 1 && n == 1 && candidate.Count(CharClass::Kanji1) == 1 &&
+                       candidate.Glued() == 0 && !western && !input.AnyStep() &&
+                       !input.AllWesternSigns();
+    if (n == 0 || strong == 0 || (strong < 2 && !utf8 && !alone && !oneCharacter)) return false;
     // Punctuation alone ("’" from "â€™") is no Japanese.
     const std::uint64_t kana =
         candidate.Count(CharClass::Hiragana) + candidate.Count(CharClass::Katakana);

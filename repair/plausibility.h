@@ -86,6 +86,7 @@ class Tally final {
         score_ += Weight(cp, c);
         CheckHalfwidth(c == CharClass::HalfwidthKana ? cp : 0);
         NoteOrder(cp);
+        westernSigns_ += IsWesternSign(cp);
         const bool kanji = c >= CharClass::Kanji1 && c <= CharClass::KanjiOther;
         NoteKatakana(c == CharClass::Katakana ? cp : 0);
         if (kanji) {
@@ -138,6 +139,8 @@ class Tally final {
     // alone, and a kanji among others.
     std::uint64_t LoneKanjiRarerThan(int k) const { return Rarer(loneByFrequency_, k); }
     std::uint64_t WordlessKanjiRarerThan(int k) const { return Rarer(wordlessByFrequency_, k); }
+    // Kanji pairs that are dictionary words: "水平" is one, "水副" is not.
+    std::uint64_t KanjiPairsInWords() const { return pairsInWords_; }
     // Katakana that stand alone, with no kana on either side: katakana words are longer
     // (ヶ and ヵ, as in 3ヶ月, stand alone on purpose and are not counted).
     std::uint64_t LoneKatakana() const { return loneKatakana_; }
@@ -148,6 +151,10 @@ class Tally final {
     // Whether the characters above ASCII mostly repeat the one before or follow it in
     // code-point order, as in a table of signs.
     bool InCodePointOrder() const { return pairs_ >= 2 && stepping_ * 4 >= pairs_ * 3; }
+    // Whether any character above ASCII repeats the one before or follows it so ("¿¿").
+    bool AnyStep() const { return stepping_ != 0; }
+    // Whether every character above ASCII is a sign Western text uses ("©®", "“–").
+    bool AllWesternSigns() const { return westernSigns_ == NonAscii(); }
     // Whether the characters above ASCII are all box drawing; and all of one style.
     bool AllBoxDrawing() const { return boxDrawing_ != 0 && boxDrawing_ == NonAscii(); }
     bool OneDrawingStyle() const {
@@ -181,6 +188,8 @@ class Tally final {
     }
     // 0: light lines, 1: double lines, 2: shades and blocks; -1: none of them.
     static int DrawingStyle(char32_t cp);
+    // Quotation marks, dashes and the signs of Latin-1 (LooksWestern's signs).
+    static bool IsWesternSign(char32_t cp);
     static bool IsAsciiLetter(char b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
     // touchesLetter: c is Japanese after an ASCII letter, or an ASCII letter after Japanese.
     void AddClass(CharClass c, bool touchesLetter);
@@ -190,6 +199,7 @@ class Tally final {
         if (kanjiBefore_ != 0) {
             if (kanjiBefore_ == cp) ++doubledKanji_;
             inWord = KnownCompound(kanjiBefore_, cp);
+            pairsInWords_ += inWord;
             if (!inWord && !beforeInWord_) NoteWordless(kanjiBefore_, wordlessByFrequency_);
         }
         kanjiBefore_ = cp;
@@ -229,6 +239,7 @@ class Tally final {
     std::uint64_t doubledKanji_ = 0;
     ByFrequency loneByFrequency_{};
     ByFrequency wordlessByFrequency_{};
+    std::uint64_t pairsInWords_ = 0;
     int katakanaRun_ = 0;
     char32_t lastKatakana_ = 0;
     std::uint64_t loneKatakana_ = 0;
@@ -237,6 +248,7 @@ class Tally final {
     char32_t before_ = 0;  // the character above ASCII before
     std::uint64_t pairs_ = 0;
     std::uint64_t stepping_ = 0;
+    std::uint64_t westernSigns_ = 0;
     std::uint64_t boxDrawing_ = 0;  // U+2500 to U+25A0: lines, blocks and shades
     std::array<std::uint64_t, 3> drawing_{};
     int runLength_ = 0;  // Japanese characters just read

@@ -103,10 +103,12 @@ class Search final {
                 if (writer != Writer::Utf8 || reader != Reader::Windows1252) continue;
                 out.clear();
                 Tally filled;
-                if (DecodeUtf8Filling(bytes_, out, filled) &&
-                    ClearlyJapanese(filled, inputTally_, western_, Evidence::Bytes)) {
-                    chain.dropped = true;
-                    Offer(std::move(out), chain, filled);
+                if (DecodeUtf8Filling(bytes_, out, filled)) {
+                    lonelyFilling_ = lonelyFilling_ || Lonely(filled);
+                    if (ClearlyJapanese(filled, inputTally_, western_, Evidence::Bytes)) {
+                        chain.dropped = true;
+                        Offer(std::move(out), chain, filled);
+                    }
                 }
                 continue;
             }
@@ -119,7 +121,8 @@ class Search final {
     }
 
     std::optional<Repaired> Best() && {
-        if (!best_) return std::nullopt;
+        if (!best_ || (lonelyFilling_ && best_->characters == 1 && !best_->repaired.chain.dropped))
+            return std::nullopt;
         return std::move(best_->repaired);
     }
     const Tally& InputTally() const { return inputTally_; }
@@ -142,11 +145,19 @@ class Search final {
         Offer(std::move(out), chain, tally);
     }
 
+    static bool Lonely(const Tally& tally) { return tally.NonAscii() == 1 && tally.Strong() == 1; }
+
     void Offer(std::string out, const Chain& chain, const Tally& tally) {
+        // Two readings that are both Japanese (CP437 and CP850 differ only in ¢ and ¥, so
+        // their kanji differ in one character) are told apart by the kanji that form
+        // words; ranking only, so no text is taken for it.
+        constexpr std::int64_t kKnownPair = 20;
         const auto characters = static_cast<std::int64_t>(tally.NonAscii());
+        const std::int64_t score =
+            tally.Score() + kKnownPair * static_cast<std::int64_t>(tally.KanjiPairsInWords());
         // The higher score per character wins; on a tie the earlier chain.
-        if (best_ && best_->score * characters >= tally.Score() * best_->characters) return;
-        best_ = Candidate{{std::move(out), chain}, tally.Score(), characters};
+        if (best_ && best_->score * characters >= score * best_->characters) return;
+        best_ = Candidate{{std::move(out), chain}, score, characters};
     }
 
     std::string_view text_;
@@ -155,6 +166,9 @@ class Search final {
     Tally inputTally_;
     std::string bytes_;
     std::optional<Candidate> best_;
+    // UTF-8 with a byte dropped reads as one Japanese character ("ã®" is の): then a
+    // reading of one character through another chain is a guess.
+    bool lonelyFilling_ = false;
 };
 
 const char* WriterName(Writer w, NameStyle style) {
