@@ -15,6 +15,7 @@ struct Candidate {
     Repaired repaired;
     std::int64_t score = 0;
     std::int64_t characters = 0;  // not ASCII
+    bool utf8 = false;            // read back as well-formed UTF-8
 };
 
 bool HasHighByte(std::string_view s) {
@@ -155,9 +156,14 @@ class Search final {
         const auto characters = static_cast<std::int64_t>(tally.NonAscii());
         const std::int64_t score =
             tally.Score() + kKnownPair * static_cast<std::int64_t>(tally.KanjiPairsInWords());
-        // The higher score per character wins; on a tie the earlier chain.
-        if (best_ && best_->score * characters >= score * best_->characters) return;
-        best_ = Candidate{{std::move(out), chain}, score, characters};
+        // Well-formed UTF-8 above ASCII is hardly ever bytes of another kind by chance: such a
+        // reading wins over the others. Else the higher score per character wins; on a tie
+        // the earlier chain.
+        const bool utf8 = chain.writer == Writer::Utf8 && !chain.dropped;
+        if (best_ && (best_->utf8 != utf8 ? best_->utf8
+                                          : best_->score * characters >= score * best_->characters))
+            return;
+        best_ = Candidate{{std::move(out), chain}, score, characters, utf8};
     }
 
     std::string_view text_;
