@@ -474,9 +474,11 @@ bool ClearlyJapanese(const Tally& candidate, const Tally& input, bool western, E
     const bool oneCharacter =
         notWords && strong == 1 &&
         (candidate.Count(CharClass::Kanji1) == 1 || candidate.Count(CharClass::Hiragana) == 1);
-    const bool alone = strong == 1 && n == 1 && candidate.Count(CharClass::Kanji1) == 1 &&
-                       candidate.Glued() == 0 && !western && !input.AnyStep() &&
-                       !input.AllWesternSigns();
+    // One common kanji among ASCII ("表1.2", " 行 ") from bytes read as a one-byte code page,
+    // when they were no Western signs or words.
+    const bool alone = evidence == Evidence::Bytes && strong == 1 && n == 1 &&
+                       candidate.Count(CharClass::Kanji1) == 1 && candidate.Glued() == 0 &&
+                       !western && !input.AnyStep() && !input.AllWesternSigns();
     if (n == 0 || strong == 0 || (strong < 2 && !utf8 && !alone && !oneCharacter)) return false;
     // Punctuation alone ("’" from "â€™") is no Japanese.
     const std::uint64_t kana =
