@@ -194,6 +194,15 @@ int main(int argc, char** argv) {
              }
              return broken;
          }});
+    for (const auto& [name, replacement] :
+         {std::pair{"UTF-8 read as Shift_JIS, undecodable bytes as U+FFFD", "\uFFFD"},
+          std::pair{"UTF-8 read as Shift_JIS, undecodable bytes as ・", "・"}}) {
+        const auto losing =
+            std::make_shared<mojikoro::repair::testing::LosingCp932Reader>(replacement);
+        chains.push_back({name, [losing](const std::string& text) {
+                              return std::optional(losing->Read(text));
+                          }});
+    }
     chains.push_back({"UTF-8 read as Windows-1252 twice", [once](const std::string& text) {
                           std::optional<std::string> first = once(text);
                           return first ? once(*first) : first;

@@ -196,6 +196,36 @@ char32_t Utf8Of(const unsigned char* seq, std::size_t n) {
     return i == n ? cp : kBadUtf8;
 }
 
+// Of the readings a filling of lost bytes can give, the one that is clearly the most
+// Japanese: a kana against a kana (こ or コ), a kanji against a kanji, is no choice. By class
+// alone: how common one kanji is against another decides nothing. A reading is a code point,
+// with kRealDot added when it also keeps a "・" that was one (see UndoLostUtf8).
+constexpr char32_t kRealDot = 0x200000;
+
+class ClearChoice {
+  public:
+    void Offer(char32_t reading) {
+        const int weight = Weight(0, ClassOf(reading & ~kRealDot));
+        if (best_ == kBadUtf8 || weight > bestWeight_) {
+            if (best_ != kBadUtf8) secondWeight_ = bestWeight_;
+            best_ = reading;
+            bestWeight_ = weight;
+        } else if (reading != best_) {
+            secondWeight_ = std::max(secondWeight_, weight);
+        }
+    }
+    // The reading, or kBadUtf8 when there is none or it is not clearly the best.
+    char32_t Chosen() const {
+        constexpr int kMargin = 10;
+        return best_ == kBadUtf8 || bestWeight_ - secondWeight_ < kMargin ? kBadUtf8 : best_;
+    }
+
+  private:
+    char32_t best_ = kBadUtf8;
+    int bestWeight_ = 0;
+    int secondWeight_ = -1000;
+};
+
 }  // namespace
 
 bool DecodeUtf8Filling(std::string_view bytes, std::string& out, Tally& tally) {
@@ -213,12 +243,7 @@ bool DecodeUtf8Filling(std::string_view bytes, std::string& out, Tally& tally) {
         const std::size_t missing = need - have;
         if (missing == 0) return Utf8At(bytes, i, length);
         // Every placement of the missing bytes among the sequence's places, every value.
-        // Taken only when it is clearly the best: a kana against a kana (こ or コ), a kanji
-        // against a kanji, is no choice.
-        constexpr int kMargin = 10;
-        char32_t best = kBadUtf8;
-        int bestWeight = 0;
-        int secondWeight = -1000;
+        ClearChoice choice;
         for (unsigned holes = 0; holes < (1u << need); ++holes) {
             if (static_cast<std::size_t>(std::popcount(holes)) != missing) continue;
             for (std::size_t f = 0; f < (missing == 1 ? 5u : 25u); ++f) {
@@ -231,24 +256,136 @@ bool DecodeUtf8Filling(std::string_view bytes, std::string& out, Tally& tally) {
                                         : static_cast<unsigned char>(bytes[i + 1 + taken++]);
                 }
                 const char32_t cp = Utf8Of(seq, need + 1);
-                if (cp == kBadUtf8) continue;
-                // By class alone: how common one kanji is against another decides nothing.
-                const int weight = Weight(0, ClassOf(cp));
-                if (best == kBadUtf8 || weight > bestWeight) {
-                    if (best != kBadUtf8) secondWeight = bestWeight;
-                    best = cp;
-                    bestWeight = weight;
-                } else if (cp != best) {
-                    secondWeight = std::max(secondWeight, weight);
-                }
+                if (cp != kBadUtf8) choice.Offer(cp);
             }
         }
-        if (best == kBadUtf8 || bestWeight - secondWeight < kMargin) return kBadUtf8;
-        length = 1 + have;
+        const char32_t best = choice.Chosen();
+        if (best != kBadUtf8) length = 1 + have;
         return best;
     });
     tally.Finish();
     return ok;
+}
+
+namespace {
+
+// Whether a CP932 decoder meeting byte b before next (-1: the end) writes a replacement for
+// b alone: b is a lead byte and the pair is no character.
+bool LostBefore(int b, int next) {
+    if (b < 0x81 || (b > 0x9F && b < 0xE0) || b > 0xFC) return false;
+    if (next < 0) return true;
+    const int index = tables::Cp932PairIndex(b, next);
+    return index < 0 || tables::kCp932Pairs[index] == 0;
+}
+
+// The bytes a CP932 decoder read utf8 from, with a hole where it wrote lost. Besides the
+// pairs and single bytes of CP932, the bytes Microsoft's decoder (and Python's) maps
+// to code points of their own: 0x80, 0xA0 and 0xFD..0xFF.
+bool UnreadLosing(std::string_view utf8, char32_t lost, std::string& bytes,
+                  std::vector<char>& hole) {
+    const Reverse& r = GetReverse();
+    bytes.clear();
+    hole.clear();
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t cp = NextCodePoint(utf8, i);
+        std::uint16_t code = cp < 0x80 ? static_cast<std::uint16_t>(cp) : 0;
+        if (cp == lost) {
+            bytes += '\0';
+            hole.push_back(1);
+            continue;
+        }
+        if (cp == 0x80) code = 0x80;
+        if (cp == 0xF8F0) code = 0xA0;
+        if (cp >= 0xF8F1 && cp <= 0xF8F3) code = static_cast<std::uint16_t>(0xFD + cp - 0xF8F1);
+        if (code == 0 && cp > 0x80 && cp < 0x10000) code = r.cp932[cp];
+        if (code == 0 && cp != 0) return false;
+        if (code > 0xFF) {
+            bytes += static_cast<char>(code >> 8);
+            hole.push_back(0);
+        }
+        bytes += static_cast<char>(code & 0xFF);
+        hole.push_back(0);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool UndoLostUtf8(std::string_view text, char32_t lost, std::string& out, Tally& tally) {
+    std::string bytes;
+    std::vector<char> hole;
+    if (!UnreadLosing(text, lost, bytes, hole)) return false;
+    // A known byte, or -1 for a hole or past the end.
+    const auto byteAt = [&](std::size_t k) -> int {
+        return k < bytes.size() && hole[k] == 0 ? static_cast<unsigned char>(bytes[k]) : -1;
+    };
+    // Whether the hole at k can have held v: the decoder lost v before the byte after it
+    // (any byte when that is a hole too).
+    const auto couldHold = [&](std::size_t k, int v) { return LostBefore(v, byteAt(k + 1)); };
+    // A continuation byte's values; kDot: a "・" that was one, the bytes 0x81 and "E".
+    constexpr int kDot = 0x100;
+    const int lastValue = lost == U'・' ? kDot : 0x9F;
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (hole[i] == 0 && byteAt(i) < 0x80) {
+            std::size_t end = i;
+            while (end < bytes.size() && hole[end] == 0 && byteAt(end) < 0x80) ++end;
+            const std::string_view run(bytes.data() + i, end - i);
+            out.append(run);
+            tally.AddAscii(run);
+            i = end;
+            continue;
+        }
+        // Every lead byte and every value of the holes (at most two) among its continuation
+        // bytes that make a character; a "・" that was one can only end the sequence.
+        ClearChoice choice;
+        for (int lead = 0xC2; lead <= 0xF4; ++lead) {
+            if (hole[i] == 0 ? byteAt(i) != lead : !couldHold(i, lead)) continue;
+            const std::size_t need = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+            if (i + need >= bytes.size()) continue;
+            std::size_t at[2] = {0, 0};
+            std::size_t holes = 0;
+            for (std::size_t k = i + 1; k <= i + need; ++k) {
+                if (hole[k] == 0) continue;
+                if (holes == 2) return false;
+                at[holes++] = k;
+            }
+            for (int a = holes > 0 ? 0x81 : 0; a <= (holes > 0 ? lastValue : 0); ++a) {
+                for (int b = holes > 1 ? 0x81 : 0; b <= (holes > 1 ? lastValue : 0); ++b) {
+                    const int values[2] = {a, b};
+                    unsigned char seq[4] = {static_cast<unsigned char>(lead)};
+                    bool fits = true;
+                    bool dot = false;
+                    for (std::size_t k = 1; k <= need; ++k) seq[k] = bytes[i + k];
+                    for (std::size_t h = 0; h < holes && fits; ++h) {
+                        const int v = values[h];
+                        if (v == kDot) {
+                            dot = true;
+                            fits = at[h] == i + need;
+                            seq[at[h] - i] = 0x81;
+                        } else {
+                            fits = v <= 0x9F && couldHold(at[h], v);
+                            seq[at[h] - i] = static_cast<unsigned char>(v);
+                        }
+                    }
+                    if (!fits) continue;
+                    const char32_t cp = Utf8Of(seq, need + 1);
+                    if (cp != kBadUtf8) choice.Offer(cp + (dot ? kRealDot : 0));
+                }
+            }
+        }
+        const char32_t reading = choice.Chosen();
+        if (reading == kBadUtf8) return false;
+        const char32_t cp = reading & ~kRealDot;
+        AppendUtf8(out, cp);
+        tally.Add(cp);
+        if ((reading & kRealDot) != 0) {
+            out += 'E';
+            tally.AddAscii("E");
+        }
+        i += cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+    }
+    tally.Finish();
+    return true;
 }
 
 bool Unread(std::string_view utf8, Reader reader, std::string& bytes,

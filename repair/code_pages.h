@@ -46,6 +46,14 @@ bool Decode(std::string_view bytes, Writer writer, std::string& utf8, Tally& tal
 // when there is no such filling or two fill equally well (the lost bytes are not determined).
 bool DecodeUtf8Filling(std::string_view bytes, std::string& utf8, Tally& tally);
 
+// Undoes UTF-8 read as CP932 by a decoder that wrote lost (U+FFFD, or "・" as Windows does)
+// for each byte it could not decode: a lead byte whose pair with the byte after it is no
+// character. Each lost byte is filled in where one value, or one clearly more Japanese than
+// the others (as DecodeUtf8Filling chooses), makes the UTF-8 well-formed; a "・" may also be
+// a real one (the bytes 0x81 0x45). False when the text does not read back so or a lost byte
+// is not determined.
+bool UndoLostUtf8(std::string_view text, char32_t lost, std::string& utf8, Tally& tally);
+
 // Counts a UTF-8 text into tally.
 void CountText(std::string_view utf8, Tally& tally);
 

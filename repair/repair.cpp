@@ -42,6 +42,7 @@ bool ShowsLatin1(std::string_view utf8) {
 // Clean Japanese written in half-width katakana reads as EUC-JP kanji: ask more of a repair
 // that starts from text CP932 can hold, and take none where its katakana are words.
 Evidence EvidenceOf(const Chain& chain, bool katakanaWords) {
+    if (chain.lost != 0) return Evidence::Utf8;
     if (chain.reader == Reader::Cp932)
         return katakanaWords ? Evidence::Cp932Words : Evidence::Cp932Text;
     return chain.writer == Writer::Utf8 ? Evidence::Utf8 : Evidence::Bytes;
@@ -49,6 +50,7 @@ Evidence EvidenceOf(const Chain& chain, bool katakanaWords) {
 
 // Undoes a known chain on a text: false when the text does not read back through it.
 bool Undo(std::string_view text, const Chain& chain, std::string& out, Tally& tally) {
+    if (chain.lost != 0) return UndoLostUtf8(text, chain.lost, out, tally);
     std::string bytes;
     std::vector<Alternative> alternatives;
     if (!Unread(text, chain.reader, bytes,
@@ -88,6 +90,20 @@ class Search final {
             Try(reader, {Writer::Utf8, Writer::Cp932, Writer::EucJp});
         }
         Try(Reader::Cp932, {Writer::EucJp, Writer::Utf8});
+        TryLost(U'\uFFFD', "\uFFFD");
+        TryLost(U'・', "・");
+    }
+    // UTF-8 read as CP932 by a decoder that wrote lost (spelt so in UTF-8) for each byte it
+    // could not decode.
+    void TryLost(char32_t lost, std::string_view spelt) {
+        if (text_.find(spelt) == std::string_view::npos) return;
+        std::string out;
+        Tally tally;
+        if (UndoLostUtf8(text_, lost, out, tally) &&
+            ClearlyJapanese(tally, inputTally_, western_, Evidence::Utf8)) {
+            Offer(std::move(out),
+                  Chain{.writer = Writer::Utf8, .reader = Reader::Cp932, .lost = lost}, tally);
+        }
     }
     // Reads the text's bytes back through reader and tries each writer on them.
     void Try(Reader reader, std::initializer_list<Writer> writers) {
@@ -95,6 +111,12 @@ class Search final {
         if (!Unread(text_, reader, bytes_, reader == Reader::Cp932 ? &alternatives : nullptr))
             return;
         for (const Writer writer : writers) {
+            // A "・" read back as CP932's 0x81 0x45 puts an "E" into the UTF-8 where Windows
+            // lost a byte as often as it stands for one: TryLost weighs both.
+            if (reader == Reader::Cp932 && writer == Writer::Utf8 &&
+                text_.find("・") != std::string_view::npos) {
+                continue;
+            }
             Chain chain{writer, reader, reader == Reader::Windows1252 && ShowsLatin1(text_)};
             std::string out;
             Tally tally;
@@ -267,6 +289,7 @@ std::string ChainName(const Chain& chain, NameStyle style) {
             break;
     }
     if (chain.twice) name += " twice";
+    if (chain.lost != 0) name += ", lost bytes restored";
     return name;
 }
 

@@ -20,6 +20,9 @@ struct Chain {
     bool latin1 = false;   // the Windows1252 reader showed ISO-8859-1's C1 controls
     bool twice = false;    // UTF-8 read as Windows-1252 (or ISO-8859-1), then all that again
     bool dropped = false;  // the reader dropped Windows-1252's undefined bytes
+    // What the CP932 reader wrote for the bytes it could not decode (U+FFFD, or "・" as
+    // Windows writes it), which were filled in; 0: it lost nothing.
+    char32_t lost = 0;
     bool operator==(const Chain&) const = default;
 };
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace mojikoro::repair::testing {
 
@@ -51,6 +52,63 @@ class ByteReader {
 
   private:
     std::array<std::string, 256> table_;
+};
+
+// A CP932 decoder that writes replacement for each byte it cannot decode, as Python's
+// decode("cp932", errors="replace") does with U+FFFD and Windows with "・": a lead byte whose
+// pair is no character is replaced alone, and the byte after it is read again. Like theirs,
+// it maps 0x80, 0xA0 and 0xFD..0xFF to U+0080, U+F8F0 and U+F8F1..U+F8F3.
+class LosingCp932Reader {
+  public:
+    explicit LosingCp932Reader(std::string replacement)
+        : replacement_(std::move(replacement)), cd_(iconv_open("UTF-8", "CP932")) {}
+    ~LosingCp932Reader() { iconv_close(cd_); }
+    LosingCp932Reader(const LosingCp932Reader&) = delete;
+    LosingCp932Reader& operator=(const LosingCp932Reader&) = delete;
+
+    std::string Read(const std::string& bytes) const {
+        std::string out;
+        for (std::size_t i = 0; i < bytes.size();) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            if (b == 0x80 || b == 0xA0 || b >= 0xFD) {
+                const char32_t cp = b == 0x80 ? 0x80 : b == 0xA0 ? 0xF8F0 : 0xF8F1 + (b - 0xFD);
+                out +=
+                    *Iconv("UTF-32LE", "UTF-8", std::string(reinterpret_cast<const char*>(&cp), 4));
+                ++i;
+                continue;
+            }
+            const bool lead = (b >= 0x81 && b <= 0x9F) || b >= 0xE0;
+            const std::string one = Convert(bytes.substr(i, lead ? 2 : 1));
+            if (one.empty()) {
+                out += replacement_;
+                ++i;
+                continue;
+            }
+            out += one;
+            i += lead ? 2 : 1;
+        }
+        return out;
+    }
+
+  private:
+    // The one character bytes are, or nothing.
+    std::string Convert(const std::string& bytes) const {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(bytes.data());
+        std::size_t inLeft = bytes.size();
+        char buffer[8];
+        char* outPtr = buffer;
+        std::size_t outLeft = sizeof buffer;
+        if (bytes.size() == 0 ||
+            iconv(cd_, &in, &inLeft, &outPtr, &outLeft) == static_cast<std::size_t>(-1) ||
+            inLeft != 0) {
+            return {};
+        }
+        return std::string(buffer, outPtr);
+    }
+
+    std::string replacement_;
+    iconv_t cd_;
 };
 
 // utf8 written as writer, those bytes read as the one-byte code page reader.
