@@ -127,7 +127,7 @@ class Search final {
                 out.clear();
                 Tally filled;
                 if (DecodeUtf8Filling(bytes_, out, filled)) {
-                    lonelyFilling_ = lonelyFilling_ || Lonely(filled);
+                    readsAsUtf8_ = readsAsUtf8_ || Lonely(filled);
                     if (ClearlyJapanese(filled, inputTally_, western_, Evidence::Bytes)) {
                         chain.dropped = true;
                         Offer(std::move(out), chain, filled);
@@ -135,6 +135,7 @@ class Search final {
                 }
                 continue;
             }
+            readsAsUtf8_ = readsAsUtf8_ || (writer == Writer::Utf8 && tally.NonAscii() != 0);
             if (ClearlyJapanese(tally, inputTally_, western_, EvidenceOf(chain, katakanaWords_))) {
                 Offer(std::move(out), chain, tally);
             } else if (writer == Writer::Utf8 && reader == Reader::Windows1252) {
@@ -144,7 +145,8 @@ class Search final {
     }
 
     std::optional<Repaired> Best() && {
-        if (!best_ || (lonelyFilling_ && best_->characters == 1 && !best_->repaired.chain.dropped))
+        if (!best_ || (readsAsUtf8_ && best_->characters == 1 && !best_->utf8 &&
+                       !best_->repaired.chain.dropped))
             return std::nullopt;
         return std::move(best_->repaired);
     }
@@ -194,9 +196,10 @@ class Search final {
     Tally inputTally_;
     std::string bytes_;
     std::optional<Candidate> best_;
-    // UTF-8 with a byte dropped reads as one Japanese character ("ã®" is の): then a
-    // reading of one character through another chain is a guess.
-    bool lonelyFilling_ = false;
+    // The text reads back as UTF-8 ("Ã©" is é), or as one Japanese character where a byte
+    // was dropped ("ã®" is の): then one Japanese character read from its bytes through
+    // another chain is a guess.
+    bool readsAsUtf8_ = false;
 };
 
 const char* WriterName(Writer w, NameStyle style) {

@@ -363,6 +363,14 @@ INSTANTIATE_TEST_SUITE_P(
              0,
              "\u3053\u308C\u306F",
              "UTF-8 read as ISO-8859-1\n"},
+        // "バックエンドの" as UTF-8 read as Shift_JIS by Python's decoder: the byte of の it
+        // could not decode is the only one that gives Japanese there.
+        Case{"RepairExplainsLostBytes",
+             {"repair", "--explain"},
+             "\u7E5D\u820C\u30E3\u7E67\uFF6F\u7E67\uFF68\u7E5D\uFF73\u7E5D\u5CE8\uFFFD\uFF6E",
+             0,
+             "\u30D0\u30C3\u30AF\u30A8\u30F3\u30C9\u306E",
+             "UTF-8 read as Shift_JIS, lost bytes restored\n"},
         Case{"RepairLeavesCleanTextAsItIs",
              {"repair", "--explain", "-"},
              "Caf\u00E9 \u201Cnews\u201D",

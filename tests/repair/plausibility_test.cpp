@@ -43,13 +43,17 @@ TEST(PlausibilityTest, WesternTextIsToldFromMojibake) {
         bool western;
     };
     const Row rows[] = {
-        {"Müller", true},     {"“quoted” and ‘single’ — dash… €5 ©", true},
-        {"It’s", true},       {"plain", false},  // nothing above ASCII to judge
-        {"‚±‚ê‚Í", false},                       // signs next to each other
-        {"ƒeƒXƒg", false},                       // ƒ is no letter of a word
-        {"ã“ã‚Œ", false},                        // a letter next to a sign
-        {"âpâXâÅü[âh", true},                    // katakana read as CP437: letters in words...
-        {"é╠", false},                           // ...but box drawing is no Western text
+        {"Müller", true},
+        {"“quoted” and ‘single’ — dash… €5 ©", true},
+        {"It’s", true},
+        {"plain", false},       // nothing above ASCII to judge
+        {"‚±‚ê‚Í", false},      // signs next to each other
+        {"ƒeƒXƒg", false},      // ƒ is no letter of a word
+        {"ã“ã‚Œ", false},       // a letter next to a sign
+        {"âpâXâÅü[âh", false},  // katakana read as CP437: a small letter before a capital
+        {"é╠", false},          // box drawing is no Western text
+        {"École, ÉTÉ, Ça", true},
+        {"Ärger über Öl", true},
     };
     for (const Row& r : rows) EXPECT_EQ(LooksWestern(r.text), r.western) << r.text;
 }
@@ -96,8 +100,9 @@ TEST(PlausibilityTest, HalfwidthKatakanaWords) {
 TEST(PlausibilityTest, JapaneseRunsAndGlue) {
     Tally tally;
     CountText("PC用 と 本", tally);
-    EXPECT_EQ(tally.Glued(), 1u);     // C touches 用
-    EXPECT_EQ(tally.Isolated(), 3u);  // 用, と and 本 stand alone
+    EXPECT_EQ(tally.Glued(), 1u);  // C touches 用
+    // 用 stands alone against a letter; と and 本 stand among blanks, as Japanese does
+    EXPECT_EQ(tally.Isolated(), 1u);
     EXPECT_EQ(tally.Strong(), 3u);
 }
 

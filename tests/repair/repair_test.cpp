@@ -175,6 +175,74 @@ TEST(RepairTest, EucThroughCp932PairsOfTheSameCharacter) {
     EXPECT_EQ(repaired->text, text);
 }
 
+// Texts that two code pages show alike, Japanese glued to ASCII in a DOS code page (whose
+// accented letters look like the letters of Western words), a kanji alone among ASCII, and
+// a no-break space: each comes back exactly.
+TEST(RepairTest, TextsThatReadAlikeOrLookWestern) {
+    struct Row {
+        const char* text;
+        const char* writer;
+        const char* reader;
+    };
+    const Row rows[] = {
+        {"水平オフセット", "CP932", "CP850"},  // 平's trail byte is ¢ in CP850, 副's in CP437
+        {"統計目標", "CP932", "CP437"},        // 統's is ¥ in CP437, 得's in CP850
+        {"中央寄せ(_C)", "CP932", "CP437"},
+        {"推奨", "CP932", "CP850"},
+        {"SSLエラー: %s", "CP932", "CP850"},
+        {"ICUロケール", "CP932", "CP437"},
+        {"ユーザID:\"%s\"", "CP932", "CP850"},
+        {"CFAフランBCEAO", "CP932", "CP437"},
+        {"%s: %d 行: ", "CP932", "WINDOWS-1252"},
+        {"(秒)", "CP932", "ISO-8859-1"},
+        {"表1.15 List of basic key strokes", "CP932", "ISO-8859-1"},
+        {"表3.5 一覧", "EUC-JP", "WINDOWS-1252"},
+        {"左 Ctrl+左 Shift", "CP932", "CP850"},
+        {"注意\n\u00A0\u00A0\n    If you can not do this, see below.", "UTF-8", "WINDOWS-1252"},
+    };
+    for (const Row& r : rows) {
+        const std::string broken = Break(r.text, r.writer, r.reader);
+        const auto repaired = RepairMojibake(broken);
+        ASSERT_TRUE(repaired.has_value()) << r.text << " " << r.reader;
+        EXPECT_EQ(repaired->text, r.text) << r.reader;
+    }
+    // A kanji-only text broken twice reads back as UTF-8, not as a longer run of kanji.
+    for (const std::string text : {"縦", "群馬", "宮城"}) {
+        const std::string once = Break(text, "UTF-8", "WINDOWS-1252");
+        const auto repaired = RepairMojibake(Break(once, "UTF-8", "WINDOWS-1252"));
+        ASSERT_TRUE(repaired.has_value()) << text;
+        EXPECT_EQ(repaired->text, text);
+    }
+}
+
+// UTF-8 read as Shift_JIS by a decoder that wrote U+FFFD (Python's errors="replace") or "・"
+// (Windows) for each byte it could not decode. Where every lost byte is determined the text
+// comes back; where one could have been several (the byte of "。" could be that of
+// 「」『』 as well), or a "・" could also be a real one before an "E", it is left alone.
+TEST(RepairTest, Utf8ReadAsShiftJisWithLostBytes) {
+    for (const char* replacement : {"\uFFFD", "・"}) {
+        const testing::LosingCp932Reader reader(replacement);
+        for (const std::string text :
+             {"バックエンドのロードに失敗しました", "依存関係の取得中", "ファイル複写中",
+              "起動時に環境を消去しません", "以下のパッケージは信頼できません:"}) {
+            const std::string broken = reader.Read(text);
+            ASSERT_NE(broken.find(replacement), std::string::npos) << text;
+            const auto repaired = RepairMojibake(broken);
+            ASSERT_TRUE(repaired.has_value()) << text << " " << broken;
+            EXPECT_EQ(repaired->text, text);
+            EXPECT_EQ(ChainName(repaired->chain), "UTF-8 read as Shift_JIS, lost bytes restored");
+            EXPECT_EQ(ChainName(repaired->chain, NameStyle::Caption),
+                      "UTF-8 read as Shift-JIS, lost bytes restored");
+        }
+        for (const std::string text :
+             {"これはテストです。", "はい、Emacs を使います", "文字化け"}) {
+            const std::string broken = reader.Read(text);
+            const auto repaired = RepairMojibake(broken);
+            EXPECT_FALSE(repaired.has_value()) << text << " -> " << repaired->text;
+        }
+    }
+}
+
 TEST(RepairTest, TheExamplesAsUsersSeeThem) {
     struct Row {
         const char* broken;
@@ -215,6 +283,14 @@ TEST(RepairTest, CleanTextsAreLeftAlone) {
         "Le dépôt a été créé à l’instant : « ça marche ».",
         "Ärger über Öl: „Daten“ geöffnet",
         "Südösterbotten",
+        "Xârâcùù",  // a language's name: its letters read as katakana and a kanji in CP850
+        "År",       // a capital and a small letter read as one kanji in CP850
+        "SUMMAN ÄR %x",
+        "¿¿??",
+        "©®",
+        "Total: “–” (5)",
+        "コンピュータ・サイエンス・ガイド",
+        "ﾃﾞｰﾀ・ﾍﾞｰｽ",
         "naïve façade, Ægir, œuvre",
         "价格：¥120，请尽快付款。",
         "這是繁體中文的句子。",
@@ -290,6 +366,9 @@ TEST(RepairTest, CleanTextsAreLeftAlone) {
 // is left as it is.
 TEST(RepairTest, LostBytesThatAreNotDeterminedLeaveTheTextAlone) {
     EXPECT_FALSE(RepairMojibake("ã“ã‚Œã¯ã€æœ¬å½“ã§ã™").has_value());
+    // "ã®" is の with its 0x81 dropped, and EUC-JP's 透 read as CP850: one Japanese
+    // character either way is a guess.
+    EXPECT_FALSE(RepairMojibake("Ubuntu 10.04 'Lucid Lynx' ã® CD-ROM").has_value());
 }
 
 TEST(RepairTest, InputThatIsNotUtf8IsLeftAlone) {
