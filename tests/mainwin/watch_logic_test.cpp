@@ -66,6 +66,7 @@ TEST(RepairArrival, RepairsUnicodeUnlessTheCrossingBytesAreJisOrEuc) {
     };
     const std::string mojibake = "‚±‚ê‚Í–{“–‚Å‚·";
     const std::string euc = "\xa4\xb3\xa4\xec\xa4\xcf";
+    const std::string lost = "繝舌ャ繧ｯ繧ｨ繝ｳ繝峨\uFFFDｮ";
     const std::string halfwidthEuc = "\x8e\xb1\xa4\xb3\xa4\xec";  // ｱこれ: 0x8E counts as Shift_JIS
     const Row rows[] = {
         {"mojibake", platform::Utf8ToCp932(mojibake), mojibake, false, "これは本当です"},
@@ -76,6 +77,8 @@ TEST(RepairArrival, RepairsUnicodeUnlessTheCrossingBytesAreJisOrEuc) {
         // Classified after Add ESCs' repair, as the window classifies it.
         {"JIS without its ESCs", "$B$3$l(B", "$B$3$l(B", true, std::nullopt},
         {"clean", platform::Utf8ToCp932("Müller"), "Müller", false, std::nullopt},
+        // UTF-8 read as Shift_JIS by a decoder that wrote U+FFFD for a byte it lost.
+        {"lost bytes", platform::Utf8ToCp932(lost), lost, false, "バックエンドの"},
     };
     for (const Row& r : rows) {
         const auto repaired = RepairArrival(r.crossing, r.unicode, r.addEscapes);
