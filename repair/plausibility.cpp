@@ -304,6 +304,7 @@ void Tally::Merge(const Tally& next) {
     pairs_ += next.pairs_;
     stepping_ += next.stepping_;
     westernSigns_ += next.westernSigns_;
+    marks_ |= next.marks_;
     boxDrawing_ += next.boxDrawing_;
     for (std::size_t s = 0; s < drawing_.size(); ++s) drawing_[s] += next.drawing_[s];
 }

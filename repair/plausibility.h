@@ -86,7 +86,8 @@ class Tally final {
         score_ += Weight(cp, c);
         CheckHalfwidth(c == CharClass::HalfwidthKana ? cp : 0);
         NoteOrder(cp);
-        westernSigns_ += IsWesternSign(cp);
+        if (cp <= kLastWesternSign) westernSigns_ += IsWesternSign(cp);
+        marks_ |= static_cast<std::uint8_t>((cp == U'\uFFFD') | (cp == U'・') << 1);
         const bool kanji = c >= CharClass::Kanji1 && c <= CharClass::KanjiOther;
         NoteKatakana(c == CharClass::Katakana ? cp : 0);
         if (kanji) {
@@ -153,6 +154,9 @@ class Tally final {
     bool InCodePointOrder() const { return pairs_ >= 2 && stepping_ * 4 >= pairs_ * 3; }
     // Whether any character above ASCII repeats the one before or follows it so ("¿¿").
     bool AnyStep() const { return stepping_ != 0; }
+    // Whether the text holds U+FFFD, and "・": what decoders write for bytes they lost.
+    bool HasReplacementCharacter() const { return (marks_ & 1) != 0; }
+    bool HasMiddleDot() const { return (marks_ & 2) != 0; }
     // Whether every character above ASCII is a sign Western text uses ("©®", "“–").
     bool AllWesternSigns() const { return westernSigns_ == NonAscii(); }
     // Whether the characters above ASCII are all box drawing; and all of one style.
@@ -188,7 +192,8 @@ class Tally final {
     }
     // 0: light lines, 1: double lines, 2: shades and blocks; -1: none of them.
     static int DrawingStyle(char32_t cp);
-    // Quotation marks, dashes and the signs of Latin-1 (LooksWestern's signs).
+    // Quotation marks, dashes and the signs of Latin-1 (LooksWestern's signs): none above ™.
+    static constexpr char32_t kLastWesternSign = 0x2122;
     static bool IsWesternSign(char32_t cp);
     static bool IsAsciiLetter(char b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
     // touchesLetter: c is Japanese after an ASCII letter, or an ASCII letter after Japanese.
@@ -249,6 +254,7 @@ class Tally final {
     std::uint64_t pairs_ = 0;
     std::uint64_t stepping_ = 0;
     std::uint64_t westernSigns_ = 0;
+    std::uint8_t marks_ = 0;        // 1: U+FFFD seen, 2: "・" seen
     std::uint64_t boxDrawing_ = 0;  // U+2500 to U+25A0: lines, blocks and shades
     std::array<std::uint64_t, 3> drawing_{};
     int runLength_ = 0;  // Japanese characters just read

@@ -90,13 +90,11 @@ class Search final {
             Try(reader, {Writer::Utf8, Writer::Cp932, Writer::EucJp});
         }
         Try(Reader::Cp932, {Writer::EucJp, Writer::Utf8});
-        TryLost(U'\uFFFD', "\uFFFD");
-        TryLost(U'・', "・");
+        if (inputTally_.HasReplacementCharacter()) TryLost(U'\uFFFD');
+        if (inputTally_.HasMiddleDot()) TryLost(U'・');
     }
-    // UTF-8 read as CP932 by a decoder that wrote lost (spelt so in UTF-8) for each byte it
-    // could not decode.
-    void TryLost(char32_t lost, std::string_view spelt) {
-        if (text_.find(spelt) == std::string_view::npos) return;
+    // UTF-8 read as CP932 by a decoder that wrote lost for each byte it could not decode.
+    void TryLost(char32_t lost) {
         std::string out;
         Tally tally;
         if (UndoLostUtf8(text_, lost, out, tally) &&
@@ -113,8 +111,7 @@ class Search final {
         for (const Writer writer : writers) {
             // A "・" read back as CP932's 0x81 0x45 puts an "E" into the UTF-8 where Windows
             // lost a byte as often as it stands for one: TryLost weighs both.
-            if (reader == Reader::Cp932 && writer == Writer::Utf8 &&
-                text_.find("・") != std::string_view::npos) {
+            if (reader == Reader::Cp932 && writer == Writer::Utf8 && inputTally_.HasMiddleDot()) {
                 continue;
             }
             Chain chain{writer, reader, reader == Reader::Windows1252 && ShowsLatin1(text_)};
