@@ -29,6 +29,20 @@
 // more so among other kanji ("ﾅﾐﾍﾞ" gives 登抑, of two less common ones, no word). Kana
 // in the reading must come in runs (a lone katakana between kanji is the "･" of a katakana
 // phrase read as EUC-JP's katakana lead byte).
+//
+// Western text is told from mojibake by its letters sitting inside words: accented letters
+// between letters, in the case words have ("École", "ÉTÉ", "été"). Shift_JIS katakana read
+// as CP437 or CP850 are accented letters too ("âpâXâÅü[âh"), but a small one before a capital
+// ("âX") is bytes read apart, not a word. Japanese sits among ASCII in its own way: a kanji
+// between blanks, digits or signs ("表1.2", " と ", "(秒)") is Japanese, while one touching a
+// letter is what an accented letter inside a word reads as; so one common kanji alone is
+// taken, but not from Western text, not from two Western signs ("©®" gives 県), not from a
+// repeated sign ("¿¿" gives 真), not from half-width katakana, and not where the text also
+// reads back as UTF-8 ("Ã©" is é, "ã®" is の with a byte dropped). The no-break space is a
+// space. Of two readings that are both Japanese (CP437 and CP850 differ only in ¢ and ¥,
+// whose bytes give one kanji or another: 水平 or 水副), the one whose kanji pairs are words
+// of the dictionary wins, and a reading back to well-formed UTF-8 wins over byte readings;
+// the ranking never decides whether a text is taken.
 
 #include <algorithm>
 #include <array>
