@@ -132,7 +132,8 @@ class Search final {
                 }
                 continue;
             }
-            readsAsUtf8_ = readsAsUtf8_ || (writer == Writer::Utf8 && tally.NonAscii() != 0);
+            readsAsUtf8_ = readsAsUtf8_ || (writer == Writer::Utf8 && reader != Reader::Cp932 &&
+                                            tally.NonAscii() != 0);
             if (ClearlyJapanese(tally, inputTally_, western_, EvidenceOf(chain, katakanaWords_))) {
                 Offer(std::move(out), chain, tally);
             } else if (writer == Writer::Utf8 && reader == Reader::Windows1252) {
@@ -142,8 +143,9 @@ class Search final {
     }
 
     std::optional<Repaired> Best() && {
-        if (!best_ || (readsAsUtf8_ && best_->characters == 1 && !best_->utf8 &&
-                       !best_->repaired.chain.dropped))
+        if (!best_ ||
+            (readsAsUtf8_ && best_->characters == 1 && !best_->utf8 &&
+             !best_->repaired.chain.dropped && best_->repaired.chain.reader != Reader::Cp932))
             return std::nullopt;
         return std::move(best_->repaired);
     }
@@ -193,9 +195,9 @@ class Search final {
     Tally inputTally_;
     std::string bytes_;
     std::optional<Candidate> best_;
-    // The text reads back as UTF-8 ("Ã©" is é), or as one Japanese character where a byte
-    // was dropped ("ã®" is の): then one Japanese character read from its bytes through
-    // another chain is a guess.
+    // The text reads back through a one-byte code page as UTF-8 ("Ã©" is é), or as one
+    // Japanese character where a byte was dropped ("ã®" is の): then one Japanese character
+    // read from its bytes through another such code page is a guess.
     bool readsAsUtf8_ = false;
 };
 
