@@ -450,9 +450,10 @@ bool Decode(std::string_view bytes, Writer writer, std::string& utf8, Tally& tal
 }
 
 void CountText(std::string_view utf8, Tally& tally) {
-    DecodeWith(utf8, nullptr, tally, [utf8](std::size_t i, std::size_t& length) {
+    DecodeWith(utf8, nullptr, tally, [utf8, &tally](std::size_t i, std::size_t& length) {
         const char32_t cp = Utf8At(utf8, i, length);
         length = std::max<std::size_t>(length, 1);  // a bad byte counts as one character
+        tally.NoteInput(cp);
         return cp;
     });
     tally.Finish();

@@ -100,8 +100,6 @@ class Tally final {
         score_ += Weight(cp, c);
         CheckHalfwidth(c == CharClass::HalfwidthKana ? cp : 0);
         NoteOrder(cp);
-        if (cp <= kLastWesternSign) westernSigns_ += IsWesternSign(cp);
-        marks_ |= static_cast<std::uint8_t>((cp == U'\uFFFD') | (cp == U'・') << 1);
         const bool kanji = c >= CharClass::Kanji1 && c <= CharClass::KanjiOther;
         NoteKatakana(c == CharClass::Katakana ? cp : 0);
         if (kanji) {
@@ -111,6 +109,12 @@ class Tally final {
             EndKanjiRun();
         }
         AddClass(c, glued);
+    }
+    // What only the text a repair starts from is asked about (AllWesternSigns and the
+    // replacement marks), noted for each of its characters above ASCII besides Add.
+    void NoteInput(char32_t cp) {
+        if (cp <= kLastWesternSign) westernSigns_ += IsWesternSign(cp);
+        marks_ |= static_cast<std::uint8_t>((cp == U'\uFFFD') | (cp == U'・') << 1);
     }
     void AddAscii(std::string_view run) {
         counts_[0] += run.size();

@@ -108,13 +108,14 @@ class Search final {
         std::vector<Alternative> alternatives;
         if (!Unread(text_, reader, bytes_, reader == Reader::Cp932 ? &alternatives : nullptr))
             return;
+        const bool latin1 = reader == Reader::Windows1252 && ShowsLatin1(text_);
         for (const Writer writer : writers) {
             // A "・" read back as CP932's 0x81 0x45 puts an "E" into the UTF-8 where Windows
             // lost a byte as often as it stands for one: TryLost weighs both.
             if (reader == Reader::Cp932 && writer == Writer::Utf8 && inputTally_.HasMiddleDot()) {
                 continue;
             }
-            Chain chain{writer, reader, reader == Reader::Windows1252 && ShowsLatin1(text_)};
+            Chain chain{writer, reader, latin1};
             std::string out;
             Tally tally;
             if (!Decode(bytes_, writer, out, tally, alternatives)) {
