@@ -300,6 +300,7 @@ void Tally::Merge(const Tally& next) {
     }
     pairsInWords_ += next.pairsInWords_;
     loneKatakana_ += next.loneKatakana_;
+    markedHalfwidth_ += next.markedHalfwidth_;
     halfwidthWellFormed_ = halfwidthWellFormed_ && next.halfwidthWellFormed_;
     pairs_ += next.pairs_;
     stepping_ += next.stepping_;
@@ -326,6 +327,7 @@ void Tally::HalfwidthAsKatakana() {
     score_ += static_cast<std::int64_t>(halfwidth) *
               (Weight(0, CharClass::Katakana) - Weight(0, CharClass::HalfwidthKana));
     counts_[static_cast<int>(CharClass::Katakana)] += halfwidth;
+    markedHalfwidth_ += halfwidth;
     halfwidth = 0;
 }
 
@@ -501,6 +503,10 @@ bool ClearlyJapanese(const Tally& candidate, const Tally& input, bool western, E
     // Accented letters inside words turn into kanji glued to the rest of the word.
     if (western && candidate.Glued() != 0) return false;
     if (evidence == Evidence::Cp932Text || evidence == Evidence::Cp932Words) {
+        // EUC-JP's half-width katakana read as Shift_JIS are kanji of lead byte 0x8E (実, 手,
+        // 室, 車 ...), everyday ones: a reading whose only kana are half-width katakana turns
+        // clean kanji into katakana as often as it repairs anything.
+        if (candidate.MarkedHalfwidth() != 0 && candidate.MarkedHalfwidth() == kana) return false;
         const std::uint64_t kanaAndMarks =
             kana - candidate.LoneKatakana() + candidate.Count(CharClass::JapanesePunct);
         const bool kanaEnough = kanaAndMarks >= 2 && kanaAndMarks * 4 >= strong;

@@ -137,6 +137,8 @@ class Tally final {
     // Weighs the half-width katakana as katakana: EUC-JP marks each one with a byte of its
     // own (0x8E), so there they are written on purpose, not bytes read apart.
     void HalfwidthAsKatakana();
+    // How many half-width katakana HalfwidthAsKatakana weighed as katakana.
+    std::uint64_t MarkedHalfwidth() const { return markedHalfwidth_; }
 
     std::uint64_t Count(CharClass c) const { return counts_[static_cast<int>(c)]; }
     // Kana, row-1 punctuation and level-1 kanji.
@@ -266,6 +268,7 @@ class Tally final {
     int katakanaRun_ = 0;
     char32_t lastKatakana_ = 0;
     std::uint64_t loneKatakana_ = 0;
+    std::uint64_t markedHalfwidth_ = 0;
     char32_t lastHalfwidth_ = 0;  // the character before, when half-width katakana
     bool halfwidthWellFormed_ = true;
     char32_t before_ = 0;  // the character above ASCII before

@@ -278,6 +278,10 @@ TEST(RepairTest, CleanTextsAreLeftAlone) {
         "plain ASCII, nothing to do",
         "これは普通の日本語の文章です。",
         "会議資料",
+        // kanji whose Shift_JIS lead byte is EUC-JP's mark of half-width katakana
+        "室軸",
+        "実写",
+        "手首を車で",
         "It’s John’s “new” café — 5 € © 2024",
         "Müller, Straße 5, Göttingen",
         "Le dépôt a été créé à l’instant : « ça marche ».",
@@ -382,6 +386,11 @@ TEST(RepairTest, ARepairedTextIsNotRepairedAgain) {
         const auto repaired = RepairMojibake(Break(text, "CP932", "WINDOWS-1252"));
         ASSERT_TRUE(repaired.has_value());
         EXPECT_FALSE(RepairMojibake(repaired->text).has_value()) << text;
+    }
+    // Found by fuzzing: signs read as EUC-JP kanji that Shift_JIS read back as katakana.
+    const auto signs = RepairMojibake("¼¼¼´");
+    if (signs.has_value()) {
+        EXPECT_FALSE(RepairMojibake(signs->text).has_value()) << signs->text;
     }
 }
 
