@@ -436,53 +436,57 @@ bool Spool::WriteToFile(std::string_view bytes, std::string& error) {
     return false;
 }
 
-bool Spool::ReadAgain(encoding::CutRule rule, const std::function<bool(std::string_view)>& window,
-                      std::string& error) {
+bool Spool::ReadAgain(encoding::CutRule rule, const Window& window, std::string& error) {
     if (file_ < 0) {
-        window({memory_.Data(), used_});
+        window({memory_.Data(), used_}, encoding::CoresOptions{});
         return true;
     }
-    // Windows from the size that the routines convert on several cores; a line end is
-    // looked for near the end of each, and a window without one grows.
+    memory_.Free();  // the watch has seen everything
+    // The file is mapped a window at a time (its pages come from the page cache, copied
+    // nowhere), each window cut where the rule allows near its end; a window without such a
+    // place grows. Its parts are small enough that every window keeps the cores busy.
     constexpr std::size_t kCutSearch = std::size_t{64} << 10;
-    constexpr std::size_t kWindow = encoding::kOnCoresFrom + 2 * kCutSearch;
+    constexpr std::size_t kWindow = (std::size_t{16} << 20) + 2 * kCutSearch;
+    encoding::CoresBuffers buffers;
+    encoding::CoresOptions cores;
+    cores.partSize = std::size_t{1} << 20;
+    cores.from = 2 * cores.partSize;
+    cores.buffers = &buffers;
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const std::size_t page = pageSize > 0 ? static_cast<std::size_t>(pageSize) : 4096;
     std::size_t wanted = kWindow;
     std::size_t offset = 0;  // of the window in the text
-    std::size_t filled = 0;
-    for (;;) {
-        if (!memory_.Reserve(wanted)) {
-            error = TooLarge(name_);
+    while (offset < total_) {
+        const std::size_t from = offset / page * page;
+        const std::size_t length = std::min(total_, offset + wanted) - from;
+        void* region =
+            ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, file_, static_cast<off_t>(from));
+        if (region == MAP_FAILED) {
+            error = errno == ENOMEM ? TooLarge(name_)
+                                    : name_ + ": cannot be read back from " + directory_ + ": " +
+                                          std::strerror(errno);
             return false;
         }
-        char* const data = memory_.Data();
-        while (filled < wanted && offset + filled < total_) {
-            const ssize_t got =
-                ::pread(file_, data + filled, wanted - filled, static_cast<off_t>(offset + filled));
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) {
-                error = name_ + ": cannot be read back from " + directory_ + ": " +
-                        std::strerror(got < 0 ? errno : EIO);
-                return false;
-            }
-            filled += static_cast<std::size_t>(got);
+        const std::string_view text(static_cast<const char*>(region) + (offset - from),
+                                    length - (offset - from));
+        std::size_t cut = text.size();
+        if (offset + text.size() < total_) {
+            cut =
+                encoding::NextCut(text, text.size() - std::min(text.size() / 2, kCutSearch), rule);
+            if (cut == text.size()) cut = encoding::NextCut(text, text.size() / 2, rule);
         }
-        const std::string_view text(data, filled);
-        if (offset + filled == total_) {
-            window(text);
-            return true;
-        }
-        std::size_t cut = encoding::NextCut(text, filled - std::min(filled / 2, kCutSearch), rule);
-        if (cut == filled) cut = encoding::NextCut(text, filled / 2, rule);
-        if (cut == filled) {
+        bool more = true;
+        if (cut < text.size() || offset + text.size() == total_) {
+            more = window(text.substr(0, cut), cores);
+            offset += cut;
+            wanted = kWindow;
+        } else {
             wanted *= 2;
-            continue;
         }
-        if (!window(text.substr(0, cut))) return true;
-        std::memmove(data, data + cut, filled - cut);
-        offset += cut;
-        filled -= cut;
-        wanted = kWindow;
+        ::munmap(region, length);
+        if (!more) break;
     }
+    return true;
 }
 
 WriteResult WriteAll(int fd, std::string_view bytes) {

@@ -124,10 +124,11 @@ class Spool final {
 
     // Hands the text on in windows, one after another, each but the last ending where rule
     // allows a cut, so that converting each on its own gives the bytes of converting the
-    // whole; the text in memory is one window. Stops once window returns false. False (error
-    // set) when the file cannot be read back.
-    bool ReadAgain(encoding::CutRule rule, const std::function<bool(std::string_view)>& window,
-                   std::string& error);
+    // whole; the text in memory is one window. Each comes with the options for converting it
+    // on the cores. Stops once window returns false. False (error set) when the file cannot
+    // be read back.
+    using Window = std::function<bool(std::string_view, const encoding::CoresOptions&)>;
+    bool ReadAgain(encoding::CutRule rule, const Window& window, std::string& error);
 
   private:
     bool SpillToFile(std::string& error);

@@ -126,16 +126,20 @@ struct Command {
     std::function<int(Input&, const Options&)> run;
 };
 
-using PiecesRoutine = void (*)(std::string_view, const enc::PieceSink&);
+using PiecesRoutine = void (*)(std::string_view, const enc::PieceSink&, const enc::CoresOptions&);
 
 // Writes each piece as it comes, through one reused buffer, rather than building the
 // whole output first.
-int RunPiecesRoutine(std::string_view text, PiecesRoutine routine) {
+int RunPiecesRoutine(std::string_view text, PiecesRoutine routine,
+                     const enc::CoresOptions& cores = {}) {
     int status = kOk;
-    routine(text, [&status](std::string_view piece) {
-        status = WriteOutput(piece);
-        return status == kOk;
-    });
+    routine(
+        text,
+        [&status](std::string_view piece) {
+            status = WriteOutput(piece);
+            return status == kOk;
+        },
+        cores);
     return status;
 }
 
@@ -163,9 +167,11 @@ struct Decoding {
     enc::CutRule rule;
 };
 
-void AsGiven(std::string_view text, const enc::PieceSink& sink) { sink(text); }
+void AsGiven(std::string_view text, const enc::PieceSink& sink, const enc::CoresOptions&) {
+    sink(text);
+}
 
-void Utf8ToShiftJis(std::string_view text, const enc::PieceSink& sink) {
+void Utf8ToShiftJis(std::string_view text, const enc::PieceSink& sink, const enc::CoresOptions&) {
     sink(platform::Utf8ToCp932(text));
 }
 
@@ -251,11 +257,11 @@ int RunDecodeHeld(Input& input, const Options& options) {
     bool first = true;
     if (!spool.ReadAgain(
             decoding.rule,
-            [&](std::string_view window) {
+            [&](std::string_view window, const enc::CoresOptions& cores) {
                 // A cut is made after a byte below 0x40, never inside the signature.
                 if (first) window = DecodedFrom(window, utf8, options.toUtf8);
                 first = false;
-                status = RunPiecesRoutine(window, decoding.routine);
+                status = RunPiecesRoutine(window, decoding.routine, cores);
                 return status == kOk;
             },
             error)) {

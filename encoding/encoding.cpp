@@ -166,14 +166,15 @@ std::string Whole(std::string_view text, std::size_t expected, Steps steps) {
     return std::move(out).Finish();
 }
 
-// A text from kOnCoresFrom on goes in parts to several cores, cut by the rule.
+// A text from cores.from on goes in parts to several cores, cut by the rule.
 template <class Steps>
 void InPieces(std::string_view text, std::size_t expected, const PieceSink& sink, Steps steps,
-              CutRule rule = CutRule::LineEnd) {
-    if (text.size() >= kOnCoresFrom) {
+              CutRule rule = CutRule::LineEnd, const CoresOptions& cores = {}) {
+    if (text.size() >= cores.from) {
         ConvertOnCores(
             text, rule,
-            [steps](std::size_t, std::string_view part, Writer& out) { steps(part, out); }, sink);
+            [steps](std::size_t, std::string_view part, Writer& out) { steps(part, out); }, sink,
+            cores);
         return;
     }
     Writer out(expected, sink);
@@ -438,20 +439,21 @@ std::string ShiftJisToJis(std::string_view text) {
     return Whole(text, JisSize(text), ShiftJisToJisSteps);
 }
 
-void JisToShiftJisPieces(std::string_view text, const PieceSink& sink) {
-    InPieces(text, text.size(), sink, JisToShiftJisSteps, CutRule::KanjiOut);
+void JisToShiftJisPieces(std::string_view text, const PieceSink& sink, const CoresOptions& cores) {
+    InPieces(text, text.size(), sink, JisToShiftJisSteps, CutRule::KanjiOut, cores);
 }
-void OldJisToShiftJisPieces(std::string_view text, const PieceSink& sink) {
-    InPieces(text, text.size(), sink, OldJisToShiftJisSteps, CutRule::KanjiOut);
+void OldJisToShiftJisPieces(std::string_view text, const PieceSink& sink,
+                            const CoresOptions& cores) {
+    InPieces(text, text.size(), sink, OldJisToShiftJisSteps, CutRule::KanjiOut, cores);
 }
-void EucToShiftJisPieces(std::string_view text, const PieceSink& sink) {
-    InPieces(text, text.size() + 2, sink, EucToShiftJisSteps);
+void EucToShiftJisPieces(std::string_view text, const PieceSink& sink, const CoresOptions& cores) {
+    InPieces(text, text.size() + 2, sink, EucToShiftJisSteps, CutRule::LineEnd, cores);
 }
-void ShiftJisToEucPieces(std::string_view text, const PieceSink& sink) {
-    InPieces(text, text.size() + 2, sink, ShiftJisToEucSteps);
+void ShiftJisToEucPieces(std::string_view text, const PieceSink& sink, const CoresOptions& cores) {
+    InPieces(text, text.size() + 2, sink, ShiftJisToEucSteps, CutRule::LineEnd, cores);
 }
-void ShiftJisToJisPieces(std::string_view text, const PieceSink& sink) {
-    InPieces(text, JisSize(text), sink, ShiftJisToJisSteps);
+void ShiftJisToJisPieces(std::string_view text, const PieceSink& sink, const CoresOptions& cores) {
+    InPieces(text, JisSize(text), sink, ShiftJisToJisSteps, CutRule::LineEnd, cores);
 }
 
 namespace {

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "encoding/cores.h"
+
 namespace mojikoro::encoding {
 
 // The codes are fixed: callers compare them by value (every code below 4 is JIS).
@@ -45,13 +47,19 @@ std::string ShiftJisToEuc(std::string_view text);
 
 // The four conversions a few megabytes at a time, for output that streams: the pieces,
 // handed to sink in order, join to the routine's result. Once sink returns false, no
-// further piece is handed to it.
+// further piece is handed to it. A text from cores.from on is converted in parts on several
+// cores.
 using PieceSink = std::function<bool(std::string_view)>;
-void JisToShiftJisPieces(std::string_view text, const PieceSink& sink);
-void OldJisToShiftJisPieces(std::string_view text, const PieceSink& sink);
-void EucToShiftJisPieces(std::string_view text, const PieceSink& sink);
-void ShiftJisToJisPieces(std::string_view text, const PieceSink& sink);
-void ShiftJisToEucPieces(std::string_view text, const PieceSink& sink);
+void JisToShiftJisPieces(std::string_view text, const PieceSink& sink,
+                         const CoresOptions& cores = {});
+void OldJisToShiftJisPieces(std::string_view text, const PieceSink& sink,
+                            const CoresOptions& cores = {});
+void EucToShiftJisPieces(std::string_view text, const PieceSink& sink,
+                         const CoresOptions& cores = {});
+void ShiftJisToJisPieces(std::string_view text, const PieceSink& sink,
+                         const CoresOptions& cores = {});
+void ShiftJisToEucPieces(std::string_view text, const PieceSink& sink,
+                         const CoresOptions& cores = {});
 
 // The first `maxBytes` bytes of a Shift_JIS text, one byte fewer when the cut would fall
 // between a lead byte and its trail byte, so a two-byte character is never split.

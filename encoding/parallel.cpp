@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -61,6 +62,13 @@ std::vector<std::size_t> Cuts(std::string_view text, CutRule rule, std::size_t p
 
 }  // namespace
 
+struct CoresBuffers::Held {
+    std::vector<std::optional<Writer>> outs;
+};
+
+CoresBuffers::CoresBuffers() : held_(std::make_unique<Held>()) {}
+CoresBuffers::~CoresBuffers() = default;
+
 std::size_t NextCut(std::string_view text, std::size_t from, CutRule rule) noexcept {
     const auto* begin = reinterpret_cast<const Byte*>(text.data());
     const Byte* end = begin + text.size();
@@ -110,18 +118,20 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
     if (threads <= 1) return oneAfterAnother();
 
     // A ring of two buffers a thread: part i goes into slot i % slots once the part before
-    // it there has been handed on.
-    struct Slot {
-        std::optional<Writer> out;
-        std::size_t done = 0;  // parts finished here, counted as index + 1
-    };
+    // it there has been handed on. The buffers are the caller's when given, kept for its
+    // next call.
     const std::size_t slotCount = 2 * std::size_t{threads};
-    std::vector<Slot> slots(slotCount);
+    std::vector<std::optional<Writer>> ownBuffers;
+    std::vector<std::optional<Writer>>& outs =
+        options.buffers != nullptr ? options.buffers->Get().outs : ownBuffers;
+    if (outs.size() < slotCount) outs.resize(slotCount);
+    std::vector<std::size_t> done(slotCount, 0);  // parts finished in a slot, as index + 1
     std::mutex mutex;
     std::condition_variable changed;
     std::size_t next = 0;    // the next part to take
     std::size_t handed = 0;  // parts handed to sink
     bool stopped = false;
+    std::exception_ptr failure;  // the first a worker met; rethrown on this thread
 
     auto work = [&] {
         for (;;) {
@@ -133,13 +143,23 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
                 changed.wait(lock, [&] { return stopped || i < handed + slotCount; });
                 if (stopped) return;
             }
-            Slot& slot = slots[i % slotCount];
-            if (!slot.out) slot.out.emplace(expected);
-            slot.out->Clear();
-            convert(i, part(i), *slot.out);
+            std::optional<Writer>& out = outs[i % slotCount];
+            try {
+                if (!out) out.emplace(expected);
+                out->Clear();
+                convert(i, part(i), *out);
+            } catch (...) {
+                {
+                    const std::lock_guard lock(mutex);
+                    if (!failure) failure = std::current_exception();
+                    stopped = true;
+                }
+                changed.notify_all();
+                return;
+            }
             {
                 const std::lock_guard lock(mutex);
-                slot.done = i + 1;
+                done[i % slotCount] = i + 1;
             }
             changed.notify_all();
         }
@@ -147,12 +167,13 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
     std::vector<std::thread> workers = Start(threads, work);
     if (workers.empty()) return oneAfterAnother();  // no thread to be had
     for (std::size_t i = 0; i < parts; ++i) {
-        Slot& slot = slots[i % slotCount];
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return slot.done == i + 1; });
+            changed.wait(lock, [&] { return done[i % slotCount] == i + 1 || failure; });
+            if (failure) break;
         }
-        const bool more = slot.out->View().empty() || sink(slot.out->View());
+        const std::string_view piece = outs[i % slotCount]->View();
+        const bool more = piece.empty() || sink(piece);
         {
             const std::lock_guard lock(mutex);
             handed = i + 1;
@@ -162,19 +183,29 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
         if (!more) break;
     }
     JoinAll(workers);
+    if (failure) std::rethrow_exception(failure);
 }
 
 void ForEachOnCores(std::size_t count, const std::function<void(std::size_t)>& task,
                     const CoresOptions& options) {
     if (count == 0) return;
     std::atomic<std::size_t> next{0};
+    std::mutex mutex;
+    std::exception_ptr failure;  // the first a thread met; rethrown once all are done
     auto work = [&] {
-        for (std::size_t i; (i = next++) < count;) task(i);
+        try {
+            for (std::size_t i; (i = next++) < count;) task(i);
+        } catch (...) {
+            next = count;
+            const std::lock_guard lock(mutex);
+            if (!failure) failure = std::current_exception();
+        }
     };
     // This thread works too, and takes what the others leave when fewer are had.
     std::vector<std::thread> workers = Start(ThreadsFor(options, count) - 1, work);
     work();
     JoinAll(workers);
+    if (failure) std::rethrow_exception(failure);
 }
 
 EncodingKind ClassifyOnCores(std::string_view text, const CoresOptions& options) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <string_view>
 
+#include "encoding/cores.h"
 #include "encoding/encoding.h"
 #include "encoding/parts.h"
 #include "encoding/scan.h"
@@ -30,21 +31,15 @@ enum class CutRule { LineEnd, NoTrail, KanjiOut };
 // The first place at or after `from` where text may be cut, or text.size().
 std::size_t NextCut(std::string_view text, std::size_t from, CutRule rule) noexcept;
 
-struct CoresOptions {
-    unsigned threads = 0;  // 0: as many as the process may run on, at most 8
-    std::size_t partSize = std::size_t{4} << 20;
-};
-
-// The Pieces routines convert texts from this size on several cores.
-inline constexpr std::size_t kOnCoresFrom = std::size_t{16} << 20;
-
 // Appends the conversion of one part (the index-th) to out.
 using PartConversion =
     std::function<void(std::size_t index, std::string_view part, detail::Writer& out)>;
 
 // Cuts text into parts of at least options.partSize bytes by the rule and hands the
 // conversion of each part to sink, in order; once sink returns false, no further piece is
-// handed to it. A part whose conversion is empty hands on nothing.
+// handed to it. A part whose conversion is empty hands on nothing. What a conversion throws
+// (bad_alloc under a memory limit) stops the others and is thrown again on this thread;
+// when no thread can be started, the parts are converted on this one.
 void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& convert,
                     const PieceSink& sink, const CoresOptions& options = {});
 
@@ -53,7 +48,8 @@ void StepOnCores(std::string_view text, CutRule rule, const std::function<PartSt
                  const PieceSink& sink, const CoresOptions& options = {});
 
 // Runs task(0) to task(count - 1), each once, on up to options.threads threads (this one
-// among them) and returns when all are done.
+// among them) and returns when all are done; what a task throws stops the tasks not yet
+// begun and is thrown again here.
 void ForEachOnCores(std::size_t count, const std::function<void(std::size_t)>& task,
                     const CoresOptions& options = {});
 

@@ -355,11 +355,11 @@ class Utf8Out {
     Byte pending_ = 0;
 };
 
-// From kOnCoresFrom on, in parts on several cores, cut by the rule.
+// From cores.from on, in parts on several cores, cut by the rule.
 template <class Steps>
 void DecodeToUtf8Pieces(std::string_view text, const std::function<bool(std::string_view)>& sink,
-                        encoding::CutRule rule, Steps steps) {
-    if (text.size() >= encoding::kOnCoresFrom) {
+                        const encoding::CoresOptions& cores, encoding::CutRule rule, Steps steps) {
+    if (text.size() >= cores.from) {
         encoding::ConvertOnCores(
             text, rule,
             [steps](std::size_t, std::string_view part, OutputBuffer<char>& buffer) {
@@ -367,7 +367,7 @@ void DecodeToUtf8Pieces(std::string_view text, const std::function<bool(std::str
                 steps(part, out);
                 out.Finish();
             },
-            sink);
+            sink, cores);
         return;
     }
     OutputBuffer<char> buffer(text.size() + text.size() / 2 + 4, sink);
@@ -379,23 +379,26 @@ void DecodeToUtf8Pieces(std::string_view text, const std::function<bool(std::str
 
 }  // namespace
 
-void JisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink) {
-    DecodeToUtf8Pieces(jis, sink, encoding::CutRule::KanjiOut,
+void JisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink,
+                     const encoding::CoresOptions& cores) {
+    DecodeToUtf8Pieces(jis, sink, cores, encoding::CutRule::KanjiOut,
                        [](std::string_view text, Utf8Out& out) {
                            encoding::detail::DecodeJisSteps(text, out, false);
                        });
 }
 
-void OldJisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink) {
-    DecodeToUtf8Pieces(jis, sink, encoding::CutRule::KanjiOut,
+void OldJisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink,
+                        const encoding::CoresOptions& cores) {
+    DecodeToUtf8Pieces(jis, sink, cores, encoding::CutRule::KanjiOut,
                        [](std::string_view text, Utf8Out& out) {
                            encoding::detail::DecodeJisSteps(text, out, true);
                        });
 }
 
-void EucToUtf8Pieces(std::string_view euc, const std::function<bool(std::string_view)>& sink) {
+void EucToUtf8Pieces(std::string_view euc, const std::function<bool(std::string_view)>& sink,
+                     const encoding::CoresOptions& cores) {
     DecodeToUtf8Pieces(
-        euc, sink, encoding::CutRule::LineEnd,
+        euc, sink, cores, encoding::CutRule::LineEnd,
         [](std::string_view text, Utf8Out& out) { encoding::detail::DecodeEucSteps(text, out); });
 }
 
@@ -418,11 +421,12 @@ std::size_t Utf8CharLength(std::string_view text, std::size_t at) {
 
 std::u16string Cp932ToUtf16(std::string_view bytes) { return DecodeCp932<char16_t>(bytes); }
 
-void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::string_view)>& sink) {
+void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::string_view)>& sink,
+                       const encoding::CoresOptions& cores) {
     // Parts of about a piece, each written into one buffer that is reused (memory written
-    // once is not handed back and asked for again); from kOnCoresFrom on, on several cores.
-    encoding::CoresOptions options;
-    options.threads = bytes.size() >= encoding::kOnCoresFrom ? 0 : 1;
+    // once is not handed back and asked for again); from cores.from on, on several cores.
+    encoding::CoresOptions options = cores;
+    if (bytes.size() < cores.from) options.threads = 1;
     encoding::ConvertOnCores(
         bytes, encoding::CutRule::NoTrail,
         [](std::size_t, std::string_view part, OutputBuffer<char>& out) { DecodeCp932(part, out); },

@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 
+#include "encoding/cores.h"
 #include "encoding/parts.h"
 
 namespace mojikoro::platform {
@@ -46,14 +47,19 @@ std::string Utf8OrBytesToCp932(std::string_view text);
 inline std::string FileNameToCp932(std::string_view name) { return Utf8OrBytesToCp932(name); }
 
 // Cp932ToUtf8 a few megabytes at a time, for output that streams: the pieces, handed to
-// sink in order, join to Cp932ToUtf8(bytes). Stops early when sink returns false.
-void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::string_view)>& sink);
+// sink in order, join to Cp932ToUtf8(bytes). Stops early when sink returns false. A text
+// from cores.from on is decoded in parts on several cores.
+void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::string_view)>& sink,
+                       const encoding::CoresOptions& cores = {});
 
 // Cp932ToUtf8(encoding::JisToShiftJis(jis)), of encoding::OldJisToShiftJis and of
 // encoding::EucToShiftJis(euc) in one pass, in pieces as above.
-void JisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink);
-void OldJisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink);
-void EucToUtf8Pieces(std::string_view euc, const std::function<bool(std::string_view)>& sink);
+void JisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink,
+                     const encoding::CoresOptions& cores = {});
+void OldJisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink,
+                        const encoding::CoresOptions& cores = {});
+void EucToUtf8Pieces(std::string_view euc, const std::function<bool(std::string_view)>& sink,
+                     const encoding::CoresOptions& cores = {});
 
 // What encoding to JIS or EUC met that the target cannot hold. Such a character is written
 // as "?" when CP932 lacks it; a half-width katakana or a character of the user-defined and

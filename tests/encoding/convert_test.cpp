@@ -424,7 +424,7 @@ TEST(ClassifyWithEscapesAddedTest, KindOfTheRepairedCopy) {
         ASSERT_EQ(ClassifyWithEscapesAdded(t), ClassifyText(AddMissingEscapes(t))) << t.size();
 }
 
-using PiecesRoutine = void (*)(std::string_view, const PieceSink&);
+using PiecesRoutine = void (*)(std::string_view, const PieceSink&, const CoresOptions&);
 
 struct PiecesCase {
     const char* name;
@@ -434,34 +434,44 @@ struct PiecesCase {
 
 class PiecesTest : public ::testing::TestWithParam<PiecesCase> {};
 
-// Texts of several pieces, random and the long mixed one: a piece must end only where the
-// whole result would have the same bytes.
+// Texts of several pieces, random and the long mixed one, on one thread and (the threshold
+// and parts made small) on several cores: a piece must end only where the whole result would
+// have the same bytes.
 TEST_P(PiecesTest, PiecesJoinToTheWholeResult) {
     const PiecesCase& c = GetParam();
     std::mt19937 rng(99);
     std::string mixed;
     while (mixed.size() < (std::size_t{9} << 20))
         mixed += kSampleJis + "\r\n" + kSampleSjis + kSampleEuc;
-    for (const std::string& text : {RandomText(rng, std::size_t{9} << 20), mixed}) {
-        std::string joined;
+    CoresOptions onCores;
+    onCores.from = std::size_t{1} << 20;
+    onCores.partSize = std::size_t{1} << 18;
+    for (const CoresOptions& cores : {CoresOptions{}, onCores}) {
+        for (const std::string& text : {RandomText(rng, std::size_t{9} << 20), mixed}) {
+            std::string joined;
+            int pieces = 0;
+            c.pieces(
+                text,
+                [&](std::string_view piece) {
+                    joined += piece;
+                    ++pieces;
+                    return true;
+                },
+                cores);
+            EXPECT_GE(pieces, 2);
+            EXPECT_TRUE(joined == c.whole(text)) << cores.from;
+        }
+        // A sink that refuses gets nothing more.
         int pieces = 0;
-        c.pieces(text, [&](std::string_view piece) {
-            joined += piece;
-            ++pieces;
-            return true;
-        });
-        EXPECT_GE(pieces, 2);
-        EXPECT_TRUE(joined == c.whole(text));
+        c.pieces(
+            mixed, [&](std::string_view) { return ++pieces < 1; }, cores);
+        EXPECT_EQ(pieces, 1);
     }
-    // A sink that refuses gets nothing more.
-    int pieces = 0;
-    c.pieces(mixed, [&](std::string_view) { return ++pieces < 1; });
-    EXPECT_EQ(pieces, 1);
 }
 
 TEST_P(PiecesTest, EmptyTextGivesNoPiece) {
     int pieces = 0;
-    GetParam().pieces("", [&](std::string_view) { return ++pieces != 0; });
+    GetParam().pieces("", [&](std::string_view) { return ++pieces != 0; }, {});
     EXPECT_EQ(pieces, 0);
 }
 

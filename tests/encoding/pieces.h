@@ -9,12 +9,14 @@
 #include <type_traits>
 #include <vector>
 
+#include "encoding/cores.h"
 #include "encoding/parts.h"
 
 namespace mojikoro::testing {
 
 // What a streaming routine (text, sink) hands its sink, joined; counts the pieces if asked.
-// A routine that also takes a report (text, sink, report) is given none.
+// A routine that also takes cores options is given the default ones, one that takes a report
+// (text, sink, report) none.
 template <typename Routine>
 std::string Joined(Routine routine, std::string_view text, int* count = nullptr) {
     std::string joined;
@@ -25,6 +27,9 @@ std::string Joined(Routine routine, std::string_view text, int* count = nullptr)
     };
     if constexpr (std::is_invocable_v<Routine, std::string_view, decltype(sink)>) {
         routine(text, sink);
+    } else if constexpr (std::is_invocable_v<Routine, std::string_view, decltype(sink),
+                                             const encoding::CoresOptions&>) {
+        routine(text, sink, encoding::CoresOptions{});
     } else {
         routine(text, sink, nullptr);
     }
