@@ -449,7 +449,7 @@ bool Spool::ReadAgain(encoding::CutRule rule, const Window& window, std::string&
     constexpr std::size_t kWindow = (std::size_t{16} << 20) + 2 * kCutSearch;
     encoding::CoresBuffers buffers;
     encoding::CoresOptions cores;
-    cores.partSize = std::size_t{1} << 20;
+    cores.partSize = std::size_t{512} << 10;
     cores.from = 2 * cores.partSize;
     cores.buffers = &buffers;
     const long pageSize = ::sysconf(_SC_PAGESIZE);

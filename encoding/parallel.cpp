@@ -103,8 +103,10 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
     const std::vector<std::size_t> cuts = Cuts(text, rule, options.partSize);
     const std::size_t parts = cuts.size() - 1;
     auto part = [&](std::size_t i) { return text.substr(cuts[i], cuts[i + 1] - cuts[i]); };
-    // Room for a part's result as it usually comes out (UTF-8 of Shift_JIS is the most).
-    const std::size_t expected = options.partSize + options.partSize / 2;
+    // Room for a part's result as it usually comes out: UTF-8 of Shift_JIS is the most, half
+    // as long again, and the decoders ask for room a chunk ahead, so a part of kanji would
+    // outgrow one and a half times and be moved. Memory reserved is touched only as written.
+    const std::size_t expected = 2 * options.partSize;
     const unsigned threads = ThreadsFor(options, parts);
 
     auto oneAfterAnother = [&] {
