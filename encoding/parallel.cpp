@@ -109,15 +109,15 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
     const std::size_t expected = 2 * options.partSize;
     const unsigned threads = ThreadsFor(options, parts);
 
-    auto oneAfterAnother = [&] {
+    auto oneAfterAnother = [&](std::size_t from) {
         Writer out(std::min(expected, text.size() + text.size() / 2));
-        for (std::size_t i = 0; i < parts; ++i) {
+        for (std::size_t i = from; i < parts; ++i) {
             out.Clear();
             convert(i, part(i), out);
             if (!out.View().empty() && !sink(out.View())) return;
         }
     };
-    if (threads <= 1) return oneAfterAnother();
+    if (threads <= 1) return oneAfterAnother(0);
 
     // A ring of two buffers a thread: part i goes into slot i % slots once the part before
     // it there has been handed on. The buffers are the caller's when given, kept for its
@@ -133,7 +133,8 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
     std::size_t next = 0;    // the next part to take
     std::size_t handed = 0;  // parts handed to sink
     bool stopped = false;
-    std::exception_ptr failure;  // the first a worker met; rethrown on this thread
+    bool refused = false;        // by the sink
+    std::exception_ptr failure;  // the first a worker met
 
     auto work = [&] {
         for (;;) {
@@ -167,7 +168,7 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
         }
     };
     std::vector<std::thread> workers = Start(threads, work);
-    if (workers.empty()) return oneAfterAnother();  // no thread to be had
+    if (workers.empty()) return oneAfterAnother(0);  // no thread to be had
     for (std::size_t i = 0; i < parts; ++i) {
         {
             std::unique_lock lock(mutex);
@@ -179,13 +180,20 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
         {
             const std::lock_guard lock(mutex);
             handed = i + 1;
-            stopped = !more;
+            refused = !more;
+            stopped = stopped || refused;
         }
         changed.notify_all();
         if (!more) break;
     }
     JoinAll(workers);
-    if (failure) std::rethrow_exception(failure);
+    if (failure && !refused) {
+        // A worker failed (memory for its buffer, under a limit on the process): the parts
+        // not yet handed on are converted here, one after another, in the room the workers'
+        // buffers leave; what fails here too goes to the caller.
+        outs.clear();
+        oneAfterAnother(handed);
+    }
 }
 
 void ForEachOnCores(std::size_t count, const std::function<void(std::size_t)>& task,

@@ -562,6 +562,7 @@ void EncodeInPieces(std::string_view utf8, bool last, Utf8Encoding& state,
     std::size_t produced = 0;
     std::size_t consumed = 0;
     bool stopped = false;
+    std::exception_ptr failure;  // what the producer met
     std::thread producer;
     if (threaded) {
         try {
@@ -573,7 +574,17 @@ void EncodeInPieces(std::string_view utf8, bool last, Utf8Encoding& state,
                         if (stopped) return;
                     }
                     Slot& slot = slots[i % kSlots];
-                    produce(utf8, slot);
+                    try {
+                        produce(utf8, slot);
+                    } catch (...) {
+                        // Thrown again on the calling thread (bad_alloc under a limit).
+                        {
+                            const std::lock_guard lock(mutex);
+                            failure = std::current_exception();
+                        }
+                        changed.notify_all();
+                        return;
+                    }
                     {
                         const std::lock_guard lock(mutex);
                         produced = i + 1;
@@ -595,7 +606,8 @@ void EncodeInPieces(std::string_view utf8, bool last, Utf8Encoding& state,
         for (std::size_t i = 0;; ++i) {
             {
                 std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return produced > i; });
+                changed.wait(lock, [&] { return produced > i || failure; });
+                if (produced <= i) break;
             }
             const bool more = consume(slots[i % kSlots]);
             {
@@ -607,6 +619,7 @@ void EncodeInPieces(std::string_view utf8, bool last, Utf8Encoding& state,
             if (!more) break;
         }
         producer.join();
+        if (failure) std::rethrow_exception(failure);
     }
 }
 

@@ -722,6 +722,45 @@ TEST_F(MojiconvFileTest, InputsLargerThanMemoryAllows) {
     ::close(devNull);
 }
 
+// Files long enough to be converted on the cores, under limits on the address space that
+// leave room for one thread's buffers or for none: the output whole, or one line and status
+// 2 with nothing lost in silence; never a signal (a worker's bad_alloc once ended the
+// process).
+TEST_F(MojiconvFileTest, ConversionsOnTheCoresUnderAMemoryLimitEndCleanly) {
+    if (kSanitized) GTEST_SKIP() << "a sanitized build cannot start under the limit";
+    namespace enc = mojikoro::encoding;
+    std::string sjis;
+    while (sjis.size() < enc::kOnCoresFrom + (std::size_t{1} << 20))
+        sjis += "abc " + kSjis + "\x88\x9F\x88\xA0\x88\xA1\r\n";
+    const std::string files[] = {
+        Write("long.jis", enc::ShiftJisToJis(sjis)), Write("long.euc", enc::ShiftJisToEuc(sjis)),
+        Write("long.sjis", sjis), Write("long.utf8", platform::Cp932ToUtf8(sjis))};
+    const std::vector<std::string> commands[] = {{"decode", files[0]},
+                                                 {"decode", files[1]},
+                                                 {"decode", files[2]},
+                                                 {"encode", "--jis", files[3]},
+                                                 {"sjis2euc", files[2]}};
+    for (const std::vector<std::string>& args : commands) {
+        const Result whole = Mojiconv(args);
+        ASSERT_EQ(whole.status, 0) << args.back();
+        for (const int megabytes : {40, 64, 96, 160}) {
+            const Result run =
+                Mojiconv(args, "", Launch{{"prlimit", "--as=" + std::to_string(megabytes << 20)}});
+            const std::string where = args.front() + " " + args.back() + " under " +
+                                      std::to_string(megabytes) + " MB: " + run.err;
+            if (run.status == 0) {
+                EXPECT_TRUE(run.out == whole.out) << where;
+                EXPECT_EQ(run.err, whole.err) << where;
+            } else {
+                EXPECT_EQ(run.status, 2) << where;
+                EXPECT_TRUE(run.err.ends_with("mojiconv: " + args.back() +
+                                              ": too large to hold in memory\n"))
+                    << where;
+            }
+        }
+    }
+}
+
 TEST(MojiconvPipeTest, ClassifyOfAnEndlessInputRunsInFlatMemory) {
     if (kSanitized) GTEST_SKIP() << "a sanitized build cannot start under the limit";
     // Still running after a second of zeros under a 64 MB limit: timeout ends it (124).

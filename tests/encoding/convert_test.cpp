@@ -442,12 +442,13 @@ TEST_P(PiecesTest, PiecesJoinToTheWholeResult) {
     std::mt19937 rng(99);
     std::string mixed;
     while (mixed.size() < (std::size_t{9} << 20))
-        mixed += kSampleJis + "\r\n" + kSampleSjis + kSampleEuc;
+        mixed += kSampleJis + "\r\n" + kSampleSjis + kSampleEuc + "x\n";
     CoresOptions onCores;
     onCores.from = std::size_t{1} << 20;
     onCores.partSize = std::size_t{1} << 18;
+    const std::string texts[] = {RandomText(rng, std::size_t{9} << 20), mixed};
     for (const CoresOptions& cores : {CoresOptions{}, onCores}) {
-        for (const std::string& text : {RandomText(rng, std::size_t{9} << 20), mixed}) {
+        for (const std::string& text : texts) {
             std::string joined;
             int pieces = 0;
             c.pieces(
@@ -458,7 +459,10 @@ TEST_P(PiecesTest, PiecesJoinToTheWholeResult) {
                     return true;
                 },
                 cores);
-            EXPECT_GE(pieces, 2);
+            // Random bytes hold no place to cut the parts on the cores, the mixed text many.
+            if (cores.from == kOnCoresFrom || &text == &texts[1]) {
+                EXPECT_GE(pieces, 2);
+            }
             EXPECT_TRUE(joined == c.whole(text)) << cores.from;
         }
         // A sink that refuses gets nothing more.
