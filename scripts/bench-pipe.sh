@@ -48,6 +48,9 @@ conversions=(
   "classify|sjis|classify|-|--guess|-"
   "jis -> utf8 (decode)|jis|decode|-f ISO-2022-JP -t UTF-8|-J -w -x|-f iso-2022-jp -t utf-8"
   "sjis -> utf8 (decode)|sjis|decode|-f CP932 -t UTF-8|-S -w -x|-f shift_jis -t utf-8"
+  "euc -> utf8 (decode)|euc|decode|-f EUC-JP -t UTF-8|-E -w -x|-f euc-jp -t utf-8"
+  "old jis -> utf8 (decode)|oldjis|decode|-f ISO-2022-JP -t UTF-8|-J -w -x|-f iso-2022-jp -t utf-8"
+  "decode --add-escapes|jis|decode --add-escapes|-f ISO-2022-JP -t UTF-8|-J -w -x|-f iso-2022-jp -t utf-8"
   "utf8 -> jis (encode)|utf8|encode --jis|-f UTF-8 -t ISO-2022-JP|-W -j -x|-f utf-8 -t iso-2022-jp"
   "utf8 -> euc (encode)|utf8|encode --euc|-f UTF-8 -t EUC-JP|-W -e -x|-f utf-8 -t euc-jp"
 )
@@ -56,6 +59,8 @@ make_forms() {  # PROFILE MEGABYTES PREFIX
   "$textgen" "$1" "$2" > "$3.sjis"
   "$mojiconv" sjis2euc "$3.sjis" > "$3.euc"
   "$mojiconv" sjis2jis "$3.sjis" > "$3.jis"
+  # shellcheck disable=SC2016  # the kanji-in of the old JIS, ESC $ @
+  LC_ALL=C sed 's/\x1b\$B/\x1b$@/g' "$3.jis" > "$3.oldjis"
   "$mojiconv" decode "$3.sjis" > "$3.utf8" 2>/dev/null
 }
 
