@@ -104,15 +104,20 @@ char32_t EucAt(std::string_view bytes, std::size_t i, std::size_t& length) {
     return cp;
 }
 
-// How Japanese the next two EUC-JP characters from i look; far below zero when they are not
-// characters.
-int EucWeightAt(std::string_view bytes, std::size_t i) {
+// How Japanese the next few EUC-JP characters from i look after before (the character just
+// read, 0 when there is none): their weights, and the kanji pairs that are words of the
+// dictionary, which tell 履歴 from 絡解 where the kanji alone are as common; far below zero
+// when they are not characters.
+int EucWeightAt(std::string_view bytes, std::size_t i, char32_t before) {
+    constexpr int kKnownPair = 40;
     int weight = 0;
-    for (int k = 0; k < 2 && i < bytes.size(); ++k) {
+    for (int k = 0; k < 3 && i < bytes.size(); ++k) {
         std::size_t length = 0;
         const char32_t cp = EucAt(bytes, i, length);
         if (length == 0) return weight - 1000;
         weight += Weight(cp, ClassOf(cp));
+        if (before != 0 && KnownCompound(before, cp)) weight += kKnownPair;
+        before = cp;
         i += length;
     }
     return weight;
@@ -169,22 +174,28 @@ bool DecodeEuc(std::string_view in, std::string& out, Tally& tally,
         bytes = chosen;
     }
     std::size_t next = 0;
+    char32_t before = 0;  // the character that ends where this one starts, if any
+    std::size_t beforeEnd = 0;
     return DecodeWith(bytes, &out, tally, [&](std::size_t i, std::size_t& length) {
         // A pair that could have been another one and that this character reaches into:
-        // keep whichever reading of here and the next character looks more Japanese.
+        // keep whichever reading of here and the next characters looks more Japanese.
+        if (beforeEnd != i) before = 0;
         while (next < alternatives.size() && alternatives[next].offset + 1 < i) ++next;
         while (next < alternatives.size() && alternatives[next].offset <= i + 1) {
             const Alternative& alt = alternatives[next++];
-            const int kept = EucWeightAt(bytes, i);
+            const int kept = EucWeightAt(bytes, i, before);
             const char saved[2] = {chosen[alt.offset], chosen[alt.offset + 1]};
             chosen[alt.offset] = static_cast<char>(alt.other >> 8);
             chosen[alt.offset + 1] = static_cast<char>(alt.other & 0xFF);
-            if (EucWeightAt(bytes, i) <= kept) {
+            if (EucWeightAt(bytes, i, before) <= kept) {
                 chosen[alt.offset] = saved[0];
                 chosen[alt.offset + 1] = saved[1];
             }
         }
-        return EucAt(bytes, i, length);
+        const char32_t cp = EucAt(bytes, i, length);
+        before = cp;
+        beforeEnd = i + length;
+        return cp;
     });
 }
 

@@ -135,7 +135,8 @@ class Search final {
             }
             readsAsUtf8_ = readsAsUtf8_ || (writer == Writer::Utf8 && reader != Reader::Cp932 &&
                                             tally.NonAscii() != 0);
-            if (ClearlyJapanese(tally, inputTally_, western_, EvidenceOf(chain, katakanaWords_))) {
+            if (ClearlyJapanese(tally, inputTally_, western_, EvidenceOf(chain, katakanaWords_)) &&
+                !OnlyStrayHalfwidth(out, tally)) {
                 Offer(std::move(out), chain, tally);
             } else if (writer == Writer::Utf8 && reader == Reader::Windows1252) {
                 TryTwice(out, chain);
@@ -171,6 +172,16 @@ class Search final {
     }
 
     static bool Lonely(const Tally& tally) { return tally.NonAscii() == 1 && tally.Strong() == 1; }
+
+    // An EUC-JP reading whose only kana are half-width katakana that make no word ("Ä¢Ä¬"
+    // through CP850 gives ｽｪ): such katakana are what bytes read apart look like, and the
+    // next repair would read them as Shift_JIS again (ｽｪ is 終).
+    static bool OnlyStrayHalfwidth(std::string_view out, const Tally& tally) {
+        const std::uint64_t kana =
+            tally.Count(CharClass::Hiragana) + tally.Count(CharClass::Katakana);
+        return tally.MarkedHalfwidth() != 0 && tally.MarkedHalfwidth() == kana &&
+               !HalfwidthKatakanaInWords(out);
+    }
 
     void Offer(std::string out, const Chain& chain, const Tally& tally) {
         // Two readings that are both Japanese (CP437 and CP850 differ only in ¢ and ¥, so

@@ -163,16 +163,22 @@ TEST(RepairTest, EucSingleKanjiAndParticlesReadAsHalfwidthKatakana) {
     EXPECT_EQ(repaired->text, "詳細");
 }
 
-// The pairs CP932 decodes to a character it writes as another pair (here the second byte
-// of 注 and the first of 意, read as an NEC-selected IBM extension): both are tried.
+// The pairs CP932 decodes to a character it writes as another pair (the second byte of 注
+// and the first of 意, read as an NEC-selected IBM extension): both are tried, and the
+// kanji that make a dictionary word win over as common ones that make none (履歴, not 絡解),
+// through iconv's strict CP932 and the host codec alike.
 TEST(RepairTest, EucThroughCp932PairsOfTheSameCharacter) {
-    const std::string text = "ご注意ください";
-    const std::optional<std::string> strict =
-        Iconv("CP932", "UTF-8", *Iconv("UTF-8", "EUC-JP", text));
-    ASSERT_TRUE(strict.has_value());
-    const auto repaired = RepairMojibake(*strict);
-    ASSERT_TRUE(repaired.has_value());
-    EXPECT_EQ(repaired->text, text);
+    for (const std::string text :
+         {"ご注意ください", "変更履歴を表示する", "コマンド履歴", "魚雷を発射する"}) {
+        const std::string euc = *Iconv("UTF-8", "EUC-JP", text);
+        std::vector<std::string> readings = {platform::Cp932ToUtf8(euc)};
+        if (const auto strict = Iconv("CP932", "UTF-8", euc)) readings.push_back(*strict);
+        for (const std::string& broken : readings) {
+            const auto repaired = RepairMojibake(broken);
+            ASSERT_TRUE(repaired.has_value()) << text << " from " << broken;
+            EXPECT_EQ(repaired->text, text);
+        }
+    }
 }
 
 // Texts that two code pages show alike, Japanese glued to ASCII in a DOS code page (whose
@@ -387,10 +393,13 @@ TEST(RepairTest, ARepairedTextIsNotRepairedAgain) {
         ASSERT_TRUE(repaired.has_value());
         EXPECT_FALSE(RepairMojibake(repaired->text).has_value()) << text;
     }
-    // Found by fuzzing: signs read as EUC-JP kanji that Shift_JIS read back as katakana.
-    const auto signs = RepairMojibake("¼¼¼´");
-    if (signs.has_value()) {
-        EXPECT_FALSE(RepairMojibake(signs->text).has_value()) << signs->text;
+    // Found by fuzzing: signs read as EUC-JP kanji that Shift_JIS read back as katakana, and
+    // signs read as EUC-JP half-width katakana that make no word (ｽｪ, which reads as 終).
+    for (const std::string text : {"¼¼¼´", "Ä¢Ä¬"}) {
+        const auto once = RepairMojibake(text);
+        if (once.has_value()) {
+            EXPECT_FALSE(RepairMojibake(once->text).has_value()) << once->text;
+        }
     }
 }
 
