@@ -222,21 +222,46 @@ bool KnownKatakanaWord(std::u32string_view halfwidth) {
 }
 
 bool HalfwidthKatakanaInWords(std::string_view utf8) {
-    std::u32string run;
-    auto inWords = [&run] {
-        const bool ok = run.find_first_not_of(U'\uFF70') == std::u32string::npos || RunOfWords(run);
-        run.clear();
-        return ok;
+    // The runs with whether each is a word, and whether a lone "･" follows it.
+    struct Run {
+        bool word;
+        std::size_t length;
+        bool dotAfter;
     };
-    for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t cp = NextCodePoint(utf8, i);
-        if (IsHalfwidthKana(cp)) {
+    std::vector<Run> runs;
+    std::u32string run;
+    bool dotOnly = false;  // since the last run, a single "･" and nothing else
+    for (std::size_t i = 0;;) {
+        const bool more = i < utf8.size();
+        const char32_t cp = more ? NextCodePoint(utf8, i) : 0;
+        if (more && IsHalfwidthKana(cp)) {
+            if (run.empty() && !runs.empty()) runs.back().dotAfter = dotOnly;
             run += cp;
-        } else if (!run.empty() && !inWords()) {
-            return false;
+            continue;
         }
+        if (!run.empty()) {
+            const bool word =
+                run.find_first_not_of(U'\uFF70') == std::u32string::npos || RunOfWords(run);
+            const bool letterAfterWord =
+                run.size() == 1 && !runs.empty() && runs.back().word && runs.back().dotAfter;
+            if (!word && !letterAfterWord) return false;
+            runs.push_back({word, run.size(), false});
+            run.clear();
+            dotOnly = cp == U'\uFF65';
+        } else {
+            dotOnly = false;
+        }
+        if (!more) break;
     }
-    return inWords();
+    // One kana between "･"s and words is a letter of a foreign name (ｺｰ･ｲ･ﾇｰﾙ).
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        if (runs[k].word) continue;
+        const bool letter = runs[k].length == 1 && k > 0 && k + 1 < runs.size() &&
+                            runs[k - 1].dotAfter && runs[k].dotAfter && runs[k - 1].word &&
+                            runs[k + 1].word;
+        if (!letter) return false;
+    }
+    return true;
 }
 
 int Weight(char32_t cp, CharClass c) {

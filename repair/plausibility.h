@@ -22,13 +22,14 @@
 // the two apart; their words can: katakana typed on purpose are katakana words. Where every
 // run of half-width katakana in the text is a word of SKK's dictionary or EDICT
 // (katakana_words.inc) or two or three of them written together, a reading with too few
-// kana for Japanese is refused. Where a run is no word, the katakana are bytes read apart,
-// and the reading is taken even for one kanji or one particle ("ｵｶ" is 偽, "､ﾎ" is の) when
-// its kanji are known ones, a kanji is not written twice, and each kanji makes a word of a
-// Japanese dictionary (SKK's, kanji_compounds.inc) with a neighbour or is an everyday one,
-// more so among other kanji ("ﾅﾐﾍﾞ" gives 登抑, of two less common ones, no word). Kana
-// in the reading must come in runs (a lone katakana between kanji is the "･" of a katakana
-// phrase read as EUC-JP's katakana lead byte).
+// kana for Japanese is refused, and where such words are joined by "･" (ｺｰ･ｲ･ﾇｰﾙ) none is
+// taken: there "･" is the middle dot of a phrase, not EUC-JP's katakana lead byte. Where a run is
+// no word, the katakana are bytes read apart, and the reading is taken even for one kanji or one
+// particle ("ｵｶ" is 偽, "､ﾎ" is の) when its kanji are known ones, a kanji is not written twice,
+// and each kanji makes a word of a Japanese dictionary (SKK's, kanji_compounds.inc) with a
+// neighbour or is an everyday one, more so among other kanji ("ﾅﾐﾍﾞ" gives 登抑, of two less common
+// ones, no word). Kana in the reading must come in runs (a lone katakana between kanji is the "･"
+// of a katakana phrase read as EUC-JP's katakana lead byte).
 //
 // Western text is told from mojibake by its letters sitting inside words: accented letters
 // between letters, in the case words have ("École", "ÉTÉ", "été"). Shift_JIS katakana read
@@ -85,7 +86,8 @@ bool KnownCompound(char32_t first, char32_t second);
 bool KnownKatakanaWord(std::u32string_view halfwidth);
 // Whether every run of half-width katakana in the text (cut at anything else: "･", "､",
 // spaces, ASCII; runs of "ｰ" alone aside) is a katakana word or two or three of them
-// written together, as katakana typed on purpose are.
+// written together, as katakana typed on purpose are. One kana between "･"s with words on
+// both sides is a letter of a name spelled out (ｺｰ･ｲ･ﾇｰﾙ).
 bool HalfwidthKatakanaInWords(std::string_view utf8);
 
 // The classes of a text, counted as it is read.

@@ -48,6 +48,20 @@ Evidence EvidenceOf(const Chain& chain, bool katakanaWords) {
     return chain.writer == Writer::Utf8 ? Evidence::Utf8 : Evidence::Bytes;
 }
 
+// Whether a "･" stands between two half-width katakana.
+bool DotBetweenHalfwidth(std::string_view utf8) {
+    auto isKana = [](char32_t cp) { return cp >= 0xFF66 && cp <= 0xFF9F; };
+    char32_t twoBack = 0;
+    char32_t last = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const char32_t cp = NextCodePoint(utf8, i);
+        if (isKana(cp) && last == U'\uFF65' && isKana(twoBack)) return true;
+        twoBack = last;
+        last = cp;
+    }
+    return false;
+}
+
 // Undoes a known chain on a text: false when the text does not read back through it.
 bool Undo(std::string_view text, const Chain& chain, std::string& out, Tally& tally) {
     if (chain.lost != 0) return UndoLostUtf8(text, chain.lost, out, tally);
@@ -89,7 +103,11 @@ class Search final {
         for (const Reader reader : {Reader::Windows1252, Reader::Cp437, Reader::Cp850}) {
             Try(reader, {Writer::Utf8, Writer::Cp932, Writer::EucJp});
         }
-        Try(Reader::Cp932, {Writer::EucJp, Writer::Utf8});
+        // Katakana words joined by "･" (ｺｰ･ｲ･ﾇｰﾙ) are a phrase typed on purpose: there the
+        // "･" is the middle dot, not the lead byte of an EUC-JP katakana read as Shift_JIS.
+        if (!katakanaWords_ || !DotBetweenHalfwidth(text_)) {
+            Try(Reader::Cp932, {Writer::EucJp, Writer::Utf8});
+        }
         if (inputTally_.HasReplacementCharacter()) TryLost(U'\uFFFD');
         if (inputTally_.HasMiddleDot()) TryLost(U'・');
     }

@@ -319,6 +319,8 @@ TEST(RepairTest, CleanTextsAreLeftAlone) {
         "ｼｰﾄﾌｨｰﾀﾞ",
         "ﾂｲｽﾄ･ﾍﾟｱ･ｹｰﾌﾞﾙ",
         "ﾎﾞｲｽ･ﾒｰﾙ･ﾎﾞｯｸｽ",
+        // a name spelled out with "･" between words and a single kana (紺ゲデ為 as EUC-JP)
+        "ｺｰ･ｲ･ﾇｰﾙ",
         // katakana words whose bytes read as one everyday kanji or a pair of them (化, 子,
         // 精, 抑化, 式図度, 精プ化), a word said twice (何何), and names in no dictionary
         // whose kanji make no word (登抑, 際留)
