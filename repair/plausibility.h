@@ -27,9 +27,9 @@
 // no word, the katakana are bytes read apart, and the reading is taken even for one kanji or one
 // particle ("ｵｶ" is 偽, "､ﾎ" is の) when its kanji are known ones, a kanji is not written twice,
 // and each kanji makes a word of a Japanese dictionary (SKK's, kanji_compounds.inc) with a
-// neighbour or is an everyday one, more so among other kanji ("ﾅﾐﾍﾞ" gives 登抑, of two less common
-// ones, no word). Kana in the reading must come in runs (a lone katakana between kanji is the "･"
-// of a katakana phrase read as EUC-JP's katakana lead byte).
+// neighbour or has hiragana after it (弱い, 隠す) or is an everyday one, more so among other kanji
+// ("ﾅﾐﾍﾞ" gives 登抑, of two less common ones, no word). Kana in the reading must come in runs (a
+// lone katakana between kanji is the "･" of a katakana phrase read as EUC-JP's katakana lead byte).
 //
 // Western text is told from mojibake by its letters sitting inside words: accented letters
 // between letters, in the case words have ("École", "ÉTÉ", "été"). Shift_JIS katakana read
@@ -108,7 +108,7 @@ class Tally final {
             ++kanjiByFrequency_[KanjiFrequency(cp) + 1];
             AddKanjiToRun(cp);
         } else {
-            EndKanjiRun();
+            EndKanjiRun(c == CharClass::Hiragana);
         }
         AddClass(c, glued);
     }
@@ -245,8 +245,9 @@ class Tally final {
         katakanaRun_ = cp == 0 ? 0 : katakanaRun_ + 1;
         lastKatakana_ = cp;
     }
-    void EndKanjiRun() {
-        if (kanjiRun_ != 0 && !beforeInWord_) {
+    // okurigana: hiragana follow, which end a word written in kanji (弱い, 隠す).
+    void EndKanjiRun(bool okurigana = false) {
+        if (kanjiRun_ != 0 && !beforeInWord_ && !okurigana) {
             NoteWordless(kanjiBefore_, kanjiRun_ == 1 ? loneByFrequency_ : wordlessByFrequency_);
         }
         kanjiBefore_ = 0;

@@ -147,8 +147,8 @@ TEST(RepairTest, EucKanjiWordsReadAsHalfwidthKatakana) {
 // stand for one kanji, one pair or one particle. "ｾﾜｺﾙ" is exactly the EUC-JP of 詳細 and no
 // katakana word: it is repaired.
 TEST(RepairTest, EucSingleKanjiAndParticlesReadAsHalfwidthKatakana) {
-    for (const std::string text :
-         {"偽", "詳細", "%d 行: ", "(秒)", "型名", "表示名: %s", "Linux の", "と"}) {
+    for (const std::string text : {"偽", "詳細", "%d 行: ", "(秒)", "型名", "表示名: %s",
+                                   "Linux の", "と", "弱い", "隠す通知"}) {
         const std::string euc = *Iconv("UTF-8", "EUC-JP", text);
         for (const std::string& broken :
              {*Iconv("CP932", "UTF-8", euc), platform::Cp932ToUtf8(euc)}) {
