@@ -211,9 +211,9 @@ bool RunOfWords(std::u32string_view run) {
     return fewest[n] <= kWordsInRun;
 }
 
-bool IsHalfwidthKana(char32_t cp) { return cp >= 0xFF66 && cp <= 0xFF9F; }
-
 }  // namespace
+
+bool IsHalfwidthKana(char32_t cp) { return cp >= 0xFF66 && cp <= 0xFF9F; }
 
 bool KnownKatakanaWord(std::u32string_view halfwidth) {
     std::uint32_t h = kHashStart;

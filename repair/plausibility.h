@@ -81,6 +81,8 @@ int KanjiFrequency(char32_t cp);
 // Whether the two ideographs stand side by side in words of a Japanese dictionary
 // (kanji_compounds.inc).
 bool KnownCompound(char32_t first, char32_t second);
+// Whether cp is a half-width katakana or sound mark (not the half-width punctuation).
+bool IsHalfwidthKana(char32_t cp);
 // Whether the half-width katakana are a katakana word of a Japanese dictionary (SKK's and
 // EDICT's, katakana_words.inc).
 bool KnownKatakanaWord(std::u32string_view halfwidth);

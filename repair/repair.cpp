@@ -50,12 +50,11 @@ Evidence EvidenceOf(const Chain& chain, bool katakanaWords) {
 
 // Whether a "･" stands between two half-width katakana.
 bool DotBetweenHalfwidth(std::string_view utf8) {
-    auto isKana = [](char32_t cp) { return cp >= 0xFF66 && cp <= 0xFF9F; };
     char32_t twoBack = 0;
     char32_t last = 0;
     for (std::size_t i = 0; i < utf8.size();) {
         const char32_t cp = NextCodePoint(utf8, i);
-        if (isKana(cp) && last == U'\uFF65' && isKana(twoBack)) return true;
+        if (IsHalfwidthKana(cp) && last == U'\uFF65' && IsHalfwidthKana(twoBack)) return true;
         twoBack = last;
         last = cp;
     }
