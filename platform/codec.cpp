@@ -530,7 +530,7 @@ void EncodeInPieces(std::string_view utf8, bool last, Utf8Encoding& state,
     constexpr std::size_t kSlots = 4;
     using Slot = EncodeSlot;
     // Encodes the next part of rest into slot, behind the gap.
-    auto produce = [kPart, &count](std::string_view& rest, Slot& slot) {
+    auto produce = [&count](std::string_view& rest, Slot& slot) {
         const auto* data = reinterpret_cast<const Byte*>(rest.data());
         const std::size_t cut =
             rest.size() <= kPart
