@@ -127,28 +127,15 @@ TEST(RepairTest, EucReadAsShiftJis) {
     }
 }
 
-// Kanji-only EUC-JP reads as well-formed half-width katakana; kanji that make dictionary
-// words side by side are taken back, through iconv's strict CP932 and the host codec alike.
-TEST(RepairTest, EucKanjiWordsReadAsHalfwidthKatakana) {
+// Kanji-only EUC-JP reads as well-formed half-width katakana: kanji that make dictionary
+// words side by side are taken back, and so are half-width katakana that make no katakana
+// word even when they stand for one kanji, one pair or one particle, through iconv's strict
+// CP932 and the host codec alike. "ｾﾜｺﾙ" is exactly the EUC-JP of 詳細 and no katakana word:
+// it is repaired.
+TEST(RepairTest, EucKanjiReadAsHalfwidthKatakana) {
     for (const std::string text :
-         {"天文学", "人工知能", "更新の詳細:", "浮動小数点例外", "機能追加"}) {
-        const std::string euc = *Iconv("UTF-8", "EUC-JP", text);
-        for (const std::string& broken :
-             {*Iconv("CP932", "UTF-8", euc), platform::Cp932ToUtf8(euc)}) {
-            const auto repaired = RepairMojibake(broken);
-            ASSERT_TRUE(repaired.has_value()) << text << " from " << broken;
-            EXPECT_EQ(repaired->text, text);
-            EXPECT_EQ(ChainName(repaired->chain), "EUC-JP read as Shift_JIS");
-        }
-    }
-}
-
-// Half-width katakana that make no katakana word are EUC-JP read as CP932 even when they
-// stand for one kanji, one pair or one particle. "ｾﾜｺﾙ" is exactly the EUC-JP of 詳細 and no
-// katakana word: it is repaired.
-TEST(RepairTest, EucSingleKanjiAndParticlesReadAsHalfwidthKatakana) {
-    for (const std::string text : {"偽", "詳細", "%d 行: ", "(秒)", "型名", "表示名: %s",
-                                   "Linux の", "と", "弱い", "隠す通知"}) {
+         {"天文学", "人工知能", "更新の詳細:", "浮動小数点例外", "機能追加", "偽", "詳細",
+          "%d 行: ", "(秒)", "型名", "表示名: %s", "Linux の", "と", "弱い", "隠す通知"}) {
         const std::string euc = *Iconv("UTF-8", "EUC-JP", text);
         for (const std::string& broken :
              {*Iconv("CP932", "UTF-8", euc), platform::Cp932ToUtf8(euc)}) {
