@@ -531,7 +531,7 @@ bool ClearlyJapanese(const Tally& candidate, const Tally& input, bool western, E
         // EUC-JP's half-width katakana read as Shift_JIS are kanji of lead byte 0x8E (実, 手,
         // 室, 車 ...), everyday ones: a reading whose only kana are half-width katakana turns
         // clean kanji into katakana as often as it repairs anything.
-        if (candidate.MarkedHalfwidth() != 0 && candidate.MarkedHalfwidth() == kana) return false;
+        if (candidate.OnlyMarkedHalfwidthKana()) return false;
         const std::uint64_t kanaAndMarks =
             kana - candidate.LoneKatakana() + candidate.Count(CharClass::JapanesePunct);
         const bool kanaEnough = kanaAndMarks >= 2 && kanaAndMarks * 4 >= strong;

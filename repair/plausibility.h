@@ -141,8 +141,12 @@ class Tally final {
     // Weighs the half-width katakana as katakana: EUC-JP marks each one with a byte of its
     // own (0x8E), so there they are written on purpose, not bytes read apart.
     void HalfwidthAsKatakana();
-    // How many half-width katakana HalfwidthAsKatakana weighed as katakana.
-    std::uint64_t MarkedHalfwidth() const { return markedHalfwidth_; }
+    // Whether the only kana are half-width katakana that HalfwidthAsKatakana weighed as
+    // katakana.
+    bool OnlyMarkedHalfwidthKana() const {
+        return markedHalfwidth_ != 0 &&
+               markedHalfwidth_ == Count(CharClass::Hiragana) + Count(CharClass::Katakana);
+    }
 
     std::uint64_t Count(CharClass c) const { return counts_[static_cast<int>(c)]; }
     // Kana, row-1 punctuation and level-1 kanji.

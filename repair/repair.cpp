@@ -194,10 +194,7 @@ class Search final {
     // through CP850 gives ｽｪ): such katakana are what bytes read apart look like, and the
     // next repair would read them as Shift_JIS again (ｽｪ is 終).
     static bool OnlyStrayHalfwidth(std::string_view out, const Tally& tally) {
-        const std::uint64_t kana =
-            tally.Count(CharClass::Hiragana) + tally.Count(CharClass::Katakana);
-        return tally.MarkedHalfwidth() != 0 && tally.MarkedHalfwidth() == kana &&
-               !HalfwidthKatakanaInWords(out);
+        return tally.OnlyMarkedHalfwidthKana() && !HalfwidthKatakanaInWords(out);
     }
 
     void Offer(std::string out, const Chain& chain, const Tally& tally) {
