@@ -99,8 +99,9 @@ class Input final {
     bool anonymous_ = false;  // read_ holds the whole input
 };
 
-// Bytes a Spool holds in memory before it moves them to a file.
-inline constexpr std::size_t kHeldInMemory = std::size_t{32} << 20;
+// Bytes a Spool holds in memory before it moves them to a file. Small: a longer text goes to
+// the file anyway, and moving a large hold in one write stalls the reading of the input.
+inline constexpr std::size_t kHeldInMemory = std::size_t{4} << 20;
 
 // A text that must be seen whole before any of it is written, such as decode's from a pipe,
 // held for a second reading: in memory up to a bound, past it in an unnamed temporary file
