@@ -82,9 +82,11 @@ std::size_t NextCut(std::string_view text, std::size_t from, CutRule rule) noexc
         return text.size();
     }
     if (rule == CutRule::NoTrail) {
-        const Byte* at = std::find_if(begin + std::max<std::size_t>(from, 1) - 1, end,
-                                      [](Byte b) { return b < 0x40; });
-        return at == end ? text.size() : static_cast<std::size_t>(at + 1 - begin);
+        for (const Byte* p = begin + std::max<std::size_t>(from, 1) - 1; p != end; ++p) {
+            if (*p < 0x40 || (*p < 0x80 && (p == begin || p[-1] < 0x80)))
+                return static_cast<std::size_t>(p + 1 - begin);
+        }
+        return text.size();
     }
     // ESC ( B or J and a byte below 0x40 but ESC: the cut is after the kanji-out.
     const Byte* p = begin + (from >= 3 ? from - 3 : 0);

@@ -19,8 +19,9 @@ namespace mojikoro::encoding {
 //    pair (a pair is led by a high byte), the LF is no part of a CR LF line end in kanji
 //    mode, and after it ShiftJisToJis is out of kanji mode: for every conversion but the
 //    JIS decodings.
-//  - NoTrail: after any byte below 0x40, which is never a CP932 trail byte: for decoding
-//    CP932 only.
+//  - NoTrail: after any byte below 0x40, which is never a CP932 trail byte, or after a byte
+//    below 0x80 whose byte in front is below 0x80 too, so no lead byte: for decoding CP932
+//    and UTF-8 (a text of letters alone has no byte below 0x40, yet must be cut too).
 //  - KanjiOut: after an ESC ( B or ESC ( J that a byte below 0x40 follows, but not ESC (a
 //    line end, a space, a digit, "/"). Whether it closed a kanji segment or stood outside
 //    one, the JIS decodings are then outside a segment, and that byte, passed as it is and
