@@ -143,6 +143,13 @@ const std::string kEuc = "\xA4\xA2";
 const std::string kUtf8 = "\xE3\x81\x82";
 const std::string kSig = "\xEF\xBB\xBF";  // the signature of a UTF-8 file
 
+// A command's arguments, its input and the output it must give.
+struct Conversion {
+    std::vector<std::string> args;
+    const std::string& input;
+    std::string expected;
+};
+
 struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -632,12 +639,7 @@ TEST_F(MojiconvFileTest, LongOutputsEqualTheRoutinesComposed) {
     auto shown = [](const std::string& text, bool addEscapes) {
         return enc::DecodeForDisplay(text, addEscapes).text;
     };
-    struct Row {
-        std::vector<std::string> args;
-        const std::string& input;
-        std::string expected;
-    };
-    const Row rows[] = {
+    const Conversion rows[] = {
         {{"sjis2jis"}, sjis, jis},
         {{"jis2sjis"}, jis, enc::JisToShiftJis(jis)},
         {{"sjis2euc"}, sjis, euc},
@@ -655,7 +657,7 @@ TEST_F(MojiconvFileTest, LongOutputsEqualTheRoutinesComposed) {
         {{"encode", "--jis", "--from", "sjis"}, sjis, jis},
         {{"encode", "--euc", "--from", "sjis"}, sjis, euc},
     };
-    for (const Row& r : rows) {
+    for (const Conversion& r : rows) {
         // From a file (mapped, seen whole) and from a pipe (read a part at a time).
         std::vector<std::string> args = r.args;
         args.push_back(Write("input.txt", r.input));
@@ -913,12 +915,7 @@ TEST_F(MojiconvFileTest, LargeFilesOnTheCoresEqualTheRoutines) {
         oldJis[at + 2] = '@';
     const std::string utf8 = platform::Cp932ToUtf8(sjis) + "\xC3\xA9";
     const std::string signedUtf8 = kSig + utf8;
-    struct Row {
-        std::vector<std::string> args;
-        const std::string& input;
-        std::string expected;
-    };
-    const Row rows[] = {
+    const Conversion rows[] = {
         {{"sjis2jis"}, sjis, jis},
         {{"jis2sjis"}, jis, enc::JisToShiftJis(jis)},
         {{"sjis2euc"}, sjis, euc},
@@ -935,7 +932,7 @@ TEST_F(MojiconvFileTest, LargeFilesOnTheCoresEqualTheRoutines) {
         {{"encode", "--euc"}, signedUtf8, enc::ShiftJisToEuc(platform::Utf8ToCp932(utf8))},
         {{"encode", "--jis", "--from", "sjis"}, sjis, jis},
     };
-    for (const Row& r : rows) {
+    for (const Conversion& r : rows) {
         std::vector<std::string> args = r.args;
         args.push_back(Write("large.txt", r.input));
         const Result run = Mojiconv(args);
@@ -1044,18 +1041,13 @@ TEST(MojiconvPipeTest, PiecesOfEverySizeGiveTheWholeOutput) {
     std::string sjis;
     while (sjis.size() < (std::size_t{3} << 20)) sjis += "abc " + kSjis + "\x83\x41\xB1\r\n";
     const std::string jis = enc::ShiftJisToJis(sjis);
-    struct Row {
-        std::vector<std::string> args;
-        const std::string& input;
-        std::string expected;
-    };
-    const Row rows[] = {
+    const Conversion rows[] = {
         {{"sjis2jis"}, sjis, jis},
         {{"jis2sjis"}, jis, enc::JisToShiftJis(jis)},
         {{"classify"}, jis, "2 Jis\n"},
         {{"decode"}, jis, platform::Cp932ToUtf8(enc::JisToShiftJis(jis))},
     };
-    for (const Row& r : rows) {
+    for (const Conversion& r : rows) {
         for (const std::size_t piece : {std::size_t{7}, std::size_t{70000}}) {
             Launch launch;
             launch.piece = piece;
