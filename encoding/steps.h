@@ -264,8 +264,12 @@ const Byte* DecodeEucPart(const Byte* p, const Byte* end, bool last, Out& out) {
             } else if (*p <= 0xA0) {
                 w = out.Single(w, *p++);
             } else if (end - p >= 2) {
-                w = out.EucPair(w, p[0], p[1]);
-                p += 2;
+                // Kanji come in runs: pairs one after another while their first bytes say so.
+                const Byte* pairsEnd = std::min(stop, end - 1);
+                do {
+                    w = out.EucPair(w, p[0], p[1]);
+                    p += 2;
+                } while (pairsEnd - p > 0 && *p > 0xA0);
             } else if (!last) {
                 out.End(w);
                 return p;
