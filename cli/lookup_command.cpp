@@ -156,8 +156,7 @@ std::optional<std::string> DictEncoding(const DictArg& dict) {
         lookup::EncodingForButton(lookup::GuessFileEncodingButton(*file, RandomFraction())));
 }
 
-// ASCII is the same in UTF-8 and Shift_JIS; such texts skip the codec, whose tables take
-// longer to build than a whole sorted lookup.
+// ASCII is the same in UTF-8 and Shift_JIS; such texts skip the codec.
 bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });

@@ -1,7 +1,6 @@
 #include "lookup/dict_encoding.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "lookup/dict_file.h"
 #include "lookup/dict_slots.h"
@@ -18,8 +17,9 @@ SampleRange EncodingSampleRange(std::int64_t fileSize, double fraction) {
     const std::int64_t length = fileSize > 300 ? 300 : fileSize / 2 - 1;
     if (length <= 0) return {};
     fraction = std::clamp(fraction, 0.0, 1.0);
-    const auto start =
-        static_cast<std::int64_t>(std::llround(static_cast<double>(fileSize) * fraction));
+    // Rounded half up (the product is never negative) without llround, which alone would
+    // make mojiconv load libm at every start.
+    const auto start = static_cast<std::int64_t>(static_cast<double>(fileSize) * fraction + 0.5);
     // The computed start may be too near the end for a whole sample: move it back.
     return {std::clamp<std::int64_t>(start, 0, fileSize - length), length};
 }
