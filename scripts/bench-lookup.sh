@@ -14,7 +14,7 @@ mojiconv="$build/cli/mojiconv"
 bench="$build/bench/lookup_bench"
 big_bytes=${LOOKUP_BENCH_BIG_BYTES:-500000000}
 small_bytes=${LOOKUP_BENCH_SMALL_BYTES:-200000}
-runs=${LOOKUP_BENCH_RUNS:-40}
+runs=${LOOKUP_BENCH_RUNS:-200}
 baseline=${LOOKUP_BENCH_BASELINE:-}
 export LC_ALL=C
 

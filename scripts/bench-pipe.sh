@@ -3,7 +3,8 @@
 # pipe's floor: `cat FILE | TOOL ARGS > /dev/null` on generated texts (mostly ASCII and
 # kanji-dense), the tools taking turns in every round, medians of RUNS rounds. Then the peak
 # resident memory of each mojiconv command on a pipe of 200 MB, and whole processes on 1 KB
-# files (hyperfine, all tools in one run). Markdown tables on standard output.
+# files (bench/proc_bench: the tools of a row take turns in shuffled rounds). Markdown tables
+# on standard output.
 #   scripts/bench-pipe.sh BUILD_DIR [MEGABYTES] [RUNS]
 set -euo pipefail
 build=${1:?build dir}
@@ -12,10 +13,11 @@ runs=${3:-3}
 rss_megabytes=${PIPE_BENCH_RSS_MEGABYTES:-200}
 mojiconv="$build/cli/mojiconv"
 textgen="$build/bench/bench_textgen"
-for tool in "$mojiconv" "$textgen"; do
+proc_bench="$build/bench/proc_bench"
+for tool in "$mojiconv" "$textgen" "$proc_bench"; do
   [ -x "$tool" ] || { echo "bench-pipe: $tool is not built" >&2; exit 1; }
 done
-for tool in nkf iconv uconv hyperfine /usr/bin/time; do
+for tool in nkf iconv uconv /usr/bin/time; do
   command -v "$tool" >/dev/null || { echo "bench-pipe: $tool is not installed" >&2; exit 1; }
 done
 export LC_ALL=C
@@ -152,25 +154,30 @@ per_process=(
   "add-escapes|$mojiconv add-escapes $(small jis)|-|-|-"
   "classify|$mojiconv classify $(small sjis)|nkf --guess $(small sjis)|-|-"
 )
-echo "Whole processes through hyperfine (-N, 10 warm-up runs, ${PIPE_BENCH_SMALL_RUNS:-100} runs); cat of the same file as the floor."
+small_runs=${PIPE_BENCH_SMALL_RUNS:-300}
+echo "Whole processes, each row's tools taking turns in ${small_runs} shuffled rounds after 10 warm-up"
+echo "rounds (bench/proc_bench), medians of the wall time; cat of the same file as the floor."
 echo
 echo "| command | mojiconv ms | nkf ms | iconv ms | uconv ms | cat ms | mojiconv / nkf |"
 echo "|---|---:|---:|---:|---:|---:|---:|"
 for row in "${per_process[@]}"; do
   IFS='|' read -r label ours nkfCmd iconvCmd uconvCmd <<< "$row"
-  cmds=("$ours")
-  [ "$nkfCmd" = - ] || cmds+=("$nkfCmd")
-  [ "$iconvCmd" = - ] || cmds+=("$iconvCmd")
-  [ "$uconvCmd" = - ] || cmds+=("$uconvCmd")
-  cmds+=("cat $(small sjis)")
-  hyperfine -N --warmup 10 --runs "${PIPE_BENCH_SMALL_RUNS:-100}" --export-csv "$work/small.csv" "${cmds[@]}" > /dev/null 2>&1
-  # command,mean,stddev,median,...: the median of each, in ms, by the tool's name.
-  awk -F, -v label="$label" -v m="$mojiconv" '
-    NR > 1 { split($1, w, " "); tool = (w[1] == m) ? "mojiconv" : w[1]; t[tool] = $4 * 1000 }
+  tools=(mojiconv) args=()
+  # shellcheck disable=SC2206  # each command is a list of words without blanks in them
+  args+=($ours)
+  for peer in "nkf:$nkfCmd" "iconv:$iconvCmd" "uconv:$uconvCmd" "cat:cat $(small sjis)"; do
+    [ "${peer#*:}" = - ] && continue
+    tools+=("${peer%%:*}")
+    # shellcheck disable=SC2206
+    args+=(--- ${peer#*:})
+  done
+  # proc_bench prints one line per command, in the order given: "NAME wall MS ms cpu ...".
+  "$proc_bench" "$small_runs" 10 "${args[@]}" | awk -v label="$label" -v names="${tools[*]}" '
+    BEGIN { split(names, tool, " ") }
+    { t[tool[NR]] = $3 }
     END { printf "| %s | %.2f | %s | %s | %s | %.2f | %s |\n", label, t["mojiconv"],
                  ("nkf" in t) ? sprintf("%.2f", t["nkf"]) : "-",
                  ("iconv" in t) ? sprintf("%.2f", t["iconv"]) : "-",
                  ("uconv" in t) ? sprintf("%.2f", t["uconv"]) : "-", t["cat"],
-                 ("nkf" in t) ? sprintf("%.2f", t["mojiconv"] / t["nkf"]) : "-" }' \
-    "$work/small.csv"
+                 ("nkf" in t) ? sprintf("%.2f", t["mojiconv"] / t["nkf"]) : "-" }'
 done
