@@ -44,7 +44,7 @@ bool ClipboardWatch::Pending() const {
     return readPending_ || clipboard_.ChangeCount() != seenChanges_;
 }
 
-std::optional<std::string> ClipboardWatch::TakeArrival(bool ignoreLarge) {
+std::optional<ShownArrival> ClipboardWatch::TakeArrival(const WatchOptions& options) {
     // An unchanged clipboard holds the text compared last time, so the same-text test would
     // stop anyway.
     if (!Pending()) return std::nullopt;
@@ -57,18 +57,17 @@ std::optional<std::string> ClipboardWatch::TakeArrival(bool ignoreLarge) {
     state_.LastClipText = clip.text;
     // A password manager's secret is taken, so it is not taken again, but goes nowhere.
     if (clip.secret) return std::nullopt;
-    if (ignoreLarge && clip.text.size() > kLargeTextLimit) return std::nullopt;
+    if (options.ignoreLarge && clip.text.size() > kLargeTextLimit) return std::nullopt;
 
-    state_.ClipText = std::move(clip.text);
+    std::string clipText = std::move(clip.text);
     std::optional<repair::Repaired> repaired;
-    if (state_.RepairMojibake) {
-        repaired = RepairArrival(state_.ClipText, clip.unicode, state_.AddEscapes);
-        if (repaired) state_.ClipText = platform::Utf8ToCp932(repaired->text);
+    if (options.repairMojibake) {
+        repaired = RepairArrival(clipText, clip.unicode, options.addEscapes);
+        if (repaired) clipText = platform::Utf8ToCp932(repaired->text);
     }
-    ShownArrival shown =
-        DecodeArrival(state_.ClipText, state_.AddEscapes, state_.DecodeMailHeaders);
-    state_.ShownText = std::move(shown.text);
-    return repaired ? RepairedCaption(repaired->chain) : std::move(shown.caption);
+    ShownArrival shown = DecodeArrival(clipText, options.addEscapes, options.decodeMailHeaders);
+    if (repaired) shown.caption = RepairedCaption(repaired->chain);
+    return shown;
 }
 
 }  // namespace mojikoro::mainwin

@@ -38,16 +38,24 @@ ShownArrival DecodeArrival(std::string_view clipText, bool addEscapes, bool deco
 std::optional<repair::Repaired> RepairArrival(std::string_view crossing, std::string_view unicode,
                                               bool addEscapes);
 
+// The check marks of the Options menu that decide what a tick takes and what it becomes.
+struct WatchOptions {
+    bool ignoreLarge = false;       // Ignorelarge
+    bool addEscapes = false;        // ESCadd
+    bool decodeMailHeaders = true;  // Mailheaders
+    bool repairMojibake = true;     // Repairmojibake
+};
+
 class ClipboardWatch final {
   public:
     ClipboardWatch(platform::ClipboardService& clipboard, MainState& state);
 
     // The steps of a tick up to the display: reads the clipboard (only when it changed since
     // the last read, or when a re-take was asked for), skips the same text, an empty or
-    // secret text and, with ignoreLarge, a large one; otherwise sets ClipText (repaired by
-    // RepairArrival under RepairMojibake) and ShownText (DecodeArrival under AddEscapes and
-    // DecodeMailHeaders) and returns the caption (RepairedCaption after a repair).
-    std::optional<std::string> TakeArrival(bool ignoreLarge);
+    // secret text and, with ignoreLarge, a large one; otherwise returns the text to show and
+    // its caption: the clipboard text repaired by RepairArrival under repairMojibake (then
+    // captioned RepairedCaption), decoded by DecodeArrival.
+    std::optional<ShownArrival> TakeArrival(const WatchOptions& options);
 
     // Empties LastClipText, so that the next tick takes the current clipboard text again.
     void ForgetLastClipText();

@@ -270,9 +270,11 @@ void JClip::connectCommands() {
     ConnectItems(this, Storedstr, [this](int n) { RestoreStoredStringCommand(n); });
 
     // Autolookup and Ignorelarge are their own check marks: the toggle is the whole command.
-    connect(ESCadd, &QAction::triggered, this, &JClip::ToggleAddEscapes);
-    connect(Mailheaders, &QAction::triggered, this, &JClip::ToggleDecodeMailHeaders);
-    connect(Repairmojibake, &QAction::triggered, this, &JClip::ToggleRepairMojibake);
+    // ESCadd, Mailheaders and Repairmojibake have flipped their marks, which the next tick
+    // reads, when the clipboard text is taken again.
+    connect(ESCadd, &QAction::triggered, this, &JClip::RetakeClipboardText);
+    connect(Mailheaders, &QAction::triggered, this, &JClip::RetakeClipboardText);
+    connect(Repairmojibake, &QAction::triggered, this, &JClip::RetakeClipboardText);
     connect(Ontop, &QAction::triggered, this, &JClip::ToggleOntop);
     connect(JHelp, &QAction::triggered, this, &JClip::ToggleJapaneseHelp);
     ConnectItems(this, Windpost, [this](int n) { CornerCommand(n); });

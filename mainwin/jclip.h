@@ -294,16 +294,11 @@ class JClip final : public QMainWindow {
     void RestoreStoredStringCommand(int n);
     void EditStoredStringsCommand();
 
-    // Add ESCs, Decode mail headers and Repair mojibake (jclip_watch.cpp): the watch takes the
-    // clipboard again with the new setting.
-    void ToggleAddEscapes();
-    void ToggleDecodeMailHeaders();
-    void ToggleRepairMojibake();
-
     // Runs a tick now when the watch has rested, else leaves it to the running Timer1.
     void WakeWatch();
-    // A toggle that changes what an arrival becomes: the current clipboard text is taken
-    // again at once, under the new setting.
+    // Add ESCs, Decode mail headers and Repair mojibake (jclip_watch.cpp) change what an
+    // arrival becomes: the current clipboard text is taken again at once, under the new
+    // check mark.
     void RetakeClipboardText();
     void Timer1Tick();
 

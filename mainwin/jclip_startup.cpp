@@ -49,11 +49,8 @@ void JClip::Load() {
 }
 
 void JClip::ApplyPreferences(const Preferences& prefs) {
-    state_.AddEscapes = prefs.AddEscapes;
     ESCadd->setChecked(prefs.AddEscapes);
-    state_.DecodeMailHeaders = prefs.DecodeMailHeaders;
     Mailheaders->setChecked(prefs.DecodeMailHeaders);
-    state_.RepairMojibake = prefs.RepairMojibake;
     Repairmojibake->setChecked(prefs.RepairMojibake);
     SetOuterHeightTwips(prefs.HeightTwips);
     SetOuterWidthTwips(prefs.WidthTwips);
@@ -71,9 +68,9 @@ Preferences JClip::CurrentPreferences() const {
     Preferences prefs;
     prefs.HeightTwips = outerTwips_.height;
     prefs.WidthTwips = outerTwips_.width;
-    prefs.AddEscapes = state_.AddEscapes;
-    prefs.DecodeMailHeaders = state_.DecodeMailHeaders;
-    prefs.RepairMojibake = state_.RepairMojibake;
+    prefs.AddEscapes = ESCadd->isChecked();
+    prefs.DecodeMailHeaders = Mailheaders->isChecked();
+    prefs.RepairMojibake = Repairmojibake->isChecked();
     prefs.OnTop = Ontop->isChecked();
     prefs.AutoLookup = Autolookup->isChecked();
     prefs.WordList = Wordlist->isChecked();

@@ -14,14 +14,17 @@ void JClip::CheckClipboard() {
     // A tick while a lookup runs leaves the clipboard unread; the first tick after the
     // lookup takes whatever arrived meanwhile.
     if (lookupRunning_) return;
-    const std::optional<std::string> caption = watch_.TakeArrival(Ignorelarge->isChecked());
-    if (!caption) return;
-    ShowCaption(*caption);
-    ShowText(state_.ShownText);
-    if (Autolookup->isChecked() && !lookup::HoldsLineBreak(state_.ShownText)) {
-        LookupPhrase();
-    }
-    AddToHistory(state_.ShownText);
+    const std::optional<ShownArrival> shown = watch_.TakeArrival(WatchOptions{
+        .ignoreLarge = Ignorelarge->isChecked(),
+        .addEscapes = ESCadd->isChecked(),
+        .decodeMailHeaders = Mailheaders->isChecked(),
+        .repairMojibake = Repairmojibake->isChecked(),
+    });
+    if (!shown) return;
+    ShowCaption(shown->caption);
+    ShowText(shown->text);
+    if (Autolookup->isChecked() && !lookup::HoldsLineBreak(shown->text)) LookupPhrase();
+    AddToHistory(shown->text);
     UpdateGrowState();
 }
 
@@ -34,12 +37,6 @@ void JClip::AddToHistory(std::string_view text) {
 
 void JClip::PutClipboardText(std::string_view text, platform::ClipboardCharset charset) {
     services_.clipboard.PutText(text, charset);
-}
-
-void JClip::ToggleAddEscapes() {
-    // The action has already flipped its own check mark.
-    state_.AddEscapes = ESCadd->isChecked();
-    RetakeClipboardText();
 }
 
 void JClip::RetakeClipboardText() {
@@ -57,16 +54,6 @@ void JClip::Timer1Tick() {
     CheckClipboard();
     // A tick skipped during a lookup leaves its change for the tick after the lookup.
     if (!lookupRunning_ && !watch_.Pending()) Timer1->stop();
-}
-
-void JClip::ToggleDecodeMailHeaders() {
-    state_.DecodeMailHeaders = Mailheaders->isChecked();
-    RetakeClipboardText();
-}
-
-void JClip::ToggleRepairMojibake() {
-    state_.RepairMojibake = Repairmojibake->isChecked();
-    RetakeClipboardText();
 }
 
 }  // namespace mojikoro::mainwin

@@ -529,28 +529,27 @@ const std::vector<HostileCase>& Cases() {
          [](Hostile& h) {
              testing::FakeClipboard clipboard;
              mainwin::MainState state;
-             state.ShownText = "what the user sees";
              mainwin::ClipboardWatch watch(clipboard, state);
              clipboard.Set(std::string(100u << 20, '\x82'));
-             EXPECT_FALSE(watch.TakeArrival(true).has_value());
+             EXPECT_FALSE(watch.TakeArrival({.ignoreLarge = true}).has_value());
              EXPECT_EQ(state.LastClipText.size(), 100u << 20);
-             EXPECT_EQ(state.ShownText, "what the user sees");
              // With Ignore large strings off it is decoded, all of it.
              watch.ForgetLastClipText();
-             EXPECT_TRUE(watch.TakeArrival(false).has_value());
-             EXPECT_EQ(state.ShownText.size(), 100u << 20);
+             const auto shown = watch.TakeArrival({.ignoreLarge = false});
+             ASSERT_TRUE(shown.has_value());
+             EXPECT_EQ(shown->text.size(), 100u << 20);
              (void)h;
          }},
         {"ClipboardTextWithNulBytesAndBrokenEscapes",
          [](Hostile&) {
              testing::FakeClipboard clipboard;
              mainwin::MainState state;
-             state.AddEscapes = true;
              mainwin::ClipboardWatch watch(clipboard, state);
              static constexpr char kText[] = "\x1b$B\0\x1b\x1b(\0$B$\"(J\x8e";
              clipboard.Set(std::string(kText, sizeof kText - 1));
-             EXPECT_TRUE(watch.TakeArrival(true).has_value());
-             EXPECT_FALSE(state.ShownText.empty());
+             const auto shown = watch.TakeArrival({.ignoreLarge = true, .addEscapes = true});
+             ASSERT_TRUE(shown.has_value());
+             EXPECT_FALSE(shown->text.empty());
          }},
         {"SecretClipboardTextIsNeverTaken",
          [](Hostile&) {
@@ -558,11 +557,9 @@ const std::vector<HostileCase>& Cases() {
              mainwin::MainState state;
              mainwin::ClipboardWatch watch(clipboard, state);
              clipboard.Set("hunter2", /*secret=*/true);
-             EXPECT_FALSE(watch.TakeArrival(true).has_value());
+             EXPECT_FALSE(watch.TakeArrival({.ignoreLarge = true}).has_value());
              // Kept only for the same-text test, so it is not taken again; never shown.
              EXPECT_EQ(state.LastClipText, "hunter2");
-             EXPECT_EQ(state.ClipText, "");
-             EXPECT_EQ(state.ShownText, "");
          }},
         // ---- the Dictionary Path picker's sample ----
         {"EncodingSampleOfTinyAndHugeFiles",

@@ -249,11 +249,13 @@ TEST_F(JClipTest, StartUpAppliesTheRulesOfEachKey) {
         "Word list name=GONE.LST\r\nDictionary2=True\r\n"));
     window->Load();
     EXPECT_TRUE(Item("ESCadd")->isChecked());
-    EXPECT_TRUE(state.AddEscapes);
     EXPECT_TRUE(Item("Ontop")->isChecked());
     EXPECT_FALSE(Item("Autolookup")->isChecked());
     EXPECT_FALSE(Item("Wordlist")->isChecked());
     EXPECT_TRUE(Item("Extdict(2)")->isChecked());
+    // The watch works under the check mark read.
+    Copy("$B$\"(J");
+    EXPECT_EQ(Title(), "Mojikoro  <<JIS>>");
     EXPECT_FALSE(Item("Extdict(1)")->isChecked());
     EXPECT_TRUE(Item("Windpost(4)")->isChecked());
     EXPECT_EQ(window->OuterTwips(), (TwipSize{6240, 2000}));
@@ -323,7 +325,6 @@ TEST_F(JClipTest, RepairMojibakeToggleRetakesAndIsSaved) {
     Tick();
     EXPECT_EQ(Title(), "Mojikoro  <<Repaired: UTF-8 read as Windows-1252>>");
     Item("Repairmojibake")->trigger();
-    EXPECT_FALSE(state.RepairMojibake);
     Tick();
     EXPECT_EQ(Title(), "Mojikoro  <<Shift-JIS>>");  // what CP932 holds of the mojibake
     Item("Quit")->trigger();
@@ -331,7 +332,6 @@ TEST_F(JClipTest, RepairMojibakeToggleRetakesAndIsSaved) {
     MakeWindow();
     window->Load();
     EXPECT_FALSE(Item("Repairmojibake")->isChecked());
-    EXPECT_FALSE(state.RepairMojibake);
 }
 
 TEST_F(JClipTest, IdleTicksDoNotTouchTheClipboard) {
@@ -389,7 +389,6 @@ TEST_F(JClipTest, AddEscapesToggleRetakesTheCurrentText) {
     Copy("$B$\"(J");
     EXPECT_EQ(Title(), "Mojikoro");
     Item("ESCadd")->trigger();
-    EXPECT_TRUE(state.AddEscapes);
     EXPECT_TRUE(state.LastClipText.empty());
     Tick();
     EXPECT_EQ(Title(), "Mojikoro  <<JIS>>");
@@ -406,7 +405,6 @@ TEST_F(JClipTest, MailHeadersArriveDecodedUntilTheOptionIsUnchecked) {
     EXPECT_EQ(state.History.Entry(1), decoded);
     // Unchecked, the same clipboard text is taken again and shown as it is.
     Item("Mailheaders")->trigger();
-    EXPECT_FALSE(state.DecodeMailHeaders);
     Tick();
     EXPECT_EQ(Title(), "Mojikoro");
     EXPECT_EQ(window->Text1Text(), subject);
@@ -416,7 +414,6 @@ TEST_F(JClipTest, MailHeadersArriveDecodedUntilTheOptionIsUnchecked) {
     MakeWindow();
     window->Load();
     EXPECT_FALSE(Item("Mailheaders")->isChecked());
-    EXPECT_FALSE(state.DecodeMailHeaders);
 }
 
 TEST_F(JClipTest, CopyAsMailHeaderPutsAnEncodedValueOrNamesWhatItCannot) {

@@ -91,12 +91,18 @@ TEST(RepairArrival, RepairsUnicodeUnlessTheCrossingBytesAreJisOrEuc) {
 
 class WatchTest : public ::testing::Test {
   protected:
-    std::optional<std::string> Tick(bool ignoreLarge = true) {
-        return watch.TakeArrival(ignoreLarge);
+    // The caption of what the tick takes; shown holds its text.
+    std::optional<std::string> Tick() {
+        std::optional<ShownArrival> arrival = watch.TakeArrival(options);
+        if (!arrival) return std::nullopt;
+        shown = std::move(arrival->text);
+        return std::move(arrival->caption);
     }
     testing::FakeClipboard clipboard;
     MainState state;
     ClipboardWatch watch{clipboard, state};
+    WatchOptions options{.ignoreLarge = true};
+    std::string shown;  // the text of the last arrival taken
 };
 
 TEST_F(WatchTest, ReadsOnlyAfterAChange) {
@@ -108,18 +114,18 @@ TEST_F(WatchTest, ReadsOnlyAfterAChange) {
     clipboard.Set("world");
     EXPECT_TRUE(Tick());
     EXPECT_EQ(clipboard.reads, 2);
-    EXPECT_EQ(state.ShownText, "world");
+    EXPECT_EQ(shown, "world");
 }
 
 TEST_F(WatchTest, RepairedTextCrossesAndTheRawTextIsTheTakenOne) {
     clipboard.SetUnicode("‚±‚ê‚Í");
     EXPECT_EQ(Tick(), "Mojikoro  <<Repaired: Shift-JIS read as Windows-1252>>");
-    EXPECT_EQ(state.ShownText, platform::Utf8ToCp932("これは"));
+    EXPECT_EQ(shown, platform::Utf8ToCp932("これは"));
     EXPECT_EQ(state.LastClipText, clipboard.current.text);  // the same-text test sees the raw text
-    state.RepairMojibake = false;
+    options.repairMojibake = false;
     watch.ForgetLastClipText();
     EXPECT_EQ(Tick(), Caption(encoding::EncodingKind::ShiftJis));
-    EXPECT_EQ(state.ShownText, clipboard.current.text);
+    EXPECT_EQ(shown, clipboard.current.text);
 }
 
 TEST_F(WatchTest, FirstTickReadsWhatIsAlreadyThere) {
@@ -151,28 +157,29 @@ TEST_F(WatchTest, EmptyOrPictureOnlyClipboardKeepsTheLastTakenText) {
 
 TEST_F(WatchTest, LargeTextLimitAndTheIgnoredTextCountsAsTaken) {
     clipboard.Set(std::string(5000, 'a'));
-    EXPECT_TRUE(Tick(true));
+    EXPECT_TRUE(Tick());
     const std::string large(5001, 'b');
     clipboard.Set(large);
-    EXPECT_FALSE(Tick(true));
+    EXPECT_FALSE(Tick());
     EXPECT_EQ(state.LastClipText, large);
-    EXPECT_EQ(state.ShownText, std::string(5000, 'a'));
+    EXPECT_EQ(shown, std::string(5000, 'a'));
     // Unchecking the option does not bring it back while the clipboard stays.
-    EXPECT_FALSE(Tick(false));
+    options.ignoreLarge = false;
+    EXPECT_FALSE(Tick());
     clipboard.Set(large);
-    EXPECT_FALSE(Tick(false));
+    EXPECT_FALSE(Tick());
     clipboard.Set(large + "c");
-    EXPECT_TRUE(Tick(false));
+    EXPECT_TRUE(Tick());
 }
 
 TEST_F(WatchTest, ForgettingTheLastTextRetakesTheUnchangedClipboard) {
     clipboard.Set("$B$\"(J");  // a JIS pair whose escapes lost their ESC
     EXPECT_EQ(Tick(), Caption(encoding::EncodingKind::Ascii));
-    state.AddEscapes = true;
+    options.addEscapes = true;
     watch.ForgetLastClipText();
     EXPECT_EQ(state.LastClipText, "");
     EXPECT_EQ(Tick(), Caption(encoding::EncodingKind::Jis));
-    EXPECT_EQ(state.ShownText, "\x82\xa0");
+    EXPECT_EQ(shown, "\x82\xa0");
     EXPECT_EQ(clipboard.reads, 2);
 }
 
@@ -181,7 +188,7 @@ TEST_F(WatchTest, SecretIsTakenButGoesNowhere) {
     EXPECT_TRUE(Tick());
     clipboard.Set("hunter2", /*secret=*/true);
     EXPECT_FALSE(Tick());
-    EXPECT_EQ(state.ShownText, "shown");
+    EXPECT_EQ(shown, "shown");
     // Taken: the same secret again is not looked at, but the last text is handled again.
     clipboard.Set("hunter2", true);
     EXPECT_FALSE(Tick());
@@ -207,7 +214,7 @@ TEST_F(WatchTest, DecodesByKind) {
     for (const auto& c : cases) {
         clipboard.Set(c.clip);
         EXPECT_EQ(Tick(), Caption(c.kind)) << c.clip;
-        EXPECT_EQ(state.ShownText, c.shown) << c.clip;
+        EXPECT_EQ(shown, c.shown) << c.clip;
     }
 }
 
