@@ -54,8 +54,7 @@ class GrowState final {
   public:
     bool Visible() const { return visible_; }
     std::string_view Caption() const { return shrink_ ? kShrinkCaption : kGrowCaption; }
-    std::int16_t SavedWidth() const { return savedWidth_; }
-    std::int16_t SavedHeight() const { return savedHeight_; }
+    TwipSize SavedSizeForTest() const { return {savedWidth_, savedHeight_}; }
 
     // After a text arrives or is restored, or after a lookup: hide the item when the text
     // fits; otherwise show it, growing at once when AutoGrow is on.

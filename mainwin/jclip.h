@@ -83,7 +83,7 @@ class JClip final : public QMainWindow {
     // restored first so its real size is saved, then SavePreferences, then the program ends.
     // Runs once; the Quit command is its second half (QuitCommand).
     void Unload();
-    bool Ended() const { return ended_; }
+    bool EndedForTest() const { return ended_; }
 
     // The clipboard watch: one tick of Timer1. Timer1 runs only while the watch has something
     // pending: a clipboard change starts it (and is handled at once when it rested), and a
@@ -109,17 +109,19 @@ class JClip final : public QMainWindow {
     // runs, clipboard ticks leave the clipboard for the tick after it, and a second lookup
     // is refused. Tests may put their own routine in its place.
     void LookupPhrase();
-    void SetLookupCommand(std::function<void()> command) { lookupCommand_ = std::move(command); }
+    void SetLookupCommandForTest(std::function<void()> command) {
+        lookupCommand_ = std::move(command);
+    }
     // The Lookup phrase command of the menu: the routine and the steps around it.
     void LookupPhraseCommand();
-    bool LookupRunning() const { return lookupRunning_; }
+    bool LookupRunningForTest() const { return lookupRunning_; }
 
     // The Other Options dialog's answers (hotkey, AutoGrow); start-up links the dialog it
-    // loads, tests may link their own. Not owned.
-    void SetOptionsLink(OptionsLink* link) { options_ = link ? link : &noOptions_; }
+    // loads, a test may link its own. Not owned.
+    void SetOptionsLinkForTest(OptionsLink* link) { options_ = link ? link : &noOptions_; }
     // The hotkey library the Other Options dialog registers through; start-up opens
     // libmojidll.so (at the first call) unless a test gave its own before Load.
-    void SetHotkeyLibrary(std::unique_ptr<options::HotkeyLibrary> library);
+    void SetHotkeyLibraryForTest(std::unique_ptr<options::HotkeyLibrary> library);
 
     // The corner command (click of Windpost(n)): checks item n alone and moves the window
     // into that corner.
@@ -136,13 +138,6 @@ class JClip final : public QMainWindow {
     TwipSize ScreenTwips() const;
     void MoveToTwips(TwipPoint topLeft);
 
-    MainState& State() { return state_; }
-    lookup::LookupState& SharedLookupState() { return lookup_; }
-    platform::SettingsAccess& Settings() { return settings_; }
-    const Services& Platform() const { return services_; }
-    ClipboardWatch& Watch() { return watch_; }
-    help::JCInfo* HelpWindow() const { return jcinfo_; }
-    options::frmOptions* OptionsDialog() const { return frmOptions_; }
     std::string IniPath() const;
 
     // Controls and menu items, named as the program's design names them (also their Qt
@@ -229,8 +224,9 @@ class JClip final : public QMainWindow {
     // The screen's work area (without the desktop's panels), where corners and growing fit.
     QRect PlacementArea() const;
 
-    // Calls into the parts that plug in on top of the main window; each does nothing until
-    // its part is wired.
+    // Start-up's calls into the parts built on top of the main window (the word list, the
+    // stored strings, which SavePreferences also saves, the dictionary slots, the help window
+    // and the Other Options dialog), each in the file of its menu.
     void CreateDefaultWordList();
     void LoadStoredStrings();
     void SaveStoredStrings();

@@ -1,6 +1,7 @@
 #pragma once
-// What the main window asks of the Other Options dialog, which is built on top of it and
-// plugs in here; until it does, every answer is "off" and every call does nothing.
+// What the main window asks of the Other Options dialog, which is built on top of it. Until
+// start-up has loaded the dialog (or a test linked its own), every answer is "off" and every
+// call does nothing.
 
 namespace mojikoro::mainwin {
 
@@ -13,7 +14,7 @@ class OptionsLink {
     virtual void ReleaseHotkey() {}
     // The check box chkAutogrow.
     virtual bool AutoGrow() const { return false; }
-    // The check box chkAutoFEPoff.
+    // The check box chkFEPoff.
     virtual bool AutoFepOff() const { return false; }
 };
 

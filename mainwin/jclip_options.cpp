@@ -1,5 +1,5 @@
 // JClip and the Other Options dialog: loaded hidden at start-up (which registers the
-// hotkey), shown by "&Other...", read live for AutoGrow and AutoFEPoff, and the hotkey's
+// hotkey), shown by "&Other...", read live for AutoGrow and AutoFepOff, and the hotkey's
 // typed characters.
 
 #include <QAction>
@@ -19,7 +19,7 @@ class FrmOptionsLink final : public OptionsLink {
     explicit FrmOptionsLink(options::frmOptions& dialog) : dialog_(dialog) {}
     void ReleaseHotkey() override { dialog_.ReleaseHotkeyAtShutdown(); }
     bool AutoGrow() const override { return dialog_.AutoGrow(); }
-    bool AutoFepOff() const override { return dialog_.AutoFEPoff(); }
+    bool AutoFepOff() const override { return dialog_.AutoFepOff(); }
 
   private:
     options::frmOptions& dialog_;
@@ -35,7 +35,7 @@ JClip::~JClip() {
     delete frmOptions_;
 }
 
-void JClip::SetHotkeyLibrary(std::unique_ptr<options::HotkeyLibrary> library) {
+void JClip::SetHotkeyLibraryForTest(std::unique_ptr<options::HotkeyLibrary> library) {
     hotkeyLibrary_ = std::move(library);
 }
 

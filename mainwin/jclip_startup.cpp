@@ -17,18 +17,14 @@ namespace mojikoro::mainwin {
 std::string JClip::IniPath() const { return platform::ini::SettingsPath(state_.ProgramDir); }
 
 void JClip::Load() {
-    // 1. ProgramDir was resolved before the window was made (--dir, portable, XDG).
-    // 2., 3. The default settings file and word list when missing.
+    // ProgramDir was resolved before the window was made (--dir, portable, XDG).
     if (!platform::FileExists(IniPath())) WriteDefaultSettings(IniPath());
     if (!platform::FileExists(state_.ProgramDir +
                               std::string(platform::ini::kDefaultWordListName))) {
         CreateDefaultWordList();
     }
-    // 4.
     PlaceHelpMenuRight();
-    // 5.
     LoadStoredStrings();
-    // 6. to 8.
     Preferences prefs = ReadPreferencesSection(settings_, IniPath());
     ReadDictionariesSection(settings_, IniPath(), state_.ProgramDir, lookup_, prefs,
                             [this](const std::string& message) {
@@ -36,14 +32,12 @@ void JClip::Load() {
                                     message, platform::MessageIcon::Exclamation, "Mojikoro");
                             });
     ApplyPreferences(prefs);
-    // 9.
     LoadDictionarySlots();
-    // 10.
+    // Start-up's one yield: pending events run once before the hidden windows are loaded.
     QCoreApplication::processEvents();
-    // 11.
     LoadHelpWindow();
     LoadOptionsDialog();
-    // 12. Ticks begin only now.
+    // Ticks begin only now, with every check mark and slot in place.
     watchEnabled_ = true;
     Timer1->start();
 }

@@ -118,9 +118,8 @@ void frmOptions::Load() {
     RegisterHotkey();
 }
 
-bool frmOptions::AutoFEPoff() const { return chkFEPoff->isChecked(); }
+bool frmOptions::AutoFepOff() const { return chkFEPoff->isChecked(); }
 bool frmOptions::AutoGrow() const { return chkAutogrow->isChecked(); }
-bool frmOptions::HotkeyOn() const { return chkHotkeys->isChecked(); }
 
 void frmOptions::SetHotkeyText(const QString& text) {
     // The letter box shows upper case, like its typed letters.

@@ -44,9 +44,8 @@ class frmOptions final : public QDialog {
     void Load();
 
     // The check boxes, read live by the main window.
-    bool AutoFEPoff() const;
+    bool AutoFepOff() const;
     bool AutoGrow() const;
-    bool HotkeyOn() const;
 
     // Releases the hotkey when one is registered (whatever the check box says now), without
     // loading the library when none is: at the main window's shutdown, and at OK with the

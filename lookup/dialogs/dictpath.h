@@ -29,7 +29,7 @@ class Dictpath final : public FixedDialog {
              const QString& startDirectory, QWidget* parent);
 
     // The directory shown by `Dir1` and `File1`.
-    QString DirectoryPath() const { return directory_; }
+    QString DirectoryPathForTest() const { return directory_; }
     // Dir1's Change: show `directory` in the directory and file lists and in `lblfilename`.
     void SetDirectory(const QString& directory);
     void ClickOK();

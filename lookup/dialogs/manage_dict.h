@@ -58,7 +58,7 @@ class ManageDict final : public FixedDialog {
     void ClickWordList(int index);
 
     // The full path kept with lblPath (its tag).
-    const std::string& LblPathTag() const { return lblPathTag_; }
+    const std::string& LblPathTagForTest() const { return lblPathTag_; }
     // Where the path picker hands its choice.
     void ReceivePath(const std::string& path, int encodingButton);
     // A list just made by Create Word List joins the combo, keeping its order.

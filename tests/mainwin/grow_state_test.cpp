@@ -199,7 +199,7 @@ TEST_P(GrowStateTest, FollowsTheTable) {
     EXPECT_EQ(state.Visible(), t.visible);
     EXPECT_EQ(state.Caption(), t.caption);
     EXPECT_EQ(window.size, t.size);
-    EXPECT_EQ((TwipSize{state.SavedWidth(), state.SavedHeight()}), t.saved);
+    EXPECT_EQ(state.SavedSizeForTest(), t.saved);
 }
 
 constexpr std::string_view G = kGrowCaption;
@@ -288,8 +288,7 @@ TEST_F(GrowStateTest, CountsNoMoreLinesThanTheDecisionsNeed) {
 TEST_F(GrowStateTest, StartsHiddenWithGrow) {
     EXPECT_FALSE(state.Visible());
     EXPECT_EQ(state.Caption(), kGrowCaption);
-    EXPECT_EQ(state.SavedWidth(), 0);
-    EXPECT_EQ(state.SavedHeight(), 0);
+    EXPECT_EQ(state.SavedSizeForTest(), (TwipSize{0, 0}));
 }
 
 TEST_F(GrowStateTest, ShrinkAfterAGrowAgainReturnsToTheGrownSize) {

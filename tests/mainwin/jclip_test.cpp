@@ -64,6 +64,13 @@ class JClipTest : public ::testing::Test {
         return action;
     }
     std::string Title() const { return window->windowTitle().toStdString(); }
+    // The windows start-up loads hidden, found as the other tests find widgets.
+    help::JCInfo* HelpWindow() const {
+        return window->findChild<help::JCInfo*>(QStringLiteral("JCInfo"));
+    }
+    options::frmOptions* OptionsDialog() const {
+        return window->findChild<options::frmOptions*>(QStringLiteral("frmOptions"));
+    }
     // Start-up, then the window shown, active and typing into Text1, for key tests.
     void LoadShownWithTheFocusInText1() {
         window->Load();
@@ -453,7 +460,7 @@ TEST_F(JClipTest, IgnoreLargeAndAutolookupToggleTheirMarks) {
 TEST_F(JClipTest, AutoLookupRunsForOneLineTextsOnly) {
     window->Load();
     int lookups = 0;
-    window->SetLookupCommand([&] {
+    window->SetLookupCommandForTest([&] {
         ++lookups;
         window->ShowText("*** result ***");
     });
@@ -475,7 +482,7 @@ TEST_F(JClipTest, TickDuringALookupIsDeferredUntilTheLookupEnds) {
     window->Load();
     Copy("first");
     int lookups = 0;
-    window->SetLookupCommand([&] {
+    window->SetLookupCommandForTest([&] {
         ++lookups;
         // What the window's events during a search let run: another program copies, a tick comes.
         clipboard.Set("second");
@@ -541,7 +548,7 @@ TEST_F(JClipTest, SecondStartReadsWhatTheFirstWrote) {
     Item("Autolookup")->trigger();
     Item("Windpost(3)")->trigger();
     Item("Quit")->trigger();
-    EXPECT_TRUE(window->Ended());
+    EXPECT_TRUE(window->EndedForTest());
     EXPECT_NE(IniText().find("Window height= 1400\r\n"), std::string::npos);
     EXPECT_EQ(IniValue("Preferences", "Always on top"), "True");
     EXPECT_EQ(IniValue("Preferences", "Window position"), "bottom left");
@@ -561,7 +568,7 @@ TEST_F(JClipTest, UnloadWhileMinimizedRestoresAndSavesOnce) {
     window->showMinimized();
     QCoreApplication::processEvents();
     window->close();  // the window manager closes it
-    EXPECT_TRUE(window->Ended());
+    EXPECT_TRUE(window->EndedForTest());
     EXPECT_FALSE(window->isMinimized());
     EXPECT_NE(IniText().find("Window height= 1400\r\nWindow width= 4800\r\n"), std::string::npos);
     // A second end (SIGTERM after the close) writes nothing again.
@@ -618,28 +625,28 @@ TEST_F(JClipTest, F1OpensTheHelpWindow) {
     QSignalSpy spy(Item("Basicinfo"), &QAction::triggered);
     QTest::keyClick(window->Text1, Qt::Key_F1);
     EXPECT_EQ(spy.count(), 1);
-    EXPECT_TRUE(window->HelpWindow()->isVisible());
+    EXPECT_TRUE(HelpWindow()->isVisible());
 }
 
 TEST_F(JClipTest, HelpItemsShowTheTopicInTheChosenLanguage) {
     window->Load();
-    ASSERT_NE(window->HelpWindow(), nullptr);
-    EXPECT_FALSE(window->HelpWindow()->isVisible());  // loaded hidden
+    ASSERT_NE(HelpWindow(), nullptr);
+    EXPECT_FALSE(HelpWindow()->isVisible());  // loaded hidden
     Item("Dicthelp")->trigger();
-    EXPECT_TRUE(window->HelpWindow()->isVisible());
-    const QString english = window->HelpWindow()->windowTitle();
+    EXPECT_TRUE(HelpWindow()->isVisible());
+    const QString english = HelpWindow()->windowTitle();
     Item("JHelp")->trigger();
     EXPECT_TRUE(Item("JHelp")->isChecked());
     Item("Dicthelp")->trigger();
-    EXPECT_NE(window->HelpWindow()->windowTitle(), english);
+    EXPECT_NE(HelpWindow()->windowTitle(), english);
 }
 
 TEST_F(JClipTest, OtherOptionsIsLoadedHiddenAndTheHotkeyCharactersRunInputAndNyuuryoku) {
     window->Load();
-    ASSERT_NE(window->OptionsDialog(), nullptr);
-    EXPECT_FALSE(window->OptionsDialog()->isVisible());
+    ASSERT_NE(OptionsDialog(), nullptr);
+    EXPECT_FALSE(OptionsDialog()->isVisible());
     Item("mnuOther")->trigger();
-    EXPECT_TRUE(window->OptionsDialog()->isVisible());
+    EXPECT_TRUE(OptionsDialog()->isVisible());
     QSignalSpy input(Item("Clrtext"), &QAction::triggered);
     QSignalSpy nyuuryoku(Item("ClrtextJ"), &QAction::triggered);
     window->Text1Character(9);
@@ -862,7 +869,7 @@ TEST_F(JClipTest, WindowKeepsHandlingEventsDuringALookup) {
     window->ShowText("neko");
     bool ranDuringTheLookup = false;
     QTimer::singleShot(0, window.get(), [&] {
-        ranDuringTheLookup = window->LookupRunning();
+        ranDuringTheLookup = window->LookupRunningForTest();
         clipboard.Set("copied meanwhile");
         Tick();
     });
@@ -953,7 +960,7 @@ class CountingOptions final : public OptionsLink {
 
 TEST_F(JClipTest, SavePreferencesReleasesTheHotkeyWhenItIsOn) {
     CountingOptions options;
-    window->SetOptionsLink(&options);
+    window->SetOptionsLinkForTest(&options);
     window->Load();
     window->SavePreferences();
     EXPECT_EQ(options.releases, 1);
@@ -986,16 +993,16 @@ TEST_F(JClipTest, QuitReleasesAHotkeyRegisteredInTheRunAndNeverLoadsTheLibraryOt
         SCOPED_TRACE(c.stored);
         MakeWindow();
         std::vector<int> calls;
-        window->SetHotkeyLibrary(std::make_unique<RecordingHotkeys>(calls));
+        window->SetHotkeyLibraryForTest(std::make_unique<RecordingHotkeys>(calls));
         ASSERT_TRUE(WriteDefaultSettings(Ini()));
         ASSERT_TRUE(
             platform::WriteProfileString(Ini(), "Preferences", "Systemwide hotkey", c.stored));
         window->Load();
         Item("mnuOther")->trigger();
-        if (c.clearedAtOk) window->OptionsDialog()->chkHotkeys->setChecked(false);
-        window->OptionsDialog()->cmdOK->click();
+        if (c.clearedAtOk) OptionsDialog()->chkHotkeys->setChecked(false);
+        OptionsDialog()->cmdOK->click();
         Item("Quit")->trigger();
-        EXPECT_TRUE(window->Ended());
+        EXPECT_TRUE(window->EndedForTest());
         EXPECT_EQ(calls, c.calls);
     }
 }

@@ -225,8 +225,8 @@ TEST_F(FrmOptionsTest, CheckBoxesCountBeforeOk) {
     f.chkAutogrow->setChecked(true);
     f.chkFEPoff->setChecked(true);
     EXPECT_TRUE(f.AutoGrow());
-    EXPECT_TRUE(f.AutoFEPoff());
-    EXPECT_FALSE(f.HotkeyOn());
+    EXPECT_TRUE(f.AutoFepOff());
+    EXPECT_FALSE(f.chkHotkeys->isChecked());
 }
 
 TEST_F(FrmOptionsTest, TabOrderAndTheDefaultButton) {

@@ -140,10 +140,10 @@ TEST_F(DialogsTest, PathLabelShowsShortPathsWholeAndLongOnesShortened) {
     dlg.optDict[1]->click();
     EXPECT_EQ(dlg.SelectedSlot, 2);
     EXPECT_EQ(dlg.lblPath->text().toStdString(), "/ho.../dicts/edict.txt");
-    EXPECT_EQ(dlg.LblPathTag(), path26);
+    EXPECT_EQ(dlg.LblPathTagForTest(), path26);
     dlg.optDict[2]->click();
     EXPECT_EQ(dlg.lblPath->text().toStdString(), "/da...");
-    EXPECT_EQ(dlg.LblPathTag(), noSlash);
+    EXPECT_EQ(dlg.LblPathTagForTest(), noSlash);
 }
 
 TEST_F(DialogsTest, ShowsTheSelectedSlotsDescriptionAndEncoding) {
@@ -273,13 +273,13 @@ TEST_F(DialogsTest, PickerWalksDrivesAndDirectoriesAndDoubleClickPressesOk) {
     const auto subs = picker.Dir1->findItems("sub", Qt::MatchEndsWith);
     ASSERT_EQ(subs.size(), 1);
     emit picker.Dir1->itemActivated(subs.front());
-    EXPECT_EQ(picker.DirectoryPath().toStdString(), (dir_ / "sub").string());
+    EXPECT_EQ(picker.DirectoryPathForTest().toStdString(), (dir_ / "sub").string());
     EXPECT_EQ(picker.lblfilename->text().toStdString(), (dir_ / "sub").string());
     EXPECT_EQ(picker.File1->count(), 1);
     EXPECT_FALSE(picker.cmdOK->isEnabled());
 
     emit picker.Drive1->activated(0);
-    EXPECT_EQ(picker.DirectoryPath(), "/");
+    EXPECT_EQ(picker.DirectoryPathForTest(), "/");
     EXPECT_EQ(picker.lblfilename->text(), "/");
     EXPECT_FALSE(picker.cmdOK->isEnabled());
 
