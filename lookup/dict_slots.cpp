@@ -52,17 +52,17 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 LookupMenu UpdateLookupMenu(const LookupState& state) {
     LookupMenu menu;
-    menu.WordlistCaption = "&Word List - " + state.WordListName;
+    menu.wordlistCaption = "&Word List - " + state.WordListName;
     for (int n = 1; n <= kDictionarySlotCount; ++n) {
-        LookupMenuItem& item = menu.Extdict[static_cast<std::size_t>(n - 1)];
+        LookupMenuItem& item = menu.extdict[static_cast<std::size_t>(n - 1)];
         const std::string path =
             UpperCase(TrimBlanks(platform::FileNameToCp932(state.Slot(n).Path)));
         if (path.empty()) continue;
         const auto slash = path.rfind('/');
         std::string caption{'&', static_cast<char>('0' + n), ' '};
         caption += slash == std::string::npos ? path : path.substr(slash + 1);
-        item.Visible = true;
-        item.Caption = std::move(caption);
+        item.visible = true;
+        item.caption = std::move(caption);
     }
     return menu;
 }
@@ -78,14 +78,13 @@ SlotLoadResult LoadDictionarySlots(LookupState& state, platform::SettingsAccess&
         slot.Encoding = ini::Read(settings, n, ini::kSlotEncoding);
         slot.Delimiter.clear();
         if (!slot.Path.empty() && !RegularFileExists(slot.Path)) {
-            result.Messages.push_back("Could not find file " +
+            result.messages.push_back("Could not find file " +
                                       platform::FileNameToCp932(slot.Path) +
                                       "\r\nPlease reset the path");
             slot = DictSlot{};
-            result.Missing.push_back(n);
+            result.missing.push_back(n);
         }
     }
-    result.Menu = UpdateLookupMenu(state);
     return result;
 }
 

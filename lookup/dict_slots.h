@@ -17,15 +17,15 @@
 namespace mojikoro::lookup {
 
 struct LookupMenuItem {
-    bool Visible = false;
-    std::string Caption;  // "&" + n + " " + upper-cased file name; empty when hidden
+    bool visible = false;
+    std::string caption;  // "&" + n + " " + upper-cased file name; empty when hidden
 };
 
 // What UpdateLookupMenu shows: the caption of Wordlist and the Extdict items of every slot
 // (index n - 1). Check marks are not part of it: they stay as the user set them.
 struct LookupMenu {
-    std::string WordlistCaption;  // "&Word List - " + WordListName
-    std::array<LookupMenuItem, kDictionarySlotCount> Extdict;
+    std::string wordlistCaption;  // "&Word List - " + WordListName
+    std::array<LookupMenuItem, kDictionarySlotCount> extdict;
 };
 
 LookupMenu UpdateLookupMenu(const LookupState& state);
@@ -33,15 +33,15 @@ LookupMenu UpdateLookupMenu(const LookupState& state);
 struct SlotLoadResult {
     // One "Could not find file " + path + CR LF + "Please reset the path" per missing
     // file, in slot order (exclamation icon).
-    std::vector<std::string> Messages;
+    std::vector<std::string> messages;
     // The numbers of those slots, for ForgetSlots once the messages were shown.
-    std::vector<int> Missing;
-    LookupMenu Menu;
+    std::vector<int> missing;
 };
 
 // LoadDictionarySlots: reads Path, Description and Encoding of every slot from the
 // settings file in programDir (ending in "/"), empties every Delimiter, empties the slots
-// whose file is missing, and returns the messages and the menu to apply.
+// whose file is missing, and returns the messages and the slots they name. The Lookup menu
+// is captioned afterwards from the state (UpdateLookupMenu).
 SlotLoadResult LoadDictionarySlots(LookupState& state, platform::SettingsAccess& settings,
                                    const std::string& programDir);
 

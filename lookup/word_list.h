@@ -35,7 +35,7 @@ struct AddToWordListResult {
     // Nothing also when the list was left alone on purpose (platform::FileWriteResult::told).
     Outcome outcome = Outcome::Nothing;
     // Failed: the message to show (exclamation icon); the file is left as it was.
-    std::string Message;
+    std::string message;
 };
 
 // AddToWordList: appends WordListEntry(windowText) + CR LF to ProgramDir + WordListName

@@ -76,7 +76,7 @@ void JClip::AddToWordListCommand() {
     const lookup::AddToWordListResult result =
         lookup::AddToWordList(lookup_, state_.ProgramDir, Text1Text());
     if (result.outcome == lookup::AddToWordListResult::Outcome::Failed) {
-        services_.messages.ShowMessage(result.Message, platform::MessageIcon::Exclamation,
+        services_.messages.ShowMessage(result.message, platform::MessageIcon::Exclamation,
                                        "Mojikoro");
         return;
     }

@@ -111,11 +111,11 @@ void JClip::CreateDefaultWordList() { lookup::CreateDefaultWordList(state_.Progr
 void JClip::LoadDictionarySlots() { lookup::ReloadDictionarySlots(DictionaryContext()); }
 
 void JClip::ApplyLookupMenu(const lookup::LookupMenu& menu) {
-    Wordlist->setText(platform::qt::FromSjis(menu.WordlistCaption));
+    Wordlist->setText(platform::qt::FromSjis(menu.wordlistCaption));
     for (int n = 1; n <= Extdict.kCount; ++n) {
-        const lookup::LookupMenuItem& item = menu.Extdict[static_cast<std::size_t>(n - 1)];
-        Extdict[n]->setVisible(item.Visible);
-        if (item.Visible) Extdict[n]->setText(platform::qt::FromSjis(item.Caption));
+        const lookup::LookupMenuItem& item = menu.extdict[static_cast<std::size_t>(n - 1)];
+        Extdict[n]->setVisible(item.visible);
+        if (item.visible) Extdict[n]->setText(platform::qt::FromSjis(item.caption));
     }
 }
 

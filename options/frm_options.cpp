@@ -112,7 +112,7 @@ void frmOptions::createControls() {
 
 void frmOptions::Load() {
     platform::qt::CentreOnParent(this);
-    if (!context_.ClrtextJVisible) chkFEPoff->setEnabled(false);
+    if (!context_.clrtextJVisible) chkFEPoff->setEnabled(false);
     ShowStoredNumbers();
     LoadOptions();
     RegisterHotkey();
@@ -130,7 +130,7 @@ void frmOptions::SetHotkeyText(const QString& text) {
 }
 
 void frmOptions::LoadOptions() {
-    platform::SettingsAccess& s = context_.Settings;
+    platform::SettingsAccess& s = context_.settings;
     s.SelectSettingsSection(ini::kPreferences, IniPath());
     const std::string fepOff = ini::Read(s, ini::kAutoFepOff);
     if (chkFEPoff->isEnabled()) chkFEPoff->setChecked(ini::OnOnlyIfTrue(fepOff));
@@ -147,10 +147,10 @@ void frmOptions::LoadOptions() {
 }
 
 void frmOptions::SaveOptions() {
-    platform::SettingsAccess& s = context_.Settings;
+    platform::SettingsAccess& s = context_.settings;
     s.SelectSettingsSection(ini::kDictionaries, IniPath());
-    ini::Write(s, ini::kDictionarySizeThreshold, platform::Str(context_.Lookup.DictThreshold));
-    ini::Write(s, ini::kMaximumHits, std::to_string(context_.Lookup.MaxHits));
+    ini::Write(s, ini::kDictionarySizeThreshold, platform::Str(context_.lookup.DictThreshold));
+    ini::Write(s, ini::kMaximumHits, std::to_string(context_.lookup.MaxHits));
     s.SelectSettingsSection(ini::kPreferences, IniPath());
     if (chkFEPoff->isEnabled())
         ini::Write(s, ini::kAutoFepOff, ini::BoolText(chkFEPoff->isChecked()));
@@ -169,18 +169,18 @@ void frmOptions::RegisterHotkey() {
     const std::int16_t key = HotkeyCodeFor(letter);
     if (key == 0) {
         // Only a hand-edited file gets here (typing keeps letters and digits only).
-        context_.Messages.ShowMessage("The system-wide hotkey \"" + letter +
+        context_.messages.ShowMessage("The system-wide hotkey \"" + letter +
                                           "\" is not a letter or a digit, so no hotkey is set.",
                                       platform::MessageIcon::Exclamation);
         return;
     }
     const std::optional<std::int16_t> result =
-        context_.Hotkeys.SetHotkeys(key, context_.Text1Window());
+        context_.hotkeys.SetHotkeys(key, context_.text1Window());
     if (!result) return;  // the library could not be loaded; that has been reported
     registeredInRun_ = true;
     if (*result == 0) {
         const std::string combination = std::string("Ctrl+") + static_cast<char>(key);
-        context_.Messages.ShowMessage("The system-wide hotkey " + combination +
+        context_.messages.ShowMessage("The system-wide hotkey " + combination +
                                           " could not be set. Another program may already use " +
                                           combination + ", or there is no X11 display.",
                                       platform::MessageIcon::Exclamation);
@@ -188,12 +188,12 @@ void frmOptions::RegisterHotkey() {
 }
 
 void frmOptions::ReleaseHotkeyAtShutdown() {
-    if (registeredInRun_) context_.Hotkeys.SetHotkeys(0, 0);
+    if (registeredInRun_) context_.hotkeys.SetHotkeys(0, 0);
     registeredInRun_ = false;
 }
 
 void frmOptions::ClickOK() {
-    lookup::LookupState& l = context_.Lookup;
+    lookup::LookupState& l = context_.lookup;
     const std::string dictText = ToSjis(txtDictsize->text());
     const std::string hitsText = ToSjis(txtMaxhits->text());
     l.DictThreshold = DictThresholdFromText(dictText);
@@ -218,8 +218,8 @@ void frmOptions::reject() {
 }
 
 void frmOptions::ShowStoredNumbers() {
-    txtDictsize->setText(QString::number(context_.Lookup.DictThreshold));
-    txtMaxhits->setText(QString::number(context_.Lookup.MaxHits));
+    txtDictsize->setText(QString::number(context_.lookup.DictThreshold));
+    txtMaxhits->setText(QString::number(context_.lookup.MaxHits));
 }
 
 }  // namespace mojikoro::options

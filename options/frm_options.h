@@ -24,14 +24,14 @@ namespace mojikoro::options {
 
 // What the dialog needs from the main window.
 struct OptionsContext {
-    std::string ProgramDir;  // ends in "/"
-    platform::SettingsAccess& Settings;
-    lookup::LookupState& Lookup;  // DictThreshold and MaxHits
+    std::string programDir;  // ends in "/"
+    platform::SettingsAccess& settings;
+    lookup::LookupState& lookup;  // DictThreshold and MaxHits
     // The X window id of Text1's top-level window, asked for at each registration.
-    std::function<std::uint32_t()> Text1Window;
-    bool ClrtextJVisible;
-    HotkeyLibrary& Hotkeys;
-    platform::MessageService& Messages;
+    std::function<std::uint32_t()> text1Window;
+    bool clrtextJVisible;
+    HotkeyLibrary& hotkeys;
+    platform::MessageService& messages;
 };
 
 class frmOptions final : public QDialog {
@@ -78,7 +78,7 @@ class frmOptions final : public QDialog {
     void SetHotkeyText(const QString& text);
     // The two number boxes from the lookup state (what OK stored).
     void ShowStoredNumbers();
-    std::string IniPath() const { return platform::ini::SettingsPath(context_.ProgramDir); }
+    std::string IniPath() const { return platform::ini::SettingsPath(context_.programDir); }
 
     OptionsContext context_;
     bool registeredInRun_ = false;

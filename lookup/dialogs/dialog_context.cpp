@@ -7,11 +7,11 @@ namespace mojikoro::lookup {
 void ReloadDictionarySlots(const DialogContext& context) {
     const SlotLoadResult loaded =
         LoadDictionarySlots(context.state, context.settings, context.programDir);
-    for (const std::string& message : loaded.Messages) {
+    for (const std::string& message : loaded.messages) {
         context.messages.ShowMessage(message, platform::MessageIcon::Exclamation);
     }
     // Only after the messages: a run ended while one is open still reports the file next time.
-    ForgetSlots(loaded.Missing, context.settings, context.programDir);
+    ForgetSlots(loaded.missing, context.settings, context.programDir);
     if (context.updateLookupMenu) context.updateLookupMenu();
 }
 

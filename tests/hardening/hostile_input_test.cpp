@@ -464,11 +464,11 @@ const std::vector<HostileCase>& Cases() {
              ASSERT_TRUE(platform::WriteProfileString(h.Ini(), "Dictionaries", "Dictionary2 Path",
                                                       h.Path("none\nhere")));
              const auto loaded = lookup::LoadDictionarySlots(h.lookup, h.settings, h.dir);
-             ASSERT_EQ(loaded.Messages.size(), 1u);
-             EXPECT_EQ(loaded.Messages[0],
+             ASSERT_EQ(loaded.messages.size(), 1u);
+             EXPECT_EQ(loaded.messages[0],
                        "Could not find file " + h.Path("none here") + "\r\nPlease reset the path");
              EXPECT_EQ(h.lookup.Slot(2).Path, "");
-             EXPECT_FALSE(loaded.Menu.Extdict[1].Visible);
+             EXPECT_FALSE(lookup::UpdateLookupMenu(h.lookup).extdict[1].visible);
          }},
         // ---- the program directory ----
         {"ReadOnlyProgramDirectoryLosesNothingAndSaysSo",
@@ -486,7 +486,7 @@ const std::vector<HostileCase>& Cases() {
                  return s.WriteSetting("Window height", " 1") == 0 &&
                         s.ReadSetting("Window height", "") == "1400" &&
                         added.outcome == lookup::AddToWordListResult::Outcome::Failed &&
-                        added.Message == "Could not write word list file MOJIKORO.LST" &&
+                        added.message == "Could not write word list file MOJIKORO.LST" &&
                         !mainwin::SaveStoredStrings(h.Path("MOJIKORO.STR"), strings).error.empty();
              }));
              EXPECT_EQ(h.Read("MOJIKORO.INI"), mainwin::DefaultSettingsText());

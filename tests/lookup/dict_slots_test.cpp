@@ -44,13 +44,13 @@ TEST_F(SlotsTest, LookupMenuShowsRegisteredSlotsWithUpperCasedFileNames) {
         "/d/\x83"
         "a.txt";  // 0x83 0x61 is one character: its "a" stays
     LookupMenu menu = UpdateLookupMenu(state_);
-    EXPECT_EQ(menu.WordlistCaption, "&Word List - MY.LST");
+    EXPECT_EQ(menu.wordlistCaption, "&Word List - MY.LST");
     for (int n : {1, 2, 3, 5, 7, 8})
-        EXPECT_FALSE(menu.Extdict[static_cast<std::size_t>(n - 1)].Visible) << n;
-    EXPECT_TRUE(menu.Extdict[3].Visible);
-    EXPECT_EQ(menu.Extdict[3].Caption, "&4 EDICT.EUC");
-    EXPECT_EQ(menu.Extdict[5].Caption, "&6 KANJIDIC");
-    EXPECT_EQ(menu.Extdict[8].Caption,
+        EXPECT_FALSE(menu.extdict[static_cast<std::size_t>(n - 1)].visible) << n;
+    EXPECT_TRUE(menu.extdict[3].visible);
+    EXPECT_EQ(menu.extdict[3].caption, "&4 EDICT.EUC");
+    EXPECT_EQ(menu.extdict[5].caption, "&6 KANJIDIC");
+    EXPECT_EQ(menu.extdict[8].caption,
               "&9 \x83"
               "a.TXT");
 }
@@ -60,12 +60,12 @@ TEST_F(SlotsTest, LookupMenuShowsRegisteredSlotsWithUpperCasedFileNames) {
 TEST_F(SlotsTest, Utf8FileNamesAreShownInShiftJis) {
     const std::string sjisJisho = "\x8E\xAB\x8F\x91";  // 辞書
     state_.Slot(2).Path = "/data/\xE8\xBE\x9E\xE6\x9B\xB8.txt";
-    EXPECT_EQ(UpdateLookupMenu(state_).Extdict[1].Caption, "&2 " + sjisJisho + ".TXT");
+    EXPECT_EQ(UpdateLookupMenu(state_).extdict[1].caption, "&2 " + sjisJisho + ".TXT");
 
     Write("MOJIKORO.INI", "[Dictionaries]\r\nDictionary1 Path=/gone/\xE8\xBE\x9E\xE6\x9B\xB8\r\n");
     SlotLoadResult r = LoadDictionarySlots(state_, settings_, programDir_);
-    ASSERT_EQ(r.Messages.size(), 1u);
-    EXPECT_EQ(r.Messages[0],
+    ASSERT_EQ(r.messages.size(), 1u);
+    EXPECT_EQ(r.messages[0],
               "Could not find file /gone/" + sjisJisho + "\r\nPlease reset the path");
 }
 
@@ -84,10 +84,10 @@ TEST_F(SlotsTest, LoadReportsEachMissingFileInSlotOrderAndEmptiesThatSlot) {
     state_.Slot(3).Delimiter = "\n";
     state_.Slot(8) = DictSlot{"/stale", "x", "SJIS", "\r"};
     SlotLoadResult r = LoadDictionarySlots(state_, settings_, programDir_);
-    ASSERT_EQ(r.Messages.size(), 2u);
-    EXPECT_EQ(r.Messages[0],
+    ASSERT_EQ(r.messages.size(), 2u);
+    EXPECT_EQ(r.messages[0],
               "Could not find file " + Path("gone2.txt") + "\r\nPlease reset the path");
-    EXPECT_EQ(r.Messages[1],
+    EXPECT_EQ(r.messages[1],
               "Could not find file " + Path("gone5.txt") + "\r\nPlease reset the path");
     EXPECT_EQ(state_.Slot(2).Path, "");
     EXPECT_EQ(state_.Slot(2).Description, "");
@@ -97,10 +97,12 @@ TEST_F(SlotsTest, LoadReportsEachMissingFileInSlotOrderAndEmptiesThatSlot) {
     EXPECT_EQ(state_.Slot(3).Encoding, "JIS");
     EXPECT_EQ(state_.Slot(3).Delimiter, "");
     EXPECT_EQ(state_.Slot(8).Path, "");
-    EXPECT_TRUE(r.Menu.Extdict[2].Visible);
-    EXPECT_EQ(r.Menu.Extdict[2].Caption, "&3 HERE.TXT");
-    EXPECT_FALSE(r.Menu.Extdict[1].Visible);
-    EXPECT_FALSE(r.Menu.Extdict[4].Visible);
+    EXPECT_EQ(r.missing, (std::vector<int>{2, 5}));
+    const LookupMenu menu = UpdateLookupMenu(state_);
+    EXPECT_TRUE(menu.extdict[2].visible);
+    EXPECT_EQ(menu.extdict[2].caption, "&3 HERE.TXT");
+    EXPECT_FALSE(menu.extdict[1].visible);
+    EXPECT_FALSE(menu.extdict[4].visible);
 }
 
 TEST_F(SlotsTest, CommitWritesEveryKeyAndEmptiesTheCache) {
@@ -127,7 +129,7 @@ TEST_F(SlotsTest, CommitWritesEveryKeyAndEmptiesTheCache) {
     Write("a.txt", "x\n");
     Write("i.txt", "x\n");
     LookupState loaded;
-    EXPECT_TRUE(LoadDictionarySlots(loaded, settings_, programDir_).Messages.empty());
+    EXPECT_TRUE(LoadDictionarySlots(loaded, settings_, programDir_).messages.empty());
     EXPECT_EQ(loaded.Slot(9).Path, Path("i.txt"));
     EXPECT_EQ(loaded.Slot(9).Encoding, "ASCII");
 }

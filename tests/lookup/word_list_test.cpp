@@ -107,7 +107,7 @@ TEST_F(WordListTest, AddToAVanishedListRecreatesItWithTheHeader) {
 TEST_F(WordListTest, AddToAnUnwritableListReportsAndWritesNothing) {
     AddToWordListResult r = AddToWordList(state_, programDir_ + "no-such-dir/", "word");
     EXPECT_EQ(r.outcome, AddToWordListResult::Outcome::Failed);
-    EXPECT_EQ(r.Message, "Could not write word list file MOJIKORO.LST");
+    EXPECT_EQ(r.message, "Could not write word list file MOJIKORO.LST");
 }
 
 TEST_F(WordListTest, StartupCreatesTheDefaultListAndFallsBackToIt) {

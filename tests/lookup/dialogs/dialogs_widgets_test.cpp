@@ -244,9 +244,9 @@ TEST_F(DialogsTest, SlotFourRegisteredThroughThePickerIsInTheLookupMenuWithItsGu
     dlg.cmdDone->click();
 
     ASSERT_TRUE(menu_.has_value());
-    EXPECT_TRUE(menu_->Extdict[3].Visible);
-    EXPECT_EQ(menu_->Extdict[3].Caption, "&4 EUCDICT.TXT");
-    EXPECT_FALSE(menu_->Extdict[2].Visible);
+    EXPECT_TRUE(menu_->extdict[3].visible);
+    EXPECT_EQ(menu_->extdict[3].caption, "&4 EUCDICT.TXT");
+    EXPECT_FALSE(menu_->extdict[2].visible);
     EXPECT_EQ(state_.Slot(4).Encoding, "EUC");
     settings_.SelectSettingsSection("Dictionaries", Path("MOJIKORO.INI"));
     EXPECT_EQ(settings_.ReadSetting("Dictionary4 Encoding", ""), "EUC");
@@ -352,8 +352,8 @@ TEST_F(DialogsTest, ManageCommandReportsAMissingRegisteredFileAndHidesItsItem) {
               "Could not find file " + programDir_ + "gone.dic\r\nPlease reset the path");
     EXPECT_EQ(messages_.shown[0].icon, platform::MessageIcon::Exclamation);
     ASSERT_TRUE(menu_.has_value());
-    EXPECT_FALSE(menu_->Extdict[1].Visible);
-    EXPECT_TRUE(menu_->Extdict[2].Visible);
+    EXPECT_FALSE(menu_->extdict[1].visible);
+    EXPECT_TRUE(menu_->extdict[2].visible);
     // The missing file is forgotten in the settings file too; the one found is kept.
     EXPECT_EQ(settings_.ReadSetting("Dictionary2 Path", "?"), "");
     EXPECT_EQ(settings_.ReadSetting("Dictionary3 Path", "?"), kept);
@@ -448,7 +448,7 @@ TEST_F(DialogsTest, ChoosingAnotherListSavesTheOneLeftAndDoneMakesItCurrent) {
     dlg.cmdDone->click();
     EXPECT_EQ(state_.WordListName, "AB.LST");
     ASSERT_TRUE(menu_.has_value());
-    EXPECT_EQ(menu_->WordlistCaption, "&Word List - AB.LST");
+    EXPECT_EQ(menu_->wordlistCaption, "&Word List - AB.LST");
 }
 
 TEST_F(DialogsTest, ListsUpTo65535BytesLoadAndLargerOnesAreRefusedAndNeverWritten) {
