@@ -15,7 +15,7 @@ BENCH_DEPS = nkf hyperfine bsdextrautils imagemagick icu-devtools time skkdic ed
 # lintian checks the package.
 PACKAGE_DEPS = dpkg-dev file lintian
 
-.PHONY: all deps test-deps build run test fuzz bench test-asan package deb-lint deb-smoke clean
+.PHONY: all deps test-deps build run test test-portable fuzz bench test-asan package deb-lint deb-smoke clean
 
 all: build
 
@@ -37,6 +37,16 @@ run: build
 test: test-deps $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The Qt-free tests built as for a machine without SSE2 (arm64, armhf, ppc64el): the
+# compiler is denied SSE2, so encoding/scan.h takes its portable blocks (other machines
+# take them anyway).
+NO_SSE2 = $(if $(filter x86_64 i686,$(shell uname -m)),-mno-sse2)
+test-portable: test-deps
+	cmake -S . -B $(BUILD)-portable -DMOJIKORO_GUI=OFF -DMOJIKORO_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS=$(NO_SSE2) $(CMAKE_FLAGS)
+	cmake --build $(BUILD)-portable -j $(JOBS)
+	cd $(BUILD)-portable && ctest --output-on-failure -j $(JOBS)
 
 # libFuzzer targets, built with clang in their own tree and each run for FUZZ_SECONDS.
 fuzz: test-deps
@@ -69,4 +79,4 @@ deb-smoke: deb-lint
 	scripts/deb-smoke.sh $$(ls -t $(BUILD)/mojikoro_*.deb | head -n 1)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-fuzz $(BUILD)-bench $(BUILD)-asan
+	rm -rf $(BUILD) $(BUILD)-portable $(BUILD)-fuzz $(BUILD)-bench $(BUILD)-asan

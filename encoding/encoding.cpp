@@ -14,14 +14,21 @@
 namespace mojikoro::encoding {
 namespace {
 
+using detail::And;
+using detail::Block;
 using detail::Byte;
+using detail::Equal;
 using detail::FindByte;
 using detail::FindEscape;
 using detail::FindHigh;
+using detail::HighBits;
 using detail::kChunk;
 using detail::kEsc;
+using detail::Load16;
+using detail::Or;
 using detail::PairBytes;
 using detail::PairTable;
+using detail::Splat16;
 using detail::Writer;
 
 constexpr Byte kCr = 0x0D;
@@ -247,29 +254,23 @@ EncodingKind ClassifyText(std::string_view text) noexcept {
     const Byte* from = begin;
     // Whether a byte before `from` is 0x80 or more.
     bool high = false;
-#ifdef __SSE2__
     // Sixteen positions at a time: ESC, then "$", then "B" or "@", at offsets 0, 1 and 2.
     // A JIS text has an escape every few dozen bytes, too often to stop at each.
-    const __m128i esc = _mm_set1_epi8(static_cast<char>(kEsc));
-    const __m128i dollar = _mm_set1_epi8('$');
-    const __m128i letterB = _mm_set1_epi8('B');
-    const __m128i at = _mm_set1_epi8('@');
-    auto load = [](const Byte* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+    const Block esc = Splat16(kEsc);
+    const Block dollar = Splat16('$');
+    const Block letterB = Splat16('B');
+    const Block at = Splat16('@');
     // The same loads also gather the high bits, so the text is read once.
-    __m128i highs = _mm_setzero_si128();
+    Block highs = Splat16(0);
     for (; end - from >= 18 && !(newJis && oldJis); from += 16) {
-        const __m128i first = load(from);
-        highs = _mm_or_si128(highs, first);
-        const __m128i kanjiIn =
-            _mm_and_si128(_mm_cmpeq_epi8(first, esc), _mm_cmpeq_epi8(load(from + 1), dollar));
-        const __m128i third = load(from + 2);
-        newJis = newJis ||
-                 _mm_movemask_epi8(_mm_and_si128(kanjiIn, _mm_cmpeq_epi8(third, letterB))) != 0;
-        oldJis =
-            oldJis || _mm_movemask_epi8(_mm_and_si128(kanjiIn, _mm_cmpeq_epi8(third, at))) != 0;
+        const Block first = Load16(from);
+        highs = Or(highs, first);
+        const Block kanjiIn = And(Equal(first, esc), Equal(Load16(from + 1), dollar));
+        const Block third = Load16(from + 2);
+        newJis = newJis || HighBits(And(kanjiIn, Equal(third, letterB))) != 0;
+        oldJis = oldJis || HighBits(And(kanjiIn, Equal(third, at))) != 0;
     }
-    high = _mm_movemask_epi8(highs) != 0;
-#endif
+    high = HighBits(highs) != 0;
     for (const Byte* p = FindByte(from, end, kEsc); end - p >= 3 && !(newJis && oldJis);
          p = FindByte(p + 1, end, kEsc)) {
         if (p[1] == '$') {
@@ -481,21 +482,16 @@ inline bool Repairable(const Byte* p) noexcept {
 // The first of the four sequences at or after p, or end. Both bytes are matched at once, so
 // that the "$" of every hiragana in a kanji segment (JIS row 4) is no stop.
 const Byte* FindRepairable(const Byte* p, const Byte* end) noexcept {
-#ifdef __SSE2__
-    auto load = [](const Byte* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
-    auto is = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    auto is = [](Block v, Byte c) { return Equal(v, Splat16(c)); };
     // Sixteen starts, with the byte after each: seventeen bytes.
     for (; end - p >= 17; p += 16) {
-        const __m128i first = load(p);
-        const __m128i second = load(p + 1);
-        const __m128i dollar =
-            _mm_and_si128(is(first, '$'), _mm_or_si128(is(second, 'B'), is(second, '@')));
-        const __m128i paren =
-            _mm_and_si128(is(first, '('), _mm_or_si128(is(second, 'J'), is(second, 'B')));
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(dollar, paren)));
+        const Block first = Load16(p);
+        const Block second = Load16(p + 1);
+        const Block dollar = And(is(first, '$'), Or(is(second, 'B'), is(second, '@')));
+        const Block paren = And(is(first, '('), Or(is(second, 'J'), is(second, 'B')));
+        const unsigned mask = HighBits(Or(dollar, paren));
         if (mask != 0) return p + std::countr_zero(mask);
     }
-#endif
     for (; end - p >= 2; ++p) {
         if (Repairable(p)) return p;
     }

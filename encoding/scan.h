@@ -1,7 +1,8 @@
 #pragma once
-// Byte scanners and an output buffer shared by the encoding routines and the codec. The
-// scanners look at sixteen (SSE2) or eight bytes at a time; results are the same as a
-// plain byte loop.
+// Byte scanners and an output buffer shared by the encoding routines and the codec. Every
+// vector instruction of the program is here: a Block is sixteen bytes handled at once, in
+// one SSE2 register where the compiler has them and in two 64-bit words elsewhere, with the
+// same results either way. The scanners give what a plain byte loop gives.
 
 #include <algorithm>
 #include <bit>
@@ -23,9 +24,9 @@ namespace mojikoro::encoding::detail {
 
 using Byte = unsigned char;
 
-inline constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
 inline constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
 
+// Eight bytes with the first in the lowest bits, whatever the host's byte order.
 inline std::uint64_t Load8(const Byte* p) noexcept {
     std::uint64_t w;
     std::memcpy(&w, p, sizeof w);
@@ -35,40 +36,103 @@ inline std::uint64_t Load8(const Byte* p) noexcept {
     return w;
 }
 
-// Index of the lowest flagged byte in a mask of 0x80 bits (bytes in memory order).
-inline std::size_t FirstFlagged(std::uint64_t mask) noexcept {
-    return static_cast<std::size_t>(std::countr_zero(mask)) / 8;
+// Sixteen bytes. A comparison gives a block whose bytes have their top bit set where it
+// holds; HighBits gathers the top bits, bit i for byte i, so a loaded block and a
+// comparison can be combined before it.
+#ifdef __SSE2__
+using Block = __m128i;
+
+inline Block Load16(const Byte* p) noexcept {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 }
+inline void Store16(char* w, Block v) noexcept {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
+}
+inline Block Splat16(Byte c) noexcept { return _mm_set1_epi8(static_cast<char>(c)); }
+inline Block Or(Block a, Block b) noexcept { return _mm_or_si128(a, b); }
+inline Block And(Block a, Block b) noexcept { return _mm_and_si128(a, b); }
+inline Block Equal(Block a, Block b) noexcept { return _mm_cmpeq_epi8(a, b); }
+inline unsigned HighBits(Block v) noexcept { return static_cast<unsigned>(_mm_movemask_epi8(v)); }
+#else
+inline constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+
+struct Block {
+    std::uint64_t low;   // bytes 0 to 7, as Load8 reads them
+    std::uint64_t high;  // bytes 8 to 15
+};
+
+inline Block Load16(const Byte* p) noexcept { return {Load8(p), Load8(p + 8)}; }
+inline void Store16(char* w, Block v) noexcept {
+    if constexpr (std::endian::native == std::endian::big) {
+        v = {__builtin_bswap64(v.low), __builtin_bswap64(v.high)};
+    }
+    std::memcpy(w, &v.low, 8);
+    std::memcpy(w + 8, &v.high, 8);
+}
+inline Block Splat16(Byte c) noexcept { return {kOnes * c, kOnes * c}; }
+inline Block Or(Block a, Block b) noexcept { return {a.low | b.low, a.high | b.high}; }
+inline Block And(Block a, Block b) noexcept { return {a.low & b.low, a.high & b.high}; }
+// Exact in every byte: the low seven bits are added without a carry out of the byte.
+inline std::uint64_t EqualBytes(std::uint64_t a, std::uint64_t b) noexcept {
+    const std::uint64_t v = a ^ b;
+    return ~(((v & ~kHighs) + ~kHighs) | v) & kHighs;
+}
+inline Block Equal(Block a, Block b) noexcept {
+    return {EqualBytes(a.low, b.low), EqualBytes(a.high, b.high)};
+}
+// The top bits of eight bytes: the multiplication moves the bit of byte i to bit 56 + i.
+inline unsigned GatherHighs(std::uint64_t w) noexcept {
+    return static_cast<unsigned>(((w & kHighs) * 0x0002040810204081ULL) >> 56);
+}
+inline unsigned HighBits(Block v) noexcept { return GatherHighs(v.low) | GatherHighs(v.high) << 8; }
+#endif
 
 // First byte in [p, end) that is 0x80 or more, or end.
 inline const Byte* FindHigh(const Byte* p, const Byte* end) noexcept {
-#ifdef __SSE2__
-    // The sign bits of sixteen bytes at once.
     while (end - p >= 16) {
-        const auto mask = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))));
+        const unsigned mask = HighBits(Load16(p));
         if (mask != 0) return p + std::countr_zero(mask);
         p += 16;
     }
-#endif
     while (end - p >= 8) {
-        std::uint64_t mask = Load8(p) & kHighs;
-        if (mask != 0) return p + FirstFlagged(mask);
+        const std::uint64_t mask = Load8(p) & kHighs;
+        if (mask != 0) return p + std::countr_zero(mask) / 8;
         p += 8;
     }
     while (p < end && *p < 0x80) ++p;
     return p;
 }
 
+// Whether any of n bytes is 0x80 or more. The loads overlap at the end rather than finish
+// with a byte loop, whose exit would be mispredicted on runs of every length.
+inline bool AnyHigh(const Byte* p, std::size_t n) noexcept {
+    if (n >= 16) {
+        Block any = Load16(p + n - 16);
+        for (std::size_t i = 0; i + 16 < n; i += 16) any = Or(any, Load16(p + i));
+        return HighBits(any) != 0;
+    }
+    std::uint64_t any = 0;
+    if (n >= 8) {
+        any = Load8(p) | Load8(p + n - 8);
+    } else if (n >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + n - 4, 4);
+        any = first | last;
+    } else {
+        for (std::size_t i = 0; i < n; ++i) any |= p[i];
+    }
+    return (any & kHighs) != 0;
+}
+
 // Copies the bytes below 0x80 from p to w up to the first high byte or end, scanning and
 // copying in one pass; returns where it stopped (w moves as far). Sixteen-byte steps may
 // write up to fifteen bytes more than they copy: w must have room for end - p bytes.
 inline const Byte* CopyAscii(const Byte* p, const Byte* end, char*& w) noexcept {
-#ifdef __SSE2__
     while (end - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(v));
+        const Block v = Load16(p);
+        Store16(w, v);
+        const unsigned mask = HighBits(v);
         if (mask != 0) {
             const int n = std::countr_zero(mask);
             w += n;
@@ -77,33 +141,18 @@ inline const Byte* CopyAscii(const Byte* p, const Byte* end, char*& w) noexcept 
         p += 16;
         w += 16;
     }
-#endif
     while (p < end && *p < 0x80) *w++ = static_cast<char>(*p++);
     return p;
-}
-
-// Flags (0x80 bits) the bytes of w that equal c; exact for the lowest flagged byte.
-inline std::uint64_t MatchByte(std::uint64_t w, Byte c) noexcept {
-    std::uint64_t v = w ^ (kOnes * c);
-    return (v - kOnes) & ~v & kHighs;
 }
 
 // First byte in [p, end) that is c, or end. Near matches (escape sequences a few dozen
 // bytes apart) are found inline; long stretches go to memchr.
 inline const Byte* FindByte(const Byte* p, const Byte* end, Byte c) noexcept {
-#ifdef __SSE2__
-    const __m128i vc = _mm_set1_epi8(static_cast<char>(c));
+    const Block vc = Splat16(c);
     for (int blocks = 0; blocks < 8 && end - p >= 16; ++blocks, p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, vc)));
+        const unsigned mask = HighBits(Equal(Load16(p), vc));
         if (mask != 0) return p + std::countr_zero(mask);
     }
-#else
-    for (int words = 0; words < 16 && end - p >= 8; ++words, p += 8) {
-        const std::uint64_t mask = MatchByte(Load8(p), c);
-        if (mask != 0) return p + FirstFlagged(mask);
-    }
-#endif
     if (p == end) return end;  // an empty view may have no data pointer: memchr must not see it
     const void* hit = std::memchr(p, c, static_cast<std::size_t>(end - p));
     return hit ? static_cast<const Byte*>(hit) : end;

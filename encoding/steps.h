@@ -159,9 +159,7 @@ inline constexpr int kRunPairs = 8;
 // a segment has its ESC in a pair that stops the road, so no "@" to rewrite is passed).
 template <class Out>
 const Byte* JisRun(const Byte* p, const Byte* end, bool& kanjiMode, Out& out, bool oldJis) {
-#ifdef __SSE2__
-    const __m128i esc = _mm_set1_epi8(static_cast<char>(kEsc));
-    auto load = [](const Byte* q) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q)); };
+    const Block esc = Splat16(kEsc);
     // Kept in registers: a write through a char pointer could otherwise change them.
     bool kanji = kanjiMode;
     bool stopped = false;
@@ -176,10 +174,9 @@ const Byte* JisRun(const Byte* p, const Byte* end, bool& kanjiMode, Out& out, bo
         char* w = Out::At(c);
         while (p < stop && !stopped) {
             if (!kanji) {
-                const __m128i v = load(p);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(w), v);
-                const auto mask = static_cast<unsigned>(
-                    _mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, esc))));
+                const Block v = Load16(p);
+                Store16(w, v);
+                const unsigned mask = HighBits(Or(v, Equal(v, esc)));
                 if (mask == 0) {
                     p += 16;
                     w += 16;
@@ -196,8 +193,7 @@ const Byte* JisRun(const Byte* p, const Byte* end, bool& kanjiMode, Out& out, bo
                 continue;
             }
             // The pairs before the first ESC of the next sixteen bytes.
-            const auto escs =
-                static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(p), esc))) | 1u << 16;
+            const unsigned escs = HighBits(Equal(Load16(p), esc)) | 1u << 16;
             const int pairs = std::countr_zero(escs) / 2;  // at most kRunPairs
             const int written = Out::PlainPairs(w, p, pairs);
             p += 2 * written;
@@ -213,12 +209,6 @@ const Byte* JisRun(const Byte* p, const Byte* end, bool& kanjiMode, Out& out, bo
         out.End(c);
     }
     kanjiMode = kanji;
-#else
-    (void)end;
-    (void)kanjiMode;
-    (void)out;
-    (void)oldJis;
-#endif
     return p;
 }
 

@@ -20,6 +20,7 @@
 namespace mojikoro::platform {
 namespace {
 
+using encoding::detail::AnyHigh;
 using encoding::detail::Byte;
 using encoding::detail::FindHigh;
 using encoding::detail::OutputBuffer;
@@ -193,34 +194,6 @@ inline std::size_t ReadUtf8(const Byte* p, const Byte* end, char32_t& cp) {
         }
     }
     return 0;
-}
-
-// Whether any of n bytes is 0x80 or more. The loads overlap at the end rather than finish
-// with a byte loop, whose exit would be mispredicted on runs of every length.
-inline bool AnyHigh(const Byte* p, std::size_t n) noexcept {
-    using encoding::detail::Load8;
-#ifdef __SSE2__
-    if (n >= 16) {
-        auto load = [](const Byte* q) {
-            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        };
-        __m128i any = load(p + n - 16);
-        for (std::size_t i = 0; i + 16 < n; i += 16) any = _mm_or_si128(any, load(p + i));
-        return _mm_movemask_epi8(any) != 0;
-    }
-#endif
-    std::uint64_t any = 0;
-    if (n >= 8) {
-        any = Load8(p) | Load8(p + n - 8);
-    } else if (n >= 4) {
-        std::uint32_t first, last;
-        std::memcpy(&first, p, 4);
-        std::memcpy(&last, p + n - 4, 4);
-        any = first | last;
-    } else {
-        for (std::size_t i = 0; i < n; ++i) any |= p[i];
-    }
-    return (any & encoding::detail::kHighs) != 0;
 }
 
 // The steps of the JIS and EUC decodings (encoding/steps.h) written straight as the UTF-8

@@ -10,6 +10,7 @@
 
 #include "encoding/encoding.h"
 #include "encoding/parallel.h"
+#include "encoding/utf8.h"
 #include "tests/encoding/jis_texts.h"
 #include "tests/encoding/pieces.h"
 #include "tests/encoding/reference.h"
@@ -374,6 +375,23 @@ TEST(JisToUtf8Test, JisShapedTextsMatchTheReference) {
             },
             {3, partSize(rng)});
         ASSERT_TRUE(joined == jis(t)) << Hex(t);
+    }
+}
+
+// Shift_JIS bytes in the ASCII of a JIS text pass to the codec in runs checked a block at a
+// time: a pair anywhere in a run of any length must come out as its character.
+TEST(JisToUtf8Test, EightBitBytesAnywhereInARunAreDecoded) {
+    const std::string pair = Bytes({0x82, 0xA0});  // あ
+    const std::string segment = "\x1B$B$\"\x1B(B";
+    for (std::size_t n = 2; n <= 56; ++n) {
+        for (std::size_t at = 0; at + 2 <= n; ++at) {
+            std::string run(n, 'x');
+            run.replace(at, 2, pair);
+            const std::string t = run + segment;
+            const std::string utf8 = Joined(JisToUtf8Pieces, t);
+            ASSERT_TRUE(encoding::IsUtf8(utf8)) << Hex(t);
+            ASSERT_EQ(Hex(utf8), Hex(Cp932ToUtf8(encoding::JisToShiftJis(t)))) << Hex(t);
+        }
     }
 }
 
