@@ -405,6 +405,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct UsageCase {
     const char* name;
     std::vector<std::string> args;
+    std::string reason;  // the first line, after "mojiconv: " or "mojiconv lookup: "
 };
 
 class UsageErrorTest : public ::testing::TestWithParam<UsageCase> {};
@@ -417,37 +418,88 @@ TEST_P(UsageErrorTest, OneLineAndWhereTheHelpIsWithStatusTwo) {
     EXPECT_EQ(run.out, "");
     const std::string prefix =
         !args.empty() && args[0] == "lookup" ? "mojiconv lookup: " : "mojiconv: ";
-    const std::string tryLine = "Try 'mojiconv --help'.\n";
-    ASSERT_GT(run.err.size(), prefix.size() + tryLine.size()) << run.err;
-    EXPECT_EQ(run.err.rfind(prefix, 0), 0u) << run.err;
-    EXPECT_TRUE(run.err.ends_with(tryLine)) << run.err;
-    const std::string first = run.err.substr(0, run.err.size() - tryLine.size());
-    EXPECT_EQ(first.find('\n'), first.size() - 1) << run.err;
+    EXPECT_EQ(run.err, prefix + GetParam().reason + "\nTry 'mojiconv --help'.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, UsageErrorTest,
     ::testing::Values(
-        UsageCase{"NoCommand", {}}, UsageCase{"UnknownCommand", {"frobnicate"}},
-        UsageCase{"UnknownOption", {"jis2sjis", "--fast"}},
-        UsageCase{"DecodeOptionOnOtherCommand", {"sjis2jis", "--to", "utf8"}},
-        UsageCase{"BadFormat", {"decode", "--to", "latin1"}},
-        UsageCase{"MissingFormat", {"decode", "--to"}},
-        UsageCase{"EncodeWithoutTarget", {"encode"}},
-        UsageCase{"EncodeBothTargets", {"encode", "--jis", "--euc"}},
-        UsageCase{"StrictFromShiftJis", {"encode", "--jis", "--strict", "--from", "sjis"}},
-        UsageCase{"TwoFiles", {"classify", "a", "b"}},
-        UsageCase{"MimeEncodeBothCharsets", {"mime-encode", "--jis", "--utf8"}},
-        UsageCase{"MimeEncodeEuc", {"mime-encode", "--euc"}},
-        UsageCase{"MimeEncodeHeaderWithColon", {"mime-encode", "--header", "To:"}},
-        UsageCase{"MimeEncodeHeaderMissing", {"mime-encode", "--header"}},
-        UsageCase{"MimeEncodeHeaderTooLong", {"mime-encode", "--header", std::string(45, 'X')}},
-        UsageCase{"MimeDecodeAddEscapes", {"mime-decode", "--add-escapes"}},
-        UsageCase{"LookupUnknownOption", {"lookup", "--bogus", "x"}},
-        UsageCase{"LookupWithoutPhrase", {"lookup"}},
-        UsageCase{"LookupBadCount", {"lookup", "--max-hits", "-1", "x"}},
-        UsageCase{"ExplainOnOtherCommand", {"decode", "--explain"}},
-        UsageCase{"RepairUnknownOption", {"repair", "--to", "utf8"}}),
+        UsageCase{"NoCommand", {}, "a command is needed"},
+        UsageCase{"UnknownCommand", {"frobnicate"}, "unknown command 'frobnicate'"},
+        UsageCase{"UnknownOption", {"jis2sjis", "--fast"}, "unknown option '--fast' for jis2sjis"},
+        UsageCase{"ShortOption", {"decode", "-x"}, "unknown option '-x' for decode"},
+        UsageCase{"DecodeOptionOnOtherCommand",
+                  {"sjis2jis", "--to", "utf8"},
+                  "unknown option '--to' for sjis2jis"},
+        UsageCase{
+            "BadFormat", {"decode", "--to", "latin1"}, "--to needs utf8 or sjis, not 'latin1'"},
+        UsageCase{
+            "BadInlineFormat", {"decode", "--to=latin1"}, "--to needs utf8 or sjis, not 'latin1'"},
+        UsageCase{"EmptyInlineFormat", {"decode", "--to="}, "--to needs utf8 or sjis, not ''"},
+        UsageCase{"MissingFormat", {"decode", "--to"}, "--to needs utf8 or sjis"},
+        UsageCase{"FlagWithValue",
+                  {"decode", "--add-escapes=1"},
+                  "unknown option '--add-escapes=1' for decode"},
+        UsageCase{"HelpWithValue", {"decode", "--help=1"}, "unknown option '--help=1' for decode"},
+        UsageCase{"HelpThenUnknown",
+                  {"decode", "--help", "--bogus"},
+                  "unknown option '--bogus' for decode"},
+        UsageCase{"EncodeWithoutTarget", {"encode"}, "encode needs --jis or --euc"},
+        UsageCase{"EncodeBothTargets",
+                  {"encode", "--jis", "--euc"},
+                  "encode takes one of --jis and --euc"},
+        UsageCase{"StrictFromShiftJis",
+                  {"encode", "--jis", "--strict", "--from", "sjis"},
+                  "--strict needs UTF-8 input"},
+        UsageCase{"StrictFromShiftJisWithHelp",
+                  {"encode", "--strict", "--from", "sjis", "--help"},
+                  "--strict needs UTF-8 input"},
+        UsageCase{"TwoFiles", {"classify", "a", "b"}, "only one FILE may be given"},
+        UsageCase{"MimeEncodeBothCharsets",
+                  {"mime-encode", "--jis", "--utf8"},
+                  "mime-encode takes one of --jis and --utf8"},
+        UsageCase{
+            "MimeEncodeEuc", {"mime-encode", "--euc"}, "unknown option '--euc' for mime-encode"},
+        UsageCase{"MimeEncodeHeaderWithColon",
+                  {"mime-encode", "--header", "To:"},
+                  "the header name 'To:' is not printable ASCII without ':'"},
+        UsageCase{"MimeEncodeHeaderEmpty",
+                  {"mime-encode", "--header="},
+                  "the header name '' is not printable ASCII without ':'"},
+        UsageCase{
+            "MimeEncodeHeaderMissing", {"mime-encode", "--header"}, "--header needs a header name"},
+        UsageCase{"MimeEncodeHeaderTooLong",
+                  {"mime-encode", "--header", std::string(45, 'X')},
+                  "the header name is longer than 44 characters"},
+        UsageCase{"MimeDecodeAddEscapes",
+                  {"mime-decode", "--add-escapes"},
+                  "unknown option '--add-escapes' for mime-decode"},
+        UsageCase{"LookupUnknownOption", {"lookup", "--bogus", "x"}, "unknown option '--bogus'"},
+        UsageCase{"LookupWithoutPhrase", {"lookup"}, "a PHRASE is needed"},
+        UsageCase{"LookupTwoPhrases", {"lookup", "x", "y"}, "only one PHRASE may be given"},
+        UsageCase{"LookupBadCount",
+                  {"lookup", "--max-hits", "-1", "x"},
+                  "--max-hits needs a number from 0 to 32767"},
+        UsageCase{"LookupMissingCount",
+                  {"lookup", "--threshold"},
+                  "--threshold needs a number of kilobytes from 0 to 2147483647"},
+        UsageCase{"LookupMissingFile", {"lookup", "--wordlist"}, "--wordlist needs a FILE"},
+        UsageCase{"LookupTwoWordLists",
+                  {"lookup", "--wordlist", "a", "--wordlist=b", "x"},
+                  "only one --wordlist may be given"},
+        UsageCase{"LookupTenDictionaries",
+                  {"lookup", "--dict", "1", "--dict", "2",  "--dict", "3", "--dict",
+                   "4",      "--dict", "5", "--dict", "6",  "--dict", "7", "--dict",
+                   "8",      "--dict", "9", "--dict", "10", "x"},
+                  "at most nine dictionaries may be given"},
+        UsageCase{"LookupBadFormat",
+                  {"lookup", "--from", "x", "y"},
+                  "--from needs utf8 or sjis, not 'x'"},
+        UsageCase{"ExplainOnOtherCommand",
+                  {"decode", "--explain"},
+                  "unknown option '--explain' for decode"},
+        UsageCase{
+            "RepairUnknownOption", {"repair", "--to", "utf8"}, "unknown option '--to' for repair"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MojiconvHelpTest, HelpGoesToStandardOutput) {
@@ -818,27 +870,36 @@ TEST_F(MojiconvFileTest, FileThatShrinksWhileReadIsNamed) {
     }
 }
 
-TEST_F(MojiconvFileTest, OutputThatCannotBeWrittenGivesStatusOne) {
+// Status 1 for an output that cannot be written, except where 1 tells what a command found
+// (mime-decode, repair): there it is one of the errors, 2.
+TEST_F(MojiconvFileTest, OutputThatCannotBeWrittenGivesItsStatus) {
     const std::string dict = Write("dict.txt", "abc /x/\n");
     struct Row {
         std::vector<std::string> args;
+        std::string input;
+        int status;
         std::string err;
     };
+    const std::string full = "standard output: No space left on device\n";
     const Row rows[] = {
-        {{"sjis2jis"}, "mojiconv: standard output: No space left on device\n"},
-        {{"decode"}, "mojiconv: standard output: No space left on device\n"},
-        {{"classify"}, "mojiconv: standard output: No space left on device\n"},
-        {{"lookup", "--dict", dict, "abc"},
-         "mojiconv lookup: standard output: No space left on device\n"},
+        {{"sjis2jis"}, kSjis, 1, "mojiconv: " + full},
+        {{"decode"}, kSjis, 1, "mojiconv: " + full},
+        {{"classify"}, kSjis, 1, "mojiconv: " + full},
+        {{"encode", "--euc", "--strict"}, kUtf8, 1, "mojiconv: " + full},
+        {{"mime-encode"}, kUtf8, 1, "mojiconv: " + full},
+        {{"mime-decode"}, "=?UTF-8?B?44GC?=", 2, "mojiconv: " + full},
+        {{"repair"}, kUtf8, 2, "mojiconv: " + full},
+        {{"repair"}, kSig + "\xC3\xA3\xC2\x81\xC2\x82", 2, "mojiconv: " + full},
+        {{"lookup", "--dict", dict, "abc"}, "", 1, "mojiconv lookup: " + full},
     };
-    const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(full, 0);
+    const int fd = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
     for (const Row& r : rows) {
-        const Result run = Mojiconv(r.args, kSjis, Launch{{}, 1, full});
-        EXPECT_EQ(run.status, 1) << r.args[0];
-        EXPECT_NE(run.err.find(r.err), std::string::npos) << run.err;
+        const Result run = Mojiconv(r.args, r.input, Launch{{}, 1, fd});
+        EXPECT_EQ(run.status, r.status) << r.args[0];
+        EXPECT_TRUE(run.err.ends_with(r.err)) << run.err;
     }
-    ::close(full);
+    ::close(fd);
 }
 
 // A character the target cannot hold at the end of a text of many pieces: --strict writes
