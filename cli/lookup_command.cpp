@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "cli/arguments.h"
-#include "cli/io.h"
+#include "cli/output.h"
+#include "cli/status.h"
 #include "lookup/dict_encoding.h"
 #include "lookup/dict_file.h"
 #include "lookup/lookup_engine.h"

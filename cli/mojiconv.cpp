@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "cli/arguments.h"
-#include "cli/io.h"
+#include "cli/input.h"
 #include "cli/lookup_command.h"
+#include "cli/output.h"
+#include "cli/spool.h"
+#include "cli/status.h"
 #include "cli/utf8.h"
 #include "encoding/encoding.h"
 #include "encoding/parallel.h"
@@ -315,6 +318,32 @@ std::string ReportLine(const platform::EncodeReport& report, bool jis) {
     return line;
 }
 
+// Runs a conversion over the whole input a part at a time, each part's output written
+// before the next part is taken; returns the exit status, after a message when something
+// failed.
+int ConvertInParts(Input& input, const enc::PartStep& step) {
+    int status = kOk;
+    const enc::detail::Writer::Sink sink = [&](std::string_view piece) {
+        status = WriteOutput(piece);
+        return status == kOk;
+    };
+    const std::size_t hint = input.SizeHint();
+    enc::detail::Writer out(hint + hint / 4 + 16, sink);
+    std::string error;
+    const bool read = input.ReadParts(
+        [&](const Byte* p, const Byte* end, bool last) -> const Byte* {
+            const Byte* stop = step(p, end, last, out);
+            // A part's output goes out before the next read: a slow pipe sees each as it comes.
+            return out.Drain() ? stop : nullptr;
+        },
+        error);
+    if (!read) {
+        PrintError(error);
+        return kInputFailed;
+    }
+    return status;
+}
+
 // Whether the input is a file, mapped whole, large enough for several cores.
 bool OnCores(const Input& input) { return input.Mapped() && input.SizeHint() >= enc::kOnCoresFrom; }
 
@@ -343,7 +372,7 @@ int ConvertWhole(Input& input,
 // A part-wise conversion: a large file on several cores (cut by the rule), anything else
 // a part at a time.
 int Convert(Input& input, enc::PartStep (*makeStep)(), enc::CutRule rule) {
-    if (!OnCores(input)) return ConvertInParts(kProgram, input, makeStep());
+    if (!OnCores(input)) return ConvertInParts(input, makeStep());
     return ConvertWhole(input, [&](std::string_view text, const enc::PieceSink& sink) {
         enc::StepOnCores(text, rule, makeStep, sink);
     });
@@ -397,9 +426,8 @@ int RunEncode(Input& input, const Options& options) {
                            [&](std::string_view text, const enc::PieceSink& sink) {
                                whole(enc::WithoutUtf8Signature(text), sink, &report);
                            })
-            : ConvertInParts(kProgram, input,
-                             SkippingUtf8Signature(jis ? platform::Utf8ToJisParts(&report)
-                                                       : platform::Utf8ToEucParts(&report)));
+            : ConvertInParts(input, SkippingUtf8Signature(jis ? platform::Utf8ToJisParts(&report)
+                                                              : platform::Utf8ToEucParts(&report)));
     if (status == kOk && !report.Clean())
         PrintError(ReportLine(report, jis) + "; written as \"?\"");
     return status;

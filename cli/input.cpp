@@ -1,23 +1,21 @@
-#include "cli/io.h"
+#include "cli/input.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
-#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <utility>
+
+#include "cli/status.h"
 
 namespace mojikoro::cli {
 namespace {
@@ -34,10 +32,6 @@ std::string Reason(const std::string& name, int err) { return name + ": " + std:
 
 std::string ShrankMessage(const std::string& name) {
     return name + ": the file became shorter while it was read";
-}
-
-std::string TooLarge(const std::string& name) {
-    return name + ": too large to hold in memory (this command needs the whole text at once)";
 }
 
 // A mapped file that shrinks under the reader faults with SIGBUS at the first page past its
@@ -66,15 +60,6 @@ ssize_t ReadSome(int fd, char* to, std::size_t n) {
         const ssize_t got = ::read(fd, to, n);
         if (got >= 0 || errno != EINTR) return got;
     }
-}
-
-// What memory a whole input may take: no more than the machine has, so that a text that
-// cannot fit ends with a message rather than with the system killing the biggest process.
-std::size_t MemoryCeiling() {
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return SIZE_MAX;
-    return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize);
 }
 
 // Reads an input on a thread of its own into a few fixed buffers, each part handed on as
@@ -321,36 +306,6 @@ bool Input::ReadIntoMemory(std::string& error) {
     return true;
 }
 
-bool Memory::Reserve(std::size_t n) {
-    if (n <= capacity_) return true;
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    const std::size_t page = pageSize > 0 ? static_cast<std::size_t>(pageSize) : 4096;
-    // Doubling: a text read a little at a time is moved (by its page tables only) a few times.
-    const std::size_t wanted = (std::max(n, capacity_ * 2) + page - 1) / page * page;
-    if (wanted > MemoryCeiling()) return false;
-    void* region = data_ == nullptr ? ::mmap(nullptr, wanted, PROT_READ | PROT_WRITE,
-                                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0)
-                                    : ::mremap(data_, capacity_, wanted, MREMAP_MAYMOVE);
-    if (region == MAP_FAILED) return false;
-    data_ = static_cast<char*>(region);
-    capacity_ = wanted;
-    ::madvise(data_, capacity_, MADV_HUGEPAGE);
-    return true;
-}
-
-void Memory::Drop(std::size_t from) {
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    const std::size_t page = pageSize > 0 ? static_cast<std::size_t>(pageSize) : 4096;
-    from = (from + page - 1) / page * page;
-    if (from < capacity_) ::madvise(data_ + from, capacity_ - from, MADV_DONTNEED);
-}
-
-void Memory::Free() {
-    if (data_ != nullptr) ::munmap(data_, capacity_);
-    data_ = nullptr;
-    capacity_ = 0;
-}
-
 bool Input::StillWhole(std::string& error) const {
     if (!Shrank(size_)) return true;
     error = ShrankMessage(name_);
@@ -361,196 +316,6 @@ bool Input::Shrank(std::size_t given) const {
     struct stat st {};
     return regular_ && (given < fileSize_ || (::fstat(fd_, &st) == 0 &&
                                               static_cast<std::size_t>(st.st_size) < fileSize_));
-}
-
-Spool::Spool(std::string name, PartReader watch, std::size_t inMemory)
-    : name_(std::move(name)), watch_(std::move(watch)), inMemory_(inMemory) {}
-
-Spool::~Spool() {
-    if (file_ >= 0) ::close(file_);
-}
-
-bool Spool::Add(std::string_view bytes, std::string& error) {
-    if (file_ < 0 && !noFile_ && total_ + bytes.size() > inMemory_ && !SpillToFile(error))
-        return false;
-    if (file_ >= 0) {
-        // Only what the watch reads again stays in memory, in front of the new bytes.
-        const std::size_t keep = total_ - seen_;
-        std::memmove(memory_.Data(), memory_.Data() + used_ - keep, keep);
-        base_ = seen_;
-        used_ = keep;
-        if (total_ + bytes.size() > fileLimit_) {
-            error = name_ + ": too large to hold in memory or in " + directory_ +
-                    " (this command needs the whole text at once)";
-            return false;
-        }
-        if (!WriteToFile(bytes, error)) return false;
-    }
-    if (!memory_.Reserve(used_ + bytes.size())) {
-        error = TooLarge(name_);
-        return false;
-    }
-    if (!bytes.empty()) std::memcpy(memory_.Data() + used_, bytes.data(), bytes.size());
-    used_ += bytes.size();
-    total_ += bytes.size();
-    Watch(false);
-    return true;
-}
-
-void Spool::Finish() { Watch(true); }
-
-void Spool::Watch(bool last) {
-    const auto* start = reinterpret_cast<const Byte*>(memory_.Data());
-    const Byte* stop = watch_(start + (seen_ - base_), start + used_, last);
-    seen_ = base_ + static_cast<std::size_t>(stop - start);
-}
-
-bool Spool::SpillToFile(std::string& error) {
-    const char* tmpdir = std::getenv("TMPDIR");
-    directory_ = tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
-    file_ = ::open(directory_.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    struct statfs fs {};
-    if (file_ < 0 || ::fstatfs(file_, &fs) != 0) {
-        // No file to be had: the text stays in memory, as far as it fits.
-        if (file_ >= 0) ::close(file_);
-        file_ = -1;
-        noFile_ = true;
-        return true;
-    }
-    // No more than memory could have held, and half the room left, so that an endless input
-    // does not fill the file system.
-    fileLimit_ = std::min(MemoryCeiling(), static_cast<std::size_t>(fs.f_bavail) *
-                                               static_cast<std::size_t>(fs.f_bsize) / 2);
-    if (!WriteToFile({memory_.Data(), used_}, error)) return false;
-    const std::size_t keep = total_ - seen_;
-    std::memmove(memory_.Data(), memory_.Data() + used_ - keep, keep);
-    base_ = seen_;
-    used_ = keep;
-    memory_.Drop(std::size_t{1} << 20);
-    return true;
-}
-
-bool Spool::WriteToFile(std::string_view bytes, std::string& error) {
-    if (WriteAll(file_, bytes) == WriteResult::Ok) return true;
-    error = name_ + ": cannot be held in " + directory_ + ": " + std::strerror(errno);
-    return false;
-}
-
-bool Spool::ReadAgain(encoding::CutRule rule, const Window& window, std::string& error) {
-    if (file_ < 0) {
-        window({memory_.Data(), used_}, encoding::CoresOptions{});
-        return true;
-    }
-    memory_.Free();  // the watch has seen everything
-    // The file is mapped a window at a time (its pages come from the page cache, copied
-    // nowhere), each window cut where the rule allows near its end; a window without such a
-    // place grows. Its parts are small enough that every window keeps the cores busy.
-    constexpr std::size_t kCutSearch = std::size_t{64} << 10;
-    constexpr std::size_t kWindow = (std::size_t{16} << 20) + 2 * kCutSearch;
-    encoding::CoresBuffers buffers;
-    encoding::CoresOptions cores;
-    cores.partSize = std::size_t{512} << 10;
-    cores.from = 2 * cores.partSize;
-    cores.buffers = &buffers;
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
-    const std::size_t page = pageSize > 0 ? static_cast<std::size_t>(pageSize) : 4096;
-    std::size_t wanted = kWindow;
-    std::size_t offset = 0;  // of the window in the text
-    while (offset < total_) {
-        const std::size_t from = offset / page * page;
-        const std::size_t length = std::min(total_, offset + wanted) - from;
-        void* region =
-            ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, file_, static_cast<off_t>(from));
-        if (region == MAP_FAILED) {
-            error = errno == ENOMEM ? TooLarge(name_)
-                                    : name_ + ": cannot be read back from " + directory_ + ": " +
-                                          std::strerror(errno);
-            return false;
-        }
-        const std::string_view text(static_cast<const char*>(region) + (offset - from),
-                                    length - (offset - from));
-        std::size_t cut = text.size();
-        if (offset + text.size() < total_) {
-            cut =
-                encoding::NextCut(text, text.size() - std::min(text.size() / 2, kCutSearch), rule);
-            if (cut == text.size()) cut = encoding::NextCut(text, text.size() / 2, rule);
-        }
-        bool more = true;
-        if (cut < text.size() || offset + text.size() == total_) {
-            more = window(text.substr(0, cut), cores);
-            offset += cut;
-            wanted = kWindow;
-        } else {
-            wanted *= 2;
-        }
-        ::munmap(region, length);
-        if (!more) break;
-    }
-    return true;
-}
-
-WriteResult WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return errno == EPIPE ? WriteResult::BrokenPipe : WriteResult::Failed;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return WriteResult::Ok;
-}
-
-int WriteOutput(std::string_view program, std::string_view bytes) {
-    switch (WriteAll(STDOUT_FILENO, bytes)) {
-        case WriteResult::Ok:
-            return kOk;
-        case WriteResult::BrokenPipe:
-            return kWriteFailed;  // the reader left: nothing to say
-        case WriteResult::Failed:
-            break;
-    }
-    // The bytes themselves could not be read: a mapped input that shrank under the write.
-    if (errno == EFAULT) std::raise(SIGBUS);
-    PrintError(program, std::string("standard output: ") + std::strerror(errno));
-    return kWriteFailed;
-}
-
-int ConvertInParts(std::string_view program, Input& input, const encoding::PartStep& step) {
-    int status = kOk;
-    const encoding::detail::Writer::Sink sink = [&](std::string_view piece) {
-        status = WriteOutput(program, piece);
-        return status == kOk;
-    };
-    const std::size_t hint = input.SizeHint();
-    encoding::detail::Writer out(hint + hint / 4 + 16, sink);
-    std::string error;
-    const bool read = input.ReadParts(
-        [&](const Byte* p, const Byte* end, bool last) -> const Byte* {
-            const Byte* stop = step(p, end, last, out);
-            // A part's output goes out before the next read: a slow pipe sees each as it comes.
-            return out.Drain() ? stop : nullptr;
-        },
-        error);
-    if (!read) {
-        PrintError(program, error);
-        return kInputFailed;
-    }
-    return status;
-}
-
-void PrintError(std::string_view program, std::string_view message) {
-    std::string line(program);
-    line += ": ";
-    line += message;
-    line += '\n';
-    std::fwrite(line.data(), 1, line.size(), stderr);
-}
-
-int UsageError(std::string_view program, std::string_view reason) {
-    PrintError(program, reason);
-    std::fputs("Try 'mojiconv --help'.\n", stderr);
-    return kUsageStatus;
 }
 
 }  // namespace mojikoro::cli

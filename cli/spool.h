@@ -1,0 +1,64 @@
+#pragma once
+// Where decode keeps a text from a pipe while it learns what the text is.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "cli/input.h"
+#include "cli/memory.h"
+#include "encoding/parallel.h"
+
+namespace mojikoro::cli {
+
+// Bytes a Spool holds in memory before it moves them to a file. Small: a longer text goes to
+// the file anyway, and moving a large hold in one write stalls the reading of the input.
+inline constexpr std::size_t kHeldInMemory = std::size_t{4} << 20;
+
+// A text that must be seen whole before any of it is written, such as decode's from a pipe,
+// held for a second reading: in memory up to a bound, past it in an unnamed temporary file
+// (mode 0600, in $TMPDIR or /tmp; in memory still when no such file can be made), so that
+// memory stays flat. Each part is shown to a watch as it is added, with the bytes the watch
+// asked to see again (at most kMostLeft) in front.
+class Spool final {
+  public:
+    // name: the input's, for messages.
+    Spool(std::string name, PartReader watch, std::size_t inMemory = kHeldInMemory);
+    ~Spool();
+    Spool(const Spool&) = delete;
+    Spool& operator=(const Spool&) = delete;
+
+    // Adds bytes at the end of the text; false (error set) when they cannot be held.
+    bool Add(std::string_view bytes, std::string& error);
+    // After the last Add: the watch sees the end of the text.
+    void Finish();
+
+    // Hands the text on in windows, one after another, each but the last ending where rule
+    // allows a cut, so that converting each on its own gives the bytes of converting the
+    // whole; the text in memory is one window. Each comes with the options for converting it
+    // on the cores. Stops once window returns false. False (error set) when the file cannot
+    // be read back.
+    using Window = std::function<bool(std::string_view, const encoding::CoresOptions&)>;
+    bool ReadAgain(encoding::CutRule rule, const Window& window, std::string& error);
+
+  private:
+    bool SpillToFile(std::string& error);
+    bool WriteToFile(std::string_view bytes, std::string& error);
+    void Watch(bool last);
+
+    std::string name_;
+    PartReader watch_;
+    std::size_t inMemory_;
+    Memory memory_;
+    std::size_t base_ = 0;  // where in the text memory_ starts
+    std::size_t used_ = 0;  // bytes of the text in memory_
+    std::size_t seen_ = 0;  // where the watch goes on
+    std::size_t total_ = 0;
+    int file_ = -1;
+    bool noFile_ = false;  // a file was tried and could not be made
+    std::string directory_;
+    std::size_t fileLimit_ = 0;  // the most the file may take of its file system
+};
+
+}  // namespace mojikoro::cli
