@@ -18,7 +18,7 @@
 #include "cli/output.h"
 #include "cli/spool.h"
 #include "cli/status.h"
-#include "cli/utf8.h"
+#include "cli/utf8_passthrough.h"
 #include "encoding/encoding.h"
 #include "encoding/parallel.h"
 #include "encoding/parts.h"
@@ -99,12 +99,15 @@ int UsageError(std::string_view reason) { return cli::UsageError(kProgram, reaso
 
 int WriteOutput(std::string_view bytes) { return cli::WriteOutput(kProgram, bytes); }
 
+// What encode and mime-encode write.
+enum class Target { Jis, Euc, Utf8 };
+
 // The command line after the command word.
 struct Options {
     bool addEscapes = false;
     bool toUtf8 = true;
     bool fromUtf8 = true;
-    int jisOrEuc = 0;  // 1 --jis, 2 --euc, 3 --utf8
+    std::optional<Target> target;  // encode: --jis or --euc; mime-encode: --jis or --utf8
     std::optional<std::string> header;
     bool explain = false;
     bool strict = false;
@@ -398,7 +401,7 @@ enc::PartStep SkippingUtf8Signature(enc::PartStep step) {
 }
 
 int RunEncode(Input& input, const Options& options) {
-    const bool jis = options.jisOrEuc == 1;
+    const bool jis = options.target == Target::Jis;
     if (!options.fromUtf8)
         return Convert(input, jis ? enc::ShiftJisToJisParts : enc::ShiftJisToEucParts,
                        enc::CutRule::LineEnd);
@@ -443,7 +446,7 @@ int RunMimeDecode(Input& input, const Options& options) {
     const mime::DecodedHeader decoded =
         mime::DecodeHeader(text, options.toUtf8 ? mime::TextForm::Utf8 : mime::TextForm::ShiftJis);
     input.Release();
-    if (WriteOutput(decoded.text) != kOk) return kInputFailed;
+    if (WriteOutput(decoded.text) != kOk) return kWriteFailedAmongErrors;
     return decoded.decodedAny ? kOk : kNoWordDecoded;
 }
 
@@ -460,7 +463,8 @@ int RunMimeEncode(Input& input, const Options& options) {
     if (value.ends_with('\n')) value.remove_suffix(value.ends_with("\r\n") ? 2 : 1);
     const std::string prefix = options.header ? *options.header + ": " : std::string();
     const mime::EncodedHeader encoded = mime::EncodeHeader(
-        value, options.jisOrEuc == 3 ? mime::WordCharset::Utf8 : mime::WordCharset::Iso2022Jp,
+        value,
+        options.target == Target::Utf8 ? mime::WordCharset::Utf8 : mime::WordCharset::Iso2022Jp,
         prefix.size());
     if (!encoded.error.empty()) {
         PrintError(encoded.charsetLacksCharacter ? encoded.error + " (try --utf8)" : encoded.error);
@@ -491,10 +495,10 @@ int RunRepair(Input& input, const Options& options) {
         std::fwrite(line.data(), 1, line.size(), stderr);
         std::fflush(stderr);
     }
-    if (!repaired) return WriteOutput(text) == kOk ? kLeftAlone : kInputFailed;
+    if (!repaired) return WriteOutput(text) == kOk ? kLeftAlone : kWriteFailedAmongErrors;
     input.Release();
-    if (signature && WriteOutput(enc::kUtf8Signature) != kOk) return kInputFailed;
-    return WriteOutput(repaired->text) == kOk ? kOk : kInputFailed;
+    if (signature && WriteOutput(enc::kUtf8Signature) != kOk) return kWriteFailedAmongErrors;
+    return WriteOutput(repaired->text) == kOk ? kOk : kWriteFailedAmongErrors;
 }
 
 // A field name as RFC 5322 allows it: printable ASCII without the colon.
@@ -564,12 +568,14 @@ std::string ParseOptions(const Command& command, int argc, char** argv, Options&
         } else if ((command.options & (kJisOrEuc | kJisOrUtf8)) && bare &&
                    (arg == "--jis" || (arg == "--euc" && (command.options & kJisOrEuc)) ||
                     (arg == "--utf8" && (command.options & kJisOrUtf8)))) {
-            const int wanted = arg == "--jis" ? 1 : arg == "--euc" ? 2 : 3;
-            if (options.jisOrEuc != 0 && options.jisOrEuc != wanted) {
+            const Target wanted = arg == "--jis"   ? Target::Jis
+                                  : arg == "--euc" ? Target::Euc
+                                                   : Target::Utf8;
+            if (options.target && *options.target != wanted) {
                 return std::string(command.name) + " takes one of " +
                        ((command.options & kJisOrEuc) ? "--jis and --euc" : "--jis and --utf8");
             }
-            options.jisOrEuc = wanted;
+            options.target = wanted;
         } else if ((command.options & kStrict) && arg == "--strict" && bare) {
             options.strict = true;
         } else {
@@ -577,7 +583,7 @@ std::string ParseOptions(const Command& command, int argc, char** argv, Options&
                    std::string(command.name);
         }
     }
-    if ((command.options & kJisOrEuc) && options.jisOrEuc == 0 && !help) {
+    if ((command.options & kJisOrEuc) && !options.target && !help) {
         return "encode needs --jis or --euc";
     }
     if (options.strict && !options.fromUtf8) return "--strict needs UTF-8 input";

@@ -1,5 +1,5 @@
 #pragma once
-// Whether a text is already Unicode: decode leaves such a text alone rather than reading its
+// Which texts decode passes through as UTF-8, already Unicode, rather than reading their
 // bytes as Shift_JIS or EUC.
 
 #include <string_view>

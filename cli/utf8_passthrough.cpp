@@ -1,4 +1,4 @@
-#include "cli/utf8.h"
+#include "cli/utf8_passthrough.h"
 
 #include "encoding/utf8.h"
 
