@@ -4,6 +4,18 @@ namespace mojikoro::cli {
 
 bool IsHelpOption(std::string_view arg) { return arg == "--help" || arg == "-h"; }
 
+std::string Needs(std::string_view name, std::string_view needs) {
+    return std::string(name) + " needs " + std::string(needs);
+}
+
+std::string TakeFormat(std::string_view name, std::string_view value, bool& utf8) {
+    if (value != "utf8" && value != "sjis") {
+        return Needs(name, kFormats) + ", not '" + std::string(value) + "'";
+    }
+    utf8 = value == "utf8";
+    return {};
+}
+
 bool Arguments::Next() {
     if (++i_ >= argc_) return false;
     name_ = argv_[i_];
@@ -27,17 +39,6 @@ bool Arguments::TakeValue(std::string_view& value) {
     }
     value = value_;
     return true;
-}
-
-std::string Arguments::TakeFormat(bool& utf8) {
-    const std::string option(name_);
-    std::string_view value;
-    if (!TakeValue(value)) return option + " needs utf8 or sjis";
-    if (value != "utf8" && value != "sjis") {
-        return option + " needs utf8 or sjis, not '" + std::string(value) + "'";
-    }
-    utf8 = value == "utf8";
-    return {};
 }
 
 }  // namespace mojikoro::cli

@@ -90,59 +90,51 @@ struct Options {
     std::int16_t maxHits = 50;
     bool fromUtf8 = true;
     bool toUtf8 = true;
-    std::string phrase;
-    bool hasPhrase = false;
-    bool help = false;
 };
 
-// Empty text, or the reason for a usage error.
-std::string ParseOptions(int argc, char** argv, Options& options) {
-    Arguments args(argc, argv, 1);
-    while (args.Next()) {
-        const std::string_view arg = args.Name();
-        std::string_view value;
-        if (args.Plain()) {
-            if (options.hasPhrase) return "only one PHRASE may be given";
-            options.phrase = args.Whole();
-            options.hasPhrase = true;
-        } else if (arg == "--") {
-            args.EndOptions();
-        } else if (args.Help()) {
-            options.help = true;
-        } else if (arg == "--wordlist") {
-            if (!args.TakeValue(value)) return "--wordlist needs a FILE";
-            if (options.hasWordList) return "only one --wordlist may be given";
-            options.wordList = std::string(value);
-            options.hasWordList = true;
-        } else if (arg == "--dict") {
-            if (!args.TakeValue(value)) return "--dict needs a FILE";
-            if (options.dicts.size() == static_cast<std::size_t>(lookup::kDictionarySlotCount))
-                return "at most nine dictionaries may be given";
-            options.dicts.push_back(ParseDict(value));
-        } else if (arg == "--threshold") {
-            const auto kb = args.TakeValue(value)
-                                ? ParseCount(value, std::numeric_limits<std::int32_t>::max())
-                                : std::nullopt;
-            if (!kb) return "--threshold needs a number of kilobytes from 0 to 2147483647";
-            options.threshold = static_cast<std::int32_t>(*kb);
-        } else if (arg == "--max-hits") {
-            const auto n = args.TakeValue(value)
-                               ? ParseCount(value, std::numeric_limits<std::int16_t>::max())
-                               : std::nullopt;
-            if (!n) return "--max-hits needs a number from 0 to 32767";
-            options.maxHits = static_cast<std::int16_t>(*n);
-        } else if (arg == "--from") {
-            if (std::string reason = args.TakeFormat(options.fromUtf8); !reason.empty())
-                return reason;
-        } else if (arg == "--to") {
-            if (std::string reason = args.TakeFormat(options.toUtf8); !reason.empty())
-                return reason;
-        } else {
-            return "unknown option '" + std::string(args.Whole()) + "'";
-        }
-    }
-    if (!options.hasPhrase && !options.help) return "a PHRASE is needed";
-    return {};
+// An option that takes a decimal number from 0 to max into member.
+template <class Number>
+Option<Options> CountOption(std::string_view name, std::string_view needs,
+                            Number Options::*member) {
+    return {name, Takes::Value, needs, [=](Options& options, std::string_view value) {
+                const auto n = ParseCount(value, std::numeric_limits<Number>::max());
+                if (!n) return Needs(name, needs);
+                options.*member = static_cast<Number>(*n);
+                return std::string();
+            }};
+}
+
+const CommandLine<Options>& LookupLine() {
+    static const CommandLine<Options> line{
+        {},  // the messages begin "mojiconv lookup: " already
+        "PHRASE",
+        {
+            {"--wordlist", Takes::Value, "a FILE",
+             [](Options& options, std::string_view value) -> std::string {
+                 if (options.hasWordList) return "only one --wordlist may be given";
+                 options.wordList = std::string(value);
+                 options.hasWordList = true;
+                 return {};
+             }},
+            {"--dict", Takes::Value, "a FILE",
+             [](Options& options, std::string_view value) -> std::string {
+                 if (options.dicts.size() == static_cast<std::size_t>(lookup::kDictionarySlotCount))
+                     return "at most nine dictionaries may be given";
+                 options.dicts.push_back(ParseDict(value));
+                 return {};
+             }},
+            CountOption("--threshold", "a number of kilobytes from 0 to 2147483647",
+                        &Options::threshold),
+            CountOption("--max-hits", "a number from 0 to 32767", &Options::maxHits),
+            FormatOption("--from", &Options::fromUtf8),
+            FormatOption("--to", &Options::toUtf8),
+        },
+        [](const Options&, const Parsed& parsed) {
+            return parsed.operands.empty() && !parsed.help ? std::string("a PHRASE is needed")
+                                                           : std::string();
+        },
+    };
+    return line;
 }
 
 bool Readable(const std::string& path) { return lookup::DictFile::Open(path).has_value(); }
@@ -167,10 +159,13 @@ bool IsAscii(std::string_view text) {
 
 int RunLookupCommand(int argc, char** argv) {
     Options options;
-    if (const std::string reason = ParseOptions(argc, argv, options); !reason.empty()) {
+    Parsed parsed;
+    if (const std::string reason =
+            ParseCommandLine(LookupLine(), argc - 1, argv + 1, options, parsed);
+        !reason.empty()) {
         return UsageError(reason);
     }
-    if (options.help) {
+    if (parsed.help) {
         std::fwrite(kLookupUsage.data(), 1, kLookupUsage.size(), stdout);
         return std::fflush(stdout) == 0 ? kHits : kWriteFailed;
     }
@@ -194,9 +189,9 @@ int RunLookupCommand(int argc, char** argv) {
         selection.Extdict[i] = true;
     }
 
-    const std::string phrase = options.fromUtf8 && !IsAscii(options.phrase)
-                                   ? platform::Utf8ToCp932(options.phrase)
-                                   : options.phrase;
+    const std::string& given = parsed.operands.front();
+    const std::string phrase =
+        options.fromUtf8 && !IsAscii(given) ? platform::Utf8ToCp932(given) : given;
     const lookup::LookupResult result =
         lookup::LookupPhrase(state, phrase, selection, options.wordList);
     if (!result.Text) return UsageError("the PHRASE is blank");

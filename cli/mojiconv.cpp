@@ -111,24 +111,10 @@ struct Options {
     std::optional<std::string> header;
     bool explain = false;
     bool strict = false;
-    std::string file = "-";
-};
-
-// The options a command takes.
-enum OptionSet : unsigned {
-    kAddEscapes = 1,
-    kTo = 2,
-    kFrom = 4,
-    kJisOrEuc = 8,
-    kJisOrUtf8 = 16,
-    kHeader = 32,
-    kExplain = 64,
-    kStrict = 128,
 };
 
 struct Command {
-    std::string_view name;
-    unsigned options;
+    CommandLine<Options> line;  // line.command is the command's name
     std::function<int(Input&, const Options&)> run;
 };
 
@@ -507,87 +493,94 @@ bool IsHeaderName(std::string_view name) {
            std::ranges::all_of(name, [](char c) { return c > ' ' && c < 0x7F && c != ':'; });
 }
 
+// --jis, --euc, --utf8.
+std::string_view TargetName(Target target) {
+    switch (target) {
+        case Target::Jis:
+            return "--jis";
+        case Target::Euc:
+            return "--euc";
+        case Target::Utf8:
+            break;
+    }
+    return "--utf8";
+}
+
+// The two targets a command takes, one at a time.
+struct TargetPair {
+    Target first;
+    Target second;
+};
+constexpr TargetPair kJisOrEuc{Target::Jis, Target::Euc};
+constexpr TargetPair kJisOrUtf8{Target::Jis, Target::Utf8};
+
+// The option for one target of command's pair: after the other one it is a usage error.
+Option<Options> TargetOption(std::string_view command, Target target, TargetPair pair) {
+    return {TargetName(target),
+            Takes::Nothing,
+            {},
+            [=](Options& options, std::string_view) -> std::string {
+                if (options.target && *options.target != target) {
+                    return std::string(command) + " takes one of " +
+                           std::string(TargetName(pair.first)) + " and " +
+                           std::string(TargetName(pair.second));
+                }
+                options.target = target;
+                return {};
+            }};
+}
+
+std::string TakeHeader(Options& options, std::string_view name) {
+    if (!IsHeaderName(name))
+        return "the header name '" + std::string(name) + "' is not printable ASCII without ':'";
+    if (name.size() + 2 > mime::kMaxFirstLineUsed)
+        return "the header name is longer than " + std::to_string(mime::kMaxFirstLineUsed - 2) +
+               " characters";
+    options.header = std::string(name);
+    return {};
+}
+
+std::string CheckEncode(const Options& options, const Parsed& parsed) {
+    if (!options.target && !parsed.help) return "encode needs --jis or --euc";
+    if (options.strict && !options.fromUtf8) return "--strict needs UTF-8 input";
+    return {};
+}
+
+// Every command but lookup, with the options it takes and what it runs.
 std::vector<Command> Commands() {
     auto parts = [](enc::PartStep (*makeStep)(), enc::CutRule rule = enc::CutRule::LineEnd) {
         return [makeStep, rule](Input& input, const Options&) {
             return Convert(input, makeStep, rule);
         };
     };
-    return {
-        {"classify", 0, RunClassify},
-        {"jis2sjis", 0, parts(enc::JisToShiftJisParts, enc::CutRule::KanjiOut)},
-        {"euc2sjis", 0, parts(enc::EucToShiftJisParts)},
-        {"sjis2jis", 0, parts(enc::ShiftJisToJisParts)},
-        {"sjis2euc", 0, parts(enc::ShiftJisToEucParts)},
-        {"fix-old-jis", 0, parts(enc::NormalizeOldJisEscapesParts)},
-        {"add-escapes", 0, parts(enc::AddMissingEscapesParts)},
-        {"decode", kAddEscapes | kTo, RunDecode},
-        {"encode", kFrom | kJisOrEuc | kStrict, RunEncode},
-        {"mime-decode", kTo, RunMimeDecode},
-        {"mime-encode", kJisOrUtf8 | kHeader, RunMimeEncode},
-        {"repair", kExplain, RunRepair},
+    const auto to = FormatOption("--to", &Options::toUtf8);
+    const auto from = FormatOption("--from", &Options::fromUtf8);
+    auto plain = [](std::string_view name, std::vector<Option<Options>> options = {},
+                    std::function<std::string(const Options&, const Parsed&)> check = nullptr) {
+        return CommandLine<Options>{name, "FILE", std::move(options), std::move(check)};
     };
-}
-
-// Reads the options of one command; returns an empty text or the reason for a usage error.
-std::string ParseOptions(const Command& command, int argc, char** argv, Options& options,
-                         bool& help) {
-    bool fileSeen = false;
-    Arguments args(argc, argv, 0);
-    while (args.Next()) {
-        const std::string_view arg = args.Name();
-        const bool bare = !args.HasInlineValue();
-        if (args.Plain()) {
-            if (fileSeen) return "only one FILE may be given";
-            options.file = std::string(args.Whole());
-            fileSeen = true;
-        } else if (arg == "--") {
-            args.EndOptions();
-        } else if (args.Help()) {
-            help = true;
-        } else if ((command.options & kAddEscapes) && arg == "--add-escapes" && bare) {
-            options.addEscapes = true;
-        } else if ((command.options & kExplain) && arg == "--explain" && bare) {
-            options.explain = true;
-        } else if ((command.options & kTo) && arg == "--to") {
-            if (std::string reason = args.TakeFormat(options.toUtf8); !reason.empty())
-                return reason;
-        } else if ((command.options & kFrom) && arg == "--from") {
-            if (std::string reason = args.TakeFormat(options.fromUtf8); !reason.empty())
-                return reason;
-        } else if ((command.options & kHeader) && arg == "--header") {
-            std::string_view name;
-            if (!args.TakeValue(name)) return "--header needs a header name";
-            if (!IsHeaderName(name))
-                return "the header name '" + std::string(name) +
-                       "' is not printable ASCII without ':'";
-            if (name.size() + 2 > mime::kMaxFirstLineUsed)
-                return "the header name is longer than " +
-                       std::to_string(mime::kMaxFirstLineUsed - 2) + " characters";
-            options.header = std::string(name);
-        } else if ((command.options & (kJisOrEuc | kJisOrUtf8)) && bare &&
-                   (arg == "--jis" || (arg == "--euc" && (command.options & kJisOrEuc)) ||
-                    (arg == "--utf8" && (command.options & kJisOrUtf8)))) {
-            const Target wanted = arg == "--jis"   ? Target::Jis
-                                  : arg == "--euc" ? Target::Euc
-                                                   : Target::Utf8;
-            if (options.target && *options.target != wanted) {
-                return std::string(command.name) + " takes one of " +
-                       ((command.options & kJisOrEuc) ? "--jis and --euc" : "--jis and --utf8");
-            }
-            options.target = wanted;
-        } else if ((command.options & kStrict) && arg == "--strict" && bare) {
-            options.strict = true;
-        } else {
-            return "unknown option '" + std::string(args.Whole()) + "' for " +
-                   std::string(command.name);
-        }
-    }
-    if ((command.options & kJisOrEuc) && !options.target && !help) {
-        return "encode needs --jis or --euc";
-    }
-    if (options.strict && !options.fromUtf8) return "--strict needs UTF-8 input";
-    return {};
+    return {
+        {plain("classify"), RunClassify},
+        {plain("jis2sjis"), parts(enc::JisToShiftJisParts, enc::CutRule::KanjiOut)},
+        {plain("euc2sjis"), parts(enc::EucToShiftJisParts)},
+        {plain("sjis2jis"), parts(enc::ShiftJisToJisParts)},
+        {plain("sjis2euc"), parts(enc::ShiftJisToEucParts)},
+        {plain("fix-old-jis"), parts(enc::NormalizeOldJisEscapesParts)},
+        {plain("add-escapes"), parts(enc::AddMissingEscapesParts)},
+        {plain("decode", {FlagOption("--add-escapes", &Options::addEscapes), to}), RunDecode},
+        {plain("encode",
+               {TargetOption("encode", Target::Jis, kJisOrEuc),
+                TargetOption("encode", Target::Euc, kJisOrEuc), from,
+                FlagOption("--strict", &Options::strict)},
+               CheckEncode),
+         RunEncode},
+        {plain("mime-decode", {to}), RunMimeDecode},
+        {plain("mime-encode", {TargetOption("mime-encode", Target::Jis, kJisOrUtf8),
+                               TargetOption("mime-encode", Target::Utf8, kJisOrUtf8),
+                               {"--header", Takes::Value, "a header name", TakeHeader}}),
+         RunMimeEncode},
+        {plain("repair", {FlagOption("--explain", &Options::explain)}), RunRepair},
+    };
 }
 
 int Main(int argc, char** argv) {
@@ -606,20 +599,21 @@ int Main(int argc, char** argv) {
     if (word == "lookup") return RunLookupCommand(argc - 1, argv + 1);
 
     for (const Command& command : Commands()) {
-        if (command.name != word) continue;
+        if (command.line.command != word) continue;
         Options options;
-        bool help = false;
-        if (const std::string reason = ParseOptions(command, argc - 2, argv + 2, options, help);
+        Parsed parsed;
+        if (const std::string reason =
+                ParseCommandLine(command.line, argc - 2, argv + 2, options, parsed);
             !reason.empty()) {
             return UsageError(reason);
         }
-        if (help) {
+        if (parsed.help) {
             std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
             return std::fflush(stdout) == 0 ? kOk : kWriteFailed;
         }
         Input input;
         std::string error;
-        if (!input.Open(options.file, error)) {
+        if (!input.Open(parsed.operands.empty() ? "-" : parsed.operands.front(), error)) {
             PrintError(error);
             return kInputFailed;
         }
