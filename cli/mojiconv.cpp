@@ -135,6 +135,23 @@ int RunPiecesRoutine(std::string_view text, PiecesRoutine routine,
     return status;
 }
 
+// The whole input in text: false after a message when it cannot be had.
+bool ReadWhole(Input& input, std::string_view& text) {
+    std::string error;
+    if (input.ReadWhole(text, error)) return true;
+    PrintError(error);
+    return false;
+}
+
+// After the text of ReadWhole was used: false after a message when the file became shorter
+// meanwhile.
+bool StillWhole(const Input& input) {
+    std::string error;
+    if (input.StillWhole(error)) return true;
+    PrintError(error);
+    return false;
+}
+
 int RunClassify(Input& input, const Options&) {
     enc::TextClassifier classifier;
     std::string error;
@@ -268,11 +285,7 @@ int RunDecode(Input& input, const Options& options) {
     if (!input.Regular()) return RunDecodeHeld(input, options);
     // Repair and classification need the whole text; the decoding then streams.
     std::string_view whole;
-    std::string error;
-    if (!input.ReadWhole(whole, error)) {
-        PrintError(error);
-        return kInputFailed;
-    }
+    if (!ReadWhole(input, whole)) return kInputFailed;
     const enc::DisplayPlan plan = enc::PlanDisplay(whole, options.addEscapes);
     if (plan.usesHeld) input.Release();
     const std::string_view text = plan.Text(whole);
@@ -280,10 +293,7 @@ int RunDecode(Input& input, const Options& options) {
     PrintCaption(plan.kind, utf8);
     const int status = RunPiecesRoutine(DecodedFrom(text, utf8, options.toUtf8),
                                         DecodingFor(plan.decoder, utf8, options.toUtf8).routine);
-    if (status == kOk && !plan.usesHeld && !input.StillWhole(error)) {
-        PrintError(error);
-        return kInputFailed;
-    }
+    if (status == kOk && !plan.usesHeld && !StillWhole(input)) return kInputFailed;
     return status;
 }
 
@@ -341,20 +351,13 @@ bool OnCores(const Input& input) { return input.Mapped() && input.SizeHint() >= 
 int ConvertWhole(Input& input,
                  const std::function<void(std::string_view, const enc::PieceSink&)>& convert) {
     std::string_view text;
-    std::string error;
-    if (!input.ReadWhole(text, error)) {
-        PrintError(error);
-        return kInputFailed;
-    }
+    if (!ReadWhole(input, text)) return kInputFailed;
     int status = kOk;
     convert(text, [&status](std::string_view piece) {
         status = WriteOutput(piece);
         return status == kOk;
     });
-    if (status == kOk && !input.StillWhole(error)) {
-        PrintError(error);
-        return kInputFailed;
-    }
+    if (status == kOk && !StillWhole(input)) return kInputFailed;
     return status;
 }
 
@@ -396,11 +399,7 @@ int RunEncode(Input& input, const Options& options) {
         // Nothing may be written before the whole text is known to fit: it is held, and a
         // first pass only looks.
         std::string_view whole;
-        std::string error;
-        if (!input.ReadWhole(whole, error)) {
-            PrintError(error);
-            return kInputFailed;
-        }
+        if (!ReadWhole(input, whole)) return kInputFailed;
         (jis ? platform::Utf8ToJisPieces : platform::Utf8ToEucPieces)(
             enc::WithoutUtf8Signature(whole), [](std::string_view) { return true; }, &report);
         if (!report.Clean()) {
@@ -424,11 +423,7 @@ int RunEncode(Input& input, const Options& options) {
 
 int RunMimeDecode(Input& input, const Options& options) {
     std::string_view text;
-    std::string error;
-    if (!input.ReadWhole(text, error)) {
-        PrintError(error);
-        return kInputFailed;
-    }
+    if (!ReadWhole(input, text)) return kInputFailed;
     const mime::DecodedHeader decoded =
         mime::DecodeHeader(text, options.toUtf8 ? mime::TextForm::Utf8 : mime::TextForm::ShiftJis);
     input.Release();
@@ -440,11 +435,7 @@ int RunMimeDecode(Input& input, const Options& options) {
 // echo writes it) is not part of the value.
 int RunMimeEncode(Input& input, const Options& options) {
     std::string_view value;
-    std::string error;
-    if (!input.ReadWhole(value, error)) {
-        PrintError(error);
-        return kInputFailed;
-    }
+    if (!ReadWhole(input, value)) return kInputFailed;
     value = enc::WithoutUtf8Signature(value);
     if (value.ends_with('\n')) value.remove_suffix(value.ends_with("\r\n") ? 2 : 1);
     const std::string prefix = options.header ? *options.header + ": " : std::string();
@@ -461,11 +452,7 @@ int RunMimeEncode(Input& input, const Options& options) {
 
 int RunRepair(Input& input, const Options& options) {
     std::string_view text;
-    std::string error;
-    if (!input.ReadWhole(text, error)) {
-        PrintError(error);
-        return kInputFailed;
-    }
+    if (!ReadWhole(input, text)) return kInputFailed;
     // A UTF-8 file's signature stays in front; the text to repair is what follows it.
     const std::string_view body = enc::WithoutUtf8Signature(text);
     const bool signature = body.size() != text.size();
