@@ -31,9 +31,13 @@ struct Option {
     std::function<std::string(Values&, std::string_view value)> apply;
 };
 
-// The command line of one command: its options, its operand, and a check of the whole.
-struct Parsed;
+// What a command line gave besides the options.
+struct Parsed {
+    std::vector<std::string> operands;
+    bool help = false;
+};
 
+// The command line of one command: its options, its operand, and a check of the whole.
 template <class Values>
 struct CommandLine {
     std::string_view command;  // named in "unknown option 'X' for COMMAND"; empty: not named
@@ -41,12 +45,6 @@ struct CommandLine {
     std::vector<Option<Values>> options;
     // After the last argument: the reason for a usage error, or the empty text. May be empty.
     std::function<std::string(const Values&, const Parsed&)> check;
-};
-
-// What a command line gave besides the options.
-struct Parsed {
-    std::vector<std::string> operands;
-    bool help = false;
 };
 
 // "NAME needs NEEDS".
@@ -73,7 +71,7 @@ Option<Values> FormatOption(std::string_view name, bool Values::*utf8) {
             }};
 }
 
-// Walks argv[0] to argv[argc - 1] one argument at a time.
+// Walks argv[0] to argv[argc - 1] one argument at a time, for ParseCommandLine.
 class Arguments final {
   public:
     Arguments(int argc, char** argv) : argc_(argc), argv_(argv) {}
