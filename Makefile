@@ -7,15 +7,19 @@ CMAKE_FLAGS ?=
 FUZZ_SECONDS ?= 10
 
 BUILD_DEPS = cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgmock-dev \
-  libbenchmark-dev libxcb1-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxcb-xkb-dev libdbus-1-dev fonts-noto-cjk
+  libxcb1-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxcb-xkb-dev libdbus-1-dev fonts-noto-cjk
 TEST_DEPS = skkdic edict bsdextrautils xvfb xauth xclip xdotool openbox x11-utils x11-xkb-utils clang libclang-rt-14-dev dbus-daemon python3 \
   fcitx5 fcitx5-frontend-qt6 fcitx5-anthy desktop-file-utils
-BENCH_DEPS = nkf hyperfine bsdextrautils imagemagick icu-devtools time skkdic edict manpages-ja debian-reference-ja
+BENCH_DEPS = libbenchmark-dev nkf hyperfine bsdextrautils imagemagick icu-devtools time skkdic edict manpages-ja debian-reference-ja
 # cpack -G DEB: dpkg-shlibdeps (dpkg-dev) and file, which it uses to find the binaries;
 # lintian checks the package.
 PACKAGE_DEPS = dpkg-dev file lintian
+LINT_DEPS = clang-tidy shellcheck
+# The newest package cpack made.
+DEB = $$(ls -t $(BUILD)/mojikoro_*.deb | head -n 1)
 
-.PHONY: all deps test-deps build run test test-portable fuzz bench test-asan package deb-lint deb-smoke clean
+.PHONY: all deps test-deps build run test test-portable format lint fuzz bench test-asan package deb-lint \
+  deb-smoke clean
 
 all: build
 
@@ -43,14 +47,23 @@ test: test-deps $(BUILD)/CMakeCache.txt
 # take them anyway).
 NO_SSE2 = $(if $(filter x86_64 i686,$(shell uname -m)),-mno-sse2)
 test-portable: test-deps
-	cmake -S . -B $(BUILD)-portable -DMOJIKORO_GUI=OFF -DMOJIKORO_BENCH=OFF \
+	cmake -S . -B $(BUILD)-portable -DMOJIKORO_GUI=OFF \
 	  -DCMAKE_CXX_FLAGS=$(NO_SSE2) $(CMAKE_FLAGS)
 	cmake --build $(BUILD)-portable -j $(JOBS)
 	cd $(BUILD)-portable && ctest --output-on-failure -j $(JOBS)
 
+# clang-format on every tracked C and C++ file (scripts/check-format.sh checks the same list).
+format:
+	scripts/check-format.sh --fix
+
+# shellcheck on the scripts and clang-tidy on the shipped code; both must be clean.
+lint: build
+	@scripts/install-deps.sh $(LINT_DEPS)
+	scripts/lint.sh $(BUILD) $(JOBS)
+
 # libFuzzer targets, built with clang in their own tree and each run for FUZZ_SECONDS.
 fuzz: test-deps
-	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DMOJIKORO_FUZZ=ON -DMOJIKORO_GUI=OFF -DMOJIKORO_BENCH=OFF -DBUILD_TESTING=ON
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DMOJIKORO_FUZZ=ON -DMOJIKORO_GUI=OFF -DBUILD_TESTING=ON
 	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_all
 	scripts/run-fuzzers.sh $(BUILD)-fuzz $(FUZZ_SECONDS)
 
@@ -69,14 +82,18 @@ package: build
 	@scripts/install-deps.sh $(PACKAGE_DEPS)
 	cd $(BUILD) && cpack -G DEB
 
-# Debian's own checks of the package: any error fails; warnings are shown.
+# Debian's own checks of the package, every tag shown: any error fails, and so does any
+# hardening tag (the build's flags are Debian's).
 deb-lint: package
-	lintian --fail-on error --display-level '>=warning' $$(ls -t $(BUILD)/mojikoro_*.deb | head -n 1)
+	lintian --fail-on error -I --display-level '>=pedantic' $(DEB) > $(BUILD)/lintian.log || \
+	  { cat $(BUILD)/lintian.log; exit 1; }
+	cat $(BUILD)/lintian.log
+	! grep hardening-no- $(BUILD)/lintian.log
 
 # Installs the package into a clean Debian 12 root (debootstrap) and starts both programs there.
 deb-smoke: deb-lint
 	@scripts/install-deps.sh debootstrap
-	scripts/deb-smoke.sh $$(ls -t $(BUILD)/mojikoro_*.deb | head -n 1)
+	scripts/deb-smoke.sh $(DEB)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-portable $(BUILD)-fuzz $(BUILD)-bench $(BUILD)-asan

@@ -111,14 +111,22 @@ bool SingleInstance::AskRunningCopy(int waitMs) {
 bool SingleInstance::Listen() {
     // We hold the lock, so a socket file left here belongs to a copy that has ended.
     ::unlinkat(dirFd_, kSocketFileName, 0);
-    if (server_.listen(socketPath_)) {
-        // Only this user may connect, whatever the umask made of the new socket.
-        ::fchmodat(dirFd_, kSocketFileName, 0600, 0);
-        return true;
+    if (!server_.listen(socketPath_)) {
+        problem_ =
+            QStringLiteral("cannot listen on %1%2: %3")
+                .arg(Text(dir_), QString::fromLatin1(kSocketFileName), server_.errorString());
+        return false;
     }
-    problem_ = QStringLiteral("cannot listen on %1%2: %3")
-                   .arg(Text(dir_), QString::fromLatin1(kSocketFileName), server_.errorString());
-    return false;
+    // Only this user may connect, whatever the umask made of the new socket; a socket others
+    // might reach is not kept.
+    if (::fchmodat(dirFd_, kSocketFileName, 0600, 0) != 0) {
+        problem_ =
+            QStringLiteral("cannot make %1%2 private: %3")
+                .arg(Text(dir_), QString::fromLatin1(kSocketFileName), Text(std::strerror(errno)));
+        server_.close();
+        return false;
+    }
+    return true;
 }
 
 void SingleInstance::OnConnection() {

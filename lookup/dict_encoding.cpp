@@ -19,6 +19,7 @@ SampleRange EncodingSampleRange(std::int64_t fileSize, double fraction) {
     fraction = std::clamp(fraction, 0.0, 1.0);
     // Rounded half up (the product is never negative) without llround, which alone would
     // make mojiconv load libm at every start.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
     const auto start = static_cast<std::int64_t>(static_cast<double>(fileSize) * fraction + 0.5);
     // The computed start may be too near the end for a whole sample: move it back.
     return {std::clamp<std::int64_t>(start, 0, fileSize - length), length};

@@ -114,7 +114,7 @@ void CommitSlots(LookupState& state, const std::array<DictSlot, kDictionarySlotC
 }
 
 std::string ShortenPath(std::string_view path, std::size_t max) {
-    const std::string s = TrimBlanks(path);
+    std::string s = TrimBlanks(path);
     if (s.size() <= max) return s;
     // The first "/" among the last (max - 5) bytes keeps as many trailing names as fit.
     const auto len = static_cast<std::int64_t>(s.size());

@@ -61,6 +61,7 @@ std::optional<std::string> Base64Decode(std::string_view text) {
     std::uint32_t bits = 0;
     int count = 0;
     for (const char c : text) {
+        // NOLINTNEXTLINE(bugprone-signed-char-misuse): -1 marks a byte outside the alphabet
         const int sextet = kSextet[static_cast<unsigned char>(c)];
         if (sextet < 0) return std::nullopt;
         bits = bits << 6 | static_cast<std::uint32_t>(sextet);

@@ -23,7 +23,7 @@ check() {  # check FILE PATHLIST
 }
 # One readelf for all files (it skips what is not ELF); "File: NAME" heads each file's part,
 # and "/dev/null" in the list makes it print that header even for a single file.
-file= linked=0
+file='' linked=0
 while IFS= read -r line; do
   case $line in
     "File: "*) file=${line#File: } ;;

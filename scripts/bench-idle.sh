@@ -10,6 +10,7 @@ seconds=${BENCH_IDLE_SECONDS:-30}
 app=$build/app/mojikoro
 [ -x "$app" ] || { echo "build $app first" >&2; exit 1; }
 
+# shellcheck source=../tests/e2e/x_session.sh
 source "$(dirname "$0")/../tests/e2e/x_session.sh"
 start_xvfb 1280x1024x24
 

@@ -30,6 +30,7 @@ pipe_us() {
   local input=$1; shift
   local start end
   start=$(date +%s%N)
+  # shellcheck disable=SC2002  # the tool must read a pipe, not the file
   if ! cat "$input" | "$@" > /dev/null 2>&1; then echo failed; return; fi
   end=$(date +%s%N)
   echo $(( (end - start) / 1000 ))
@@ -112,6 +113,7 @@ echo "| profile | command | input MB | mojiconv peak RSS MB | nkf peak RSS MB | 
 echo "|---|---|---:|---:|---:|---:|"
 rss_mb() {  # INPUT TOOL ARGS...: peak RSS in MB of the tool reading INPUT from a pipe
   local input=$1; shift
+  # shellcheck disable=SC2002  # the tool must read a pipe, not the file
   cat "$input" | /usr/bin/time -f %M -o "$work/rss" "$@" > /dev/null 2>/dev/null || true
   awk '{printf "%.1f", $1 / 1024}' "$work/rss"
 }
@@ -121,10 +123,11 @@ for row in "${conversions[@]}"; do
   input="$work/big.$form"
   # shellcheck disable=SC2086
   r_ours=$(rss_mb "$input" "$mojiconv" $ours)
+  r_nkf=- r_iconv=-
   # shellcheck disable=SC2086
-  r_nkf=$([ "$nkfArgs" = - ] && echo - || rss_mb "$input" nkf $nkfArgs)
+  [ "$nkfArgs" = - ] || r_nkf=$(rss_mb "$input" nkf $nkfArgs)
   # shellcheck disable=SC2086
-  r_iconv=$([ "$iconvArgs" = - ] && echo - || rss_mb "$input" iconv $iconvArgs)
+  [ "$iconvArgs" = - ] || r_iconv=$(rss_mb "$input" iconv $iconvArgs)
   printf '| kanji-dense | %s | %.1f | %s | %s | %s |\n' "$name" \
     "$(awk -v b="$(stat -c %s "$input")" 'BEGIN {print b / 1e6}')" "$r_ours" "$r_nkf" "$r_iconv"
 done

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Fails when a tracked C or C++ source file differs from the repository's .clang-format.
+# Fails when a tracked C or C++ source file differs from the repository's .clang-format;
+# with --fix (make format) rewrites those files instead.
 set -euo pipefail
+mode=(--dry-run -Werror)
+[ "${1:-}" = --fix ] && mode=(-i)
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh clang-format
-git ls-files -z -- '*.cpp' '*.h' '*.c' | xargs -0 clang-format --dry-run -Werror
+git ls-files -z -- '*.cpp' '*.h' '*.c' | xargs -0 clang-format "${mode[@]}"

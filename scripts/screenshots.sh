@@ -10,6 +10,7 @@ mojikoro=$(readlink -f "${1:-$here/build/app/mojikoro}")
 out=$(readlink -f "${2:-$here/docs}")
 mkdir -p "$out"
 [ -x "$mojikoro" ] || { echo "screenshots: no program at $mojikoro (run make build first)" >&2; exit 1; }
+# shellcheck source=../tests/e2e/x_session.sh
 source "$here/tests/e2e/x_session.sh"
 window() {  # window TITLE-REGEX: the visible window of the program with that title
   local w=
@@ -65,7 +66,7 @@ mkdir -p "$prog" "$dict"
 
 "$mojikoro" --dir "$prog" >"$work/mojikoro.log" 2>&1 &
 app=$!
-pids+=($app)
+pids+=("$app")
 main=$(window '^Mojikoro')
 # A mail text in JIS, as another program would copy it.
 printf '%s\r\n' 'お元気ですか。先日のメールを JIS のまま' 'いただきましたので、文字ころで読みました。' \

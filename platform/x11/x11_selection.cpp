@@ -622,7 +622,7 @@ void SelectionThread::Impl::Handle(const xcb_generic_event_t* event) {
     }
 }
 
-SelectionThread::SelectionThread(std::string display, TextHandler onText)
+SelectionThread::SelectionThread(const std::string& display, TextHandler onText)
     : impl_(std::make_unique<Impl>()) {
     impl_->onText = std::move(onText);
     if (!impl_->Connect(display)) return;

@@ -26,7 +26,7 @@ class SelectionThread final {
 
     // Connects to the display (empty: $DISPLAY) and starts the thread, which reads the text
     // already on the clipboard first. Problem() tells why when it could not start.
-    SelectionThread(std::string display, TextHandler onText);
+    SelectionThread(const std::string& display, TextHandler onText);
     ~SelectionThread();  // stops the thread; transfers under way are dropped
     SelectionThread(const SelectionThread&) = delete;
     SelectionThread& operator=(const SelectionThread&) = delete;
