@@ -130,7 +130,7 @@ bool DecodeRow(Iconv& decoder, int lead, Tables& t) {
     char out[2 * kTrails];
     for (int pos = 0; pos < count;) {
         const char* inPtr = in + 2 * pos;
-        std::size_t inLeft = static_cast<std::size_t>(2 * (count - pos));
+        std::size_t inLeft = 2 * static_cast<std::size_t>(count - pos);
         char* outPtr = out;
         std::size_t outLeft = sizeof out;
         const bool whole = decoder.ConvertPrefix(inPtr, inLeft, outPtr, outLeft);
@@ -272,6 +272,7 @@ bool Write(const Tables& t, std::FILE* f) {
     w.Array("std::uint16_t", "kRowStart", rowStart, true);
     w.Array("char16_t", "kPairUnits", pairUnits, false);
     std::vector<std::uint32_t> pairUtf8;
+    pairUtf8.reserve(pairUnits.size());
     for (const char16_t unit : pairUnits) pairUtf8.push_back(unit != kNone ? PackUtf8(unit) : 0);
     w.Array("std::uint32_t", "kPairUtf8", pairUtf8, false);
     w.Array("char16_t", "kByteUnits", byteUnits, true);
