@@ -26,7 +26,6 @@ using detail::kChunk;
 using detail::kEsc;
 using detail::Load16;
 using detail::Or;
-using detail::PairBytes;
 using detail::PairTable;
 using detail::Splat16;
 using detail::Writer;
