@@ -111,6 +111,13 @@ constexpr std::array<int, static_cast<int>(CharClass::kCount)> kWeights = {
     -50,   // Other
 };
 
+// An ideograph of the frequency table weighs kWeightPerFrequency for each power of two it is
+// seen, above a base by its class.
+constexpr int kWeightPerFrequency = 2;
+constexpr int kSeenKanji1 = 14;
+constexpr int kSeenKanji2 = -4;
+constexpr int kSeenKanjiOther = -10;
+
 bool IsStrong(CharClass c) { return c >= CharClass::Hiragana && c <= CharClass::Kanji1; }
 
 }  // namespace
@@ -268,14 +275,14 @@ int Weight(char32_t cp, CharClass c) {
     if (c < CharClass::Kanji1 || c > CharClass::KanjiOther) return kWeights[static_cast<int>(c)];
     const int k = KanjiFrequency(cp);
     if (k < 0) return kWeights[static_cast<int>(c)];
-    const int common = 2 * k;
+    const int common = kWeightPerFrequency * k;
     switch (c) {
         case CharClass::Kanji1:
-            return 14 + common;
+            return kSeenKanji1 + common;
         case CharClass::Kanji2:
-            return common - 4;
+            return kSeenKanji2 + common;
         default:
-            return common - 10;
+            return kSeenKanjiOther + common;
     }
 }
 
@@ -481,77 +488,147 @@ bool LooksWestern(std::string_view utf8) {
     }
 }
 
+namespace {
+
+// The rules of ClearlyJapanese, numbered as in plausibility.h. Weights and averages are in
+// tenths; kanji frequencies are powers of two (KanjiFrequency).
+
+// Rule 2: strong characters a reading needs, but for the cases where one will do.
+constexpr std::uint64_t kLeastStrong = 2;
+// Rule 4: a box drawing's reading may hold only kanji seen this often.
+constexpr int kEverydayDrawn = 5;
+// Rule 5: the average weight per character above ASCII, and its gain over the input's.
+constexpr std::int64_t kLeastAverage = 15;
+constexpr std::int64_t kLeastGain = 10;
+// Rule 6: at most one strong character in this many stands alone touching a letter.
+constexpr std::uint64_t kStrongPerIsolated = 2;
+// Rule 9: kana and row-1 marks at the least, and at least one in this many strong characters.
+constexpr std::uint64_t kLeastKana = 2;
+constexpr std::uint64_t kStrongPerKana = 4;
+// Rules 10 to 12: how often kanji are seen, at the least.
 constexpr int kCommon = 3;
 constexpr int kSeen = 0;
 constexpr int kEverydayAlone = 5;
 constexpr int kEverydayWordless = 6;
-constexpr int kEverydayDrawn = 5;
 
-bool ClearlyJapanese(const Tally& candidate, const Tally& input, bool western, Evidence evidence) {
-    if (candidate.Count(CharClass::AsciiControl) != 0 ||
-        candidate.Count(CharClass::C1Control) != 0 || candidate.Count(CharClass::PrivateUse) != 0) {
-        return false;
-    }
+std::uint64_t Kana(const Tally& t) {
+    return t.Count(CharClass::Hiragana) + t.Count(CharClass::Katakana);
+}
+
+// Rule 1.
+bool NoControls(const Tally& candidate) {
+    return candidate.Count(CharClass::AsciiControl) == 0 &&
+           candidate.Count(CharClass::C1Control) == 0 &&
+           candidate.Count(CharClass::PrivateUse) == 0;
+}
+
+// Rule 2: one common kanji among ASCII ("表1.2", " 行 ") from bytes read as a one-byte code
+// page, when they were no Western signs or words.
+bool LoneCommonKanji(const Tally& candidate, const Tally& input, bool western, Evidence evidence) {
+    return evidence == Evidence::Bytes && candidate.Strong() == 1 && candidate.NonAscii() == 1 &&
+           candidate.Count(CharClass::Kanji1) == 1 && candidate.Glued() == 0 && !western &&
+           !input.AnyStep() && !input.AllWesternSigns();
+}
+
+// Rule 2: half-width katakana that make no words are bytes read apart even when they stand
+// for a single character ("､ﾎ" is の, "ｵｶ" is 偽), and one such character among ASCII is how
+// the EUC-JP of a particle or a label reads.
+bool OneCharacterFromKatakana(const Tally& candidate, Evidence evidence) {
+    return evidence == Evidence::Cp932Text && candidate.Strong() == 1 &&
+           (candidate.Count(CharClass::Kanji1) == 1 || candidate.Count(CharClass::Hiragana) == 1);
+}
+
+// Rule 2.
+bool EnoughJapanese(const Tally& candidate, const Tally& input, bool western, Evidence evidence) {
     const std::uint64_t strong = candidate.Strong();
-    const std::uint64_t n = candidate.NonAscii();
-    const bool utf8 = evidence == Evidence::Utf8;
-    // Half-width katakana that make no words are bytes read apart even when they stand for a
-    // single character ("､ﾎ" is の, "ｵｶ" is 偽), and one such character among ASCII is how
-    // the EUC-JP of a particle or a label reads.
-    const bool notWords = evidence == Evidence::Cp932Text;
-    const bool oneCharacter =
-        notWords && strong == 1 &&
-        (candidate.Count(CharClass::Kanji1) == 1 || candidate.Count(CharClass::Hiragana) == 1);
-    // One common kanji among ASCII ("表1.2", " 行 ") from bytes read as a one-byte code page,
-    // when they were no Western signs or words.
-    const bool alone = evidence == Evidence::Bytes && strong == 1 && n == 1 &&
-                       candidate.Count(CharClass::Kanji1) == 1 && candidate.Glued() == 0 &&
-                       !western && !input.AnyStep() && !input.AllWesternSigns();
-    if (n == 0 || strong == 0 || (strong < 2 && !utf8 && !alone && !oneCharacter)) return false;
-    // Punctuation alone ("’" from "â€™") is no Japanese.
-    const std::uint64_t kana =
-        candidate.Count(CharClass::Hiragana) + candidate.Count(CharClass::Katakana);
-    if (kana + candidate.Count(CharClass::Kanji1) == 0) return false;
-    // A table of signs or a box drawing read as kanji.
-    if (kana == 0 && (input.InCodePointOrder() ||
-                      (input.AllBoxDrawing() && (input.OneDrawingStyle() ||
-                                                 candidate.KanjiRarerThan(kEverydayDrawn) != 0)))) {
-        return false;
-    }
-    // Averages in tenths per character that is not ASCII.
-    const std::int64_t average = candidate.Score() / static_cast<std::int64_t>(n);
+    if (strong == 0) return false;
+    return strong >= kLeastStrong || evidence == Evidence::Utf8 ||
+           LoneCommonKanji(candidate, input, western, evidence) ||
+           OneCharacterFromKatakana(candidate, evidence);
+}
+
+// Rule 3.
+bool KanaOrKanji(const Tally& candidate) {
+    return Kana(candidate) + candidate.Count(CharClass::Kanji1) != 0;
+}
+
+// Rule 4.
+bool NoTableOrDrawing(const Tally& candidate, const Tally& input) {
+    if (Kana(candidate) != 0) return true;
+    if (input.InCodePointOrder()) return false;
+    return !input.AllBoxDrawing() ||
+           (!input.OneDrawingStyle() && candidate.KanjiRarerThan(kEverydayDrawn) == 0);
+}
+
+// Rule 5.
+bool ScoresClearlyAbove(const Tally& candidate, const Tally& input) {
+    const std::int64_t average =
+        candidate.Score() / static_cast<std::int64_t>(candidate.NonAscii());
     const std::uint64_t inputN = input.NonAscii();
     const std::int64_t inputAverage =
         inputN == 0 ? 0 : input.Score() / static_cast<std::int64_t>(inputN);
-    if (average < 15 || average < inputAverage + 10) return false;
-    if (!utf8 && !notWords && candidate.Isolated() * 2 > strong) return false;
-    // Accented letters inside words turn into kanji glued to the rest of the word.
-    if (western && candidate.Glued() != 0) return false;
-    if (evidence == Evidence::Cp932Text || evidence == Evidence::Cp932Words) {
-        // EUC-JP's half-width katakana read as Shift_JIS are kanji of lead byte 0x8E (実, 手,
-        // 室, 車 ...), everyday ones: a reading whose only kana are half-width katakana turns
-        // clean kanji into katakana as often as it repairs anything.
-        if (candidate.OnlyMarkedHalfwidthKana()) return false;
-        const std::uint64_t kanaAndMarks =
-            kana - candidate.LoneKatakana() + candidate.Count(CharClass::JapanesePunct);
-        const bool kanaEnough = kanaAndMarks >= 2 && kanaAndMarks * 4 >= strong;
-        const bool onPurpose =
-            input.HalfwidthWellFormed() && input.Count(CharClass::PrivateUse) == 0;
-        // Kanji alone from half-width katakana are as common as real ones only by chance,
-        // and katakana words typed on purpose give such kanji often enough: those are left
-        // as they are. Katakana that are no words, where well formed, give the kanji back
-        // when each is a known one and makes a dictionary word with a neighbour or is an
-        // everyday one; elsewhere every kanji must be an everyday one.
-        if (!kanaEnough) {
-            if (evidence == Evidence::Cp932Words) return false;
-            if (!onPurpose) return candidate.KanjiRarerThan(kCommon) == 0;
-            return candidate.Count(CharClass::JisLetter) == 0 && candidate.DoubledKanji() == 0 &&
-                   candidate.KanjiRarerThan(kSeen) == 0 &&
-                   candidate.LoneKanjiRarerThan(kEverydayAlone) == 0 &&
-                   candidate.WordlessKanjiRarerThan(kEverydayWordless) == 0;
-        }
+    return average >= kLeastAverage && average >= inputAverage + kLeastGain;
+}
+
+// Rule 6.
+bool InRuns(const Tally& candidate, Evidence evidence) {
+    if (evidence == Evidence::Utf8 || evidence == Evidence::Cp932Text) return true;
+    return candidate.Isolated() * kStrongPerIsolated <= candidate.Strong();
+}
+
+// Rule 7.
+bool NotInWesternWords(const Tally& candidate, bool western) {
+    return !western || candidate.Glued() == 0;
+}
+
+// Rule 8.
+bool NotOnlyMarkedKatakana(const Tally& candidate) { return !candidate.OnlyMarkedHalfwidthKana(); }
+
+// Rule 9.
+bool KanaEnough(const Tally& candidate) {
+    const std::uint64_t kanaAndMarks =
+        Kana(candidate) - candidate.LoneKatakana() + candidate.Count(CharClass::JapanesePunct);
+    return kanaAndMarks >= kLeastKana && kanaAndMarks * kStrongPerKana >= candidate.Strong();
+}
+
+// Rule 10.
+bool CommonKanjiOnly(const Tally& candidate) { return candidate.KanjiRarerThan(kCommon) == 0; }
+
+// Rule 11.
+bool KnownKanji(const Tally& candidate) {
+    return candidate.Count(CharClass::JisLetter) == 0 && candidate.DoubledKanji() == 0 &&
+           candidate.KanjiRarerThan(kSeen) == 0;
+}
+
+// Rule 12.
+bool KanjiInWords(const Tally& candidate) {
+    return candidate.LoneKanjiRarerThan(kEverydayAlone) == 0 &&
+           candidate.WordlessKanjiRarerThan(kEverydayWordless) == 0;
+}
+
+// Rules 8 to 12, for a reading of text CP932 holds. Kanji alone from half-width katakana are
+// as common as real ones only by chance, and katakana words typed on purpose give such kanji
+// often enough: those are left as they are.
+bool KatakanaReadAsKanji(const Tally& candidate, const Tally& input, Evidence evidence) {
+    if (!NotOnlyMarkedKatakana(candidate)) return false;
+    if (KanaEnough(candidate)) return true;
+    if (evidence == Evidence::Cp932Words) return false;
+    const bool onPurpose = input.HalfwidthWellFormed() && input.Count(CharClass::PrivateUse) == 0;
+    if (!onPurpose) return CommonKanjiOnly(candidate);
+    return KnownKanji(candidate) && KanjiInWords(candidate);
+}
+
+}  // namespace
+
+bool ClearlyJapanese(const Tally& candidate, const Tally& input, bool western, Evidence evidence) {
+    if (!NoControls(candidate) || !EnoughJapanese(candidate, input, western, evidence) ||
+        !KanaOrKanji(candidate) || !NoTableOrDrawing(candidate, input) ||
+        !ScoresClearlyAbove(candidate, input) || !InRuns(candidate, evidence) ||
+        !NotInWesternWords(candidate, western)) {
+        return false;
     }
-    return true;
+    const bool cp932 = evidence == Evidence::Cp932Text || evidence == Evidence::Cp932Words;
+    return !cp932 || KatakanaReadAsKanji(candidate, input, evidence);
 }
 
 }  // namespace mojikoro::repair

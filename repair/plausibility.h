@@ -2,48 +2,80 @@
 // How Japanese a text looks: every character falls into one class, each class has a weight,
 // and a text is judged by the tally of its classes.
 //
-// Rationale. Japanese running text is mostly hiragana, katakana and the common (JIS X 0208
-// level-1) kanji, with the ideographic punctuation of row 1; ASCII is neutral. Kanji weigh
-// more the more common they are, so that of two readings the one in everyday kanji wins and a
-// run of kanji that no one writes together does not pass for Japanese. Bytes read
-// through the wrong code page and then through the right one turn into characters no
-// Japanese writer puts together: level-2 and non-JIS kanji in bulk, half-width katakana,
-// Greek, Cyrillic and box drawing from rows 6 to 8, Latin-1 letters, C1 controls and
-// private-use code points. Bytes read apart give characters in no order and box drawing of
-// every style: a text whose signs and letters follow code-point order or repeat ("±°²³",
-// "ÀÁÂÃ", "½½½") is a table, and one of box drawing alone is a drawing when it is all of one
-// style ("╔═╗", "┌─┐", "░▒▓") or its reading holds a kanji that is not an everyday one; only
-// kana in the reading make such a text mojibake. A candidate repair must be Japanese by that
-// measure, its Japanese must come in runs rather than as single characters among Latin
-// letters (an apostrophe and an "s" make a kanji), and it must score clearly above the text
-// it replaces. EUC-JP read as CP932 turns kanji into half-width katakana, which people also
-// type on purpose, and a katakana word read back as EUC-JP gives kanji as common as real
-// ones often enough ("ﾀｸｼｰ" gives 生式, "ｻﾒ" gives 子). The shape of the katakana cannot tell
-// the two apart; their words can: katakana typed on purpose are katakana words. Where every
-// run of half-width katakana in the text is a word of SKK's dictionary or EDICT
-// (katakana_words.inc) or two or three of them written together, a reading with too few
-// kana for Japanese is refused, and where such words are joined by "･" (ｺｰ･ｲ･ﾇｰﾙ) none is
-// taken: there "･" is the middle dot of a phrase, not EUC-JP's katakana lead byte. Where a run is
-// no word, the katakana are bytes read apart, and the reading is taken even for one kanji or one
-// particle ("ｵｶ" is 偽, "､ﾎ" is の) when its kanji are known ones, a kanji is not written twice,
-// and each kanji makes a word of a Japanese dictionary (SKK's, kanji_compounds.inc) with a
-// neighbour or has hiragana after it (弱い, 隠す) or is an everyday one, more so among other kanji
-// ("ﾅﾐﾍﾞ" gives 登抑, of two less common ones, no word). Kana in the reading must come in runs (a
-// lone katakana between kanji is the "･" of a katakana phrase read as EUC-JP's katakana lead byte).
+// Japanese running text is mostly hiragana, katakana and the common (JIS X 0208 level-1)
+// kanji, with the ideographic punctuation of row 1; ASCII is neutral. Bytes read through the
+// wrong code page and then through the right one turn into characters no Japanese writer puts
+// together: level-2 and non-JIS kanji in bulk, half-width katakana, Greek, Cyrillic and box
+// drawing from rows 6 to 8, Latin-1 letters, C1 controls and private-use code points. The
+// weights say so (Weight); kanji weigh more the more common they are (kanji_frequency.inc), so
+// that of two readings the one in everyday kanji wins and a run of kanji that no one writes
+// together does not pass for Japanese.
 //
-// Western text is told from mojibake by its letters sitting inside words: accented letters
-// between letters, in the case words have ("École", "ÉTÉ", "été"). Shift_JIS katakana read
-// as CP437 or CP850 are accented letters too ("âpâXâÅü[âh"), but a small one before a capital
-// ("âX") is bytes read apart, not a word. Japanese sits among ASCII in its own way: a kanji
-// between blanks, digits or signs ("表1.2", " と ", "(秒)") is Japanese, while one touching a
-// letter is what an accented letter inside a word reads as; so one common kanji alone is
-// taken, but not from Western text, not from two Western signs ("©®" gives 県), not from a
-// repeated sign ("¿¿" gives 真), not from half-width katakana, and not where the text also
-// reads back as UTF-8 ("Ã©" is é, "ã®" is の with a byte dropped). The no-break space is a
-// space. Of two readings that are both Japanese (CP437 and CP850 differ only in ¢ and ¥,
-// whose bytes give one kanji or another: 水平 or 水副), the one whose kanji pairs are words
-// of the dictionary wins, and a reading back to well-formed UTF-8 wins over byte readings;
-// the ranking never decides whether a text is taken.
+// A candidate repair is taken when it passes every rule below (ClearlyJapanese). Each rule is
+// the predicate named, in plausibility.cpp, and its thresholds are the constants named there.
+// "Strong" characters are kana, row-1 punctuation and level-1 kanji (Tally::Strong); kanji
+// frequencies are powers of two, "seen 2^k times" (KanjiFrequency).
+//
+//  1. NoControls: no C0 or C1 control and no private-use code point.
+//  2. EnoughJapanese: at least kLeastStrong strong characters. One will do where the bytes
+//     were well-formed UTF-8; where it is one level-1 kanji among ASCII from bytes read as a
+//     one-byte code page (LoneCommonKanji: a kanji between blanks, digits or signs, "表1.2",
+//     " と ", "(秒)", is how Japanese sits among ASCII), but not from Western text
+//     (LooksWestern), not touching a letter, not from a repeated or stepping sign ("¿¿" gives
+//     真) and not from Western signs alone ("©®" gives 県); and where it is one kanji or one
+//     hiragana from half-width katakana that are no words (OneCharacterFromKatakana: "ｵｶ" is
+//     偽, "､ﾎ" is の, the EUC-JP of a particle or a label).
+//  3. KanaOrKanji: some kana or level-1 kanji; punctuation alone ("’" from "â€™") is none.
+//  4. NoTableOrDrawing: bytes read apart give characters in no order and box drawing of
+//     every style. An input whose signs and letters follow code-point order or repeat
+//     ("±°²³", "ÀÁÂÃ", "½½½": Tally::InCodePointOrder) is a table; one of box drawing alone is
+//     a drawing when it is all of one style ("╔═╗", "┌─┐", "░▒▓") or its reading holds a kanji
+//     seen fewer than 2^kEverydayDrawn times. Only kana in the reading make such a text
+//     mojibake.
+//  5. ScoresClearlyAbove: the average weight per character above ASCII at least
+//     kLeastAverage, and at least kLeastGain above the input's.
+//  6. InRuns: Japanese comes in runs, not as single characters among Latin letters (an
+//     apostrophe and an "s" make a kanji): at most one strong character in
+//     kStrongPerIsolated stands alone touching an ASCII letter (Tally::Isolated). Not asked of
+//     well-formed UTF-8 nor of half-width katakana that are no words.
+//  7. NotInWesternWords: from Western text, no Japanese character touches an ASCII letter.
+//     Western text is told from mojibake by its letters sitting inside words, in the case words
+//     have ("École", "ÉTÉ", "été": LooksWestern); Shift_JIS katakana read as CP437 or CP850 are
+//     accented letters too ("âpâXâÅü[âh"), but a small one before a capital ("âX") is bytes
+//     read apart. The no-break space is a space.
+//
+// EUC-JP read as CP932 turns kanji into half-width katakana, which people also type on
+// purpose, and a katakana word read back as EUC-JP gives kanji as common as real ones often
+// enough ("ﾀｸｼｰ" gives 生式, "ｻﾒ" gives 子). The shape of the katakana cannot tell the two
+// apart; their words can: katakana typed on purpose are katakana words
+// (HalfwidthKatakanaInWords: every run a word of SKK's dictionary or EDICT,
+// katakana_words.inc, or two or three of them written together). Where such words are joined
+// by "･" (ｺｰ･ｲ･ﾇｰﾙ) no CP932 reading is tried (repair.cpp): there "･" is the middle dot of a
+// phrase, not EUC-JP's katakana lead byte. A reading of text CP932 holds also passes:
+//
+//  8. NotOnlyMarkedKatakana: kana other than half-width katakana weighed as katakana. EUC-JP's
+//     half-width katakana read as Shift_JIS are kanji of lead byte 0x8E (実, 手, 室, 車 ...),
+//     everyday ones: such a reading turns clean kanji into katakana as often as it repairs.
+//  9. KanaEnough, or else the kanji rules 10 to 12: at least kLeastKana kana and row-1 marks,
+//     one strong character in kStrongPerKana at least; a katakana between kanji does not count
+//     (it is the "･" of a katakana phrase read as EUC-JP's katakana lead byte). Where the
+//     katakana are words, a reading with too few kana is refused.
+// 10. CommonKanjiOnly: where the input's half-width katakana are not written as a person
+//     writes them (Tally::HalfwidthWellFormed) or it holds private-use code points, every
+//     kanji seen at least 2^kCommon times.
+// 11. KnownKanji: else no Greek, Cyrillic or box drawing, no kanji written twice (Japanese
+//     writes 々), and every kanji seen at least 2^kSeen times;
+// 12. KanjiInWords: and each kanji makes a word of SKK's dictionary (kanji_compounds.inc)
+//     with a neighbour, or has hiragana after it (弱い, 隠す), or is an everyday one: seen
+//     2^kEverydayAlone times alone, 2^kEverydayWordless times among other kanji ("ﾅﾐﾍﾞ" gives
+//     登抑, of two less common ones, no word).
+//
+// Of the candidates that pass, one is chosen (repair.cpp; this ranking never decides whether
+// a text is taken): a reading back to well-formed UTF-8 wins over byte readings; else the
+// higher score per character wins, kanji pairs that are dictionary words counting more
+// (CP437 and CP850 differ only in ¢ and ¥, whose bytes give one kanji or another: 水平 or
+// 水副). One Japanese character read from bytes is refused where the text also reads back as
+// UTF-8 ("Ã©" is é, "ã®" is の with a byte dropped).
 
 #include <algorithm>
 #include <array>
@@ -179,7 +211,9 @@ class Tally final {
     bool HalfwidthWellFormed() const { return halfwidthWellFormed_; }
     // Whether the characters above ASCII mostly repeat the one before or follow it in
     // code-point order, as in a table of signs.
-    bool InCodePointOrder() const { return pairs_ >= 2 && stepping_ * 4 >= pairs_ * 3; }
+    bool InCodePointOrder() const {
+        return pairs_ >= kTableLeastPairs && stepping_ * kTablePairs >= pairs_ * kTableSteps;
+    }
     // Whether any character above ASCII repeats the one before or follows it so ("¿¿").
     bool AnyStep() const { return stepping_ != 0; }
     // Whether the text holds U+FFFD, and "・": what decoders write for bytes they lost.
@@ -201,6 +235,12 @@ class Tally final {
   private:
     // Kanji counted by KanjiFrequency: [k + 1]; [0]: unseen.
     using ByFrequency = std::array<std::uint64_t, 17>;
+
+    // A table of signs: at least kTableLeastPairs pairs, kTableSteps in kTablePairs of them
+    // repeating or stepping.
+    static constexpr std::uint64_t kTableLeastPairs = 2;
+    static constexpr std::uint64_t kTableSteps = 3;
+    static constexpr std::uint64_t kTablePairs = 4;
 
     // Counts the characters above ASCII that repeat the one before or step up from it by a
     // few code points, and the box drawing. C1 controls stand in no table of signs.
