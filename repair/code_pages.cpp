@@ -289,102 +289,160 @@ bool LostBefore(int b, int next) {
     return index < 0 || tables::kCp932Pairs[index] == 0;
 }
 
-// The bytes a CP932 decoder read utf8 from, with a hole where it wrote lost. Besides the
-// pairs and single bytes of CP932, the bytes Microsoft's decoder (and Python's) maps
-// to code points of their own: 0x80, 0xA0 and 0xFD..0xFF.
-bool UnreadLosing(std::string_view utf8, char32_t lost, std::string& bytes,
-                  std::vector<char>& hole) {
-    const Reverse& r = GetReverse();
-    bytes.clear();
-    hole.clear();
-    for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t cp = NextCodePoint(utf8, i);
-        std::uint16_t code = cp < 0x80 ? static_cast<std::uint16_t>(cp) : 0;
-        if (cp == lost) {
-            bytes += '\0';
-            hole.push_back(1);
-            continue;
+// The bytes a CP932 decoder read a text from, with a hole where it wrote lost, and the
+// values each hole can have held.
+class LosingBytes final {
+  public:
+    explicit LosingBytes(char32_t lost)
+        : lost_(lost), lastValue_(lost == U'・' ? kDot : kLastLostValue) {}
+
+    // Reads the bytes back. Besides the pairs and single bytes of CP932, the bytes
+    // Microsoft's decoder (and Python's) maps to code points of their own: 0x80, 0xA0 and
+    // 0xFD..0xFF.
+    bool Read(std::string_view utf8) {
+        const Reverse& r = GetReverse();
+        for (std::size_t i = 0; i < utf8.size();) {
+            const char32_t cp = NextCodePoint(utf8, i);
+            std::uint16_t code = cp < 0x80 ? static_cast<std::uint16_t>(cp) : 0;
+            if (cp == lost_) {
+                bytes_ += '\0';
+                hole_.push_back(1);
+                continue;
+            }
+            if (cp == 0x80) code = 0x80;
+            if (cp == 0xF8F0) code = 0xA0;
+            if (cp >= 0xF8F1 && cp <= 0xF8F3) code = static_cast<std::uint16_t>(0xFD + cp - 0xF8F1);
+            if (code == 0 && cp > 0x80 && cp < 0x10000) code = r.cp932[cp];
+            if (code == 0 && cp != 0) return false;
+            if (code > 0xFF) {
+                bytes_ += static_cast<char>(code >> 8);
+                hole_.push_back(0);
+            }
+            bytes_ += static_cast<char>(code & 0xFF);
+            hole_.push_back(0);
         }
-        if (cp == 0x80) code = 0x80;
-        if (cp == 0xF8F0) code = 0xA0;
-        if (cp >= 0xF8F1 && cp <= 0xF8F3) code = static_cast<std::uint16_t>(0xFD + cp - 0xF8F1);
-        if (code == 0 && cp > 0x80 && cp < 0x10000) code = r.cp932[cp];
-        if (code == 0 && cp != 0) return false;
-        if (code > 0xFF) {
-            bytes += static_cast<char>(code >> 8);
-            hole.push_back(0);
-        }
-        bytes += static_cast<char>(code & 0xFF);
-        hole.push_back(0);
+        return true;
     }
-    return true;
-}
+
+    std::size_t Size() const { return bytes_.size(); }
+    // The length of the run of ASCII bytes at i (none of them a hole).
+    std::size_t AsciiRunAt(std::size_t i) const {
+        std::size_t end = i;
+        while (end < bytes_.size() && hole_[end] == 0 && ByteAt(end) < 0x80) ++end;
+        return end - i;
+    }
+    std::string_view Bytes(std::size_t i, std::size_t n) const { return {bytes_.data() + i, n}; }
+
+    // The one reading of the UTF-8 sequence at i, over every lead byte and every value of the
+    // holes (at most two) among its continuation bytes that make a character, or kBadUtf8
+    // when none is clearly the best. A reading is a code point, with kRealDot added when a
+    // "・" was one.
+    char32_t ReadingAt(std::size_t i) const {
+        ClearChoice choice;
+        for (int lead = kFirstLead; lead <= kLastLead; ++lead) {
+            if (hole_[i] == 0 ? ByteAt(i) != lead : !CouldHold(i, lead)) continue;
+            const std::size_t need = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+            if (i + need >= bytes_.size()) continue;
+            Holes holes;
+            if (!FindHoles(i, need, holes)) return kBadUtf8;
+            OfferFillings(i, lead, need, holes, choice);
+        }
+        return choice.Chosen();
+    }
+
+  private:
+    // A continuation byte's values; kDot: a "・" that was one, the bytes 0x81 and "E".
+    static constexpr int kDot = 0x100;
+    static constexpr int kFirstLead = 0xC2;
+    static constexpr int kLastLead = 0xF4;
+    // A hole in a continuation byte held a CP932 lead byte that is a continuation byte too.
+    static constexpr int kFirstLostValue = 0x81;
+    static constexpr int kLastLostValue = 0x9F;
+    static constexpr unsigned char kDotLead = 0x81;  // "・" is 0x81 0x45
+
+    // Where the holes among a sequence's continuation bytes are.
+    struct Holes {
+        std::size_t at[2] = {0, 0};
+        std::size_t count = 0;
+    };
+
+    // A known byte, or -1 for a hole or past the end.
+    int ByteAt(std::size_t k) const {
+        return k < bytes_.size() && hole_[k] == 0 ? static_cast<unsigned char>(bytes_[k]) : -1;
+    }
+    // Whether the hole at k can have held v: the decoder lost v before the byte after it
+    // (any byte when that is a hole too).
+    bool CouldHold(std::size_t k, int v) const { return LostBefore(v, ByteAt(k + 1)); }
+
+    // The holes among the need continuation bytes after i; false when there are more than two.
+    bool FindHoles(std::size_t i, std::size_t need, Holes& holes) const {
+        for (std::size_t k = i + 1; k <= i + need; ++k) {
+            if (hole_[k] == 0) continue;
+            if (holes.count == 2) return false;
+            holes.at[holes.count++] = k;
+        }
+        return true;
+    }
+
+    // Offers each filling of the holes that makes the sequence a character.
+    void OfferFillings(std::size_t i, int lead, std::size_t need, const Holes& holes,
+                       ClearChoice& choice) const {
+        const int firstA = holes.count > 0 ? kFirstLostValue : 0;
+        const int lastA = holes.count > 0 ? lastValue_ : 0;
+        const int firstB = holes.count > 1 ? kFirstLostValue : 0;
+        const int lastB = holes.count > 1 ? lastValue_ : 0;
+        for (int a = firstA; a <= lastA; ++a) {
+            for (int b = firstB; b <= lastB; ++b) {
+                const char32_t reading = Filled(i, lead, need, holes, {a, b});
+                if (reading != kBadUtf8) choice.Offer(reading);
+            }
+        }
+    }
+
+    // The reading of the sequence at i with its holes filled with values, or kBadUtf8 when a
+    // hole cannot have held its value or the bytes are no character. A "・" that was one can
+    // only end the sequence.
+    char32_t Filled(std::size_t i, int lead, std::size_t need, const Holes& holes,
+                    const std::array<int, 2>& values) const {
+        unsigned char seq[4] = {static_cast<unsigned char>(lead)};
+        for (std::size_t k = 1; k <= need; ++k) seq[k] = static_cast<unsigned char>(bytes_[i + k]);
+        bool dot = false;
+        for (std::size_t h = 0; h < holes.count; ++h) {
+            const int v = values[h];
+            const std::size_t at = holes.at[h];
+            if (v == kDot) {
+                if (at != i + need) return kBadUtf8;
+                dot = true;
+                seq[at - i] = kDotLead;
+            } else {
+                if (v > kLastLostValue || !CouldHold(at, v)) return kBadUtf8;
+                seq[at - i] = static_cast<unsigned char>(v);
+            }
+        }
+        const char32_t cp = Utf8Of(seq, need + 1);
+        return cp == kBadUtf8 ? kBadUtf8 : cp + (dot ? kRealDot : 0);
+    }
+
+    char32_t lost_;
+    int lastValue_;
+    std::string bytes_;
+    std::vector<char> hole_;
+};
 
 }  // namespace
 
 bool UndoLostUtf8(std::string_view text, char32_t lost, std::string& out, Tally& tally) {
-    std::string bytes;
-    std::vector<char> hole;
-    if (!UnreadLosing(text, lost, bytes, hole)) return false;
-    // A known byte, or -1 for a hole or past the end.
-    const auto byteAt = [&](std::size_t k) -> int {
-        return k < bytes.size() && hole[k] == 0 ? static_cast<unsigned char>(bytes[k]) : -1;
-    };
-    // Whether the hole at k can have held v: the decoder lost v before the byte after it
-    // (any byte when that is a hole too).
-    const auto couldHold = [&](std::size_t k, int v) { return LostBefore(v, byteAt(k + 1)); };
-    // A continuation byte's values; kDot: a "・" that was one, the bytes 0x81 and "E".
-    constexpr int kDot = 0x100;
-    const int lastValue = lost == U'・' ? kDot : 0x9F;
-    for (std::size_t i = 0; i < bytes.size();) {
-        if (hole[i] == 0 && byteAt(i) < 0x80) {
-            std::size_t end = i;
-            while (end < bytes.size() && hole[end] == 0 && byteAt(end) < 0x80) ++end;
-            const std::string_view run(bytes.data() + i, end - i);
-            out.append(run);
-            tally.AddAscii(run);
-            i = end;
+    LosingBytes bytes(lost);
+    if (!bytes.Read(text)) return false;
+    for (std::size_t i = 0; i < bytes.Size();) {
+        if (const std::size_t run = bytes.AsciiRunAt(i); run != 0) {
+            const std::string_view ascii = bytes.Bytes(i, run);
+            out.append(ascii);
+            tally.AddAscii(ascii);
+            i += run;
             continue;
         }
-        // Every lead byte and every value of the holes (at most two) among its continuation
-        // bytes that make a character; a "・" that was one can only end the sequence.
-        ClearChoice choice;
-        for (int lead = 0xC2; lead <= 0xF4; ++lead) {
-            if (hole[i] == 0 ? byteAt(i) != lead : !couldHold(i, lead)) continue;
-            const std::size_t need = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-            if (i + need >= bytes.size()) continue;
-            std::size_t at[2] = {0, 0};
-            std::size_t holes = 0;
-            for (std::size_t k = i + 1; k <= i + need; ++k) {
-                if (hole[k] == 0) continue;
-                if (holes == 2) return false;
-                at[holes++] = k;
-            }
-            for (int a = holes > 0 ? 0x81 : 0; a <= (holes > 0 ? lastValue : 0); ++a) {
-                for (int b = holes > 1 ? 0x81 : 0; b <= (holes > 1 ? lastValue : 0); ++b) {
-                    const int values[2] = {a, b};
-                    unsigned char seq[4] = {static_cast<unsigned char>(lead)};
-                    bool fits = true;
-                    bool dot = false;
-                    for (std::size_t k = 1; k <= need; ++k) seq[k] = bytes[i + k];
-                    for (std::size_t h = 0; h < holes && fits; ++h) {
-                        const int v = values[h];
-                        if (v == kDot) {
-                            dot = true;
-                            fits = at[h] == i + need;
-                            seq[at[h] - i] = 0x81;
-                        } else {
-                            fits = v <= 0x9F && couldHold(at[h], v);
-                            seq[at[h] - i] = static_cast<unsigned char>(v);
-                        }
-                    }
-                    if (!fits) continue;
-                    const char32_t cp = Utf8Of(seq, need + 1);
-                    if (cp != kBadUtf8) choice.Offer(cp + (dot ? kRealDot : 0));
-                }
-            }
-        }
-        const char32_t reading = choice.Chosen();
+        const char32_t reading = bytes.ReadingAt(i);
         if (reading == kBadUtf8) return false;
         const char32_t cp = reading & ~kRealDot;
         AppendUtf8(out, cp);
