@@ -2,7 +2,7 @@
 """Writes the texts that measure the mojibake repair, from what this machine holds.
 
     repair-corpus.py OUTDIR
-    repair-corpus.py --kanji-frequency repair/kanji_frequency.inc
+    repair-corpus.py --kanji-frequency repair/kanji_frequency.inc [--as-recorded]
     repair-corpus.py --kanji-compounds repair/kanji_compounds.inc
     repair-corpus.py --katakana-words repair/katakana_words.inc [skk] [edict]
 
@@ -15,6 +15,12 @@ texts that must come back unchanged (the catalogs of other languages, the Japane
 they are, the held-out ones as they are, the Japanese ones with their katakana written
 half-width, and the katakana words of SKK's dictionary and EDICT written half-width).
 Records end in NUL; each is "LABEL<TAB>TEXT".
+
+--kanji-frequency counts the Japanese catalogs, documents and manual pages of every package
+installed and writes into the table's header the packages it read, with their versions;
+with --as-recorded it reads only the packages the table's header names, and stops without
+writing when one of them is missing or at another version, so that the table is rebuilt
+byte for byte whatever else the machine has installed.
 """
 import glob
 import gzip
@@ -195,14 +201,17 @@ def half_width_katakana(text):
     return "".join(out)
 
 
-def japanese_texts():
-    """(label, text) for every distinct Japanese text of the catalogs and documents."""
+def japanese_texts(read_file=lambda path: True):
+    """(label, text) for every distinct Japanese text of the catalogs and documents (those
+    read_file takes)."""
     seen = set()
     found = []
     sources = [(path, catalog_texts) for path in
                sorted(glob.glob(os.path.join(LOCALE, "ja", "LC_MESSAGES", "*.mo")))]
     sources += [(path, paragraphs) for path in JAPANESE_DOCS]
     for path, read in sources:
+        if not read_file(path):
+            continue
         for text in read(path):
             if is_japanese(text) and text not in seen:
                 seen.add(text)
@@ -210,30 +219,90 @@ def japanese_texts():
     return found
 
 
-def write_kanji_frequency(path):
+def owners(paths):
+    """The package that installed each of the paths (dpkg -S), for those a package did."""
+    found, asked = {}, set(paths)
+    for start in range(0, len(paths), 500):
+        result = subprocess.run(["dpkg-query", "-S"] + paths[start:start + 500],
+                                capture_output=True, text=True, check=False)
+        for line in result.stdout.splitlines():
+            packages, _, path = line.partition(": ")
+            if "," not in packages and path in asked:  # a diversion lists two
+                found[path] = packages.split(":")[0]
+    return found
+
+
+def versions(packages):
+    """The installed version of each of the packages that is installed."""
+    result = subprocess.run(["dpkg-query", "-W", "-f", "${Package}\t${db:Status-Abbrev}\t${Version}\n"]
+                            + sorted(packages), capture_output=True, text=True, check=False)
+    found = {}
+    for line in result.stdout.splitlines():
+        name, status, version = line.split("\t")
+        if status.startswith("ii"):
+            found[name] = version
+    return found
+
+
+FREQUENCY_PACKAGE = re.compile(r"^//   (\S+) (\S+)$")
+
+
+def recorded_packages(path):
+    """The packages and versions the header of a kanji frequency table names."""
+    with open(path, encoding="ascii") as f:
+        return dict(m.groups() for m in map(FREQUENCY_PACKAGE.match, f) if m)
+
+
+def write_kanji_frequency(path, as_recorded):
     """The repair's kanji frequency table: how often each ideograph occurs in the Japanese
-    texts and manual pages of this machine, as a power of two."""
-    counts = {}
-    texts = [text for _, text in japanese_texts()]
+    message catalogs, documents and manual pages of this machine's packages (those of
+    manpages-ja aside, which the corpus holds out), as a power of two; the packages read and
+    their versions in its header."""
     heldout = package_files("manpages-ja")
-    for page in sorted(glob.glob("/usr/share/man/ja/**/*.gz", recursive=True)):
-        if page in heldout:
+    pages = [page for page in sorted(glob.glob("/usr/share/man/ja/**/*.gz", recursive=True))
+             if page not in heldout]
+    candidates = (sorted(glob.glob(os.path.join(LOCALE, "ja", "LC_MESSAGES", "*.mo"))) +
+                  [doc for doc in JAPANESE_DOCS if os.path.exists(doc)] + pages)
+    owner = owners(candidates)  # files no package installed are left out: none could name them
+    wanted = set(owner.values())
+    if as_recorded:
+        recorded = recorded_packages(path)
+        if not recorded:
+            sys.exit(f"repair-corpus.py: {path} names no packages to rebuild it from; "
+                     "rebuild it from this machine's without --as-recorded")
+        installed = versions(recorded)
+        wrong = [f"{name} {version} (installed: {installed.get(name, 'none')})"
+                 for name, version in sorted(recorded.items()) if installed.get(name) != version]
+        if wrong:
+            sys.exit("repair-corpus.py: to rebuild %s as recorded, install these versions:\n  %s"
+                     % (path, "\n  ".join(wrong)))
+        wanted = set(recorded)
+    read_file = lambda file: owner.get(file) in wanted
+    texts = [text for _, text in japanese_texts(read_file)]
+    for page in pages:
+        if not read_file(page):
             continue
         try:
             with gzip.open(page) as f:
                 texts.append(f.read().decode("utf-8"))
         except (OSError, UnicodeDecodeError):
             continue
+    counts = {}
     for text in texts:
         for c in text:
-            if "\u4e00" <= c <= "\u9fff":
+            if is_ideograph(c):
                 counts[c] = counts.get(c, 0) + 1
-    with open(path, "w", encoding="ascii") as f:
+    read = sorted(versions({owner[file] for file in candidates if read_file(file)}).items())
+    with open(path + ".tmp", "w", encoding="ascii") as f:
         f.write("// Generated by scripts/repair-corpus.py --kanji-frequency: {code point, k}\n")
-        f.write("// for each ideograph seen 2^k to 2^(k+1) - 1 times in this machine's Japanese\n")
-        f.write("// message catalogs, documents and manual pages.\n")
+        f.write("// for each ideograph seen 2^k to 2^(k+1) - 1 times in the Japanese message\n")
+        f.write("// catalogs, documents and manual pages of these Debian packages (manpages-ja's\n")
+        f.write("// held out), which --as-recorded rebuilds it from:\n")
+        for name, version in read:
+            f.write(f"//   {name} {version}\n")
         for c in sorted(counts):
             f.write("{0x%04X, %d},\n" % (ord(c), min(15, counts[c].bit_length() - 1)))
+    os.replace(path + ".tmp", path)
 
 
 SKK_DICTIONARY = "/usr/share/skk/SKK-JISYO.L"
@@ -319,8 +388,10 @@ def write(path, records):
 
 
 def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "--kanji-frequency":
-        write_kanji_frequency(sys.argv[2])
+    if len(sys.argv) in (3, 4) and sys.argv[1] == "--kanji-frequency":
+        if sys.argv[3:] not in ([], ["--as-recorded"]):
+            sys.exit("usage: repair-corpus.py --kanji-frequency FILE [--as-recorded]")
+        write_kanji_frequency(sys.argv[2], sys.argv[3:] == ["--as-recorded"])
         return
     if len(sys.argv) == 3 and sys.argv[1] == "--kanji-compounds":
         write_kanji_compounds(sys.argv[2])
@@ -332,7 +403,8 @@ def main():
         write_katakana_words(sys.argv[2], sources)
         return
     if len(sys.argv) != 2:
-        sys.exit("usage: repair-corpus.py OUTDIR | --kanji-frequency FILE | --kanji-compounds FILE"
+        sys.exit("usage: repair-corpus.py OUTDIR | --kanji-frequency FILE [--as-recorded]"
+                 " | --kanji-compounds FILE"
                  " | --katakana-words FILE [skk] [edict]")
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
