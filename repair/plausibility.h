@@ -18,9 +18,9 @@
 //
 //  1. NoControls: no C0 or C1 control and no private-use code point.
 //  2. EnoughJapanese: at least kLeastStrong strong characters. One will do where the bytes
-//     were well-formed UTF-8; where it is one level-1 kanji among ASCII from bytes read as a
-//     one-byte code page (LoneCommonKanji: a kanji between blanks, digits or signs, "表1.2",
-//     " と ", "(秒)", is how Japanese sits among ASCII), but not from Western text
+//     were well-formed UTF-8; where it is one level-1 kanji, the only character above ASCII,
+//     from bytes read as a one-byte code page (LoneCommonKanji: a kanji between blanks, digits or
+//     signs, "表1.2", " と ", "(秒)", is how Japanese sits among ASCII), but not from Western text
 //     (LooksWestern), not touching a letter, not from a repeated or stepping sign ("¿¿" gives
 //     真) and not from Western signs alone ("©®" gives 県); and where it is one kanji or one
 //     hiragana from half-width katakana that are no words (OneCharacterFromKatakana: "ｵｶ" is
@@ -53,9 +53,10 @@
 // by "･" (ｺｰ･ｲ･ﾇｰﾙ) no CP932 reading is tried (repair.cpp): there "･" is the middle dot of a
 // phrase, not EUC-JP's katakana lead byte. A reading of text CP932 holds also passes:
 //
-//  8. NotOnlyMarkedKatakana: kana other than half-width katakana weighed as katakana. EUC-JP's
-//     half-width katakana read as Shift_JIS are kanji of lead byte 0x8E (実, 手, 室, 車 ...),
-//     everyday ones: such a reading turns clean kanji into katakana as often as it repairs.
+//  8. NotOnlyMarkedKatakana: the kana are not all half-width katakana that the EUC-JP reading
+//     weighed as katakana (Tally::HalfwidthAsKatakana). EUC-JP's half-width katakana read as
+//     Shift_JIS are kanji of lead byte 0x8E (実, 手, 室, 車 ...), everyday ones: such a
+//     reading turns clean kanji into katakana as often as it repairs anything.
 //  9. KanaEnough, or else the kanji rules 10 to 12: at least kLeastKana kana and row-1 marks,
 //     one strong character in kStrongPerKana at least; a katakana between kanji does not count
 //     (it is the "･" of a katakana phrase read as EUC-JP's katakana lead byte). Where the
@@ -66,9 +67,9 @@
 // 11. KnownKanji: else no Greek, Cyrillic or box drawing, no kanji written twice (Japanese
 //     writes 々), and every kanji seen at least 2^kSeen times;
 // 12. KanjiInWords: and each kanji makes a word of SKK's dictionary (kanji_compounds.inc)
-//     with a neighbour, or has hiragana after it (弱い, 隠す), or is an everyday one: seen
-//     2^kEverydayAlone times alone, 2^kEverydayWordless times among other kanji ("ﾅﾐﾍﾞ" gives
-//     登抑, of two less common ones, no word).
+//     with a neighbour, or has hiragana after it (弱い, 隠す), or is an everyday one: one alone
+//     seen at least 2^kEverydayAlone times, one among other kanji 2^kEverydayWordless times
+//     ("ﾅﾐﾍﾞ" gives 登抑, of two less common ones, no word).
 //
 // Of the candidates that pass, one is chosen (repair.cpp; this ranking never decides whether
 // a text is taken): a reading back to well-formed UTF-8 wins over byte readings; else the
