@@ -13,11 +13,11 @@
 
 #include "app/mojikoro.xpm"
 #include "app/single_instance.h"
+#include "encoding/cp932.h"
 #include "lookup/lookup_state.h"
 #include "mainwin/jclip.h"
 #include "mainwin/main_state.h"
 #include "platform/atomic_file.h"
-#include "platform/codec.h"
 #include "platform/program_dir.h"
 #include "platform/qt/input_method.h"
 #include "platform/qt/qt_services.h"
@@ -186,7 +186,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "mojikoro: %s\n", message.c_str());
             return;
         }
-        messages.ShowMessage(platform::Utf8ToCp932(message), platform::MessageIcon::Exclamation,
+        messages.ShowMessage(encoding::Utf8ToCp932(message), platform::MessageIcon::Exclamation,
                              "Mojikoro");
     });
     struct ForgetReporter {

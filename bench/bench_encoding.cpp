@@ -6,8 +6,8 @@
 #include <string>
 
 #include "bench/sample_text.h"
+#include "encoding/cp932.h"
 #include "encoding/encoding.h"
-#include "platform/codec.h"
 
 namespace mojikoro::bench {
 namespace {
@@ -29,7 +29,7 @@ const std::string& Text(Profile profile, Form form) {
             t[OldJis][at + 2] = '@';
         }
         t[Euc] = enc::ShiftJisToEuc(t[Sjis]);
-        t[Utf8] = platform::Cp932ToUtf8(t[Sjis]);
+        t[Utf8] = encoding::Cp932ToUtf8(t[Sjis]);
         t[Stripped] = t[Jis];
         std::erase(t[Stripped], '\x1B');
         t[Undecided] = t[Sjis];
@@ -82,9 +82,9 @@ void BM_JisPairToShiftJis(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2));
 }
-void BM_Cp932ToUtf8(benchmark::State& s) { Run(s, Sjis, platform::Cp932ToUtf8); }
-void BM_Cp932ToUtf16(benchmark::State& s) { Run(s, Sjis, platform::Cp932ToUtf16); }
-void BM_Utf8ToCp932(benchmark::State& s) { Run(s, Utf8, platform::Utf8ToCp932); }
+void BM_Cp932ToUtf8(benchmark::State& s) { Run(s, Sjis, encoding::Cp932ToUtf8); }
+void BM_Cp932ToUtf16(benchmark::State& s) { Run(s, Sjis, encoding::Cp932ToUtf16); }
+void BM_Utf8ToCp932(benchmark::State& s) { Run(s, Utf8, encoding::Utf8ToCp932); }
 
 #define PROFILES ->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ClassifyText) PROFILES;

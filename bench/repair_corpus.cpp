@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/codec.h"
+#include "encoding/cp932.h"
 #include "repair/repair.h"
 #include "tests/repair/mojibake.h"
 
@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
     chains.push_back({"EUC-JP read as Shift_JIS, undecodable bytes carried (host codec)",
                       [](const std::string& text) {
                           const std::optional<std::string> euc = Written("EUC-JP", text);
-                          return euc ? std::optional(mojikoro::platform::Cp932ToUtf8(*euc)) : euc;
+                          return euc ? std::optional(mojikoro::encoding::Cp932ToUtf8(*euc)) : euc;
                       }});
     const auto once = Through("UTF-8", "WINDOWS-1252");
     chains.push_back(

@@ -14,10 +14,10 @@
 #include "cli/arguments.h"
 #include "cli/output.h"
 #include "cli/status.h"
+#include "encoding/cp932.h"
 #include "lookup/dict_encoding.h"
 #include "lookup/dict_file.h"
 #include "lookup/lookup_engine.h"
-#include "platform/codec.h"
 
 namespace mojikoro::cli {
 namespace {
@@ -191,13 +191,13 @@ int RunLookupCommand(int argc, char** argv) {
 
     const std::string& given = parsed.operands.front();
     const std::string phrase =
-        options.fromUtf8 && !IsAscii(given) ? platform::Utf8ToCp932(given) : given;
+        options.fromUtf8 && !IsAscii(given) ? encoding::Utf8ToCp932(given) : given;
     const lookup::LookupResult result =
         lookup::LookupPhrase(state, phrase, selection, options.wordList);
     if (!result.Text) return UsageError("the PHRASE is blank");
 
     auto shown = [&](const std::string& sjis) {
-        return options.toUtf8 && !IsAscii(sjis) ? platform::Cp932ToUtf8(sjis) : sjis;
+        return options.toUtf8 && !IsAscii(sjis) ? encoding::Cp932ToUtf8(sjis) : sjis;
     };
     if (result.Caption) {
         const std::string caption = shown(*result.Caption) + "\n";

@@ -19,12 +19,12 @@
 #include "cli/spool.h"
 #include "cli/status.h"
 #include "cli/utf8_passthrough.h"
+#include "encoding/cp932.h"
 #include "encoding/encoding.h"
 #include "encoding/parallel.h"
 #include "encoding/parts.h"
 #include "encoding/utf8.h"
 #include "mime/header.h"
-#include "platform/codec.h"
 #include "repair/repair.h"
 
 #ifndef MOJIKORO_VERSION
@@ -181,7 +181,7 @@ void AsGiven(std::string_view text, const enc::PieceSink& sink, const enc::Cores
 }
 
 void Utf8ToShiftJis(std::string_view text, const enc::PieceSink& sink, const enc::CoresOptions&) {
-    sink(platform::Utf8ToCp932(text));
+    sink(encoding::Utf8ToCp932(text));
 }
 
 // utf8: the text is UTF-8 (DecodesAsUtf8); a cut after a byte below 0x40 splits no character
@@ -190,18 +190,18 @@ Decoding DecodingFor(enc::DisplayDecoder decoder, bool utf8, bool toUtf8) {
     if (utf8) return {toUtf8 ? AsGiven : Utf8ToShiftJis, enc::CutRule::NoTrail};
     switch (decoder) {
         case enc::DisplayDecoder::Jis:
-            return {toUtf8 ? platform::JisToUtf8Pieces : enc::JisToShiftJisPieces,
+            return {toUtf8 ? encoding::JisToUtf8Pieces : enc::JisToShiftJisPieces,
                     enc::CutRule::KanjiOut};
         case enc::DisplayDecoder::OldJis:
-            return {toUtf8 ? platform::OldJisToUtf8Pieces : enc::OldJisToShiftJisPieces,
+            return {toUtf8 ? encoding::OldJisToUtf8Pieces : enc::OldJisToShiftJisPieces,
                     enc::CutRule::KanjiOut};
         case enc::DisplayDecoder::Euc:
-            return {toUtf8 ? platform::EucToUtf8Pieces : enc::EucToShiftJisPieces,
+            return {toUtf8 ? encoding::EucToUtf8Pieces : enc::EucToShiftJisPieces,
                     enc::CutRule::LineEnd};
         case enc::DisplayDecoder::None:
             break;
     }
-    return {toUtf8 ? platform::Cp932ToUtf8Pieces : AsGiven, enc::CutRule::NoTrail};
+    return {toUtf8 ? encoding::Cp932ToUtf8Pieces : AsGiven, enc::CutRule::NoTrail};
 }
 
 // The start of a text decode writes: a UTF-8 text written as Shift_JIS loses its signature,
@@ -299,7 +299,7 @@ int RunDecode(Input& input, const Options& options) {
 
 // "3 characters cannot be written in JIS (the first is U+00E9)", and for bytes that are no
 // UTF-8 "2 bytes are not valid UTF-8".
-std::string ReportLine(const platform::EncodeReport& report, bool jis) {
+std::string ReportLine(const encoding::EncodeReport& report, bool jis) {
     auto count = [](std::size_t n, const char* one, const char* many) {
         return std::to_string(n) + (n == 1 ? one : many);
     };
@@ -394,28 +394,28 @@ int RunEncode(Input& input, const Options& options) {
     if (!options.fromUtf8)
         return Convert(input, jis ? enc::ShiftJisToJisParts : enc::ShiftJisToEucParts,
                        enc::CutRule::LineEnd);
-    platform::EncodeReport report;
+    encoding::EncodeReport report;
     if (options.strict) {
         // Nothing may be written before the whole text is known to fit: it is held, and a
         // first pass only looks.
         std::string_view whole;
         if (!ReadWhole(input, whole)) return kInputFailed;
-        (jis ? platform::Utf8ToJisPieces : platform::Utf8ToEucPieces)(
+        (jis ? encoding::Utf8ToJisPieces : encoding::Utf8ToEucPieces)(
             enc::WithoutUtf8Signature(whole), [](std::string_view) { return true; }, &report);
         if (!report.Clean()) {
             PrintError(ReportLine(report, jis) + "; nothing was written");
             return kInputFailed;
         }
     }
-    const auto whole = jis ? platform::Utf8ToJisPieces : platform::Utf8ToEucPieces;
+    const auto whole = jis ? encoding::Utf8ToJisPieces : encoding::Utf8ToEucPieces;
     const int status =
         OnCores(input) || options.strict
             ? ConvertWhole(input,
                            [&](std::string_view text, const enc::PieceSink& sink) {
                                whole(enc::WithoutUtf8Signature(text), sink, &report);
                            })
-            : ConvertInParts(input, SkippingUtf8Signature(jis ? platform::Utf8ToJisParts(&report)
-                                                              : platform::Utf8ToEucParts(&report)));
+            : ConvertInParts(input, SkippingUtf8Signature(jis ? encoding::Utf8ToJisParts(&report)
+                                                              : encoding::Utf8ToEucParts(&report)));
     if (status == kOk && !report.Clean())
         PrintError(ReportLine(report, jis) + "; written as \"?\"");
     return status;

@@ -1,6 +1,6 @@
 #include "help/help_state.h"
 
-#include "platform/codec.h"
+#include "encoding/cp932.h"
 
 namespace mojikoro::help {
 
@@ -51,7 +51,7 @@ void SetHelpBase(HelpState& state, bool japanese) {
 InfoCaptions InfoCaptionsFor(int helpTopic) {
     if (!IsTopic(helpTopic)) return {"Mojikoro Info", ""};
     const CaptionRow& row = kCaptionRows[helpTopic - 1];
-    return {platform::Utf8ToCp932(row.caption), platform::Utf8ToCp932(row.title)};
+    return {encoding::Utf8ToCp932(row.caption), encoding::Utf8ToCp932(row.title)};
 }
 
 InfoLabelCaptions InfoLabelCaptionsFor(int helpBase) {
@@ -59,9 +59,9 @@ InfoLabelCaptions InfoLabelCaptionsFor(int helpBase) {
     InfoLabelCaptions captions;
     for (int i = 0; i < kTopicCount; ++i) {
         captions.topics[static_cast<std::size_t>(i)] =
-            platform::Utf8ToCp932(japanese ? kJapaneseLabels[i] : kEnglishLabels[i]);
+            encoding::Utf8ToCp932(japanese ? kJapaneseLabels[i] : kEnglishLabels[i]);
     }
-    captions.close = platform::Utf8ToCp932(japanese ? "閉じる" : "Close");
+    captions.close = encoding::Utf8ToCp932(japanese ? "閉じる" : "Close");
     return captions;
 }
 

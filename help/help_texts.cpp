@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "encoding/cp932.h"
 #include "help/help_state.h"
-#include "platform/codec.h"
 
 namespace mojikoro::help {
 
@@ -525,7 +525,7 @@ std::string BuildText(const Paragraphs& paragraphs) {
         if (!utf8.empty()) utf8 += "\r\n\r\n";
         utf8 += paragraph;
     }
-    std::string text = platform::Utf8ToCp932(utf8);
+    std::string text = encoding::Utf8ToCp932(utf8);
     ReplaceMarker(text, kJisMarker, SampleSentenceJis());
     ReplaceMarker(text, kEucMarker, SampleSentenceEuc());
     ReplaceMarker(text, kShiftJisMarker, SampleSentenceShiftJis());

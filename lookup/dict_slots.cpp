@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "encoding/cp932.h"
 #include "lookup/dict_file.h"
-#include "platform/codec.h"
 
 namespace mojikoro::lookup {
 namespace {
@@ -56,7 +56,7 @@ LookupMenu UpdateLookupMenu(const LookupState& state) {
     for (int n = 1; n <= kDictionarySlotCount; ++n) {
         LookupMenuItem& item = menu.extdict[static_cast<std::size_t>(n - 1)];
         const std::string path =
-            UpperCase(TrimBlanks(platform::FileNameToCp932(state.Slot(n).Path)));
+            UpperCase(TrimBlanks(encoding::FileNameToCp932(state.Slot(n).Path)));
         if (path.empty()) continue;
         const auto slash = path.rfind('/');
         std::string caption{'&', static_cast<char>('0' + n), ' '};
@@ -79,7 +79,7 @@ SlotLoadResult LoadDictionarySlots(LookupState& state, platform::SettingsAccess&
         slot.Delimiter.clear();
         if (!slot.Path.empty() && !RegularFileExists(slot.Path)) {
             result.messages.push_back("Could not find file " +
-                                      platform::FileNameToCp932(slot.Path) +
+                                      encoding::FileNameToCp932(slot.Path) +
                                       "\r\nPlease reset the path");
             slot = DictSlot{};
             result.missing.push_back(n);

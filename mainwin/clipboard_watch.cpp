@@ -2,9 +2,9 @@
 
 #include <utility>
 
+#include "encoding/cp932.h"
 #include "mainwin/captions.h"
 #include "mime/header.h"
-#include "platform/codec.h"
 
 namespace mojikoro::mainwin {
 
@@ -63,7 +63,7 @@ std::optional<ShownArrival> ClipboardWatch::TakeArrival(const WatchOptions& opti
     std::optional<repair::Repaired> repaired;
     if (options.repairMojibake) {
         repaired = RepairArrival(clipText, clip.unicode, options.addEscapes);
-        if (repaired) clipText = platform::Utf8ToCp932(repaired->text);
+        if (repaired) clipText = encoding::Utf8ToCp932(repaired->text);
     }
     ShownArrival shown = DecodeArrival(clipText, options.addEscapes, options.decodeMailHeaders);
     if (repaired) shown.caption = RepairedCaption(repaired->chain);

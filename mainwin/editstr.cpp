@@ -6,14 +6,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/codec.h"
+#include "encoding/cp932.h"
 #include "platform/qt/form_layout.h"
 
 namespace mojikoro::mainwin {
 namespace {
 
 QString Shown(std::string_view bytes) {
-    return QString::fromStdU16String(platform::Cp932ToUtf16(bytes));
+    return QString::fromStdU16String(encoding::Cp932ToUtf16(bytes));
 }
 
 QPushButton* Button(const char* name, const char* caption, QWidget* parent) {

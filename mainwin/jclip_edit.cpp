@@ -3,10 +3,10 @@
 
 #include <QAction>
 
+#include "encoding/cp932.h"
 #include "mainwin/jclip.h"
 #include "mainwin/soft_breaks.h"
 #include "mime/header.h"
-#include "platform/codec.h"
 #include "platform/qt/input_method.h"
 
 namespace mojikoro::mainwin {
@@ -35,10 +35,10 @@ void JClip::CopyAsEuc() {
 
 void JClip::CopyAsMailHeader() {
     const mime::EncodedHeader header = mime::EncodeHeader(
-        platform::Cp932ToUtf8(Text1Text()), mime::WordCharset::Iso2022Jp, kMailHeaderName.size());
+        encoding::Cp932ToUtf8(Text1Text()), mime::WordCharset::Iso2022Jp, kMailHeaderName.size());
     if (!header.error.empty()) {
         services_.messages.ShowMessage(
-            platform::Utf8ToCp932("Copy as mail header: " + header.error + "."),
+            encoding::Utf8ToCp932("Copy as mail header: " + header.error + "."),
             platform::MessageIcon::Exclamation, "Mojikoro");
         return;
     }

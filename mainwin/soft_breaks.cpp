@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "platform/codec.h"
+#include "encoding/cp932.h"
 #include "platform/qt/qt_text.h"
 
 namespace mojikoro::mainwin {
@@ -27,7 +27,7 @@ const QTextLayout& LaidOut(const QTextDocument& document, const QTextBlock& bloc
 }
 
 std::string ToShiftJis(QStringView text) {
-    return platform::Utf16ToCp932(std::u16string_view(
+    return encoding::Utf16ToCp932(std::u16string_view(
         reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 }
 

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "encoding/cp932.h"
 #include "encoding/encoding.h"
-#include "platform/codec.h"
 
 namespace mojikoro::mime {
 namespace {
@@ -90,14 +90,14 @@ Charset CharsetNamed(std::string_view name) {
 bool CharsetToUtf8(const Charset& charset, std::string_view bytes, std::string& utf8) {
     switch (charset.kind) {
         case CharsetKind::Iso2022Jp:
-            utf8 = platform::Cp932ToUtf8(
+            utf8 = encoding::Cp932ToUtf8(
                 encoding::JisToShiftJis(encoding::NormalizeOldJisEscapes(bytes)));
             return true;
         case CharsetKind::ShiftJis:
-            utf8 = platform::Cp932ToUtf8(bytes);
+            utf8 = encoding::Cp932ToUtf8(bytes);
             return true;
         case CharsetKind::EucJp:
-            utf8 = platform::Cp932ToUtf8(encoding::EucToShiftJis(bytes));
+            utf8 = encoding::Cp932ToUtf8(encoding::EucToShiftJis(bytes));
             return true;
         case CharsetKind::OtherIconv:
             return IconvToUtf8(charset.name, bytes, utf8);

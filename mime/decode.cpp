@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "encoding/cp932.h"
 #include "mime/charsets.h"
 #include "mime/header.h"
 #include "mime/word_codings.h"
-#include "platform/codec.h"
 
 namespace mojikoro::mime {
 namespace {
@@ -163,7 +163,7 @@ DecodedHeader DecodeHeader(std::string_view header, TextForm to) {
         if (const Run* run = runOf[i]) {
             if (i == run->first)
                 result.text +=
-                    to == TextForm::Utf8 ? *run->utf8 : platform::Utf8ToCp932(*run->utf8);
+                    to == TextForm::Utf8 ? *run->utf8 : encoding::Utf8ToCp932(*run->utf8);
             continue;
         }
         // Blanks between two decoded words go, whether the words are in one charset or two.

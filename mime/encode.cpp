@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "encoding/cp932.h"
 #include "encoding/encoding.h"
 #include "mime/header.h"
 #include "mime/word_codings.h"
-#include "platform/codec.h"
 
 namespace mojikoro::mime {
 namespace {
@@ -58,14 +58,14 @@ std::optional<std::vector<Unit>> Units(std::string_view value, WordCharset chars
                                        EncodedHeader& refused) {
     std::vector<Unit> units;
     for (std::size_t i = 0; i < value.size();) {
-        const std::size_t n = platform::Utf8CharLength(value, i);
+        const std::size_t n = encoding::Utf8CharLength(value, i);
         if (n == 0) {
             refused.error = "the text is not valid UTF-8 (byte " + std::to_string(i + 1) + ")";
             return std::nullopt;
         }
         Unit unit{value.substr(i, n), std::string(value.substr(i, n))};
         if (charset == WordCharset::Iso2022Jp && n > 1) {
-            const std::string sj = platform::Utf8ToCp932(unit.utf8);
+            const std::string sj = encoding::Utf8ToCp932(unit.utf8);
             const auto lead = static_cast<unsigned char>(sj[0]);
             if (sj.size() != 2 || !IsJisX0208Lead(lead)) {
                 refused.error = "character " + std::to_string(units.size() + 1) + ", \"" +

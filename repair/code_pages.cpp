@@ -5,16 +5,17 @@
 #include <bit>
 #include <memory>
 
+#include "encoding/cp932.h"
+#include "encoding/cp932_tables.h"
 #include "repair/tables.h"
 #include "repair/utf8.h"
 
 namespace mojikoro::repair {
 namespace {
 
-// Where Mojikoro's host codec carries what CP932 cannot decode (platform/codec.h): a lone
-// byte b as U+F700 + b, the pairs CP932 never writes as U+F000 upward in byte order.
-constexpr char32_t kCarriedByteBase = 0xF700;
-constexpr char32_t kCarriedPairBase = 0xF000;
+namespace cp932 = encoding::cp932;
+using encoding::kCarriedByteBase;
+using encoding::kCarriedPairBase;
 
 // The single-byte readers keep code points below this.
 constexpr char32_t kSingleLimit = 0x2600;
@@ -28,12 +29,6 @@ struct Reverse {
     std::vector<std::pair<char16_t, std::uint16_t>> others;
     std::vector<bool> hasOthers = std::vector<bool>(0x10000, false);
 };
-
-std::uint16_t PairCode(int index) {
-    const int row = index / tables::kCp932Trails;
-    const int lead = row < 31 ? 0x81 + row : 0xE0 + row - 31;
-    return static_cast<std::uint16_t>(lead << 8 | (0x40 + index % tables::kCp932Trails));
-}
 
 std::unique_ptr<Reverse> BuildReverse() {
     auto r = std::make_unique<Reverse>();
@@ -49,20 +44,23 @@ std::unique_ptr<Reverse> BuildReverse() {
     for (int b = 0x80; b <= 0x9F; ++b) r->single[0][b] = static_cast<std::uint8_t>(b);
 
     for (int b = 0x80; b <= 0xFF; ++b) {
-        const char16_t cp = tables::kCp932Upper[b - 0x80];
-        if (cp != 0) r->cp932[cp] = static_cast<std::uint16_t>(b);
+        if (const char16_t cp = cp932::ByteCharacter(static_cast<std::uint8_t>(b)); cp != 0)
+            r->cp932[cp] = static_cast<std::uint16_t>(b);
         r->cp932[kCarriedByteBase + b] = static_cast<std::uint16_t>(b);
     }
-    char32_t carried = kCarriedPairBase;
-    for (int i = 0; i < 60 * tables::kCp932Trails; ++i) {
-        const char16_t cp = tables::kCp932Pairs[i];
-        if (cp == 0) continue;
-        if (tables::kCp932Canonical[i] != 0) {
-            r->cp932[cp] = PairCode(i);
-        } else {
-            r->cp932[carried++] = PairCode(i);
-            r->others.emplace_back(cp, PairCode(i));
-            r->hasOthers[cp] = true;
+    // A pair CP932 writes keeps its character; the others, each its code point of the codec.
+    for (int lead = 0x80; lead <= 0xFF; ++lead) {
+        for (int trail = cp932::kFirstTrail; trail < cp932::kFirstTrail + cp932::kTrails; ++trail) {
+            const char16_t unit =
+                cp932::PairUnit(static_cast<std::uint8_t>(lead), static_cast<std::uint8_t>(trail));
+            if (unit == 0) continue;
+            const auto code = static_cast<std::uint16_t>(lead << 8 | trail);
+            r->cp932[unit] = code;
+            if (cp932::IsDoubled(unit)) {
+                const char16_t cp = cp932::kDoubledUnits[unit - kCarriedPairBase];
+                r->others.emplace_back(cp, code);
+                r->hasOthers[cp] = true;
+            }
         }
     }
     std::sort(r->others.begin(), r->others.end());
@@ -154,11 +152,10 @@ char32_t Utf8At(std::string_view bytes, std::size_t i, std::size_t& length) {
 
 char32_t Cp932At(std::string_view bytes, std::size_t i, std::size_t& length) {
     const auto b = static_cast<unsigned char>(bytes[i]);
-    char32_t cp = tables::kCp932Upper[b - 0x80];
+    char32_t cp = cp932::ByteCharacter(static_cast<std::uint8_t>(b));
     length = 1;
     if (cp == 0 && i + 1 < bytes.size()) {
-        const int index = tables::Cp932PairIndex(b, static_cast<unsigned char>(bytes[i + 1]));
-        if (index >= 0) cp = tables::kCp932Pairs[index];
+        cp = cp932::PairCharacter(b, static_cast<std::uint8_t>(bytes[i + 1]));
         length = 2;
     }
     if (cp == 0) length = 0;
@@ -285,8 +282,7 @@ namespace {
 bool LostBefore(int b, int next) {
     if (b < 0x81 || (b > 0x9F && b < 0xE0) || b > 0xFC) return false;
     if (next < 0) return true;
-    const int index = tables::Cp932PairIndex(b, next);
-    return index < 0 || tables::kCp932Pairs[index] == 0;
+    return cp932::PairCharacter(static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(next)) == 0;
 }
 
 // The bytes a CP932 decoder read a text from, with a hole where it wrote lost, and the

@@ -1,5 +1,6 @@
 // Build-time tool: writes the code-page tables of the repair module from the system's
-// iconv, so the library itself holds plain arrays and never opens a converter.
+// iconv, so the library itself holds plain arrays and never opens a converter. CP932 is
+// read through the codec's tables (encoding/cp932_tables.h).
 //   gen_tables OUTPUT.cpp
 #include <iconv.h>
 
@@ -81,7 +82,7 @@ int main(int argc, char** argv) {
     }
     WriteArray(f, "char16_t", "kWindows1252Upper", w1252);
     // The repair passes the lower half through as ASCII; every code page here agrees.
-    for (const char* name : {"WINDOWS-1252", "CP437", "CP850", "CP932", "EUC-JP"}) {
+    for (const char* name : {"WINDOWS-1252", "CP437", "CP850", "EUC-JP"}) {
         Converter c(name);
         for (int b = 0x01; b < 0x80; ++b) {
             if (c.One(std::string(1, char(b))) != static_cast<std::uint32_t>(b)) {
@@ -92,45 +93,6 @@ int main(int argc, char** argv) {
     }
     WriteArray(f, "char16_t", "kCp437Upper", UpperHalf("CP437"));
     WriteArray(f, "char16_t", "kCp850Upper", UpperHalf("CP850"));
-
-    // CP932 pairs: 60 lead bytes (0x81..0x9F, 0xE0..0xFC) by 189 trail bytes (0x40..0xFC).
-    Converter cp932("CP932");
-    std::vector<std::uint32_t> pairs;
-    for (int lead = 0x81; lead <= 0xFC; ++lead) {
-        if (lead == 0xA0) lead = 0xE0;
-        for (int trail = 0x40; trail <= 0xFC; ++trail) {
-            pairs.push_back(cp932.One(std::string{char(lead), char(trail)}));
-        }
-    }
-    WriteArray(f, "char16_t", "kCp932Pairs", pairs);
-    // 1 where the pair is the one CP932 writes for its character (several pairs can hold
-    // one character: NEC-selected IBM extensions, the doubles of rows 0x87 and 0xFA).
-    iconv_t encoder = iconv_open("CP932", "UTF-32LE");
-    if (encoder == reinterpret_cast<iconv_t>(-1)) {
-        std::fprintf(stderr, "gen_tables: iconv cannot convert to CP932\n");
-        return 1;
-    }
-    std::vector<std::uint32_t> canonical;
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        std::uint32_t unit = pairs[i];
-        char out[8];
-        char* in = reinterpret_cast<char*>(&unit);
-        std::size_t inLeft = 4;
-        char* outPtr = out;
-        std::size_t outLeft = sizeof out;
-        iconv(encoder, nullptr, nullptr, nullptr, nullptr);
-        const int lead = i / 189 < 31 ? 0x81 + int(i / 189) : 0xE0 + int(i / 189) - 31;
-        const int trail = 0x40 + int(i % 189);
-        canonical.push_back(
-            unit != 0 &&
-            iconv(encoder, &in, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
-            outPtr - out == 2 && (unsigned char)out[0] == lead && (unsigned char)out[1] == trail);
-    }
-    iconv_close(encoder);
-    WriteArray(f, "std::uint8_t", "kCp932Canonical", canonical);
-    std::vector<std::uint32_t> singles;
-    for (int b = 0x80; b <= 0xFF; ++b) singles.push_back(cp932.One(std::string(1, char(b))));
-    WriteArray(f, "char16_t", "kCp932Upper", singles);
 
     // EUC-JP: JIS X 0208 and JIS X 0212, 94 x 94 each.
     Converter euc("EUC-JP");

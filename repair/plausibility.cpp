@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "encoding/cp932_tables.h"
 #include "repair/tables.h"
 #include "repair/utf8.h"
 
@@ -70,11 +71,12 @@ std::unique_ptr<Classes> BuildClasses() {
     }
     // The Microsoft forms of row-1 characters (～ ∥ － ￠ ￡ ￢) and the NEC row 13.
     for (int trail = 0x40; trail <= 0xFC; ++trail) {
-        const char16_t row1 = tables::kCp932Pairs[tables::Cp932PairIndex(0x81, trail)];
+        const char16_t row1 =
+            encoding::cp932::PairCharacter(0x81, static_cast<std::uint8_t>(trail));
         if (row1 >= 0x2000 && (*t)[row1] != CharClass::JapanesePunct) {
             (*t)[row1] = CharClass::JapanesePunct;
         }
-        const char16_t nec = tables::kCp932Pairs[tables::Cp932PairIndex(0x87, trail)];
+        const char16_t nec = encoding::cp932::PairCharacter(0x87, static_cast<std::uint8_t>(trail));
         if (nec != 0 && (*t)[nec] == CharClass::Other) (*t)[nec] = CharClass::JisSymbol;
     }
     return t;

@@ -1,18 +1,18 @@
 #include "platform/qt/qt_text.h"
 
-#include "platform/codec.h"
+#include "encoding/cp932.h"
 
 namespace mojikoro::platform::qt {
 
 QString FromSjis(std::string_view bytes) {
-    const std::u16string text = Cp932ToUtf16(bytes);
+    const std::u16string text = encoding::Cp932ToUtf16(bytes);
     return QString(reinterpret_cast<const QChar*>(text.data()),
                    static_cast<qsizetype>(text.size()));
 }
 
 std::string ToSjis(const QString& text) {
-    return Utf16ToCp932(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                            static_cast<std::size_t>(text.size())));
+    return encoding::Utf16ToCp932(std::u16string_view(
+        reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
 }
 
 }  // namespace mojikoro::platform::qt

@@ -4,8 +4,8 @@
 #include <array>
 #include <cctype>
 
+#include "encoding/cp932.h"
 #include "encoding/utf8.h"
-#include "platform/codec.h"
 
 namespace mojikoro::platform::x11 {
 namespace {
@@ -90,17 +90,17 @@ ClipboardText TargetBytesToText(std::string bytes, TargetBytes how) {
         return {std::move(bytes), false, {}};
     // A text copied from a file that has a signature (xclip < notes.txt) starts with it.
     bytes.erase(0, bytes.size() - encoding::WithoutUtf8Signature(bytes).size());
-    std::string sjis = Utf8ToCp932(bytes);
+    std::string sjis = encoding::Utf8ToCp932(bytes);
     return {std::move(sjis), false, std::move(bytes)};
 }
 
 std::shared_ptr<const Offer> MakeOffer(std::string_view bytes, ClipboardCharset charset) {
     auto offer = std::make_shared<Offer>();
     offer->sjis = std::string(bytes);
-    offer->utf8 = Cp932ToUtf8(bytes);
+    offer->utf8 = encoding::Cp932ToUtf8(bytes);
     switch (charset) {
         case ClipboardCharset::None: {
-            const std::u16string text = Cp932ToUtf16(bytes);
+            const std::u16string text = encoding::Cp932ToUtf16(bytes);
             if (AllLatin1(text)) offer->latin1 = std::string(text.begin(), text.end());
             break;
         }

@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "encoding/cp932.h"
 #include "encoding/encoding.h"
 #include "encoding/parallel.h"
-#include "platform/codec.h"
 
 extern char** environ;
 
@@ -586,7 +586,7 @@ TEST_F(MojiconvFileTest, DecodeOfAUtf8FileWritesItUnchanged) {
     EXPECT_TRUE(run.out == utf8);
     // Written as Shift_JIS, a file and a pipe alike lose only its signature.
     const std::string file = Write("signed.txt", kSig + utf8);
-    const std::string sjis = platform::Utf8ToCp932(utf8);
+    const std::string sjis = encoding::Utf8ToCp932(utf8);
     for (const Result& signedRun : {Mojiconv({"decode", "--to", "sjis", file}),
                                     Mojiconv({"decode", "--to", "sjis"}, kSig + utf8)}) {
         EXPECT_EQ(signedRun.err, "UTF-8\n");
@@ -599,8 +599,8 @@ TEST_F(MojiconvFileTest, DecodeOfAUtf8FileWritesItUnchanged) {
 TEST_F(MojiconvFileTest, LookupGuessesOrTakesTheDictionaryEncoding) {
     namespace enc = mojikoro::encoding;
     std::string sjis;
-    for (int i = 0; i < 60; ++i) sjis += platform::Utf8ToCp932("あ 亜\nかんじ 漢字\n");
-    sjis += platform::Utf8ToCp932("かな 仮名\n");
+    for (int i = 0; i < 60; ++i) sjis += encoding::Utf8ToCp932("あ 亜\nかんじ 漢字\n");
+    sjis += encoding::Utf8ToCp932("かな 仮名\n");
     const std::string hit = "D1: かな 仮名";
     struct Row {
         const char* name;
@@ -684,7 +684,7 @@ TEST_F(MojiconvFileTest, LongOutputsEqualTheRoutinesComposed) {
     const std::string jis = enc::ShiftJisToJis(sjis);
     const std::string euc = enc::ShiftJisToEuc(sjis);
     const std::string oldJis = enc::NormalizeOldJisEscapes(jis) + "\x1B$@$\"";
-    const std::string utf8 = platform::Cp932ToUtf8(sjis) + "\xE2\x82\xAC\xC0";
+    const std::string utf8 = encoding::Cp932ToUtf8(sjis) + "\xE2\x82\xAC\xC0";
     const std::string signedUtf8 = kSig + utf8;
     std::string stripped = jis;  // escapes lost on the way, for --add-escapes
     std::erase(stripped, '\x1B');
@@ -696,16 +696,16 @@ TEST_F(MojiconvFileTest, LongOutputsEqualTheRoutinesComposed) {
         {{"jis2sjis"}, jis, enc::JisToShiftJis(jis)},
         {{"sjis2euc"}, sjis, euc},
         {{"euc2sjis"}, euc, enc::EucToShiftJis(euc)},
-        {{"decode"}, jis, platform::Cp932ToUtf8(shown(jis, false))},
-        {{"decode"}, oldJis, platform::Cp932ToUtf8(shown(oldJis, false))},
-        {{"decode"}, euc, platform::Cp932ToUtf8(shown(euc, false))},
-        {{"decode"}, sjis, platform::Cp932ToUtf8(sjis)},
-        {{"decode", "--add-escapes"}, stripped, platform::Cp932ToUtf8(shown(stripped, true))},
+        {{"decode"}, jis, encoding::Cp932ToUtf8(shown(jis, false))},
+        {{"decode"}, oldJis, encoding::Cp932ToUtf8(shown(oldJis, false))},
+        {{"decode"}, euc, encoding::Cp932ToUtf8(shown(euc, false))},
+        {{"decode"}, sjis, encoding::Cp932ToUtf8(sjis)},
+        {{"decode", "--add-escapes"}, stripped, encoding::Cp932ToUtf8(shown(stripped, true))},
         {{"decode", "--to", "sjis"}, jis, shown(jis, false)},
         {{"decode", "--to", "sjis"}, euc, shown(euc, false)},
-        {{"encode", "--jis"}, utf8, enc::ShiftJisToJis(platform::Utf8ToCp932(utf8))},
-        {{"encode", "--euc"}, utf8, enc::ShiftJisToEuc(platform::Utf8ToCp932(utf8))},
-        {{"encode", "--euc"}, signedUtf8, enc::ShiftJisToEuc(platform::Utf8ToCp932(utf8))},
+        {{"encode", "--jis"}, utf8, enc::ShiftJisToJis(encoding::Utf8ToCp932(utf8))},
+        {{"encode", "--euc"}, utf8, enc::ShiftJisToEuc(encoding::Utf8ToCp932(utf8))},
+        {{"encode", "--euc"}, signedUtf8, enc::ShiftJisToEuc(encoding::Utf8ToCp932(utf8))},
         {{"encode", "--jis", "--from", "sjis"}, sjis, jis},
         {{"encode", "--euc", "--from", "sjis"}, sjis, euc},
     };
@@ -730,7 +730,7 @@ TEST_F(MojiconvFileTest, InputsLargerThanMemoryAllows) {
     std::string megabyte;
     while (megabyte.size() < (std::size_t{1} << 20)) megabyte += "abc " + kSjis + "\n";
     megabyte.resize(std::size_t{1} << 20);
-    const std::string utf8 = platform::Cp932ToUtf8(megabyte);
+    const std::string utf8 = encoding::Cp932ToUtf8(megabyte);
     // A sparse file larger than the limit: too large to map.
     const std::string sparse = Write("sparse.txt", "");
     std::filesystem::resize_file(sparse, std::uint64_t{1} << 30);
@@ -788,7 +788,7 @@ TEST_F(MojiconvFileTest, ConversionsOnTheCoresUnderAMemoryLimitEndCleanly) {
         sjis += "abc " + kSjis + "\x88\x9F\x88\xA0\x88\xA1\r\n";
     const std::string files[] = {
         Write("long.jis", enc::ShiftJisToJis(sjis)), Write("long.euc", enc::ShiftJisToEuc(sjis)),
-        Write("long.sjis", sjis), Write("long.utf8", platform::Cp932ToUtf8(sjis))};
+        Write("long.sjis", sjis), Write("long.utf8", encoding::Cp932ToUtf8(sjis))};
     const std::vector<std::string> commands[] = {{"decode", files[0]},
                                                  {"decode", files[1]},
                                                  {"decode", files[2]},
@@ -974,7 +974,7 @@ TEST_F(MojiconvFileTest, LargeFilesOnTheCoresEqualTheRoutines) {
     std::string oldJis = jis;
     for (std::size_t at = 0; (at = oldJis.find("\x1B$B", at)) != std::string::npos; at += 3)
         oldJis[at + 2] = '@';
-    const std::string utf8 = platform::Cp932ToUtf8(sjis) + "\xC3\xA9";
+    const std::string utf8 = encoding::Cp932ToUtf8(sjis) + "\xC3\xA9";
     const std::string signedUtf8 = kSig + utf8;
     const Conversion rows[] = {
         {{"sjis2jis"}, sjis, jis},
@@ -983,14 +983,14 @@ TEST_F(MojiconvFileTest, LargeFilesOnTheCoresEqualTheRoutines) {
         {{"euc2sjis"}, euc, enc::EucToShiftJis(euc)},
         {{"fix-old-jis"}, oldJis, enc::NormalizeOldJisEscapes(oldJis)},
         {{"add-escapes"}, sjis, enc::AddMissingEscapes(sjis)},
-        {{"decode"}, jis, platform::Cp932ToUtf8(enc::JisToShiftJis(jis))},
-        {{"decode"}, oldJis, platform::Cp932ToUtf8(enc::OldJisToShiftJis(oldJis))},
-        {{"decode"}, euc, platform::Cp932ToUtf8(enc::EucToShiftJis(euc))},
-        {{"decode"}, sjis, platform::Cp932ToUtf8(sjis)},
+        {{"decode"}, jis, encoding::Cp932ToUtf8(enc::JisToShiftJis(jis))},
+        {{"decode"}, oldJis, encoding::Cp932ToUtf8(enc::OldJisToShiftJis(oldJis))},
+        {{"decode"}, euc, encoding::Cp932ToUtf8(enc::EucToShiftJis(euc))},
+        {{"decode"}, sjis, encoding::Cp932ToUtf8(sjis)},
         {{"decode", "--to", "sjis"}, euc, enc::EucToShiftJis(euc)},
-        {{"encode", "--jis"}, utf8, enc::ShiftJisToJis(platform::Utf8ToCp932(utf8))},
-        {{"encode", "--euc"}, utf8, enc::ShiftJisToEuc(platform::Utf8ToCp932(utf8))},
-        {{"encode", "--euc"}, signedUtf8, enc::ShiftJisToEuc(platform::Utf8ToCp932(utf8))},
+        {{"encode", "--jis"}, utf8, enc::ShiftJisToJis(encoding::Utf8ToCp932(utf8))},
+        {{"encode", "--euc"}, utf8, enc::ShiftJisToEuc(encoding::Utf8ToCp932(utf8))},
+        {{"encode", "--euc"}, signedUtf8, enc::ShiftJisToEuc(encoding::Utf8ToCp932(utf8))},
         {{"encode", "--jis", "--from", "sjis"}, sjis, jis},
     };
     for (const Conversion& r : rows) {
@@ -1021,7 +1021,7 @@ TEST_F(MojiconvFileTest, DecodeOfALongPipeEqualsTheRoutines) {
     while (sjis.size() < kLong) sjis += "abc " + kSjis + "\x83\x41\x88\x9F\xB1\r\n" + kSjis + "x\n";
     const std::string jis = enc::ShiftJisToJis(sjis);
     const std::string euc = enc::ShiftJisToEuc(sjis);
-    const std::string utf8 = platform::Cp932ToUtf8(sjis);
+    const std::string utf8 = encoding::Cp932ToUtf8(sjis);
     std::string stripped = jis;
     std::erase(stripped, '\x1B');
     auto shown = [](const std::string& text, bool addEscapes) {
@@ -1050,8 +1050,8 @@ TEST_F(MojiconvFileTest, DecodeOfALongPipeEqualsTheRoutines) {
         const enc::DisplayText display = shown(r.input, r.args.back() == "--add-escapes");
         const bool asUtf8 = r.input == utf8;
         const std::string expected =
-            asUtf8 ? (toUtf8 ? utf8 : platform::Utf8ToCp932(utf8))
-                   : (toUtf8 ? platform::Cp932ToUtf8(display.text) : display.text);
+            asUtf8 ? (toUtf8 ? utf8 : encoding::Utf8ToCp932(utf8))
+                   : (toUtf8 ? encoding::Cp932ToUtf8(display.text) : display.text);
         const std::string caption(asUtf8 ? "UTF-8" : enc::KindCaption(display.kind));
         Launch launch;
         launch.piece = std::size_t{3} << 20;
@@ -1106,7 +1106,7 @@ TEST(MojiconvPipeTest, PiecesOfEverySizeGiveTheWholeOutput) {
         {{"sjis2jis"}, sjis, jis},
         {{"jis2sjis"}, jis, enc::JisToShiftJis(jis)},
         {{"classify"}, jis, "2 Jis\n"},
-        {{"decode"}, jis, platform::Cp932ToUtf8(enc::JisToShiftJis(jis))},
+        {{"decode"}, jis, encoding::Cp932ToUtf8(enc::JisToShiftJis(jis))},
     };
     for (const Conversion& r : rows) {
         for (const std::size_t piece : {std::size_t{7}, std::size_t{70000}}) {

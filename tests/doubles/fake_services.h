@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/codec.h"
+#include "encoding/cp932.h"
 #include "platform/services.h"
 
 namespace mojikoro::testing {
@@ -54,7 +54,7 @@ class FakeClipboard final : public platform::ClipboardService {
     void Set(std::string text, bool secret = false) { Changed({std::move(text), secret, {}}); }
     // A program copying Unicode text: it crosses as CP932, as the real clipboard gives it.
     void SetUnicode(std::string utf8) {
-        Changed({platform::Utf8ToCp932(utf8), false, std::move(utf8)});
+        Changed({encoding::Utf8ToCp932(utf8), false, std::move(utf8)});
     }
     void Changed(platform::ClipboardText text) {
         current = std::move(text);

@@ -5,11 +5,11 @@
 #include <iterator>
 #include <string>
 
-#include "platform/codec.h"
+#include "encoding/cp932.h"
 
 int main() {
     const std::string bytes{std::istreambuf_iterator<char>(std::cin),
                             std::istreambuf_iterator<char>()};
-    std::cout << mojikoro::platform::Cp932ToUtf8(bytes);
+    std::cout << mojikoro::encoding::Cp932ToUtf8(bytes);
     return std::cout.good() ? 0 : 1;
 }

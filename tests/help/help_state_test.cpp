@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "platform/codec.h"
+#include "encoding/cp932.h"
 
 namespace mojikoro::help {
 namespace {
 
-using platform::Cp932ToUtf8;
+using encoding::Cp932ToUtf8;
 
 struct CaptionCase {
     int topic;

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "encoding/cp932.h"
 #include "encoding/encoding.h"
 #include "help/help_state.h"
-#include "platform/codec.h"
 
 namespace mojikoro::help {
 namespace {
@@ -72,7 +72,7 @@ TEST_F(HelpTextsTest, BasicInfoStartsWithTheVersionLineAndAnEmptyLine) {
     EXPECT_EQ(Topic(1).rfind("Mojikoro  v. 2.3.0         May 25, 1996\r\n\r\n", 0), 0u);
     EXPECT_EQ(
         Topic(7).rfind(
-            platform::Utf8ToCp932("Mojikoro  v. 2.3.0         1996年5月25日") + "\r\n\r\n", 0),
+            encoding::Utf8ToCp932("Mojikoro  v. 2.3.0         1996年5月25日") + "\r\n\r\n", 0),
         0u);
     for (int topic : {2, 3, 4, 5, 6, 8, 9, 10, 11, 12}) {
         EXPECT_NE(Topic(topic).rfind("Mojikoro  v.", 0), 0u) << topic;
@@ -94,7 +94,7 @@ TEST_F(HelpTextsTest, ConvertingJapaneseHoldsTheThreeSamplesOnLinesOfTheirOwn) {
 }
 
 TEST(SampleSentences, DecodeToTheShiftJisSentence) {
-    const std::string sentence = platform::Utf8ToCp932("これが仮名漢字混じりの日本語です");
+    const std::string sentence = encoding::Utf8ToCp932("これが仮名漢字混じりの日本語です");
     EXPECT_EQ(SampleSentenceShiftJis(), sentence);
 
     EXPECT_EQ(encoding::ClassifyText(SampleSentenceJis()), EncodingKind::Jis);

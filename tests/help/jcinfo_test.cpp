@@ -15,10 +15,10 @@
 #include <memory>
 #include <string>
 
+#include "encoding/cp932.h"
 #include "encoding/encoding.h"
 #include "help/help_state.h"
 #include "help/topic_label.h"
-#include "platform/codec.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/twips.h"
 
@@ -276,7 +276,7 @@ TEST_P(SampleRoundTrip, CopiedSampleDecodesToTheSentence) {
     const encoding::DisplayText shown = encoding::DecodeForDisplay(copied, c.addEscapes);
     EXPECT_EQ(shown.kind, c.euc ? encoding::EncodingKind::Euc : encoding::EncodingKind::Jis);
     EXPECT_EQ(encoding::KindCaption(shown.kind), c.euc ? "Mojikoro  <<EUC>>" : "Mojikoro  <<JIS>>");
-    EXPECT_EQ(shown.text, platform::Utf8ToCp932("これが仮名漢字混じりの日本語です") + lineEnd);
+    EXPECT_EQ(shown.text, encoding::Utf8ToCp932("これが仮名漢字混じりの日本語です") + lineEnd);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -314,7 +314,7 @@ TEST_F(JClipTest, MojibakeArrivesRepairedWithItsCaption) {
     EXPECT_EQ(Title(), "Mojikoro  <<Repaired: Shift-JIS read as Windows-1252>>");
     EXPECT_EQ(window->Text1->toPlainText().toStdString(), japanese);
     EXPECT_EQ(Item("Rt(1)")->text().toStdString(), "&1  " + japanese);
-    clipboard.SetUnicode(platform::Cp932ToUtf8("\xa4\xb3\xa4\xec\xa4\xcf"));  // これは in EUC
+    clipboard.SetUnicode(encoding::Cp932ToUtf8("\xa4\xb3\xa4\xec\xa4\xcf"));  // これは in EUC
     Tick();
     EXPECT_EQ(Title(), "Mojikoro  <<EUC>>");
     EXPECT_EQ(window->Text1->toPlainText().toStdString(), "これは");

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <string>
 
+#include "encoding/cp932.h"
 #include "encoding/encoding.h"
-#include "platform/codec.h"
 
 namespace mojikoro::mainwin {
 namespace {
@@ -143,7 +143,7 @@ TEST_F(SoftBreaksTest, AnEmptyBoxHasOneLine) {
 
 TEST_F(SoftBreaksTest, BytesThatAreNotCp932ComeBackUnchanged) {
     // A lone 0x80 and 0xFD are carried through the display and read back as they came.
-    box.setPlainText(QString::fromStdU16String(platform::Cp932ToUtf16("\x80x\xfd")));
+    box.setPlainText(QString::fromStdU16String(encoding::Cp932ToUtf16("\x80x\xfd")));
     EXPECT_EQ(TextBoxText(box, SoftBreaks::Marked), "\x80x\xfd"s);
 }
 

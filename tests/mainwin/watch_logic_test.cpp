@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "encoding/cp932.h"
 #include "mainwin/captions.h"
 #include "mainwin/clipboard_watch.h"
 #include "mainwin/history.h"
-#include "platform/codec.h"
 #include "tests/doubles/fake_services.h"
 
 namespace mojikoro::mainwin {
@@ -69,16 +69,16 @@ TEST(RepairArrival, RepairsUnicodeUnlessTheCrossingBytesAreJisOrEuc) {
     const std::string lost = "繝舌ャ繧ｯ繧ｨ繝ｳ繝峨\uFFFDｮ";
     const std::string halfwidthEuc = "\x8e\xb1\xa4\xb3\xa4\xec";  // ｱこれ: 0x8E counts as Shift_JIS
     const Row rows[] = {
-        {"mojibake", platform::Utf8ToCp932(mojibake), mojibake, false, "これは本当です"},
-        {"raw EUC through the bridge", euc, platform::Cp932ToUtf8(euc), false, std::nullopt},
-        {"EUC that classifies as Shift_JIS", halfwidthEuc, platform::Cp932ToUtf8(halfwidthEuc),
+        {"mojibake", encoding::Utf8ToCp932(mojibake), mojibake, false, "これは本当です"},
+        {"raw EUC through the bridge", euc, encoding::Cp932ToUtf8(euc), false, std::nullopt},
+        {"EUC that classifies as Shift_JIS", halfwidthEuc, encoding::Cp932ToUtf8(halfwidthEuc),
          false, "ｱこれ"},
         {"JIS", "\x1b$B$3$l\x1b(B", "\x1b$B$3$l\x1b(B", false, std::nullopt},
         // Classified after Add ESCs' repair, as the window classifies it.
         {"JIS without its ESCs", "$B$3$l(B", "$B$3$l(B", true, std::nullopt},
-        {"clean", platform::Utf8ToCp932("Müller"), "Müller", false, std::nullopt},
+        {"clean", encoding::Utf8ToCp932("Müller"), "Müller", false, std::nullopt},
         // UTF-8 read as Shift_JIS by a decoder that wrote U+FFFD for a byte it lost.
-        {"lost bytes", platform::Utf8ToCp932(lost), lost, false, "バックエンドの"},
+        {"lost bytes", encoding::Utf8ToCp932(lost), lost, false, "バックエンドの"},
     };
     for (const Row& r : rows) {
         const auto repaired = RepairArrival(r.crossing, r.unicode, r.addEscapes);
@@ -120,7 +120,7 @@ TEST_F(WatchTest, ReadsOnlyAfterAChange) {
 TEST_F(WatchTest, RepairedTextCrossesAndTheRawTextIsTheTakenOne) {
     clipboard.SetUnicode("‚±‚ê‚Í");
     EXPECT_EQ(Tick(), "Mojikoro  <<Repaired: Shift-JIS read as Windows-1252>>");
-    EXPECT_EQ(shown, platform::Utf8ToCp932("これは"));
+    EXPECT_EQ(shown, encoding::Utf8ToCp932("これは"));
     EXPECT_EQ(state.LastClipText, clipboard.current.text);  // the same-text test sees the raw text
     options.repairMojibake = false;
     watch.ForgetLastClipText();

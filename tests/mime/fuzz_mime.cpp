@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "encoding/cp932.h"
 #include "mime/header.h"
-#include "platform/codec.h"
 
 using namespace mojikoro::mime;
 
@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The bytes read as Shift_JIS give texts of every kind of character the window holds.
     const std::size_t used = size == 0 ? 0 : data[0] % (kMaxFirstLineUsed + 1);
-    const std::string value = mojikoro::platform::Cp932ToUtf8(text);
+    const std::string value = mojikoro::encoding::Cp932ToUtf8(text);
     CheckEncoding(value, WordCharset::Iso2022Jp, used);
     CheckEncoding(value, WordCharset::Utf8, used);
     return 0;

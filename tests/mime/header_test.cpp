@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/codec.h"
+#include "encoding/cp932.h"
 
 namespace mojikoro::mime {
 namespace {
@@ -191,7 +191,7 @@ void ExpectGoodEncoding(const std::string& value, WordCharset charset, std::size
         const DecodedHeader alone = DecodeHeader(word, TextForm::Utf8);
         EXPECT_TRUE(alone.decodedAny) << word;
         for (std::size_t i = 0; i < alone.text.size();) {
-            const std::size_t n = platform::Utf8CharLength(alone.text, i);
+            const std::size_t n = encoding::Utf8CharLength(alone.text, i);
             ASSERT_GT(n, 0u) << word;
             i += n;
         }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/codec.h"
+#include "encoding/cp932.h"
 #include "tests/repair/mojibake.h"
 
 namespace mojikoro::repair {
@@ -115,7 +115,7 @@ TEST(RepairTest, Utf8BrokenTwiceThroughWindows1252) {
 TEST(RepairTest, EucReadAsShiftJis) {
     for (const std::string& text : kJapanese) {
         const std::string euc = *Iconv("UTF-8", "EUC-JP", text);
-        const auto repaired = RepairMojibake(platform::Cp932ToUtf8(euc));
+        const auto repaired = RepairMojibake(encoding::Cp932ToUtf8(euc));
         ASSERT_TRUE(repaired.has_value()) << text;
         EXPECT_EQ(repaired->text, text);
         EXPECT_EQ(ChainName(repaired->chain), "EUC-JP read as Shift_JIS");
@@ -138,7 +138,7 @@ TEST(RepairTest, EucKanjiReadAsHalfwidthKatakana) {
           "%d 行: ", "(秒)", "型名", "表示名: %s", "Linux の", "と", "弱い", "隠す通知"}) {
         const std::string euc = *Iconv("UTF-8", "EUC-JP", text);
         for (const std::string& broken :
-             {*Iconv("CP932", "UTF-8", euc), platform::Cp932ToUtf8(euc)}) {
+             {*Iconv("CP932", "UTF-8", euc), encoding::Cp932ToUtf8(euc)}) {
             const auto repaired = RepairMojibake(broken);
             ASSERT_TRUE(repaired.has_value()) << text << " from " << broken;
             EXPECT_EQ(repaired->text, text);
@@ -158,7 +158,7 @@ TEST(RepairTest, EucThroughCp932PairsOfTheSameCharacter) {
     for (const std::string text :
          {"ご注意ください", "変更履歴を表示する", "コマンド履歴", "魚雷を発射する"}) {
         const std::string euc = *Iconv("UTF-8", "EUC-JP", text);
-        std::vector<std::string> readings = {platform::Cp932ToUtf8(euc)};
+        std::vector<std::string> readings = {encoding::Cp932ToUtf8(euc)};
         if (const auto strict = Iconv("CP932", "UTF-8", euc)) readings.push_back(*strict);
         for (const std::string& broken : readings) {
             const auto repaired = RepairMojibake(broken);

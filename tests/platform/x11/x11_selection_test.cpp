@@ -27,7 +27,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/codec.h"
+#include "encoding/cp932.h"
 #include "tests/platform/x11/intern_atom.h"
 
 namespace mojikoro::platform::x11 {
@@ -193,7 +193,7 @@ TEST_F(SelectionThreadTest, ReadsWhatXclipOffers) {
 TEST_F(SelectionThreadTest, ReadsALargeTextInPieces) {
     const std::string utf8 = LargeUtf8();
     XclipIn(utf8);
-    const std::string expected = Utf8ToCp932(utf8);
+    const std::string expected = encoding::Utf8ToCp932(utf8);
     const auto got = texts.WaitFor([](const ClipboardText& t) { return !t.text.empty(); });
     ASSERT_TRUE(got);
     EXPECT_EQ(got->text.size(), expected.size());
@@ -209,7 +209,7 @@ TEST_F(SelectionThreadTest, OffersAnEucCopyToOtherPrograms) {
     EXPECT_NE(targets.out.find("UTF8_STRING\n"), std::string::npos);
     EXPECT_EQ(XclipOut("text/plain;charset=EUC-JP").out, euc);
     EXPECT_EQ(XclipOut("STRING").out, euc);
-    EXPECT_EQ(XclipOut("UTF8_STRING").out, Cp932ToUtf8(euc));
+    EXPECT_EQ(XclipOut("UTF8_STRING").out, encoding::Cp932ToUtf8(euc));
     // A target it does not hold is refused (SelectionNotify with property None).
     EXPECT_NE(XclipOut("text/plain;charset=ISO-2022-JP").status, 0);
 
@@ -308,7 +308,7 @@ TEST_F(SelectionThreadTest, ServesSeveralTargetsInOneMultipleRequest) {
     const auto answer = requestor.Request({{utf8, first}, {eucTarget, second}, {jisTarget, third}});
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->property, requestor.Atom("MOJIKORO_TEST_MULTIPLE"));
-    EXPECT_EQ(requestor.Value(first), Cp932ToUtf8(euc));
+    EXPECT_EQ(requestor.Value(first), encoding::Cp932ToUtf8(euc));
     EXPECT_EQ(requestor.Value(second), euc);
     EXPECT_EQ(requestor.Value(third), "");
     // The pairs come back with the one it could not convert marked None: its target, as
@@ -319,7 +319,7 @@ TEST_F(SelectionThreadTest, ServesSeveralTargetsInOneMultipleRequest) {
 
 TEST_F(SelectionThreadTest, GivesALargeCopyInPieces) {
     const std::string utf8 = LargeUtf8();
-    thread.Put(Utf8ToCp932(utf8), ClipboardCharset::None);
+    thread.Put(encoding::Utf8ToCp932(utf8), ClipboardCharset::None);
     ASSERT_TRUE(texts.WaitFor([](const ClipboardText& t) { return !t.text.empty(); }));
     const Ran out = XclipOut("UTF8_STRING");
     EXPECT_EQ(out.status, 0);
@@ -331,7 +331,7 @@ TEST_F(SelectionThreadTest, TwoProgramsCopyALargeTextBetweenThem) {
     Texts otherTexts;
     SelectionThread other("", otherTexts.Handler());
     ASSERT_TRUE(other.Running());
-    const std::string sjis = Utf8ToCp932(LargeUtf8());
+    const std::string sjis = encoding::Utf8ToCp932(LargeUtf8());
     other.Put(sjis, ClipboardCharset::None);
     const auto got = texts.WaitFor([](const ClipboardText& t) { return !t.text.empty(); });
     ASSERT_TRUE(got);
@@ -442,7 +442,7 @@ TEST(SelectionThreadEnd, AClipboardManagerKeepsTheCopyAfterTheProgram) {
             Texts texts;
             SelectionThread program("", texts.Handler());
             ASSERT_TRUE(program.Running()) << program.Problem();
-            program.Put(Utf8ToCp932(c.utf8), ClipboardCharset::None);
+            program.Put(encoding::Utf8ToCp932(c.utf8), ClipboardCharset::None);
             ASSERT_TRUE(texts.WaitFor([](const ClipboardText& t) { return !t.text.empty(); }));
             EXPECT_TRUE(program.HandOverToManager()) << c.what;
         }

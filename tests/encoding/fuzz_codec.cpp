@@ -7,15 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "encoding/cp932.h"
 #include "encoding/encoding.h"
-#include "platform/codec.h"
 #include "tests/encoding/pieces.h"
 
 using mojikoro::testing::Joined;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    using namespace mojikoro::platform;
+    using namespace mojikoro::encoding;
     if (Utf8ToCp932(Cp932ToUtf8(bytes)) != bytes) std::abort();
     if (Utf16ToCp932(Cp932ToUtf16(bytes)) != bytes) std::abort();
     if (Utf8ToCp932(bytes).size() > size) std::abort();

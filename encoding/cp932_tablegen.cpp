@@ -1,4 +1,4 @@
-// Writes the codec's CP932 tables (platform/cp932_tables.h) as a C++ source, from the
+// Writes the codec's CP932 tables (encoding/cp932_tables.h) as a C++ source, from the
 // system's iconv:
 //   cp932_tablegen OUTPUT.cpp
 // Run at build time, so that no process of the program spends its start on them.
@@ -13,15 +13,15 @@
 #include <utility>
 #include <vector>
 
+#include "encoding/cp932.h"
+#include "encoding/cp932_tables.h"
 #include "encoding/steps.h"
-#include "platform/codec.h"
-#include "platform/cp932_tables.h"
 
-namespace mojikoro::platform {
+namespace mojikoro::encoding {
 namespace {
 
 using cp932::PackUtf8;
-using encoding::detail::Byte;
+using detail::Byte;
 
 constexpr char16_t kNone = 0;
 
@@ -34,6 +34,8 @@ struct Tables {
     std::vector<char16_t> pair = std::vector<char16_t>(0x10000, kNone);  // [lead << 8 | trail]
     // CP932 code per UTF-16 unit: one byte (< 0x100) or lead << 8 | trail; 0 = none.
     std::vector<std::uint16_t> encode = std::vector<std::uint16_t>(0x10000, 0);
+    // The character of each pair that decodes to a carried code point, in their order.
+    std::vector<char16_t> doubled;
 };
 
 class Iconv {
@@ -185,6 +187,7 @@ std::unique_ptr<Tables> BuildTables() {
         if (canonical == code) {
             t->encode[unit] = static_cast<std::uint16_t>(code);
         } else if (nextCarried < kCarriedByteBase) {
+            t->doubled.push_back(unit);
             t->pair[code] = nextCarried;
             t->encode[nextCarried++] = static_cast<std::uint16_t>(code);
         } else {
@@ -260,15 +263,15 @@ bool Write(const Tables& t, std::FILE* f) {
     std::vector<std::uint32_t> fusedJis(0x10000);
     std::vector<std::uint32_t> fusedEuc(0x10000);
     for (int i = 0; i < 0x10000; ++i) {
-        const auto& jis = encoding::detail::kShiftJisOfJis[i].bytes;
-        const auto& euc = encoding::detail::kShiftJisOfEuc[i].bytes;
+        const auto& jis = detail::kShiftJisOfJis[i].bytes;
+        const auto& euc = detail::kShiftJisOfEuc[i].bytes;
         fusedJis[i] = PairUtf8(t, jis[0], jis[1]);
         fusedEuc[i] = PairUtf8(t, euc[0], euc[1]);
     }
     Writer w(f);
     w.Line("// Written by cp932_tablegen from the system's iconv; do not edit.");
-    w.Line("#include \"platform/cp932_tables.h\"");
-    w.Line("namespace mojikoro::platform::cp932 {");
+    w.Line("#include \"encoding/cp932_tables.h\"");
+    w.Line("namespace mojikoro::encoding::cp932 {");
     w.Array("std::uint16_t", "kRowStart", rowStart, true);
     w.Array("char16_t", "kPairUnits", pairUnits, false);
     std::vector<std::uint32_t> pairUtf8;
@@ -279,19 +282,20 @@ bool Write(const Tables& t, std::FILE* f) {
     w.Array("std::uint16_t", "kEncode", t.encode, true);
     w.Array("std::uint32_t", "kFusedJis", fusedJis, true);
     w.Array("std::uint32_t", "kFusedEuc", fusedEuc, true);
-    w.Line("}  // namespace mojikoro::platform::cp932");
+    w.Array("char16_t", "kDoubledUnits", t.doubled, false);
+    w.Line("}  // namespace mojikoro::encoding::cp932");
     return std::ferror(f) == 0;
 }
 
 }  // namespace
-}  // namespace mojikoro::platform
+}  // namespace mojikoro::encoding
 
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fputs("usage: cp932_tablegen OUTPUT.cpp\n", stderr);
         return 2;
     }
-    const auto tables = mojikoro::platform::BuildTables();
+    const auto tables = mojikoro::encoding::BuildTables();
     if (!tables) {
         std::fputs(
             "cp932_tablegen: the system's iconv converts neither CP932 nor WINDOWS-31J "
@@ -306,7 +310,7 @@ int main(int argc, char** argv) {
         std::perror(temporary.c_str());
         return 1;
     }
-    const bool written = mojikoro::platform::Write(*tables, f);
+    const bool written = mojikoro::encoding::Write(*tables, f);
     if (std::fclose(f) != 0 || !written || std::rename(temporary.c_str(), argv[1]) != 0) {
         std::fprintf(stderr, "cp932_tablegen: cannot write %s\n", argv[1]);
         std::remove(temporary.c_str());

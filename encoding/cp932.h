@@ -26,7 +26,7 @@
 #include "encoding/cores.h"
 #include "encoding/parts.h"
 
-namespace mojikoro::platform {
+namespace mojikoro::encoding {
 
 std::u16string Cp932ToUtf16(std::string_view bytes);
 std::string Utf16ToCp932(std::u16string_view text);
@@ -50,16 +50,16 @@ inline std::string FileNameToCp932(std::string_view name) { return Utf8OrBytesTo
 // sink in order, join to Cp932ToUtf8(bytes). Stops early when sink returns false. A text
 // from cores.from on is decoded in parts on several cores.
 void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::string_view)>& sink,
-                       const encoding::CoresOptions& cores = {});
+                       const CoresOptions& cores = {});
 
-// Cp932ToUtf8(encoding::JisToShiftJis(jis)), of encoding::OldJisToShiftJis and of
-// encoding::EucToShiftJis(euc) in one pass, in pieces as above.
+// Cp932ToUtf8(JisToShiftJis(jis)), of OldJisToShiftJis and of
+// EucToShiftJis(euc) in one pass, in pieces as above.
 void JisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink,
-                     const encoding::CoresOptions& cores = {});
+                     const CoresOptions& cores = {});
 void OldJisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink,
-                        const encoding::CoresOptions& cores = {});
+                        const CoresOptions& cores = {});
 void EucToUtf8Pieces(std::string_view euc, const std::function<bool(std::string_view)>& sink,
-                     const encoding::CoresOptions& cores = {});
+                     const CoresOptions& cores = {});
 
 // What encoding to JIS or EUC met that the target cannot hold. Such a character is written
 // as "?" when CP932 lacks it; a half-width katakana or a character of the user-defined and
@@ -71,7 +71,7 @@ struct EncodeReport {
     bool Clean() const noexcept { return unencodable == 0 && invalid == 0; }
 };
 
-// encoding::ShiftJisToJis(Utf8ToCp932(utf8)) and encoding::ShiftJisToEuc(Utf8ToCp932(utf8))
+// ShiftJisToJis(Utf8ToCp932(utf8)) and ShiftJisToEuc(Utf8ToCp932(utf8))
 // in pieces as above, without a Shift_JIS copy of the whole text. A long text is read on a
 // second thread, a few parts ahead; sink is called on the calling thread only. When the
 // sink took every piece, report (if given) tells what the text held that the target cannot.
@@ -83,11 +83,11 @@ void Utf8ToEucPieces(std::string_view utf8, const std::function<bool(std::string
 // The same two over a text that comes in parts (see encoding/parts.h); a part's UTF-8
 // sequence cut at its end waits for the rest. report (if given) counts over all the parts
 // the step takes, and must outlive it.
-encoding::PartStep Utf8ToJisParts(EncodeReport* report = nullptr);
-encoding::PartStep Utf8ToEucParts(EncodeReport* report = nullptr);
+PartStep Utf8ToJisParts(EncodeReport* report = nullptr);
+PartStep Utf8ToEucParts(EncodeReport* report = nullptr);
 
 // First code point of each private-use block above.
 inline constexpr char16_t kCarriedByteBase = 0xF700;
 inline constexpr char16_t kCarriedPairBase = 0xF000;
 
-}  // namespace mojikoro::platform
+}  // namespace mojikoro::encoding

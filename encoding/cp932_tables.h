@@ -1,12 +1,14 @@
 #pragma once
-// The codec's CP932 tables. They are written at build time by cp932_tablegen from the
-// system's iconv (into cp932_tables.cpp in the build tree), so no process spends time or
-// fresh memory on them at start.
+// The CP932 tables of the codec and of the mojibake repair. They are written at build time by
+// cp932_tablegen from the system's iconv (into cp932_tables.cpp in the build tree), so no process
+// spends time or fresh memory on them at start.
 
 #include <cstddef>
 #include <cstdint>
 
-namespace mojikoro::platform::cp932 {
+#include "encoding/cp932.h"
+
+namespace mojikoro::encoding::cp932 {
 
 // Trail bytes index a row from 0x40 up to 0xFC (0x7F, no trail byte, holds no character).
 inline constexpr int kFirstTrail = 0x40;
@@ -30,6 +32,9 @@ extern const std::uint16_t kEncode[0x10000];
 // as one character, [first << 8 | second], or 0 where they make no single CP932 character.
 extern const std::uint32_t kFusedJis[0x10000];
 extern const std::uint32_t kFusedEuc[0x10000];
+// The character each pair stands for that decodes to a carried code point (it shares the
+// character with the pair CP932 writes), [carried - kCarriedPairBase].
+extern const char16_t kDoubledUnits[];
 
 // A unit above 0x7F as UTF-8 bytes in memory order, with the length in the top byte.
 constexpr std::uint32_t PackUtf8(char16_t u) noexcept {
@@ -52,4 +57,20 @@ inline char16_t PairUnit(std::uint8_t lead, std::uint8_t trail) noexcept {
     return column < static_cast<unsigned>(kTrails) ? kPairUnits[kRowStart[lead] + column] : 0;
 }
 
-}  // namespace mojikoro::platform::cp932
+// Whether the codec decodes a pair to u because CP932 writes the pair's character as
+// another pair.
+inline bool IsDoubled(char16_t u) noexcept { return u >= kCarriedPairBase && u < kCarriedByteBase; }
+
+// The character of a lead byte and the byte after it as CP932 reads them, also where CP932
+// writes it as another pair, or 0.
+inline char16_t PairCharacter(std::uint8_t lead, std::uint8_t trail) noexcept {
+    const char16_t unit = PairUnit(lead, trail);
+    return IsDoubled(unit) ? kDoubledUnits[unit - kCarriedPairBase] : unit;
+}
+
+// The character a byte stands for on its own (ASCII itself), or 0.
+inline char16_t ByteCharacter(std::uint8_t b) noexcept {
+    return kByteUnits[b] == kCarriedByteBase + b ? char16_t{0} : kByteUnits[b];
+}
+
+}  // namespace mojikoro::encoding::cp932

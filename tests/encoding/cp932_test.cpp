@@ -1,4 +1,4 @@
-#include "platform/codec.h"
+#include "encoding/cp932.h"
 
 #include <gtest/gtest.h>
 #include <iconv.h>
@@ -15,7 +15,7 @@
 #include "tests/encoding/pieces.h"
 #include "tests/encoding/reference.h"
 
-namespace mojikoro::platform {
+namespace mojikoro::encoding {
 namespace {
 
 using mojikoro::testing::ByteByByte;
@@ -601,4 +601,4 @@ TEST(CodecPartsTest, LongTextsOnTheCores) {
 }
 
 }  // namespace
-}  // namespace mojikoro::platform
+}  // namespace mojikoro::encoding

@@ -1,4 +1,4 @@
-#include "platform/codec.h"
+#include "encoding/cp932.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,20 +10,20 @@
 #include <thread>
 #include <vector>
 
+#include "encoding/cp932_tables.h"
 #include "encoding/parallel.h"
 #include "encoding/parts.h"
 #include "encoding/scan.h"
 #include "encoding/steps.h"
 #include "encoding/utf8.h"
-#include "platform/cp932_tables.h"
 
-namespace mojikoro::platform {
+namespace mojikoro::encoding {
 namespace {
 
-using encoding::detail::AnyHigh;
-using encoding::detail::Byte;
-using encoding::detail::FindHigh;
-using encoding::detail::OutputBuffer;
+using detail::AnyHigh;
+using detail::Byte;
+using detail::FindHigh;
+using detail::OutputBuffer;
 
 namespace t = cp932;
 
@@ -70,7 +70,7 @@ void DecodeCp932(std::string_view bytes, OutputBuffer<Char>& out) {
             while (p < end && *p < 0x80) {
                 const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
                 char* w = out.Room(static_cast<std::size_t>(stop - p));
-                p = encoding::detail::CopyAscii(p, stop, w);
+                p = detail::CopyAscii(p, stop, w);
                 out.Commit(w);
             }
         } else {
@@ -223,7 +223,7 @@ class Utf8Out {
             }
             while (p < stop) {
                 if (c.pending == 0) {
-                    p = encoding::detail::CopyAscii(p, stop, c.w);
+                    p = detail::CopyAscii(p, stop, c.w);
                     if (p == stop) break;
                 }
                 c = Feed(c, *p++);
@@ -236,7 +236,7 @@ class Utf8Out {
             const std::size_t step = std::min<std::size_t>(pairs, kChunk / 2);
             Cursor c = Begin(2 * step);
             for (std::size_t i = 0; i < step; ++i, p += 2)
-                c = Pair(c, t::kFusedJis, encoding::detail::kShiftJisOfJis, p[0], p[1]);
+                c = Pair(c, t::kFusedJis, detail::kShiftJisOfJis, p[0], p[1]);
             End(c);
             pairs -= step;
         }
@@ -249,11 +249,11 @@ class Utf8Out {
             c = Feed(c, *p);
             return p + 1;
         }
-        return encoding::detail::CopyAscii(p, end, c.w);
+        return detail::CopyAscii(p, end, c.w);
     }
     Cursor Single(Cursor c, Byte b) const noexcept { return Feed(c, b); }
     Cursor EucPair(Cursor c, Byte b1, Byte b2) const noexcept {
-        return Pair(c, t::kFusedEuc, encoding::detail::kShiftJisOfEuc, b1, b2);
+        return Pair(c, t::kFusedEuc, detail::kShiftJisOfEuc, b1, b2);
     }
     Cursor Unpaired(Cursor c) const noexcept { return Feed(Feed(Feed(c, '?'), '?'), '?'); }
     void End(Cursor c) noexcept {
@@ -267,7 +267,7 @@ class Utf8Out {
     // character on its own.
     static int PlainPairs(char*& w, const Byte* p, int n) noexcept {
         unsigned notThree = 0;  // a bit for each such pair
-        for (int i = 0; i < encoding::detail::kRunPairs; ++i) {
+        for (int i = 0; i < detail::kRunPairs; ++i) {
             const std::uint32_t code = t::kFusedJis[p[2 * i] << 8 | p[2 * i + 1]];
             std::memcpy(w + 3 * i, &code, 4);
             notThree |= static_cast<unsigned>(code >> 24 != 3) << i;
@@ -293,10 +293,10 @@ class Utf8Out {
     }
 
   private:
-    static constexpr std::ptrdiff_t kChunk = encoding::detail::kChunk;
+    static constexpr std::ptrdiff_t kChunk = detail::kChunk;
 
-    Cursor Pair(Cursor c, const std::uint32_t (&fused)[0x10000],
-                const encoding::detail::PairTable& bytes, Byte b1, Byte b2) const noexcept {
+    Cursor Pair(Cursor c, const std::uint32_t (&fused)[0x10000], const detail::PairTable& bytes,
+                Byte b1, Byte b2) const noexcept {
         const std::uint32_t code = fused[b1 << 8 | b2];
         if (c.pending == 0 && code != 0) [[likely]] {
             c.w = PutUtf8(c.w, code);
@@ -331,9 +331,9 @@ class Utf8Out {
 // From cores.from on, in parts on several cores, cut by the rule.
 template <class Steps>
 void DecodeToUtf8Pieces(std::string_view text, const std::function<bool(std::string_view)>& sink,
-                        const encoding::CoresOptions& cores, encoding::CutRule rule, Steps steps) {
+                        const CoresOptions& cores, CutRule rule, Steps steps) {
     if (text.size() >= cores.from) {
-        encoding::ConvertOnCores(
+        ConvertOnCores(
             text, rule,
             [steps](std::size_t, std::string_view part, OutputBuffer<char>& buffer) {
                 Utf8Out out(buffer);
@@ -353,26 +353,24 @@ void DecodeToUtf8Pieces(std::string_view text, const std::function<bool(std::str
 }  // namespace
 
 void JisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink,
-                     const encoding::CoresOptions& cores) {
-    DecodeToUtf8Pieces(jis, sink, cores, encoding::CutRule::KanjiOut,
-                       [](std::string_view text, Utf8Out& out) {
-                           encoding::detail::DecodeJisSteps(text, out, false);
-                       });
+                     const CoresOptions& cores) {
+    DecodeToUtf8Pieces(
+        jis, sink, cores, CutRule::KanjiOut,
+        [](std::string_view text, Utf8Out& out) { detail::DecodeJisSteps(text, out, false); });
 }
 
 void OldJisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink,
-                        const encoding::CoresOptions& cores) {
-    DecodeToUtf8Pieces(jis, sink, cores, encoding::CutRule::KanjiOut,
-                       [](std::string_view text, Utf8Out& out) {
-                           encoding::detail::DecodeJisSteps(text, out, true);
-                       });
+                        const CoresOptions& cores) {
+    DecodeToUtf8Pieces(
+        jis, sink, cores, CutRule::KanjiOut,
+        [](std::string_view text, Utf8Out& out) { detail::DecodeJisSteps(text, out, true); });
 }
 
 void EucToUtf8Pieces(std::string_view euc, const std::function<bool(std::string_view)>& sink,
-                     const encoding::CoresOptions& cores) {
-    DecodeToUtf8Pieces(
-        euc, sink, cores, encoding::CutRule::LineEnd,
-        [](std::string_view text, Utf8Out& out) { encoding::detail::DecodeEucSteps(text, out); });
+                     const CoresOptions& cores) {
+    DecodeToUtf8Pieces(euc, sink, cores, CutRule::LineEnd, [](std::string_view text, Utf8Out& out) {
+        detail::DecodeEucSteps(text, out);
+    });
 }
 
 template <class Char>
@@ -395,13 +393,13 @@ std::size_t Utf8CharLength(std::string_view text, std::size_t at) {
 std::u16string Cp932ToUtf16(std::string_view bytes) { return DecodeCp932<char16_t>(bytes); }
 
 void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::string_view)>& sink,
-                       const encoding::CoresOptions& cores) {
+                       const CoresOptions& cores) {
     // Parts of about a piece, each written into one buffer that is reused (memory written
     // once is not handed back and asked for again); from cores.from on, on several cores.
-    encoding::CoresOptions options = cores;
+    CoresOptions options = cores;
     if (bytes.size() < cores.from) options.threads = 1;
-    encoding::ConvertOnCores(
-        bytes, encoding::CutRule::NoTrail,
+    ConvertOnCores(
+        bytes, CutRule::NoTrail,
         [](std::size_t, std::string_view part, OutputBuffer<char>& out) { DecodeCp932(part, out); },
         sink, options);
 }
@@ -422,7 +420,7 @@ void EncodeUtf8(std::string_view utf8, OutputBuffer<char>& out, Count& count) {
         char* w = out.Room(static_cast<std::size_t>(stop - p) + 3);
         while (p < stop) {
             // No character is written longer than its UTF-8, so the room holds the copy.
-            p = encoding::detail::CopyAscii(p, stop, w);
+            p = detail::CopyAscii(p, stop, w);
             while (p < stop && *p >= 0x80) {
                 // Kana and kanji are three-byte sequences: take those on a short road.
                 if ((p[0] & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
@@ -475,10 +473,10 @@ struct EncodeSlot {
 // buffers, kept from call to call, and the count of what the target cannot hold (into
 // report when one is given).
 struct Utf8Encoding {
-    Utf8Encoding(encoding::PartStep step, bool withThreads, EncodeReport* counts)
+    Utf8Encoding(PartStep step, bool withThreads, EncodeReport* counts)
         : sjisStep(std::move(step)), threads(withThreads), report(counts) {}
 
-    encoding::PartStep sjisStep;
+    PartStep sjisStep;
     // A second thread pays on a whole long text; a text that comes in parts of a pipe's
     // size would start one per part.
     bool threads;
@@ -596,7 +594,7 @@ void EncodeInPieces(std::string_view utf8, bool last, Utf8Encoding& state,
     }
 }
 
-void EncodeWhole(std::string_view utf8, encoding::PartStep sjisStep,
+void EncodeWhole(std::string_view utf8, PartStep sjisStep,
                  const std::function<bool(std::string_view)>& sink, EncodeReport* report) {
     OutputBuffer<char> out(utf8.size() + utf8.size() / 4 + 16, sink);
     if (report != nullptr) *report = {};
@@ -605,7 +603,7 @@ void EncodeWhole(std::string_view utf8, encoding::PartStep sjisStep,
     out.Drain();
 }
 
-encoding::PartStep EncodeParts(encoding::PartStep sjisStep, EncodeReport* report) {
+PartStep EncodeParts(PartStep sjisStep, EncodeReport* report) {
     if (report != nullptr) *report = {};
     return [state = Utf8Encoding(std::move(sjisStep), false, report)](
                const Byte* p, const Byte* end, bool last, OutputBuffer<char>& out) mutable {
@@ -629,12 +627,12 @@ namespace {
 
 // A text from kOnCoresFrom on in parts on several cores, each part from the start state (out
 // of kanji mode) and counted apart; the parts' counts add up in order.
-void EncodeOnCores(std::string_view utf8, const std::function<encoding::PartStep()>& makeStep,
+void EncodeOnCores(std::string_view utf8, const std::function<PartStep()>& makeStep,
                    const std::function<bool(std::string_view)>& sink, EncodeReport* report) {
-    const encoding::CoresOptions options;
+    const CoresOptions options;
     std::vector<EncodeReport> counts(utf8.size() / options.partSize + 2);
-    encoding::ConvertOnCores(
-        utf8, encoding::CutRule::LineEnd,
+    ConvertOnCores(
+        utf8, CutRule::LineEnd,
         [&](std::size_t i, std::string_view part, OutputBuffer<char>& out) {
             Utf8Encoding state(makeStep(), false, &counts[i]);  // the cores are taken already
             EncodeInPieces(part, true, state, out);
@@ -653,28 +651,22 @@ void EncodeOnCores(std::string_view utf8, const std::function<encoding::PartStep
 
 void Utf8ToJisPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink,
                      EncodeReport* report) {
-    if (utf8.size() >= encoding::kOnCoresFrom)
-        return EncodeOnCores(utf8, encoding::ShiftJisToJisParts, sink, report);
-    EncodeWhole(utf8, encoding::ShiftJisToJisParts(), sink, report);
+    if (utf8.size() >= kOnCoresFrom) return EncodeOnCores(utf8, ShiftJisToJisParts, sink, report);
+    EncodeWhole(utf8, ShiftJisToJisParts(), sink, report);
 }
 
 void Utf8ToEucPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink,
                      EncodeReport* report) {
-    if (utf8.size() >= encoding::kOnCoresFrom)
-        return EncodeOnCores(utf8, encoding::ShiftJisToEucParts, sink, report);
-    EncodeWhole(utf8, encoding::ShiftJisToEucParts(), sink, report);
+    if (utf8.size() >= kOnCoresFrom) return EncodeOnCores(utf8, ShiftJisToEucParts, sink, report);
+    EncodeWhole(utf8, ShiftJisToEucParts(), sink, report);
 }
 
-encoding::PartStep Utf8ToJisParts(EncodeReport* report) {
-    return EncodeParts(encoding::ShiftJisToJisParts(), report);
-}
+PartStep Utf8ToJisParts(EncodeReport* report) { return EncodeParts(ShiftJisToJisParts(), report); }
 
-encoding::PartStep Utf8ToEucParts(EncodeReport* report) {
-    return EncodeParts(encoding::ShiftJisToEucParts(), report);
-}
+PartStep Utf8ToEucParts(EncodeReport* report) { return EncodeParts(ShiftJisToEucParts(), report); }
 
 std::string Utf8OrBytesToCp932(std::string_view text) {
-    return encoding::IsUtf8(text) ? Utf8ToCp932(text) : std::string(text);
+    return IsUtf8(text) ? Utf8ToCp932(text) : std::string(text);
 }
 
 std::string Utf16ToCp932(std::u16string_view text) {
@@ -699,4 +691,4 @@ std::string Utf16ToCp932(std::u16string_view text) {
     return std::move(out).Finish();
 }
 
-}  // namespace mojikoro::platform
+}  // namespace mojikoro::encoding
