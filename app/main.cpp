@@ -2,21 +2,21 @@
 // state and the desktop services, and runs the main window.
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QPixmap>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/mojikoro.xpm"
 #include "app/single_instance.h"
 #include "encoding/cp932.h"
 #include "lookup/lookup_state.h"
 #include "mainwin/jclip.h"
 #include "mainwin/main_state.h"
+#include "mojikoro_version.h"
 #include "platform/atomic_file.h"
 #include "platform/program_dir.h"
 #include "platform/qt/input_method.h"
@@ -87,6 +87,15 @@ Request ParseArguments(const std::vector<std::string>& args, std::string& bad) {
     return Request::Run;
 }
 
+// Every size of the icon the build rendered (":/icons/16x16/mojikoro.png" ...).
+QIcon WindowIcon() {
+    QIcon icon;
+    for (const QString& size : QDir(QStringLiteral(":/icons")).entryList(QDir::Dirs)) {
+        icon.addFile(QStringLiteral(":/icons/%1/mojikoro.png").arg(size));
+    }
+    return icon;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -98,7 +107,7 @@ int main(int argc, char** argv) {
             std::fputs(kUsage, stdout);
             return 0;
         case Request::Version:
-            std::printf("mojikoro %s\n", MOJIKORO_VERSION_STRING);
+            std::printf("mojikoro %.*s\n", static_cast<int>(kVersion.size()), kVersion.data());
             return 0;
         case Request::Bad:
             std::fprintf(stderr, "mojikoro: %s\nTry 'mojikoro --help'.\n", bad.c_str());
@@ -110,8 +119,8 @@ int main(int argc, char** argv) {
     platform::qt::PreferXcbOnWayland();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mojikoro"));
-    QApplication::setApplicationVersion(QStringLiteral(MOJIKORO_VERSION_STRING));
-    QApplication::setWindowIcon(QIcon(QPixmap(mojikoro_xpm)));
+    QApplication::setApplicationVersion(QString::fromLatin1(kVersion.data(), kVersion.size()));
+    QApplication::setWindowIcon(WindowIcon());
     QGuiApplication::setQuitOnLastWindowClosed(false);  // the main window decides when to end
 
     // The arguments less Qt's own, which it has taken out.

@@ -50,13 +50,22 @@ file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/doc)
 add_custom_target(mojikoro_docs ALL DEPENDS ${compressed_docs})
 install(FILES ${PROJECT_BINARY_DIR}/doc/changelog.gz ${PROJECT_SOURCE_DIR}/packaging/copyright
         DESTINATION ${MOJIKORO_DOCDIR})
+# The AppStream component id: reverse DNS of the project's contact domain.
+set(MOJIKORO_APPSTREAM_ID example.c_seed_8b44c512.mojikoro)
 if(MOJIKORO_GUI)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/mojikoro.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/app/mojikoro.png)
-    install(FILES ${PROJECT_SOURCE_DIR}/app/mojikoro.png
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps)
-  endif()
+  # The icon in every hicolor size the build rendered (app/CMakeLists.txt) and as SVG.
+  foreach(size IN LISTS MOJIKORO_ICON_SIZES)
+    install(FILES ${MOJIKORO_ICON_PNG_DIR}/${size}x${size}/mojikoro.png
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
+  endforeach()
+  install(FILES ${MOJIKORO_ICON_SVG} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  # The software centres' entry, with this version and release date.
+  set(MOJIKORO_METAINFO ${PROJECT_BINARY_DIR}/packaging/${MOJIKORO_APPSTREAM_ID}.metainfo.xml)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/${MOJIKORO_APPSTREAM_ID}.metainfo.xml.in
+                 ${MOJIKORO_METAINFO} @ONLY)
+  install(FILES ${MOJIKORO_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 endif()
 
 set(CPACK_PACKAGE_NAME mojikoro)
@@ -89,10 +98,18 @@ if(BUILD_TESTING)
     add_test(NAME packaging.desktop_file
              COMMAND ${DESKTOP_FILE_VALIDATE} ${PROJECT_SOURCE_DIR}/packaging/mojikoro.desktop)
   endif()
+  find_program(APPSTREAMCLI appstreamcli)
+  if(APPSTREAMCLI AND MOJIKORO_GUI)
+    # Offline: the check of the release and the id must not depend on the network.
+    add_test(NAME packaging.appstream_metainfo
+             COMMAND ${APPSTREAMCLI} validate --no-net --explain ${MOJIKORO_METAINFO})
+  endif()
+  string(JOIN "," icon_sizes ${MOJIKORO_ICON_SIZES})
   add_test(NAME packaging.install_layout
            COMMAND ${PROJECT_SOURCE_DIR}/packaging/check-install.sh ${PROJECT_BINARY_DIR}
                    ${CMAKE_INSTALL_BINDIR} ${MOJIKORO_PRIVATE_LIBDIR} ${CMAKE_INSTALL_MANDIR}
-                   ${CMAKE_INSTALL_DATADIR} $<BOOL:${MOJIKORO_GUI}>)
+                   ${CMAKE_INSTALL_DATADIR} $<BOOL:${MOJIKORO_GUI}> ${MOJIKORO_APPSTREAM_ID}
+                   ${icon_sizes})
   set_tests_properties(packaging.install_layout PROPERTIES TIMEOUT 60
                        ENVIRONMENT "LC_ALL=C.UTF-8;QT_QPA_PLATFORM=offscreen")
   # No program or library of the build searches the working directory for libraries.

@@ -4,10 +4,12 @@
 // bytes, so copying them out of the text box hands exactly those bytes to the clipboard.
 
 #include <initializer_list>
+#include <string>
 #include <string_view>
 
 #include "encoding/cp932.h"
 #include "help/help_state.h"
+#include "mojikoro_version.h"
 
 namespace mojikoro::help {
 
@@ -19,9 +21,13 @@ using Paragraphs = std::initializer_list<std::string_view>;
 constexpr std::string_view kJisMarker = "{JIS-SAMPLE}";
 constexpr std::string_view kEucMarker = "{EUC-SAMPLE}";
 constexpr std::string_view kShiftJisMarker = "{SJIS-SAMPLE}";
+// The release this build is, written into the texts before they become Shift_JIS.
+constexpr std::string_view kVersionMarker = "{VERSION}";
+constexpr std::string_view kDateMarker = "{RELEASE-DATE}";
+constexpr std::string_view kYearMarker = "{RELEASE-YEAR}";
 
 const Paragraphs kEnglishBasicInfo = {
-    "Mojikoro  v. 2.3.0         May 25, 1996",
+    "Mojikoro  v. {VERSION}         {RELEASE-DATE}",
     "Mojikoro converts Japanese text between the codes that mail and files use: old JIS, new "
     "JIS, EUC and Shift-JIS. It watches the clipboard ten times a second. When a new text "
     "arrives there, Mojikoro tells which code it is written in, names the code in its window "
@@ -252,15 +258,18 @@ const Paragraphs kEnglishLookup = {
 };
 
 const Paragraphs kEnglishAbout = {
-    "Mojikoro, version 2.3.0. Copyright (C) 1996 the Mojikoro authors. All rights reserved.",
-    "Terms of distribution: Mojikoro may be used without charge. It may be copied and passed on "
-    "to others freely, provided that it is passed on complete and unchanged, with this notice, "
-    "and that nothing is charged for it beyond the cost of copying. It may not be sold, or "
-    "included in a product for sale, without the authors' permission.",
-    "Disclaimer: Mojikoro is provided as it is, without any warranty, express or implied, "
-    "including the warranties of merchantability and of fitness for a particular purpose. The "
-    "authors are not liable for any damage or loss of data that comes from using Mojikoro or "
-    "from being unable to use it. Keep copies of the texts that matter to you.",
+    "Mojikoro, version {VERSION}. Copyright (C) {RELEASE-YEAR} the Mojikoro developers.",
+    "Terms of distribution: Mojikoro is free software: you can redistribute it and/or modify it "
+    "under the terms of the GNU General Public License as published by the Free Software "
+    "Foundation, either version 3 of the License, or (at your option) any later version. The "
+    "whole licence is in /usr/share/common-licenses/GPL-3 on Debian systems and in the file "
+    "LICENSE of the source.",
+    "The tables of the mojibake repair are facts counted from SKK-JISYO.L (GNU General Public "
+    "License, version 2 or later) and from EDICT (Creative Commons Attribution-ShareAlike 4.0).",
+    "Disclaimer: Mojikoro is distributed in the hope that it will be useful, but WITHOUT ANY "
+    "WARRANTY; without even the implied warranty of MERCHANTABILITY or FITNESS FOR A PARTICULAR "
+    "PURPOSE. See the GNU General Public License for more details. Keep copies of the texts "
+    "that matter to you.",
     "Newer versions of Mojikoro are published in the same places as this one: your "
     "distribution's package archive and the project's release pages. Please send reports of "
     "problems, and suggestions, to the project's issue tracker, with the version number above "
@@ -268,7 +277,7 @@ const Paragraphs kEnglishAbout = {
 };
 
 const Paragraphs kJapaneseBasicInfo = {
-    "Mojikoro  v. 2.3.0         1996年5月25日",
+    "Mojikoro  v. {VERSION}         {RELEASE-DATE}",
     "Mojikoroは、メールやファイルで使われる日本語の文字コード、旧JIS・新JIS・EUC・シフトJISの"
     "あいだでテキストを変換するプログラムです。クリップボードを1秒に10回調べ、新しいテキストが"
     "入ると、その文字コードを判定してウィンドウのタイトルに表示し、このウィンドウが表示に使う"
@@ -494,13 +503,16 @@ const Paragraphs kJapaneseLookup = {
 };
 
 const Paragraphs kJapaneseAbout = {
-    "Mojikoro バージョン 2.3.0。Copyright (C) 1996 Mojikoroの作者。著作権は作者が保有しています。",
-    "配布の条件: Mojikoroは無料で使用できます。完全かつ無変更のまま、この文書を付けて、複製の実費"
-    "を超える料金を取らないかぎり、自由に複製して配布できます。作者の許可なく販売したり、販売する"
-    "製品に含めたりすることはできません。",
-    "免責: Mojikoroは現状のまま提供され、商品性や特定の目的への適合性を含め、明示・黙示を問わず"
-    "いかなる保証もありません。作者は、Mojikoroを使ったこと、または使えなかったことによる損害や"
-    "データの損失について責任を負いません。大切なテキストは控えを取っておいてください。",
+    "Mojikoro バージョン {VERSION}。Copyright (C) {RELEASE-YEAR} Mojikoroの開発者。",
+    "配布の条件: Mojikoroはフリーソフトウェアです。フリーソフトウェア財団が公表したGNU一般公衆利用"
+    "許諾書（GNU General Public License）のバージョン3か、（お好みで）それ以降のバージョンの条件の"
+    "もとで、再配布や改変ができます。許諾書の全文は、Debianでは /usr/share/common-licenses/GPL-3 "
+    "に、ソースでは LICENSE にあります。",
+    "文字化け修復の表は、SKK-JISYO.L（GNU General Public License バージョン2以降）と EDICT"
+    "（クリエイティブ・コモンズ 表示-継承 4.0）から数えた事実です。",
+    "免責: Mojikoroは役に立つことを願って配布されますが、いかなる保証もありません。商品性や特定の"
+    "目的への適合性の黙示の保証もありません。詳しくはGNU一般公衆利用許諾書をご覧ください。大切な"
+    "テキストは控えを取っておいてください。",
     "Mojikoroの新しいバージョンは、このバージョンと同じ場所（ディストリビューションのパッケージや、"
     "プロジェクトのリリースのページ）で公開されます。不具合の報告やご意見は、上のバージョン番号と、"
     "何をしてどうなったかの簡単な説明を添えて、プロジェクトの課題トラッカーにお送りください。",
@@ -519,12 +531,26 @@ void ReplaceMarker(std::string& text, std::string_view marker, const std::string
     }
 }
 
-std::string BuildText(const Paragraphs& paragraphs) {
+// The release date as each language writes it: "December 22, 2026", "2026年12月22日".
+std::string ReleaseDate(bool japanese) {
+    static constexpr const char* kMonths[] = {"January",   "February", "March",    "April",
+                                              "May",       "June",     "July",     "August",
+                                              "September", "October",  "November", "December"};
+    const std::string day = std::to_string(kReleaseDay);
+    const std::string year = std::to_string(kReleaseYear);
+    if (japanese) return year + "年" + std::to_string(kReleaseMonth) + "月" + day + "日";
+    return std::string(kMonths[kReleaseMonth - 1]) + " " + day + ", " + year;
+}
+
+std::string BuildText(const Paragraphs& paragraphs, bool japanese) {
     std::string utf8;
     for (std::string_view paragraph : paragraphs) {
         if (!utf8.empty()) utf8 += "\r\n\r\n";
         utf8 += paragraph;
     }
+    ReplaceMarker(utf8, kVersionMarker, std::string(kVersion));
+    ReplaceMarker(utf8, kDateMarker, ReleaseDate(japanese));
+    ReplaceMarker(utf8, kYearMarker, std::to_string(kReleaseYear));
     std::string text = encoding::Utf8ToCp932(utf8);
     ReplaceMarker(text, kJisMarker, SampleSentenceJis());
     ReplaceMarker(text, kEucMarker, SampleSentenceEuc());
@@ -550,7 +576,9 @@ std::string SampleSentenceEuc() {
 
 std::array<std::string, 2 * kTopicCount> BuildHelpTexts() {
     std::array<std::string, 2 * kTopicCount> texts;
-    for (std::size_t i = 0; i < texts.size(); ++i) texts[i] = BuildText(*kTopics[i]);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        texts[i] = BuildText(*kTopics[i], i >= static_cast<std::size_t>(kTopicCount));
+    }
     return texts;
 }
 

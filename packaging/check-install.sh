@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs the build tree into a temporary DESTDIR with the /usr prefix and checks the
 # layout: the programs, the hotkey library where the installed program's run path leads,
-# the man pages, the desktop entry and the icon; then both programs' --version from there.
+# the man pages, the desktop entry, the icons and the AppStream entry; then both programs'
+# --version from there, which agree with each other, the changelog and the AppStream release.
 set -euo pipefail
 build=${1:?build directory}
-bindir=${2:?} privlib=${3:?} mandir=${4:?} datadir=${5:?} gui=${6:?}
+bindir=${2:?} privlib=${3:?} mandir=${4:?} datadir=${5:?} gui=${6:?} appstream_id=${7:?}
+icon_sizes=${8:-}  # "16,22,...": the hicolor sizes, with the GUI
 
 dest=$(mktemp -d)
 trap 'rm -rf "$dest"' EXIT
@@ -31,12 +33,27 @@ zcat "$root/$doc/changelog.gz" | head -n 1 | grep -q "^mojikoro ($version) " ||
 "$root/$bindir/mojiconv" --version | grep -q '^mojiconv [0-9]' || fail "mojiconv --version"
 
 if [ "$gui" = 1 ]; then
+  metainfo=$datadir/metainfo/$appstream_id.metainfo.xml
   for f in "$bindir/mojikoro" "$privlib/libmojidll.so" "$datadir/applications/mojikoro.desktop" \
-           "$datadir/icons/hicolor/32x32/apps/mojikoro.png"; do
+           "$datadir/icons/hicolor/scalable/apps/mojikoro.svg" "$metainfo"; do
     [ -e "$root/$f" ] || fail "missing /usr/$f"
   done
-  file "$root/$datadir/icons/hicolor/32x32/apps/mojikoro.png" | grep -q 'PNG image data, 32 x 32' ||
-    fail "the icon is not a 32x32 PNG"
+  # Each size from 16 to 256 pixels, in its own directory, really of that size.
+  IFS=, read -ra sizes <<<"$icon_sizes"
+  for want in 16 32 48 64 128 256; do
+    [[ ,$icon_sizes, == *,$want,* ]] || fail "no ${want}x$want icon among $icon_sizes"
+  done
+  for size in "${sizes[@]}"; do
+    png=$root/$datadir/icons/hicolor/${size}x$size/apps/mojikoro.png
+    file "$png" | grep -q "PNG image data, $size x $size, 8-bit/color RGBA" ||
+      fail "the ${size}x$size icon is not an RGBA PNG of that size: $(file "$png")"
+  done
+  grep -q '<svg' "$root/$datadir/icons/hicolor/scalable/apps/mojikoro.svg" || fail "the SVG icon"
+  # The AppStream entry launches the installed desktop entry and names this release.
+  grep -q '<launchable type="desktop-id">mojikoro.desktop</launchable>' "$root/$metainfo" ||
+    fail "the AppStream entry does not launch mojikoro.desktop"
+  grep -q "<release version=\"$version\" date=\"[0-9-]*\"/>" "$root/$metainfo" ||
+    fail "the AppStream release is not $version"
   # The desktop entry starts the installed program by name and names the installed icon.
   grep -qx 'Exec=mojikoro' "$root/$datadir/applications/mojikoro.desktop" || fail "Exec line"
   grep -qx 'Icon=mojikoro' "$root/$datadir/applications/mojikoro.desktop" || fail "Icon line"
@@ -52,7 +69,8 @@ if [ "$gui" = 1 ]; then
   [ -n "$found" ] || fail "RUNPATH $runpath does not lead to libmojidll.so"
   # No leftover build-tree path in the installed program.
   case $runpath in *"$build"*) fail "RUNPATH names the build tree: $runpath" ;; esac
-  "$root/$bindir/mojikoro" --version | grep -q '^mojikoro [0-9]' || fail "mojikoro --version"
+  [ "$("$root/$bindir/mojikoro" --version)" = "mojikoro $version" ] ||
+    fail "mojikoro --version is not $version: $("$root/$bindir/mojikoro" --version)"
 fi
 "$(dirname "$0")/check-runpath.sh" "$root" >/dev/null || fail "an installed ELF file has a bad run path"
 echo "install layout ok"

@@ -88,16 +88,20 @@ ProgramDirResult ResolveProgramDir(const std::optional<std::string>& dirArgument
             return Prepare(exeDir);
         }
     }
-    fs::path config;
+    const std::string config = UserConfigDir(environment);
+    if (config.empty()) return {{}, "Cannot find the home directory to keep the settings in"};
+    return Prepare(fs::path(config) / "mojikoro");
+}
+
+std::string UserConfigDir(const ProgramDirEnvironment& environment) {
     if (environment.xdgConfigHome && !environment.xdgConfigHome->empty() &&
         fs::path(*environment.xdgConfigHome).is_absolute()) {
-        config = *environment.xdgConfigHome;
-    } else if (environment.home && !environment.home->empty()) {
-        config = fs::path(*environment.home) / ".config";
-    } else {
-        return {{}, "Cannot find the home directory to keep the settings in"};
+        return *environment.xdgConfigHome;
     }
-    return Prepare(config / "mojikoro");
+    if (environment.home && !environment.home->empty()) {
+        return (fs::path(*environment.home) / ".config").string();
+    }
+    return {};
 }
 
 }  // namespace mojikoro::platform

@@ -35,4 +35,8 @@ struct ProgramDirResult {
 ProgramDirResult ResolveProgramDir(const std::optional<std::string>& dirArgument,
                                    const ProgramDirEnvironment& environment);
 
+// The user's configuration directory: $XDG_CONFIG_HOME when it is absolute, else ~/.config;
+// empty without a home directory.
+std::string UserConfigDir(const ProgramDirEnvironment& environment);
+
 }  // namespace mojikoro::platform

@@ -4,11 +4,13 @@
 #include <regex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "encoding/cp932.h"
 #include "encoding/encoding.h"
 #include "help/help_state.h"
+#include "mojikoro_version.h"
 
 namespace mojikoro::help {
 namespace {
@@ -69,13 +71,37 @@ TEST_F(HelpTextsTest, EnglishTextsAreAsciiBesideTheSampleSentence) {
 }
 
 TEST_F(HelpTextsTest, BasicInfoStartsWithTheVersionLineAndAnEmptyLine) {
-    EXPECT_EQ(Topic(1).rfind("Mojikoro  v. 2.3.0         May 25, 1996\r\n\r\n", 0), 0u);
-    EXPECT_EQ(
-        Topic(7).rfind(
-            encoding::Utf8ToCp932("Mojikoro  v. 2.3.0         1996年5月25日") + "\r\n\r\n", 0),
-        0u);
+    // This build's version (CMake's, the one --version prints) and release date, in the
+    // layout of the line: two blanks before "v.", nine before the date.
+    const std::string version = "Mojikoro  v. " + std::string(kVersion) + "         ";
+    const std::regex english(R"([A-Z][a-z]+ [1-9][0-9]?, 20[0-9][0-9]\r\n\r\n)");
+    const std::regex japanese("20[0-9][0-9]" + encoding::Utf8ToCp932("年") + "[1-9][0-9]?" +
+                              encoding::Utf8ToCp932("月") + "[1-9][0-9]?" +
+                              encoding::Utf8ToCp932("日") + "\r\n\r\n");
+    for (const auto& [topic, date] : {std::pair{1, &english}, std::pair{7, &japanese}}) {
+        ASSERT_EQ(Topic(topic).rfind(version, 0), 0u) << Topic(topic).substr(0, 60);
+        EXPECT_TRUE(std::regex_search(Topic(topic).substr(version.size(), 40), *date,
+                                      std::regex_constants::match_continuous))
+            << topic;
+        EXPECT_NE(Topic(topic).find(std::to_string(kReleaseYear)), std::string::npos) << topic;
+    }
     for (int topic : {2, 3, 4, 5, 6, 8, 9, 10, 11, 12}) {
         EXPECT_NE(Topic(topic).rfind("Mojikoro  v.", 0), 0u) << topic;
+    }
+}
+
+TEST_F(HelpTextsTest, AboutNamesThisVersionAndTheFreeLicence) {
+    for (int topic : {6, 12}) {
+        EXPECT_NE(Topic(topic).find(std::string(kVersion)), std::string::npos) << topic;
+        EXPECT_NE(Topic(topic).find("Copyright (C) " + std::to_string(kReleaseYear)),
+                  std::string::npos)
+            << topic;
+    }
+    // No older release or terms survive anywhere in the help.
+    for (int topic = 1; topic <= 12; ++topic) {
+        for (std::string_view stale : {"2.3.0", "1996", "All rights reserved", "may not be sold"}) {
+            EXPECT_EQ(Topic(topic).find(stale), std::string::npos) << topic << ": " << stale;
+        }
     }
 }
 
@@ -142,7 +168,10 @@ TEST_F(HelpTextsTest, EachTopicCoversItsOutline) {
          {"CR LF", "Manage dictionaries...", "#1", "#9", "30 characters", "ASCII", ".LST",
           "\"Mojikoro Word List:\"", "New...", "Edit...", "MOJIKORO_EDITOR", "xdg-open", "checked",
           "Add to word list", "Shift+click", "sorted"}},
-        {6, {"Copyright", "Terms of distribution", "Disclaimer", "Newer versions", "reports"}},
+        {6,
+         {"Copyright", "Terms of distribution", "GNU General Public License", "version 3",
+          "any later version", "SKK-JISYO.L", "EDICT", "Attribution-ShareAlike 4.0",
+          "WITHOUT ANY WARRANTY", "Disclaimer", "Newer versions", "reports"}},
         {7,
          {"JIS", "EUC", "MOJIKORO.*", "libmojidll.so", "--dir", "~/.config/mojikoro/",
           "apt remove mojikoro"}},
@@ -159,7 +188,7 @@ TEST_F(HelpTextsTest, EachTopicCoversItsOutline) {
          {"CR LF", "Manage dictionaries...", "#1", "#9", "ASCII", ".LST", "\"Mojikoro Word List:\"",
           "New...", "Edit...", "MOJIKORO_EDITOR", "xdg-open", "Add to word list", "Shift",
           "LC_ALL=C sort"}},
-        {12, {"Copyright", "2.3.0"}},
+        {12, {"Copyright", "GNU General Public License", "SKK-JISYO.L", "EDICT", "GPL-3"}},
     };
     for (const Coverage& c : outline) {
         for (std::string_view word : c.words) {

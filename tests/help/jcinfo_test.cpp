@@ -19,6 +19,7 @@
 #include "encoding/encoding.h"
 #include "help/help_state.h"
 #include "help/topic_label.h"
+#include "mojikoro_version.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/twips.h"
 
@@ -107,7 +108,7 @@ TEST_F(JCInfoTest, JapaneseHelpThenBasicInfo) {
     EXPECT_EQ(LabelCaptions(), japanese_);
     EXPECT_EQ(help_->cmdClose->text(), U("閉じる"));
     EXPECT_TRUE(help_->Textbox->toPlainText().startsWith(
-        U("Mojikoro  v. 2.3.0         1996年5月25日\n\n")));
+        QStringLiteral("Mojikoro  v. %1         %2年").arg(kVersion.data()).arg(kReleaseYear)));
 }
 
 TEST_F(JCInfoTest, TogglingWhileOpenWaitsForTheNextActivation) {
