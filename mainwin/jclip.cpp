@@ -153,6 +153,8 @@ void JClip::createActions() {
         Windpost[n]->setCheckable(true);
     }
     mnuOther = newAction("mnuOther", "&Other...", this);
+    Startlogin = newAction("Startlogin", "&Start at login", this);
+    Startlogin->setCheckable(true);
 
     Copy2list = newAction("Copy2list", "&Add to word list", this);
     Copy2list->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
@@ -225,6 +227,7 @@ void JClip::createMenus() {
     Windpos->menuAction()->setObjectName(QStringLiteral("Windpos"));
     for (QAction* item : Windpost) Windpos->addAction(item);
     Options->addAction(mnuOther);
+    Options->addAction(Startlogin);
 
     Dictionary = topMenu("Dictionary", "&Lookup");
     Dictionary->addAction(Copy2list);
@@ -279,6 +282,7 @@ void JClip::connectCommands() {
     connect(JHelp, &QAction::triggered, this, &JClip::ToggleJapaneseHelp);
     ConnectItems(this, Windpost, [this](int n) { CornerCommand(n); });
     connect(mnuOther, &QAction::triggered, this, &JClip::OtherOptionsCommand);
+    connect(Startlogin, &QAction::triggered, this, &JClip::ToggleStartAtLogin);
 
     // Wordlist and Extdict(n) are their own check marks too.
     connect(Copy2list, &QAction::triggered, this, &JClip::AddToWordListCommand);

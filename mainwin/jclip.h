@@ -173,6 +173,7 @@ class JClip final : public QMainWindow {
     QMenu* Windpos = nullptr;
     ControlArray<QAction, 4> Windpost;
     QAction* mnuOther = nullptr;
+    QAction* Startlogin = nullptr;
 
     QMenu* Dictionary = nullptr;
     QAction* Copy2list = nullptr;
@@ -273,6 +274,10 @@ class JClip final : public QMainWindow {
 
     // Other... shows the dialog loaded at start-up (jclip_options.cpp).
     void OtherOptionsCommand();
+    // Start at login (jclip_autostart.cpp): the check mark is whether the desktop's autostart
+    // entry is there; checking writes it, unchecking removes it.
+    void ShowAutostartState();
+    void ToggleStartAtLogin(bool on);
 
     // The Lookup menu (jclip_lookup.cpp): the engine's lookup applied to the window; Add to
     // word list; the Dictionaries dialog.

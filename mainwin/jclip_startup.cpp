@@ -37,6 +37,7 @@ void JClip::Load() {
     QCoreApplication::processEvents();
     LoadHelpWindow();
     LoadOptionsDialog();
+    ShowAutostartState();
     // Ticks begin only now, with every check mark and slot in place.
     watchEnabled_ = true;
     Timer1->start();

@@ -135,6 +135,7 @@ TEST_F(JClipTest, MenuTreeAsCreated) {
         {"Windpost(3)", "Bottom &left", "", true, false},
         {"Windpost(4)", "&Top left", "", true, false},
         {"mnuOther", "&Other...", "", true, false},
+        {"Startlogin", "&Start at login", "", true, false},
         {"Copy2list", "&Add to word list", "Ctrl+A", true, false},
         {"Manage", "&Manage dictionaries...", "", true, false},
         {"Lookup", "&Lookup phrase", "Ctrl+L", true, false},
@@ -200,6 +201,47 @@ TEST_F(JClipTest, MenuBarOrderAndHelpAtTheRightEndAfterStartUp) {
         if (!a->isVisible()) continue;
         EXPECT_LT(window->menuBar()->actionGeometry(a).right(), helpLeft)
             << a->text().toStdString();
+    }
+}
+
+// Start at login writes and removes the desktop's autostart entry under XDG_CONFIG_HOME; its
+// check mark shows whether the entry is there, also after a failure.
+TEST_F(JClipTest, StartAtLoginWritesAndRemovesTheAutostartEntry) {
+    QTemporaryDir config;
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    const bool wasSet = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    const std::string entry = config.path().toStdString() + "/autostart/mojikoro.desktop";
+
+    std::filesystem::create_directories(config.path().toStdString() + "/autostart");
+    ASSERT_TRUE(platform::WriteFileAtomically(entry, "[Desktop Entry]\nExec=mojikoro\n"));
+    window->Load();
+    EXPECT_TRUE(Item("Startlogin")->isChecked());  // an entry already there is shown
+    Item("Startlogin")->trigger();
+    EXPECT_FALSE(Item("Startlogin")->isChecked());
+    EXPECT_FALSE(platform::FileExists(entry));
+    Item("Startlogin")->trigger();
+    EXPECT_TRUE(Item("Startlogin")->isChecked());
+    const std::string text = platform::ReadWholeFile(entry).value_or("");
+    EXPECT_NE(text.find(" --dir " + state.ProgramDir + "\n"), std::string::npos) << text;
+    EXPECT_TRUE(messages.shown.empty());
+
+    // A file where the autostart directory belongs: told, and the mark stays off.
+    Item("Startlogin")->trigger();
+    ASSERT_TRUE(platform::WriteFileAtomically(config.path().toStdString() + "/autostart.tmp", ""));
+    std::filesystem::remove_all(config.path().toStdString() + "/autostart");
+    std::filesystem::rename(config.path().toStdString() + "/autostart.tmp",
+                            config.path().toStdString() + "/autostart");
+    Item("Startlogin")->trigger();
+    EXPECT_FALSE(Item("Startlogin")->isChecked());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("start at login"), std::string::npos)
+        << messages.shown[0].text;
+
+    if (wasSet) {
+        qputenv("XDG_CONFIG_HOME", saved);
+    } else {
+        qunsetenv("XDG_CONFIG_HOME");
     }
 }
 
