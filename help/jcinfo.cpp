@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
 
 #include "help/topic_label.h"
 #include "platform/qt/fonts.h"
@@ -18,13 +20,15 @@ namespace mojikoro::help {
 
 namespace {
 
-// Colours as 0x00BBGGRR: &H00808080 grey, &H00FFFF00 cyan, &H00FF0000 blue.
-const QColor kWindowBackground(0x80, 0x80, 0x80);
-const QColor kLabelColour(0x00, 0xFF, 0xFF);
-const QColor kLabelPressedColour(0x00, 0x00, 0xFF);
-
 constexpr double kDesignPointSize = 9.75;
 constexpr int kRightMarginTwips = 100;
+// The design size, also the smallest the window takes; and the margins the text box and
+// the title keep to the window's right and bottom edges when it is made larger.
+constexpr int kDesignWidth = 5640, kDesignHeight = 4545;
+constexpr int kTextLeft = 120, kTextTop = 1200, kTextRightMargin = 105, kTextBottomMargin = 210;
+constexpr int kTitleLeft = 120, kTitleTop = 960, kTitleRightMargin = 345, kTitleHeight = 255;
+// Between the help window and the main window it opens beside.
+constexpr int kBesideGapTwips = 120;
 
 using platform::qt::FromSjis;
 using platform::qt::MoveTwips;
@@ -38,7 +42,9 @@ QFont DesignFont(bool bold) { return platform::qt::DesignFont("System", kDesignP
 TopicLabel::TopicLabel(int topic, QWidget* parent) : QLabel(parent), topic_(topic) {
     setTextFormat(Qt::PlainText);
     setFont(DesignFont(true));
-    SetTextColour(kLabelColour);
+    // The colours of links in the desktop's palette: readable on its window colour, light
+    // or dark, as the design's cyan on grey was.
+    setForegroundRole(QPalette::Link);
     setCursor(Qt::PointingHandCursor);
 }
 
@@ -47,23 +53,17 @@ void TopicLabel::SetCaption(const QString& caption) {
     adjustSize();
 }
 
-void TopicLabel::SetTextColour(const QColor& colour) {
-    QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, colour);
-    setPalette(pal);
-}
-
 void TopicLabel::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QLabel::mousePressEvent(event);
     pressGeometry_ = geometry();
-    SetTextColour(kLabelPressedColour);
+    setForegroundRole(QPalette::LinkVisited);
     // A press on an inactive help window activates it first, which re-captions the labels.
     if (!window()->isActiveWindow()) window()->activateWindow();
 }
 
 void TopicLabel::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return QLabel::mouseReleaseEvent(event);
-    SetTextColour(kLabelColour);
+    setForegroundRole(QPalette::Link);
     const QPoint at = mapToParent(event->position().toPoint());
     if (pressGeometry_.contains(at) || geometry().contains(at)) emit Clicked(topic_);
 }
@@ -74,24 +74,17 @@ JCInfo::JCInfo(HelpState& state, QWidget* parent) : QDialog(parent), state_(stat
     setModal(false);
     setWindowTitle("Mojikoro Info");
     setFont(DesignFont(true));
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kWindowBackground);
-    setPalette(pal);
-
-    platform::qt::FixSizeTwips(this, 5640, 4545);
+    // Resizable from the design size up; the size holds for the session (Close only hides).
+    setMinimumSize(platform::qt::TwipsSize(this, kDesignWidth, kDesignHeight));
+    resize(minimumSize());
+    setSizeGripEnabled(true);
 
     // Created in tab order: the text box first, then the button.
     Textbox = new QPlainTextEdit(this);
     Textbox->setObjectName("Textbox");
-    PlaceTwips(Textbox, 120, 1200, 5415, 3135);
     Textbox->setFont(DesignFont(false));
     Textbox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Textbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette textPal = Textbox->palette();
-    textPal.setColor(QPalette::Base, Qt::white);
-    textPal.setColor(QPalette::Text, Qt::black);
-    Textbox->setPalette(textPal);
 
     cmdClose = new QPushButton("Close", this);
     cmdClose->setObjectName("cmdClose");
@@ -103,12 +96,10 @@ JCInfo::JCInfo(HelpState& state, QWidget* parent) : QDialog(parent), state_(stat
     lblTitle = new QLabel(this);
     lblTitle->setObjectName("lblTitle");
     lblTitle->setTextFormat(Qt::PlainText);
-    PlaceTwips(lblTitle, 120, 960, 5175, 255);
+    // A strip in the colours of the text box below it.
     lblTitle->setAutoFillBackground(true);
-    QPalette titlePal = lblTitle->palette();
-    titlePal.setColor(QPalette::Window, Qt::white);
-    titlePal.setColor(QPalette::WindowText, Qt::black);
-    lblTitle->setPalette(titlePal);
+    lblTitle->setBackgroundRole(QPalette::Base);
+    lblTitle->setForegroundRole(QPalette::Text);
 
     struct LabelDesign {
         TopicLabel** member;
@@ -133,6 +124,7 @@ JCInfo::JCInfo(HelpState& state, QWidget* parent) : QDialog(parent), state_(stat
         connect(label, &TopicLabel::Clicked, this, &JCInfo::LabelClicked);
         *d.member = label;
     }
+    LayOutToSize();
 }
 
 JCInfo::~JCInfo() = default;
@@ -150,6 +142,7 @@ void JCInfo::LoadHidden() {
 
 void JCInfo::ShowTopic(int topic) {
     state_.HelpTopic = state_.HelpBase + topic;
+    if (!isVisible()) PlaceBesideOwner();
     platform::qt::ShowModeless(*this);
     // Showing activates the window; the labels follow the language at once, also where the
     // window manager keeps the focus elsewhere.
@@ -170,11 +163,45 @@ void JCInfo::SetInfoLabels() {
     for (std::size_t i = 0; i < labels.size(); ++i)
         labels[i]->SetCaption(FromSjis(captions.topics[i]));
     cmdClose->setText(FromSjis(captions.close));
+    AlignRightLabels();
+}
 
+void JCInfo::AlignRightLabels() {
     const int margin = platform::qt::TwipsToPixels(kRightMarginTwips, platform::qt::DpiOf(this).x);
     for (TopicLabel* label : {lblOptions, lblDictionaries, lblAbout}) {
         label->move(width() - label->width() - margin, label->y());
     }
+}
+
+void JCInfo::LayOutToSize() {
+    const QPoint text = platform::qt::TwipsPoint(this, kTextLeft, kTextTop);
+    const QSize textMargin = platform::qt::TwipsSize(this, kTextRightMargin, kTextBottomMargin);
+    Textbox->setGeometry(text.x(), text.y(), width() - text.x() - textMargin.width(),
+                         height() - text.y() - textMargin.height());
+    const QPoint title = platform::qt::TwipsPoint(this, kTitleLeft, kTitleTop);
+    const QSize titleSize = platform::qt::TwipsSize(this, kTitleRightMargin, kTitleHeight);
+    lblTitle->setGeometry(title.x(), title.y(), width() - title.x() - titleSize.width(),
+                          titleSize.height());
+    AlignRightLabels();
+}
+
+void JCInfo::PlaceBesideOwner() {
+    const QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    if (owner == nullptr || owner->screen() == nullptr) return;
+    const QRect ownerFrame = owner->frameGeometry();
+    // Where the user left it stays, unless the main window has come under it since.
+    if (placedBeside_ && !frameGeometry().intersects(ownerFrame)) return;
+    // Before its first showing the window has no frame yet: count the main window's.
+    const QSize frame = placedBeside_ ? frameGeometry().size()
+                                      : size() + (ownerFrame.size() - owner->geometry().size());
+    const int gap = platform::qt::TwipsToPixels(kBesideGapTwips, platform::qt::DpiOf(this).x);
+    move(platform::qt::BesideTopLeft(ownerFrame, frame, owner->screen()->availableGeometry(), gap));
+    placedBeside_ = true;
+}
+
+void JCInfo::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    LayOutToSize();
 }
 
 bool JCInfo::event(QEvent* event) {

@@ -1,7 +1,8 @@
 #pragma once
 // JCInfo, the help window: six topics in English or Japanese in a read-only text box, six
 // clickable topic labels and a Close button. Modeless; loaded hidden once at start-up, hidden
-// (not destroyed) by Close.
+// (not destroyed) by Close. It opens beside the main window, never over it, and can be made
+// larger than its design, the text box growing with it.
 
 #include <QDialog>
 #include <array>
@@ -27,7 +28,8 @@ class JCInfo final : public QDialog {
     // Start-up: HelpTopic = HelpBase + 1, centre on the screen, build the texts and show the
     // first one, all while hidden.
     void LoadHidden();
-    // A Help menu item: topic 1..6 in the current language.
+    // A Help menu item: topic 1..6 in the current language. Opening the window puts it
+    // beside the main window the first time, and again whenever the main window is under it.
     void ShowTopic(int topic);
 
     void SetInfoCaptions();
@@ -46,13 +48,18 @@ class JCInfo final : public QDialog {
 
   protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     void LabelClicked(int topic);
     void ShowHelpText();
     std::array<TopicLabel*, kTopicCount> TopicLabels() const;
+    void AlignRightLabels();
+    void LayOutToSize();
+    void PlaceBesideOwner();
 
     HelpState& state_;
+    bool placedBeside_ = false;
 };
 
 }  // namespace mojikoro::help

@@ -1,6 +1,7 @@
 #pragma once
-// One of the help window's six clickable topic labels: cyan text that turns blue while the
-// mouse button is held on it, and a click when the button is released where it was pressed.
+// One of the help window's six clickable topic labels: text in the palette's link colour that
+// takes its visited-link colour while the mouse button is held on it, and a click when the
+// button is released where it was pressed.
 
 #include <QLabel>
 #include <QRect>
@@ -24,8 +25,6 @@ class TopicLabel final : public QLabel {
     void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
-    void SetTextColour(const QColor& colour);
-
     int topic_;
     // Where the label was when the button went down: activating the window on that press
     // may re-caption and so resize the label before the button comes up.

@@ -37,6 +37,40 @@ QPoint CentredTopLeft(const QRect& over, const QSize& frame, const QRect& area) 
             std::max(area.top(), std::min(top, area.top() + area.height() - frame.height()))};
 }
 
+QPoint BesideTopLeft(const QRect& owner, const QSize& frame, const QRect& area, int gap) {
+    const auto clampX = [&](int x) {
+        return std::max(area.left(), std::min(x, area.left() + area.width() - frame.width()));
+    };
+    const auto clampY = [&](int y) {
+        return std::max(area.top(), std::min(y, area.top() + area.height() - frame.height()));
+    };
+    struct Side {
+        QPoint topLeft;
+        int room;  // pixels the side has for the frame
+        int need;
+    };
+    const Side sides[] = {
+        {{owner.left() + owner.width() + gap, clampY(owner.top())},
+         area.left() + area.width() - (owner.left() + owner.width() + gap),
+         frame.width()},
+        {{owner.left() - gap - frame.width(), clampY(owner.top())},
+         owner.left() - gap - area.left(),
+         frame.width()},
+        {{clampX(owner.left()), owner.top() + owner.height() + gap},
+         area.top() + area.height() - (owner.top() + owner.height() + gap),
+         frame.height()},
+        {{clampX(owner.left()), owner.top() - gap - frame.height()},
+         owner.top() - gap - area.top(),
+         frame.height()},
+    };
+    const Side* best = &sides[0];
+    for (const Side& side : sides) {
+        if (side.room >= side.need) return side.topLeft;
+        if (side.room - side.need > best->room - best->need) best = &side;
+    }
+    return {clampX(best->topLeft.x()), clampY(best->topLeft.y())};
+}
+
 void CentreOnParent(QWidget* form) {
     const QWidget* owner =
         form->parentWidget() != nullptr ? form->parentWidget()->window() : nullptr;

@@ -30,6 +30,11 @@ void FixSizeTwips(QWidget* form, int width, int height);
 // The top-left of a frame of this size centred on `over`, moved back inside `area` where it
 // would stick out (the frame's left and top edges win when it is larger than the area).
 QPoint CentredTopLeft(const QRect& over, const QSize& frame, const QRect& area);
+// The top-left of a frame of this size beside `owner` and never over it, `gap` pixels away:
+// to its right, else to its left, else below, else above, whichever first has room in
+// `area`, level with the owner's top (or left) edge as far as the area allows. Where no side
+// has room, the side with the most, kept inside the area.
+QPoint BesideTopLeft(const QRect& owner, const QSize& frame, const QRect& area, int gap);
 // Centres a form on its parent's window, or on its screen's available area without a parent,
 // and keeps it on that area.
 void CentreOnParent(QWidget* form);

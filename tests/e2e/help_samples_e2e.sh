@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The sample sentences of Help > Converting Japanese, end to end under Xvfb and openbox:
-# the JIS line and the EUC line are selected by keyboard in the help window's text box and
-# copied with Ctrl+C; the main window then names the code in its caption.
+# The help window and the sample sentences of Help > Converting Japanese, end to end under
+# Xvfb and openbox: the help opens beside the main window, not over it, and can be made
+# larger; the JIS line and the EUC line are selected by keyboard in its text box and copied
+# with Ctrl+C; the main window then names the code in its caption.
 # Usage: help_samples_e2e.sh MOJIKORO HELP_CP932_TEXT
 set -u
 mojikoro=${1:?path to mojikoro}
@@ -39,6 +40,21 @@ done
 [ -n "$help" ] || fail "Help > Converting Japanese showed no window"
 xdotool windowactivate --sync "$help" || fail "cannot activate the help window"
 sleep 0.3
+
+# The two windows' rectangles on the screen do not meet.
+geometry() {  # geometry WINDOW: "X Y WIDTH HEIGHT"
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+read -r mx my mw mh < <(geometry "$main")
+read -r hx hy hw hh < <(geometry "$help")
+if ((hx < mx + mw && mx < hx + hw && hy < my + mh && my < hy + hh)); then
+  fail "the help window ($hw x $hh at $hx,$hy) lies over the main window ($mw x $mh at $mx,$my)"
+fi
+# Larger on request.
+xdotool windowsize --sync "$help" $((hw + 120)) $((hh + 90)) || fail "cannot resize the help window"
+read -r _ _ hw2 hh2 < <(geometry "$help")
+((hw2 == hw + 120 && hh2 == hh + 90)) || fail "the help window stayed $hw2 x $hh2, asked $((hw + 120)) x $((hh + 90))"
 
 # Walks the text box's lines from where the cursor is, copying each, until the clipboard
 # holds the wanted bytes; then the main window must name the code.

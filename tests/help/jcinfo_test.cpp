@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,6 +13,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QWidget>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -169,22 +172,55 @@ TEST_F(JCInfoTest, RightHandLabelsEndAtTheSameDistanceFromTheEdgeInBothLanguages
     }
 }
 
-TEST_F(JCInfoTest, ColoursOfTheDesignAndOfAPressedLabel) {
-    const QColor cyan(0, 255, 255), blue(0, 0, 255);
-    EXPECT_EQ(help_->palette().color(QPalette::Window), QColor(128, 128, 128));
-    EXPECT_EQ(help_->lblTitle->palette().color(QPalette::Window), QColor(Qt::white));
-    EXPECT_TRUE(help_->lblTitle->autoFillBackground());
-    EXPECT_EQ(help_->Textbox->palette().color(QPalette::Base), QColor(Qt::white));
-    EXPECT_EQ(help_->Textbox->palette().color(QPalette::Text), QColor(Qt::black));
+// WCAG's contrast ratio of two colours, 1 to 21.
+double Contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
-    help_->ShowTopic(kBasicInfo);
-    QLabel* label = help_->lblDictionaries;
-    EXPECT_EQ(label->palette().color(QPalette::WindowText), cyan);
-    QTest::mousePress(label, Qt::LeftButton);
-    EXPECT_EQ(label->palette().color(QPalette::WindowText), blue);
-    QTest::mouseRelease(label, Qt::LeftButton);
-    EXPECT_EQ(label->palette().color(QPalette::WindowText), cyan);
-    EXPECT_EQ(state_.HelpTopic, 5);
+// The colours follow the desktop's palette, light or dark: none of the window's own colours
+// is fixed, and a label pressed changes colour and comes back.
+TEST_F(JCInfoTest, ColoursComeFromThePaletteAndStayReadableWhenDark) {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x24, 0x24, 0x24));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::Text, QColor(0xff, 0xff, 0xff));
+    dark.setColor(QPalette::Link, QColor(0x8a, 0xb4, 0xf8));
+    dark.setColor(QPalette::LinkVisited, QColor(0xc5, 0x8a, 0xf9));
+    const QPalette before = QApplication::palette();
+    for (const QPalette& palette : {before, dark}) {
+        QApplication::setPalette(palette);
+        QCoreApplication::processEvents();  // the change reaches the widgets as events
+        help_->ShowTopic(kBasicInfo);
+        const QPalette& shown = help_->palette();
+        EXPECT_EQ(shown.color(QPalette::Window), palette.color(QPalette::Window));
+        EXPECT_EQ(help_->Textbox->palette().color(QPalette::Base), palette.color(QPalette::Base));
+        EXPECT_EQ(help_->Textbox->palette().color(QPalette::Text), palette.color(QPalette::Text));
+        EXPECT_TRUE(help_->lblTitle->autoFillBackground());
+        EXPECT_EQ(help_->lblTitle->backgroundRole(), QPalette::Base);
+        EXPECT_EQ(help_->lblTitle->foregroundRole(), QPalette::Text);
+
+        TopicLabel* label = help_->lblDictionaries;
+        const QColor normal = label->palette().color(label->foregroundRole());
+        EXPECT_EQ(normal, palette.color(QPalette::Link));
+        EXPECT_GE(Contrast(normal, shown.color(QPalette::Window)), 4.5)
+            << normal.name().toStdString();
+        QTest::mousePress(label, Qt::LeftButton);
+        EXPECT_NE(label->palette().color(label->foregroundRole()), normal);
+        QTest::mouseRelease(label, Qt::LeftButton);
+        EXPECT_EQ(label->palette().color(label->foregroundRole()), normal);
+        EXPECT_EQ(state_.HelpTopic, 5);
+    }
+    QApplication::setPalette(before);
+    QCoreApplication::processEvents();
 }
 
 TEST_F(JCInfoTest, ReleaseAwayFromTheLabelIsNoClick) {
@@ -192,7 +228,7 @@ TEST_F(JCInfoTest, ReleaseAwayFromTheLabelIsNoClick) {
     QTest::mousePress(help_->lblAbout, Qt::LeftButton);
     QTest::mouseRelease(help_->lblAbout, Qt::LeftButton, {}, QPoint(-40, 30));
     EXPECT_EQ(state_.HelpTopic, 1);
-    EXPECT_EQ(help_->lblAbout->palette().color(QPalette::WindowText), QColor(0, 255, 255));
+    EXPECT_EQ(help_->lblAbout->foregroundRole(), QPalette::Link);
 }
 
 TEST_F(JCInfoTest, CloseHidesAndTheNextShowKeepsThePlace) {
@@ -206,6 +242,68 @@ TEST_F(JCInfoTest, CloseHidesAndTheNextShowKeepsThePlace) {
     EXPECT_TRUE(help_->isVisible());
     EXPECT_EQ(help_->pos(), place);
     EXPECT_EQ(help_->Textbox->toPlainText(), Text(3).replace("\r\n", "\n"));
+}
+
+// Beside the main window in whichever corner it sits, inside the screen's free area; and
+// after Close, back where the user left it unless the main window has since come under it.
+TEST_F(JCInfoTest, OpensBesideTheMainWindowNeverOverIt) {
+    const QRect area = main_->screen()->availableGeometry();
+    main_->resize(300, 150);
+    const QSize frame = main_->frameGeometry().size();
+    const QPoint corners[] = {
+        area.topLeft(),
+        {area.right() + 1 - frame.width(), area.top()},
+        {area.left(), area.bottom() + 1 - frame.height()},
+        {area.right() + 1 - frame.width(), area.bottom() + 1 - frame.height()},
+    };
+    for (const QPoint& corner : corners) {
+        main_->move(corner);
+        JCInfo help(state_, main_.get());
+        help.LoadHidden();
+        help.ShowTopic(kBasicInfo);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&help));
+        EXPECT_FALSE(help.frameGeometry().intersects(main_->frameGeometry()))
+            << corner.x() << "," << corner.y();
+        EXPECT_TRUE(area.contains(help.frameGeometry())) << corner.x() << "," << corner.y();
+
+        const QPoint away = help.pos();
+        help.cmdClose->click();
+        help.ShowTopic(kAbout);
+        EXPECT_EQ(help.pos(), away);
+        help.cmdClose->click();
+        main_->move(help.frameGeometry().topLeft());  // the main window now under it
+        help.ShowTopic(kAbout);
+        EXPECT_FALSE(help.frameGeometry().intersects(main_->frameGeometry()))
+            << corner.x() << "," << corner.y();
+    }
+}
+
+// Made larger, the window gives the room to the text box and the title and keeps the
+// right-hand labels at its right edge; it never gets smaller than its design, and Close and
+// a new Show keep the size.
+TEST_F(JCInfoTest, ResizedWindowKeepsItsLayoutAndItsSize) {
+    help_->ShowTopic(kBasicInfo);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help_.get()));
+    const QSize design = help_->size();
+    EXPECT_EQ(help_->minimumSize(), design);
+    const QRect box = help_->Textbox->geometry();
+    const QRect title = help_->lblTitle->geometry();
+    const int margin = help_->width() - help_->lblAbout->geometry().right() - 1;
+
+    help_->resize(design + QSize(200, 150));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return help_->size() == design + QSize(200, 150); }));
+    EXPECT_EQ(help_->Textbox->geometry(), box.adjusted(0, 0, 200, 150));
+    EXPECT_EQ(help_->lblTitle->geometry(), title.adjusted(0, 0, 200, 0));
+    for (TopicLabel* label : {help_->lblOptions, help_->lblDictionaries, help_->lblAbout}) {
+        EXPECT_EQ(help_->width() - label->geometry().right() - 1, margin)
+            << label->objectName().toStdString();
+    }
+
+    help_->cmdClose->click();
+    help_->ShowTopic(kAbout);
+    EXPECT_EQ(help_->size(), design + QSize(200, 150));
+    help_->resize(design / 2);
+    EXPECT_EQ(help_->size(), design);
 }
 
 TEST_F(JCInfoTest, EnterPressesTheDefaultCloseButton) {

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QScreen>
 #include <QWidget>
+#include <string_view>
 
 namespace mojikoro::platform::qt {
 namespace {
@@ -26,6 +27,31 @@ TEST(CentredTopLeft, CentresOnTheOwnerAndStaysInsideTheArea) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(CentredTopLeft(c.over, c.frame, area), c.expected) << c.name;
+}
+
+TEST(BesideTopLeft, BesideTheOwnerOnTheFirstSideWithRoom) {
+    const QRect area(0, 30, 1000, 700);  // a panel takes the top 30 pixels
+    struct Case {
+        const char* name;
+        QRect owner;
+        QSize frame;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"right, level with its top", {100, 100, 300, 200}, {400, 300}, {410, 100}},
+        {"left, from the bottom right corner", {700, 530, 300, 200}, {400, 300}, {290, 430}},
+        {"left of a top right owner, under the panel", {700, 30, 300, 200}, {400, 300}, {290, 30}},
+        {"below a wide owner", {0, 30, 900, 200}, {400, 300}, {0, 240}},
+        {"above a wide low owner", {100, 530, 900, 200}, {400, 300}, {100, 220}},
+        {"no room: the roomier side, inside the area", {150, 30, 600, 700}, {400, 300}, {600, 30}},
+    };
+    for (const Case& c : cases) {
+        const QPoint at = BesideTopLeft(c.owner, c.frame, area, 10);
+        EXPECT_EQ(at, c.expected) << c.name;
+        if (std::string_view(c.name).rfind("no room", 0) == 0) continue;
+        EXPECT_FALSE(QRect(at, c.frame).intersects(c.owner)) << c.name;
+        EXPECT_TRUE(area.contains(QRect(at, c.frame))) << c.name;
+    }
 }
 
 TEST(CentreOnParent, DialogCentresOnItsParentWindowNotTheScreen) {
