@@ -94,7 +94,8 @@ lookup::DialogContext JClip::DictionaryContext() {
             services_.messages,
             services_.beeper,
             *launcher_,
-            [this] { ApplyLookupMenu(lookup::UpdateLookupMenu(lookup_)); }};
+            [this] { ApplyLookupMenu(lookup::UpdateLookupMenu(lookup_)); },
+            [this](int slot) { Extdict[slot]->setChecked(true); }};
 }
 
 void JClip::ManageDictionariesCommand() {

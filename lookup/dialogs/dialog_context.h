@@ -31,6 +31,9 @@ struct DialogContext {
     ProgramLauncher& launcher;
     // Runs UpdateLookupMenu on the main window's Lookup menu.
     std::function<void()> updateLookupMenu;
+    // Checks item `slot` (1 to 9) of the Lookup menu: a dictionary just registered there is
+    // searched from then on.
+    std::function<void(int slot)> checkDictionary;
     // The editor variable's value (nullptr when unset); the environment's
     // MOJIKORO_EDITOR when left empty.
     std::function<const char*()> editorVariable = {};

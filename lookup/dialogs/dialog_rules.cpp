@@ -31,6 +31,37 @@ std::string JoinPickerPath(std::string_view directory, std::string_view fileName
     return path;
 }
 
+std::string TypedPickerPath(std::string_view typed, std::string_view directory,
+                            std::string_view home) {
+    const std::string path = TrimBlanks(typed);
+    if (path.empty()) return {};
+    if (path == "~") return std::string(home);
+    if (path.starts_with("~/")) return JoinPickerPath(home, std::string_view(path).substr(2));
+    if (path.front() == '/') return path;
+    return JoinPickerPath(directory, path);
+}
+
+std::string PickerStartFile(const Slots& work, int selected, std::string_view lastPicked) {
+    const std::string own = TrimBlanks(work.at(static_cast<std::size_t>(selected - 1)).Path);
+    if (!own.empty()) return own;
+    if (!TrimBlanks(lastPicked).empty()) return TrimBlanks(lastPicked);
+    for (auto slot = work.rbegin(); slot != work.rend(); ++slot) {
+        if (!TrimBlanks(slot->Path).empty()) return TrimBlanks(slot->Path);
+    }
+    return {};
+}
+
+std::vector<int> NewlyRegisteredSlots(const Slots& before, const Slots& after) {
+    std::vector<int> slots;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        const std::string path = TrimBlanks(after[i].Path);
+        if (!path.empty() && path != TrimBlanks(before[i].Path)) {
+            slots.push_back(static_cast<int>(i) + 1);
+        }
+    }
+    return slots;
+}
+
 bool IsListNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }

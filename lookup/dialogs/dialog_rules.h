@@ -4,6 +4,7 @@
 // list's name and description, and the editor command (the encoding guess and names are
 // in lookup/dict_encoding.h, shared with mojiconv).
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "lookup/dict_encoding.h"
+#include "lookup/lookup_state.h"
 
 namespace mojikoro::lookup {
 
@@ -26,6 +28,22 @@ std::optional<std::string> FirstLine(std::string_view text);
 // The picker's full path of `fileName` in `directory`: a root directory already ends in
 // the separator, so none is added after it.
 std::string JoinPickerPath(std::string_view directory, std::string_view fileName);
+
+// What a path typed into the picker names: blanks trimmed; "~" and "~/..." from the home
+// directory; a relative path from the directory shown. Empty for blank text.
+std::string TypedPickerPath(std::string_view typed, std::string_view directory,
+                            std::string_view home);
+
+using Slots = std::array<DictSlot, kDictionarySlotCount>;
+
+// The file in whose directory the picker opens: the selected slot's (1 to 9); else the one
+// last picked in this dialog; else the file of the last registered slot. Empty when there is
+// none (the picker then opens in the home directory).
+std::string PickerStartFile(const Slots& work, int selected, std::string_view lastPicked);
+
+// The slots (1 to 9) a commit registers a new dictionary in: a path where there was none or
+// another one. Their Lookup menu items are checked, so what was just added is searched.
+std::vector<int> NewlyRegisteredSlots(const Slots& before, const Slots& after);
 
 // Create Word List: a name is 1 to 8 of A-Z, 0-9, "_" and "-", so it is always a plain file
 // name in the program directory. Typed text is upper-cased and blanks are dropped.

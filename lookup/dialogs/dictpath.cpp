@@ -1,9 +1,12 @@
 #include "lookup/dialogs/dictpath.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStorageInfo>
@@ -39,7 +42,7 @@ QStringList MountPoints() {
 
 Dictpath::Dictpath(platform::MessageService& messages, HandOver handOver, Fraction fraction,
                    const QString& startDirectory, QWidget* parent)
-    : FixedDialog("Dictpath", "Dictionary Path", 4680, 2625, parent),
+    : FixedDialog("Dictpath", "Dictionary Path", 4680, 3345, parent),
       messages_(messages),
       handOver_(std::move(handOver)),
       fraction_(std::move(fraction)) {
@@ -55,6 +58,13 @@ Dictpath::Dictpath(platform::MessageService& messages, HandOver handOver, Fracti
     lblfilename = new QLabel(this);
     lblfilename->setObjectName("lblfilename");
     PlaceTwips(lblfilename, 120, 2040, 3255, 375);
+    txtPath = new QLineEdit(this);
+    txtPath->setObjectName("txtPath");
+    txtPath->setPlaceholderText("Type a path and press Enter");
+    PlaceTwips(txtPath, 120, 2520, 4455, 345);
+    chkHidden = new QCheckBox("Show &hidden folders and files", this);
+    chkHidden->setObjectName("chkHidden");
+    PlaceTwips(chkHidden, 120, 2940, 4455, 300);
     cmdOK = new QPushButton("OK", this);
     cmdOK->setObjectName("cmdOK");
     cmdOK->setDefault(true);
@@ -75,6 +85,15 @@ Dictpath::Dictpath(platform::MessageService& messages, HandOver handOver, Fracti
     connect(File1, &QListWidget::itemDoubleClicked, this, [this] { ClickOK(); });
     connect(cmdOK, &QPushButton::clicked, this, &Dictpath::ClickOK);
     connect(cmdCancel, &QPushButton::clicked, this, &Dictpath::close);
+    txtPath->installEventFilter(this);
+    connect(chkHidden, &QCheckBox::toggled, this, [this] {
+        // The listing again, keeping the file chosen when it is still listed.
+        const QString chosen =
+            File1->currentItem() != nullptr ? File1->currentItem()->text() : QString();
+        SetDirectory(directory_);
+        const auto again = File1->findItems(chosen, Qt::MatchExactly);
+        if (!chosen.isEmpty() && !again.isEmpty()) File1->setCurrentItem(again.front());
+    });
 
     const QFileInfo start(startDirectory);
     SetDirectory(start.isDir() ? start.absoluteFilePath() : QDir::homePath());
@@ -119,7 +138,8 @@ void Dictpath::SetDirectory(const QString& directory) {
         ++depth;
     }
     Dir1->setCurrentRow(Dir1->count() - 1);
-    const auto subdirs = dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    const auto subdirs =
+        dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | HiddenFilter(), QDir::Name);
     for (const QFileInfo& sub : subdirs) {
         auto* item =
             new QListWidgetItem(QString(depth * 2, QLatin1Char(' ')) + sub.fileName(), Dir1);
@@ -129,12 +149,59 @@ void Dictpath::SetDirectory(const QString& directory) {
     {
         const QSignalBlocker quiet(File1);
         File1->clear();
-        for (const QFileInfo& file : dir.entryInfoList(QDir::Files, QDir::Name)) {
+        for (const QFileInfo& file : dir.entryInfoList(QDir::Files | HiddenFilter(), QDir::Name)) {
             File1->addItem(file.fileName());
         }
         File1->setCurrentRow(-1);
     }
     SetFileLabel(directory_);
+}
+
+QDir::Filters Dictpath::HiddenFilter() const {
+    return chkHidden->isChecked() ? QDir::Hidden : QDir::Filters();
+}
+
+bool Dictpath::eventFilter(QObject* watched, QEvent* event) {
+    // Return in the path box is the box's own: the dialog's default button must not take a
+    // file chosen earlier in the list while the typed path is being looked for.
+    if (watched == txtPath && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            EnterTypedPath();
+            return true;
+        }
+    }
+    return FixedDialog::eventFilter(watched, event);
+}
+
+void Dictpath::EnterTypedPath() {
+    if (GoToTypedPath()) ClickOK();
+}
+
+bool Dictpath::GoToTypedPath() {
+    const std::string typed = PathFromWidget(txtPath->text());
+    const std::string path =
+        TypedPickerPath(typed, PathFromWidget(directory_), PathFromWidget(QDir::homePath()));
+    if (path.empty()) return false;
+    const QFileInfo info(PathToWidget(path));
+    if (info.isDir()) {
+        SetDirectory(info.absoluteFilePath());
+        txtPath->clear();
+        return false;
+    }
+    if (info.isFile()) {
+        // A hidden file is shown as typed, whatever the check box says.
+        if (info.isHidden() && !chkHidden->isChecked()) chkHidden->setChecked(true);
+        SetDirectory(info.absolutePath());
+        const auto found = File1->findItems(info.fileName(), Qt::MatchExactly);
+        if (!found.isEmpty()) {
+            File1->setCurrentItem(found.front());
+            txtPath->clear();
+            return true;
+        }
+    }
+    messages_.ShowMessage("Could not find file " + path, platform::MessageIcon::Exclamation);
+    return false;
 }
 
 void Dictpath::FileChosen(QListWidgetItem* item) {

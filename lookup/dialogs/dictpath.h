@@ -1,7 +1,9 @@
 #pragma once
 // Dictpath ("Dictionary Path"): picks a dictionary file from the file-system roots and mount
-// points, their directories and files, and guesses the file's encoding from a sample.
+// points, their directories and files, or by a typed path, and guesses the file's encoding
+// from a sample. Hidden folders and files are listed on request.
 
+#include <QDir>
 #include <QString>
 #include <functional>
 #include <string>
@@ -9,8 +11,10 @@
 #include "lookup/dialogs/widget_text.h"
 #include "platform/services.h"
 
+class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -33,11 +37,16 @@ class Dictpath final : public FixedDialog {
     // Dir1's Change: show `directory` in the directory and file lists and in `lblfilename`.
     void SetDirectory(const QString& directory);
     void ClickOK();
+    // Return in txtPath: a folder is shown; a file is selected in its folder and taken as by
+    // OK; anything else is reported and the typed text kept.
+    void EnterTypedPath();
 
     QComboBox* Drive1;
     QListWidget* Dir1;
     QListWidget* File1;
     QLabel* lblfilename;
+    QLineEdit* txtPath;
+    QCheckBox* chkHidden;
     QPushButton* cmdOK;
     QPushButton* cmdCancel;
 
@@ -46,6 +55,10 @@ class Dictpath final : public FixedDialog {
     void ShowDriveOf(const QString& directory);
     void FileChosen(QListWidgetItem* item);
     void SetFileLabel(const QString& text);
+    QDir::Filters HiddenFilter() const;
+    // True when the typed path was a file, now selected in File1.
+    bool GoToTypedPath();
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     platform::MessageService& messages_;
     HandOver handOver_;

@@ -197,6 +197,7 @@ void ManageDict::DescriptionLostFocus() {
 
 void ManageDict::ReceivePath(const std::string& path, int encodingButton) {
     lblPathTag_ = TrimBlanks(path);
+    lastPicked_ = lblPathTag_;
     lblPath->setText(PathToWidget(ShortenPath(lblPathTag_, kShownPathMax)));
     // Stored at once as well as on the next Activate, which a window manager may not send.
     Activate();
@@ -205,14 +206,15 @@ void ManageDict::ReceivePath(const std::string& path, int encodingButton) {
 
 void ManageDict::ClickSet() {
     if (Picker == nullptr) {
-        const QString start = QFileInfo(PathToWidget(lblPathTag_)).absolutePath();
+        const std::string startFile = PickerStartFile(WorkSlots, SelectedSlot, lastPicked_);
+        const QString start = QFileInfo(PathToWidget(startFile)).absolutePath();
         auto fraction = context_.randomFraction ? context_.randomFraction : [] {
             return QRandomGenerator::global()->generateDouble();
         };
         Picker = new Dictpath(
             context_.messages,
             [this](const std::string& path, int button) { ReceivePath(path, button); },
-            std::move(fraction), lblPathTag_.empty() ? QString() : start, this);
+            std::move(fraction), startFile.empty() ? QString() : start, this);
     }
     platform::qt::ShowModeless(*Picker);
 }
@@ -220,9 +222,13 @@ void ManageDict::ClickSet() {
 void ManageDict::Commit() {
     DescriptionLostFocus();
     context_.state.WordListName = WorkListName;
+    const std::vector<int> added = NewlyRegisteredSlots(context_.state.DictSlots, WorkSlots);
     CommitSlots(context_.state, WorkSlots, context_.settings, context_.programDir);
     SaveWordListText(context_.state.WordListName);
     if (context_.updateLookupMenu) context_.updateLookupMenu();
+    if (context_.checkDictionary) {
+        for (int slot : added) context_.checkDictionary(slot);
+    }
 }
 
 void ManageDict::ClickDone() {

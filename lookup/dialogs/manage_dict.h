@@ -101,6 +101,7 @@ class ManageDict final : public FixedDialog {
 
     DialogContext context_;
     std::string lblPathTag_;
+    std::string lastPicked_;  // the last path the picker handed over, for where it opens next
     // The list whose file the dialog could not load (too large or unreadable): the text box
     // does not hold it, so it is never written over.
     std::string refusedList_;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace mojikoro::lookup {
@@ -68,6 +70,47 @@ TEST(JoinPickerPath, AddsNoSeparatorAfterARoot) {
     EXPECT_EQ(JoinPickerPath("/mnt/usb", "DICT.TXT"), "/mnt/usb/DICT.TXT");
     // A short directory that is not a root still gets its separator.
     EXPECT_EQ(JoinPickerPath("/ab", "x"), "/ab/x");
+}
+
+TEST(TypedPickerPath, HomeRelativeAndAbsolutePaths) {
+    const struct {
+        const char* typed;
+        const char* path;
+    } cases[] = {
+        {"/usr/share/skk/SKK-JISYO.L", "/usr/share/skk/SKK-JISYO.L"},
+        {"  /usr/share/edict/edict  ", "/usr/share/edict/edict"},
+        {"~", "/home/u"},
+        {"~/.skk/SKK-JISYO.S", "/home/u/.skk/SKK-JISYO.S"},
+        {"dicts/edict", "/srv/dicts/edict"},
+        {"~other/edict", "/srv/~other/edict"},  // another user's home is not looked up
+        {"   ", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TypedPickerPath(c.typed, "/srv", "/home/u"), c.path) << c.typed;
+    EXPECT_EQ(TypedPickerPath("edict", "/", "/home/u"), "/edict");
+}
+
+Slots WithPaths(std::initializer_list<std::pair<int, const char*>> paths) {
+    Slots slots;
+    for (const auto& [n, path] : paths) slots.at(static_cast<std::size_t>(n - 1)).Path = path;
+    return slots;
+}
+
+TEST(PickerStartFile, OwnSlotThenLastPickedThenLastRegistered) {
+    const Slots slots = WithPaths({{2, "/usr/share/skk/SKK-JISYO.L"}, {5, " /home/u/dic/edict "}});
+    EXPECT_EQ(PickerStartFile(slots, 2, "/tmp/picked"), "/usr/share/skk/SKK-JISYO.L");
+    EXPECT_EQ(PickerStartFile(slots, 3, "/tmp/picked"), "/tmp/picked");
+    EXPECT_EQ(PickerStartFile(slots, 3, ""), "/home/u/dic/edict");
+    EXPECT_EQ(PickerStartFile(slots, 9, " "), "/home/u/dic/edict");
+    EXPECT_EQ(PickerStartFile(Slots{}, 1, ""), "");
+}
+
+TEST(NewlyRegisteredSlots, NewOrChangedPathsOnly) {
+    const Slots before = WithPaths({{1, "/d/skk"}, {2, "/d/edict"}, {3, "/d/old"}});
+    const Slots after =
+        WithPaths({{1, "/d/skk "}, {2, ""}, {3, "/d/new"}, {4, "/d/added"}, {9, "  "}});
+    EXPECT_EQ(NewlyRegisteredSlots(before, after), (std::vector<int>{3, 4}));
+    EXPECT_TRUE(NewlyRegisteredSlots(after, after).empty());
 }
 
 TEST(WordListComboEntry, PadsTheBaseAndCutsTheDescription) {

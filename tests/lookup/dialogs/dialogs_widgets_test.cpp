@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -74,6 +75,7 @@ class DialogsTest : public testing::LookupFixture {
                              beeper_,
                              launcher_,
                              [this] { menu_ = UpdateLookupMenu(state_); },
+                             [this](int slot) { checked_.push_back(slot); },
                              [this] { return editor_; },
                              [this] { return fraction_; }};
     }
@@ -118,6 +120,7 @@ class DialogsTest : public testing::LookupFixture {
     mojikoro::testing::FakeBeeper beeper_;
     FakeLauncher launcher_;
     std::optional<LookupMenu> menu_;
+    std::vector<int> checked_;  // Lookup menu items checked by a commit
     const char* editor_ = "fake-editor";
     double fraction_ = 0.0;
     QPointer<ManageDict> dialog_;
@@ -183,6 +186,7 @@ TEST_F(DialogsTest, CancelLeavesTheSlotsAndTheSettingsFileUnchanged) {
     EXPECT_EQ(Read("MOJIKORO.INI"), iniBefore);
     EXPECT_EQ(Read("MOJIKORO.LST"), listBefore);
     EXPECT_FALSE(menu_.has_value());
+    EXPECT_TRUE(checked_.empty());
 }
 
 TEST_F(DialogsTest, DoneCommitsTheWorkingSlotsToStateAndFile) {
@@ -247,6 +251,10 @@ TEST_F(DialogsTest, SlotFourRegisteredThroughThePickerIsInTheLookupMenuWithItsGu
     EXPECT_TRUE(menu_->extdict[3].visible);
     EXPECT_EQ(menu_->extdict[3].caption, "&4 EUCDICT.TXT");
     EXPECT_FALSE(menu_->extdict[2].visible);
+    // Newly registered, it is checked at once; a later commit that keeps it checks nothing.
+    EXPECT_EQ(checked_, std::vector<int>{4});
+    Open().cmdDone->click();
+    EXPECT_EQ(checked_, std::vector<int>{4});
     EXPECT_EQ(state_.Slot(4).Encoding, "EUC");
     settings_.SelectSettingsSection("Dictionaries", Path("MOJIKORO.INI"));
     EXPECT_EQ(settings_.ReadSetting("Dictionary4 Encoding", ""), "EUC");
@@ -289,6 +297,101 @@ TEST_F(DialogsTest, PickerWalksDrivesAndDirectoriesAndDoubleClickPressesOk) {
     QApplication::processEvents();
     EXPECT_EQ(dlg.WorkSlots[0].Path, Path("sub/inner.dic"));
     EXPECT_TRUE(dlg.optEnc[0]->isChecked());
+}
+
+// A path typed into the picker and Return: a folder is shown, a file is taken as by OK, and
+// anything else is reported with the text kept and nothing taken, not even a file already
+// selected in the list.
+TEST_F(DialogsTest, PickerTakesATypedPath) {
+    std::filesystem::create_directories(dir_ / "sub" / "deeper");
+    Write("sub/inner.dic", "\x93\xfa\x96\x7b\r\n");
+    Write("top.dic", "\x93\xfa\x96\x7b\r\n");
+    auto& dlg = Open();
+    dlg.cmdSet->click();
+    Dictpath& picker = *dlg.Picker;
+    picker.SetDirectory(QString::fromStdString(dir_.string()));
+    const auto press = [&](const QString& typed) {
+        picker.txtPath->setText(typed);
+        QTest::keyClick(picker.txtPath, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+
+    press(QString::fromStdString((dir_ / "sub").string()) + "  ");
+    EXPECT_EQ(picker.DirectoryPath().toStdString(), (dir_ / "sub").string());
+    EXPECT_TRUE(picker.txtPath->text().isEmpty());
+    press("deeper");  // relative to the folder shown
+    EXPECT_EQ(picker.DirectoryPath().toStdString(), (dir_ / "sub" / "deeper").string());
+
+    picker.SetDirectory(QString::fromStdString(dir_.string()));
+    picker.File1->setCurrentItem(picker.File1->findItems("top.dic", Qt::MatchExactly).front());
+    press("sub/missing.dic");
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text, "Could not find file " + Path("sub/missing.dic"));
+    EXPECT_EQ(picker.txtPath->text(), "sub/missing.dic");
+    ASSERT_FALSE(dlg.Picker.isNull());
+    EXPECT_TRUE(picker.isVisible());
+    EXPECT_EQ(dlg.WorkSlots[0].Path, "");
+
+    press("sub/inner.dic");
+    EXPECT_TRUE(dlg.Picker.isNull() || !dlg.Picker->isVisible());
+    EXPECT_EQ(dlg.WorkSlots[0].Path, Path("sub/inner.dic"));
+}
+
+TEST_F(DialogsTest, PickerShowsHiddenFoldersAndFilesOnRequest) {
+    std::filesystem::create_directories(dir_ / ".skk");
+    Write(".skk/SKK-JISYO.S", "a /b/\n");
+    Write(".hidden.dic", "a /b/\n");
+    auto& dlg = Open();
+    dlg.cmdSet->click();
+    Dictpath& picker = *dlg.Picker;
+    picker.SetDirectory(QString::fromStdString(dir_.string()));
+    EXPECT_TRUE(picker.Dir1->findItems(".skk", Qt::MatchEndsWith).isEmpty());
+    EXPECT_TRUE(picker.File1->findItems(".hidden.dic", Qt::MatchExactly).isEmpty());
+    picker.File1->setCurrentItem(picker.File1->findItems("MOJIKORO.LST", Qt::MatchExactly).front());
+
+    picker.chkHidden->click();
+    EXPECT_EQ(picker.Dir1->findItems(".skk", Qt::MatchEndsWith).size(), 1);
+    EXPECT_EQ(picker.File1->findItems(".hidden.dic", Qt::MatchExactly).size(), 1);
+    ASSERT_NE(picker.File1->currentItem(), nullptr);  // the choice survives the new listing
+    EXPECT_EQ(picker.File1->currentItem()->text(), "MOJIKORO.LST");
+    picker.chkHidden->click();
+    EXPECT_TRUE(picker.Dir1->findItems(".skk", Qt::MatchEndsWith).isEmpty());
+
+    // A hidden file typed by name is shown and taken, the check box set to show it.
+    picker.txtPath->setText(QString::fromStdString(Path(".skk/SKK-JISYO.S")));
+    QTest::keyClick(picker.txtPath, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(dlg.WorkSlots[0].Path, Path(".skk/SKK-JISYO.S"));
+}
+
+// The picker opens in the folder of the selected slot's file; for an empty slot, where the
+// last file was picked, else where the last registered slot's file is.
+TEST_F(DialogsTest, PickerStartsWhereTheLastSlotsFileWas) {
+    std::filesystem::create_directories(dir_ / "a");
+    std::filesystem::create_directories(dir_ / "b");
+    state_.Slot(2) = DictSlot{Write("a/first.dic", "x\r\n"), "", "SJIS", ""};
+    state_.Slot(5) = DictSlot{Write("b/second.dic", "x\r\n"), "", "SJIS", ""};
+    auto& dlg = Open();
+    const auto opened = [&](int slot) {
+        dlg.optDict[static_cast<std::size_t>(slot - 1)]->click();
+        dlg.cmdSet->click();
+        const std::string where = dlg.Picker->DirectoryPath().toStdString();
+        dlg.Picker->close();
+        QApplication::processEvents();
+        return where;
+    };
+    EXPECT_EQ(opened(2), (dir_ / "a").string());
+    EXPECT_EQ(opened(7), (dir_ / "b").string());
+
+    Write("sub.dic", "x\r\n");
+    dlg.optDict[6]->click();
+    dlg.cmdSet->click();
+    dlg.Picker->SetDirectory(QString::fromStdString(dir_.string()));
+    dlg.Picker->File1->setCurrentItem(
+        dlg.Picker->File1->findItems("sub.dic", Qt::MatchExactly).front());
+    dlg.Picker->ClickOK();
+    QApplication::processEvents();
+    EXPECT_EQ(opened(8), dir_.string());
 }
 
 TEST_F(DialogsTest, EscIsCancel) {
