@@ -55,7 +55,7 @@ Dictpath::Dictpath(platform::MessageService& messages, HandOver handOver, Fracti
     File1 = new QListWidget(this);
     File1->setObjectName("File1");
     PlaceTwips(File1, 2400, 120, 2175, 1470);
-    lblfilename = new QLabel(this);
+    lblfilename = new PathLabel(this);
     lblfilename->setObjectName("lblfilename");
     PlaceTwips(lblfilename, 120, 2040, 3255, 375);
     txtPath = new QLineEdit(this);
@@ -86,6 +86,8 @@ Dictpath::Dictpath(platform::MessageService& messages, HandOver handOver, Fracti
     connect(cmdOK, &QPushButton::clicked, this, &Dictpath::ClickOK);
     connect(cmdCancel, &QPushButton::clicked, this, &Dictpath::close);
     txtPath->installEventFilter(this);
+    // Typing a path is the quickest way to a file: the box has the focus first.
+    txtPath->setFocus();
     connect(chkHidden, &QCheckBox::toggled, this, [this] {
         // The listing again, keeping the file chosen when it is still listed.
         const QString chosen =

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QKeyEvent>
+#include <QPainter>
 #include <algorithm>
 
 #include "lookup/dialogs/dialog_rules.h"
@@ -33,6 +34,23 @@ void FixedDialog::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void FixedDialog::showEvent(QShowEvent* event) {
+    if (!fitted_) {
+        fitted_ = true;
+        platform::qt::FitDesignToStyle(this);
+    }
+    QDialog::showEvent(event);
+}
+
+void PathLabel::paintEvent(QPaintEvent* event) {
+    const QRect area = contentsRect();
+    if (fontMetrics().horizontalAdvance(text()) <= area.width()) return QLabel::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(area, static_cast<int>(alignment()),
+                     fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
 }
 
 ByteLimitValidator::ByteLimitValidator(std::size_t maxBytes, QObject* parent)

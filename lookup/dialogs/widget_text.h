@@ -3,6 +3,7 @@
 // fixed dialog, and the byte-counting limits of their text boxes.
 
 #include <QDialog>
+#include <QLabel>
 #include <QString>
 #include <QValidator>
 #include <QWidget>
@@ -25,6 +26,21 @@ class FixedDialog : public QDialog {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // The first showing fits the design to the style (platform::qt::FitDesignToStyle).
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    bool fitted_ = false;
+};
+
+// A label that shows a path whole when it fits and otherwise with its middle left out, so
+// the file name at its end stays in view; text() is always the whole path.
+class PathLabel final : public QLabel {
+  public:
+    using QLabel::QLabel;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 // Cuts a box's text that is longer than `maxBytes` bytes of Shift_JIS: of the text before

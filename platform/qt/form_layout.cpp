@@ -1,8 +1,15 @@
 #include "platform/qt/form_layout.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QWidget>
 #include <algorithm>
+#include <map>
 
 #include "platform/qt/twips.h"
 
@@ -69,6 +76,94 @@ QPoint BesideTopLeft(const QRect& owner, const QSize& frame, const QRect& area, 
         if (side.room - side.need > best->room - best->need) best = &side;
     }
     return {clampX(best->topLeft.x()), clampY(best->topLeft.y())};
+}
+
+namespace {
+
+// The part of a group box its controls may use, below its title, in its own coordinates.
+QRect GroupContents(const QGroupBox* box) {
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.lineWidth = 1;
+    option.midLineWidth = 0;
+    option.textAlignment = box->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame;
+    if (!box->title().isEmpty()) option.subControls |= QStyle::SC_GroupBoxLabel;
+    if (box->isFlat()) option.features |= QStyleOptionFrame::Flat;
+    return box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxContents,
+                                        box);
+}
+
+bool GrowsToItsHint(const QWidget* control) {
+    return qobject_cast<const QLineEdit*>(control) != nullptr ||
+           qobject_cast<const QCheckBox*>(control) != nullptr ||
+           qobject_cast<const QRadioButton*>(control) != nullptr;
+}
+
+int FitGroup(QGroupBox* box);
+
+// Grows the children of `parent` that need it and moves down what lies below each; returns
+// how much taller the children's rows became.
+int FitChildren(QWidget* parent) {
+    std::map<int, int> growths;  // the design bottom of a grown control -> how much it grew
+    for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow()) continue;
+        const int bottom = child->y() + child->height();
+        int extra = 0;
+        if (auto* box = qobject_cast<QGroupBox*>(child)) {
+            extra = FitGroup(box);
+        } else if (GrowsToItsHint(child) && child->sizeHint().height() > child->height()) {
+            extra = child->sizeHint().height() - child->height();
+            child->resize(child->width(), child->height() + extra);
+        }
+        if (extra > 0) growths[bottom] = std::max(growths[bottom], extra);
+    }
+    int total = 0;
+    for (const auto& [bottom, extra] : growths) total += extra;
+    if (total == 0) return 0;
+    for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow()) continue;
+        int shift = 0;
+        for (const auto& [bottom, extra] : growths) {
+            if (child->y() >= bottom) shift += extra;
+        }
+        child->move(child->x(), child->y() + shift);
+    }
+    return total;
+}
+
+// Returns how much taller the box became.
+int FitGroup(QGroupBox* box) {
+    const QRect contents = GroupContents(box);
+    const int frameBelow = box->height() - (contents.y() + contents.height());
+    const auto children = box->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    if (children.isEmpty()) return 0;
+    int top = box->height();
+    for (const QWidget* child : children) top = std::min(top, child->y());
+    if (top < contents.y()) {
+        for (QWidget* child : children) child->move(child->x(), child->y() + contents.y() - top);
+    }
+    FitChildren(box);
+    int bottom = 0;
+    for (const QWidget* child : children) bottom = std::max(bottom, child->y() + child->height());
+    const int extra = bottom + frameBelow - box->height();
+    if (extra <= 0) return 0;
+    box->resize(box->width(), box->height() + extra);
+    return extra;
+}
+
+}  // namespace
+
+void FitDesignToStyle(QWidget* form) {
+    const int extra = FitChildren(form);
+    if (extra == 0) return;
+    if (form->minimumHeight() == form->maximumHeight()) {
+        form->setFixedSize(form->width(), form->height() + extra);
+    } else {
+        form->setMinimumHeight(form->minimumHeight() + extra);
+        form->resize(form->width(), form->height() + extra);
+    }
 }
 
 void CentreOnParent(QWidget* form) {

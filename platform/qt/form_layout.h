@@ -39,6 +39,13 @@ QPoint BesideTopLeft(const QRect& owner, const QSize& frame, const QRect& area, 
 // and keeps it on that area.
 void CentreOnParent(QWidget* form);
 
+// Where the style needs more room than the design gives (a line edit, check box or option
+// button shorter than its size hint; a group box whose title covers its first row or whose
+// controls reach its frame), makes the room: the control grows to its hint, the group box
+// to hold its controls below the title, and what lies below moves down by as much, the form
+// with it. Widths and everything that fits stay as designed.
+void FitDesignToStyle(QWidget* form);
+
 // Shows a modeless window, or brings it to the front when it is shown already.
 void ShowModeless(QWidget& window);
 

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <string_view>
 
 namespace mojikoro::platform::qt {
@@ -52,6 +57,46 @@ TEST(BesideTopLeft, BesideTheOwnerOnTheFirstSideWithRoom) {
         EXPECT_FALSE(QRect(at, c.frame).intersects(c.owner)) << c.name;
         EXPECT_TRUE(area.contains(QRect(at, c.frame))) << c.name;
     }
+}
+
+// A style that needs more room than the design: a group box whose title (in a large font)
+// covers its first row, a line edit shorter than its text. Both make room, what lies below
+// moves down by as much, the form grows with them; what fits keeps its design.
+TEST(FitDesignToStyle, MakesRoomWhereTheStyleNeedsItAndMovesWhatIsBelow) {
+    QDialog form;
+    form.setFixedSize(300, 200);
+    auto* box = new QGroupBox("Encoding", &form);
+    QFont large = box->font();
+    large.setPixelSize(30);
+    box->setFont(large);
+    box->setGeometry(10, 10, 280, 40);
+    auto* option = new QRadioButton("JIS", box);
+    option->setGeometry(5, 8, 80, 20);
+    auto* edit = new QLineEdit(&form);
+    edit->setGeometry(10, 60, 200, 4);  // far shorter than any style's line edit
+    auto* label = new QLabel("Below", &form);
+    label->setGeometry(10, 70, 100, 4);  // a label keeps its design, short or not
+    auto* beside = new QLabel("Beside", &form);
+    beside->setGeometry(220, 20, 60, 20);
+
+    FitDesignToStyle(&form);
+
+    EXPECT_GE(option->y(), 30) << "the option button is under the title";
+    EXPECT_GE(option->height(), std::min(20, option->sizeHint().height()));
+    const int boxGrew = box->height() - 40;
+    EXPECT_GT(boxGrew, 0);
+    EXPECT_LE(option->y() + option->height(), box->height());
+    const int editGrew = edit->height() - 4;
+    EXPECT_EQ(edit->height(), edit->sizeHint().height());
+    EXPECT_EQ(edit->y(), 60 + boxGrew);
+    EXPECT_EQ(label->geometry(), QRect(10, 70 + boxGrew + editGrew, 100, 4));
+    EXPECT_EQ(beside->geometry(), QRect(220, 20, 60, 20));
+    EXPECT_EQ(form.size(), QSize(300, 200 + boxGrew + editGrew));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());  // still a fixed dialog
+
+    // Fitting again finds nothing more to do.
+    FitDesignToStyle(&form);
+    EXPECT_EQ(form.size(), QSize(300, 200 + boxGrew + editGrew));
 }
 
 TEST(CentreOnParent, DialogCentresOnItsParentWindowNotTheScreen) {
