@@ -33,7 +33,7 @@ std::string JoinPickerPath(std::string_view directory, std::string_view fileName
 
 std::string TypedPickerPath(std::string_view typed, std::string_view directory,
                             std::string_view home) {
-    const std::string path = TrimBlanks(typed);
+    std::string path = TrimBlanks(typed);
     if (path.empty()) return {};
     if (path == "~") return std::string(home);
     if (path.starts_with("~/")) return JoinPickerPath(home, std::string_view(path).substr(2));
@@ -42,7 +42,7 @@ std::string TypedPickerPath(std::string_view typed, std::string_view directory,
 }
 
 std::string PickerStartFile(const Slots& work, int selected, std::string_view lastPicked) {
-    const std::string own = TrimBlanks(work.at(static_cast<std::size_t>(selected - 1)).Path);
+    std::string own = TrimBlanks(work.at(static_cast<std::size_t>(selected - 1)).Path);
     if (!own.empty()) return own;
     if (!TrimBlanks(lastPicked).empty()) return TrimBlanks(lastPicked);
     for (auto slot = work.rbegin(); slot != work.rend(); ++slot) {

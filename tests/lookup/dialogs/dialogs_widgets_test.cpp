@@ -317,10 +317,10 @@ TEST_F(DialogsTest, PickerTakesATypedPath) {
     };
 
     press(QString::fromStdString((dir_ / "sub").string()) + "  ");
-    EXPECT_EQ(picker.DirectoryPath().toStdString(), (dir_ / "sub").string());
+    EXPECT_EQ(picker.DirectoryPathForTest().toStdString(), (dir_ / "sub").string());
     EXPECT_TRUE(picker.txtPath->text().isEmpty());
     press("deeper");  // relative to the folder shown
-    EXPECT_EQ(picker.DirectoryPath().toStdString(), (dir_ / "sub" / "deeper").string());
+    EXPECT_EQ(picker.DirectoryPathForTest().toStdString(), (dir_ / "sub" / "deeper").string());
 
     picker.SetDirectory(QString::fromStdString(dir_.string()));
     picker.File1->setCurrentItem(picker.File1->findItems("top.dic", Qt::MatchExactly).front());
@@ -375,7 +375,7 @@ TEST_F(DialogsTest, PickerStartsWhereTheLastSlotsFileWas) {
     const auto opened = [&](int slot) {
         dlg.optDict[static_cast<std::size_t>(slot - 1)]->click();
         dlg.cmdSet->click();
-        const std::string where = dlg.Picker->DirectoryPath().toStdString();
+        const std::string where = dlg.Picker->DirectoryPathForTest().toStdString();
         dlg.Picker->close();
         QApplication::processEvents();
         return where;
