@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/qt/qt_text.h"
+#include "platform/wayland/wayland_selection.h"
 #include "platform/x11/x11_selection.h"
 
 // Last: Xlib's macros (None, Bool, ...) would clash with Qt's names.
@@ -28,13 +29,24 @@ std::string WindowDisplay() {
 }  // namespace
 
 X11Clipboard::X11Clipboard(QObject* parent) : QObject(parent) {
-    thread_ = std::make_unique<x11::SelectionThread>(WindowDisplay(), [this](ClipboardText text) {
-        // Queued to the GUI thread; an event still on its way when the clipboard is gone is
-        // dropped with it.
-        QMetaObject::invokeMethod(
-            this, [this, text = std::move(text)]() mutable { Arrived(std::move(text)); },
-            Qt::QueuedConnection);
-    });
+    const auto toGuiThread = [this](Source source) {
+        return [this, source](ClipboardText text) {
+            // Queued to the GUI thread; an event still on its way when the clipboard is gone
+            // is dropped with it.
+            QMetaObject::invokeMethod(
+                this,
+                [this, source, text = std::move(text)]() mutable {
+                    Arrived(source, std::move(text));
+                },
+                Qt::QueuedConnection);
+        };
+    };
+    thread_ = std::make_unique<x11::SelectionThread>(WindowDisplay(), toGuiThread(Source::X11));
+    // In a Wayland session ($WAYLAND_DISPLAY) a native program's copy may reach XWayland only
+    // once one of our windows has the focus; the compositor's own clipboard is watched beside
+    // it. A text that comes both ways is the same text twice, which the watch takes once.
+    wayland_ =
+        std::make_unique<wayland::SelectionWatch>(std::string(), toGuiThread(Source::Wayland));
 }
 
 X11Clipboard::~X11Clipboard() = default;
@@ -49,7 +61,12 @@ void X11Clipboard::PutText(std::string_view text, ClipboardCharset charset) {
 
 void X11Clipboard::HandOverToManager() { thread_->HandOverToManager(); }
 
-void X11Clipboard::Arrived(ClipboardText text) {
+void X11Clipboard::Arrived(Source source, ClipboardText text) {
+    // While the compositor's clipboard is read, XWayland's answers of no text for it (given
+    // while none of its windows has the focus) say nothing: taken as the newest change, one
+    // would hide a text that came from the compositor a moment before.
+    if (source == Source::X11 && text.text.empty() && wayland_ != nullptr && wayland_->Running())
+        return;
     current_ = std::move(text);
     ++changes_;
     if (onChange_) onChange_();

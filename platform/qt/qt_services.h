@@ -15,6 +15,9 @@ class QWidget;
 namespace mojikoro::platform::x11 {
 class SelectionThread;
 }
+namespace mojikoro::platform::wayland {
+class SelectionWatch;
+}
 
 namespace mojikoro::platform::qt {
 
@@ -22,6 +25,8 @@ namespace mojikoro::platform::qt {
 // answer to another program happens there, so the GUI thread never waits for an owner. Each
 // new text comes to the GUI thread as an event, moves the change count and calls the
 // change handler. It connects to the display the windows are on (Qt's -display or $DISPLAY).
+// With $WAYLAND_DISPLAY set, the compositor's clipboard is also read through data control
+// (platform/wayland), where the compositor offers it; its texts come the same way.
 class X11Clipboard final : public QObject, public ClipboardService {
     Q_OBJECT
   public:
@@ -40,9 +45,11 @@ class X11Clipboard final : public QObject, public ClipboardService {
     }
 
   private:
-    void Arrived(ClipboardText text);
+    enum class Source { X11, Wayland };
+    void Arrived(Source source, ClipboardText text);
 
     std::unique_ptr<x11::SelectionThread> thread_;
+    std::unique_ptr<wayland::SelectionWatch> wayland_;
     ClipboardText current_;
     std::uint64_t changes_ = 0;
     std::function<void()> onChange_;

@@ -6,6 +6,9 @@
 # machine can take seconds to start them.
 work=$(mktemp -d)
 pids=()
+# The program also reads a Wayland compositor's clipboard when one is named: not the one of
+# the desktop the tests happen to run in.
+unset WAYLAND_DISPLAY
 # Whether process $1 is still one this script started: a process that ended earlier may
 # have had its number given to another program since (of the same user, another test's
 # X server), which must not be killed.
