@@ -22,11 +22,20 @@ wayland_runtime_dir() {
     unset WAYLAND_DISPLAY DISPLAY
 }
 
+# wait_x_display: the compositor's child wrote DISPLAY (and XAUTHORITY) to $XDG_RUNTIME_DIR/x;
+# takes them, or skips when its XWayland never answers.
+wait_x_display() {
+    wait_for 300 grep -q '^DISPLAY=:' "$XDG_RUNTIME_DIR/x" || skip "$1 started no XWayland"
+    local line
+    while read -r line; do export "${line?}"; done <"$XDG_RUNTIME_DIR/x"
+    wait_for 100 xdpyinfo || skip "XWayland under $1 did not answer"
+}
+
 # wait_wayland_socket: sets WAYLAND_DISPLAY to the first socket in XDG_RUNTIME_DIR.
 wait_wayland_socket() {
     local s
     for _ in $(seq 300); do
-        for s in "$XDG_RUNTIME_DIR"/wayland-[0-9]; do
+        for s in "$XDG_RUNTIME_DIR"/wayland-*; do
             [ -S "$s" ] && { export WAYLAND_DISPLAY=${s##*/}; return 0; }
         done
         sleep 0.1

@@ -21,16 +21,14 @@ fi
 cat >"$work/sway.config" <<EOF
 xwayland enable
 output HEADLESS-1 resolution 1024x768
-exec sh -c 'xhost +si:localuser:$(id -un) >/dev/null; echo "\$DISPLAY" >$XDG_RUNTIME_DIR/display'
+exec sh -c 'xhost +si:localuser:$(id -un) >/dev/null; echo "DISPLAY=\$DISPLAY" >$XDG_RUNTIME_DIR/x'
 EOF
 WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman HOME=$XDG_RUNTIME_DIR \
     "${as_user[@]}" sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
 pids+=($!)
 wait_wayland_socket || skip "sway did not start here"
-wait_for 100 grep -q : "$XDG_RUNTIME_DIR/display" || skip "sway started no XWayland"
-export DISPLAY=$(cat "$XDG_RUNTIME_DIR/display")
+wait_x_display sway
 export SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)
-wait_for 100 xdpyinfo || skip "XWayland under sway did not answer"
 
 make_texts
 start_mojikoro "$mojikoro"
