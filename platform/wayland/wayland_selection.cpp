@@ -402,7 +402,8 @@ void SelectionWatch::Impl::Deliver(ClipboardText text) {
     onText(std::move(text));
 }
 
-SelectionWatch::SelectionWatch(std::string display, TextHandler onText, SelectionLimits limits)
+SelectionWatch::SelectionWatch(const std::string& display, TextHandler onText,
+                               SelectionLimits limits)
     : impl_(std::make_unique<Impl>()) {
     impl_->onText = std::move(onText);
     impl_->limits = limits;

@@ -38,7 +38,7 @@ class SelectionWatch final {
     // Connects to the compositor (empty: $WAYLAND_DISPLAY, which must then be set) and, when
     // it offers data control, starts the thread, which reads the text already on the
     // clipboard first. Problem() tells why when it could not start.
-    SelectionWatch(std::string display, TextHandler onText, SelectionLimits limits = {});
+    SelectionWatch(const std::string& display, TextHandler onText, SelectionLimits limits = {});
     ~SelectionWatch();  // stops the thread; a transfer under way is dropped
     SelectionWatch(const SelectionWatch&) = delete;
     SelectionWatch& operator=(const SelectionWatch&) = delete;

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the Wayland end-to-end scripts after x_session.sh: a real compositor started
 # headless with XWayland, a native Wayland program (wl-copy) copying while Mojikoro's
 # window is not focused, and the measure of how long the copy takes to show.
