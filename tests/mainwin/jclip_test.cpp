@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -29,6 +30,7 @@
 
 #include "encoding/encoding.h"
 #include "help/jcinfo.h"
+#include "lookup/dialogs/manage_dict.h"
 #include "mainwin/settings_file.h"
 #include "options/frm_options.h"
 #include "options/hotkey_library.h"
@@ -992,6 +994,32 @@ TEST_F(JClipTest, ManageDictionariesOpensTheDialogModeless) {
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->isModal());
     EXPECT_TRUE(Item("Wordlist")->text().startsWith(QStringLiteral("&Word List - ")));
+}
+
+// A dictionary registered in the Dictionaries dialog is checked in the Lookup menu at Done,
+// so it is searched at once; the one already there keeps the mark the user gave it.
+TEST_F(JClipTest, ANewlyRegisteredDictionaryIsCheckedInTheLookupMenu) {
+    const std::string first = dir.path().toStdString() + "/first.dic";
+    const std::string second = dir.path().toStdString() + "/second.dic";
+    for (const std::string& path : {first, second}) {
+        ASSERT_TRUE(platform::WriteFileAtomically(path, "\x93\xfa\x96\x7b /nihon/\r\n"));
+    }
+    ASSERT_TRUE(platform::WriteFileAtomically(
+        Ini(), "[Dictionaries]\r\nDictionary1 Path=" + first + "\r\nDictionary1=False\r\n"));
+    window->Load();
+    ASSERT_TRUE(Item("Extdict(1)")->isVisible());
+    ASSERT_FALSE(Item("Extdict(1)")->isChecked());
+
+    Item("Manage")->trigger();
+    auto* dialog = window->findChild<lookup::ManageDict*>(QStringLiteral("ManageDict"));
+    ASSERT_NE(dialog, nullptr);
+    dialog->optDict[1]->click();
+    dialog->ReceivePath(second, 0);
+    dialog->cmdDone->click();
+
+    EXPECT_TRUE(Item("Extdict(2)")->isVisible());
+    EXPECT_TRUE(Item("Extdict(2)")->isChecked());
+    EXPECT_FALSE(Item("Extdict(1)")->isChecked());
 }
 
 class CountingOptions final : public OptionsLink {
