@@ -16,8 +16,9 @@ bool IsHelpOption(std::string_view arg);
 
 // What an option takes after its name.
 enum class Takes {
-    Nothing,  // "--strict"; "--strict=x" is an unknown option
-    Value,    // "--to utf8" or "--to=utf8"
+    Nothing,   // "--strict"; "--strict=x" is an unknown option
+    Value,     // "--to utf8" or "--to=utf8"
+    Optional,  // "--backup" or "--backup=.orig": a value only after "="
 };
 
 // One option of a command, for the command's values of type Values. apply sets what the
@@ -41,10 +42,11 @@ struct Parsed {
 template <class Values>
 struct CommandLine {
     std::string_view command;  // named in "unknown option 'X' for COMMAND"; empty: not named
-    std::string_view operand;  // "FILE", "PHRASE": what the words are; one at most
+    std::string_view operand;  // "FILE", "PHRASE": what the words are
     std::vector<Option<Values>> options;
     // After the last argument: the reason for a usage error, or the empty text. May be empty.
     std::function<std::string(const Values&, const Parsed&)> check;
+    bool several = false;  // more than one operand may be given
 };
 
 // "NAME needs NEEDS".
@@ -107,7 +109,7 @@ std::string ParseCommandLine(const CommandLine<Values>& line, int argc, char** a
     Arguments args(argc, argv);
     while (args.Next()) {
         if (args.Plain()) {
-            if (!parsed.operands.empty())
+            if (!line.several && !parsed.operands.empty())
                 return "only one " + std::string(line.operand) + " may be given";
             parsed.operands.emplace_back(args.Whole());
             continue;
@@ -122,7 +124,7 @@ std::string ParseCommandLine(const CommandLine<Values>& line, int argc, char** a
         }
         const Option<Values>* option = nullptr;
         for (const Option<Values>& o : line.options) {
-            if (o.name == args.Name() && (o.takes == Takes::Value || !args.HasInlineValue()))
+            if (o.name == args.Name() && (o.takes != Takes::Nothing || !args.HasInlineValue()))
                 option = &o;
         }
         if (option == nullptr) {
@@ -131,6 +133,7 @@ std::string ParseCommandLine(const CommandLine<Values>& line, int argc, char** a
             return reason;
         }
         std::string_view value;
+        if (option->takes == Takes::Optional && args.HasInlineValue()) args.TakeValue(value);
         if (option->takes == Takes::Value && !args.TakeValue(value))
             return Needs(option->name, option->needs);
         if (std::string reason = option->apply(values, value); !reason.empty()) return reason;

@@ -188,14 +188,20 @@ void Input::Release() {
 }
 
 bool Input::Open(const std::string& path, std::string& error) {
-    Release();
     const bool isStdin = path == "-";
-    name_ = isStdin ? "standard input" : path;
-    fd_ = isStdin ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) {
-        error = Reason(name_, errno);
+    const int fd = isStdin ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Release();
+        error = Reason(isStdin ? "standard input" : path, errno);
         return false;
     }
+    return Adopt(fd, isStdin ? "standard input" : path, error);
+}
+
+bool Input::Adopt(int fd, const std::string& name, std::string& error) {
+    Release();
+    name_ = name;
+    fd_ = fd;
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
         error = Reason(name_, errno);

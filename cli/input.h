@@ -31,6 +31,8 @@ class Input final {
     // Opens FILE ("-" for standard input). On failure returns false and sets error to
     // "NAME: reason".
     bool Open(const std::string& path, std::string& error);
+    // Takes an open descriptor (closed with the input) as the input called name.
+    bool Adopt(int fd, const std::string& name, std::string& error);
     // "standard input" or the file's name, for messages.
     const std::string& Name() const { return name_; }
 

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "cli/arguments.h"
+#include "cli/guess.h"
+#include "cli/in_place.h"
 #include "cli/input.h"
 #include "cli/lookup_command.h"
 #include "cli/output.h"
@@ -104,6 +106,11 @@ enum class Target { Jis, Euc, Utf8 };
 
 // The command line after the command word.
 struct Options {
+    bool quiet = false;
+    // Several FILEs: the decode caption and the encode report name the file they are of.
+    bool named = false;
+    bool inPlace = false;
+    InPlace rewrite;
     bool addEscapes = false;
     bool toUtf8 = true;
     bool fromUtf8 = true;
@@ -116,6 +123,11 @@ struct Options {
 struct Command {
     CommandLine<Options> line;  // line.command is the command's name
     std::function<int(Input&, const Options&)> run;
+    // The status that says the command found nothing to do (mime-decode: no encoded word,
+    // repair: nothing to repair), or -1. Of several FILEs, one done is the run done.
+    int foundNothing = -1;
+    // With --in-place: what a file the command leaves as it is already is.
+    std::string_view unchanged;
 };
 
 using PiecesRoutine = void (*)(std::string_view, const enc::PieceSink&, const enc::CoresOptions&);
@@ -169,6 +181,19 @@ int RunClassify(Input& input, const Options&) {
     return WriteOutput(line);
 }
 
+int RunGuess(Input& input, const Options&) {
+    Guesser guesser;
+    std::string error;
+    if (!input.ReadParts(
+            [&](const Byte* p, const Byte* end, bool last) { return guesser.Part(p, end, last); },
+            error)) {
+        PrintError(error);
+        return kInputFailed;
+    }
+    return WriteOutput(
+        GuessLine(input.Name() == "standard input" ? "-" : input.Name(), guesser.Guess()));
+}
+
 // How decode writes a text: the routine, and where its input may be cut so that converting
 // the parts one after another gives the bytes of converting the whole.
 struct Decoding {
@@ -210,9 +235,12 @@ std::string_view DecodedFrom(std::string_view text, bool utf8, bool toUtf8) {
     return utf8 && !toUtf8 ? enc::WithoutUtf8Signature(text) : text;
 }
 
-// The window caption (or "UTF-8") on standard error, before any of the text.
-void PrintCaption(enc::EncodingKind kind, bool utf8) {
-    std::string caption(utf8 ? std::string_view("UTF-8") : enc::KindCaption(kind));
+// The window caption (or "UTF-8") on standard error, before any of the text; after the
+// file's name when several are given.
+void PrintCaption(enc::EncodingKind kind, bool utf8, const Options& options, const Input& input) {
+    if (options.quiet) return;
+    std::string caption = options.named ? input.Name() + ": " : std::string();
+    caption += utf8 ? std::string_view("UTF-8") : enc::KindCaption(kind);
     caption += '\n';
     std::fwrite(caption.data(), 1, caption.size(), stderr);
     std::fflush(stderr);
@@ -260,7 +288,7 @@ int RunDecodeHeld(Input& input, const Options& options) {
     spool.Finish();
     const enc::EncodingKind kind = classifier.Kind();
     const bool utf8 = MayBeUtf8(kind) && utf8Check.Valid();
-    PrintCaption(kind, utf8);
+    PrintCaption(kind, utf8, options, input);
     const Decoding decoding = DecodingFor(enc::DecoderFor(kind), utf8, options.toUtf8);
     int status = kOk;
     bool first = true;
@@ -290,7 +318,7 @@ int RunDecode(Input& input, const Options& options) {
     if (plan.usesHeld) input.Release();
     const std::string_view text = plan.Text(whole);
     const bool utf8 = DecodesAsUtf8(plan.kind, text);
-    PrintCaption(plan.kind, utf8);
+    PrintCaption(plan.kind, utf8, options, input);
     const int status = RunPiecesRoutine(DecodedFrom(text, utf8, options.toUtf8),
                                         DecodingFor(plan.decoder, utf8, options.toUtf8).routine);
     if (status == kOk && !plan.usesHeld && !StillWhole(input)) return kInputFailed;
@@ -395,7 +423,9 @@ int RunEncode(Input& input, const Options& options) {
         return Convert(input, jis ? enc::ShiftJisToJisParts : enc::ShiftJisToEucParts,
                        enc::CutRule::LineEnd);
     encoding::EncodeReport report;
-    if (options.strict) {
+    // A file rewritten in place keeps every character or is not rewritten.
+    const bool strict = options.strict || options.inPlace;
+    if (strict) {
         // Nothing may be written before the whole text is known to fit: it is held, and a
         // first pass only looks.
         std::string_view whole;
@@ -403,21 +433,23 @@ int RunEncode(Input& input, const Options& options) {
         (jis ? encoding::Utf8ToJisPieces : encoding::Utf8ToEucPieces)(
             enc::WithoutUtf8Signature(whole), [](std::string_view) { return true; }, &report);
         if (!report.Clean()) {
-            PrintError(ReportLine(report, jis) + "; nothing was written");
+            PrintError((options.named ? input.Name() + ": " : std::string()) +
+                       ReportLine(report, jis) + "; nothing was written");
             return kInputFailed;
         }
     }
     const auto whole = jis ? encoding::Utf8ToJisPieces : encoding::Utf8ToEucPieces;
     const int status =
-        OnCores(input) || options.strict
+        OnCores(input) || strict
             ? ConvertWhole(input,
                            [&](std::string_view text, const enc::PieceSink& sink) {
                                whole(enc::WithoutUtf8Signature(text), sink, &report);
                            })
             : ConvertInParts(input, SkippingUtf8Signature(jis ? encoding::Utf8ToJisParts(&report)
                                                               : encoding::Utf8ToEucParts(&report)));
-    if (status == kOk && !report.Clean())
-        PrintError(ReportLine(report, jis) + "; written as \"?\"");
+    if (status == kOk && !report.Clean() && !options.quiet)
+        PrintError((options.named ? input.Name() + ": " : std::string()) + ReportLine(report, jis) +
+                   "; written as \"?\"");
     return status;
 }
 
@@ -527,13 +559,49 @@ std::string TakeHeader(Options& options, std::string_view name) {
     return {};
 }
 
-std::string CheckEncode(const Options& options, const Parsed& parsed) {
-    if (!options.target && !parsed.help) return "encode needs --jis or --euc";
-    if (options.strict && !options.fromUtf8) return "--strict needs UTF-8 input";
+std::string TakeBackup(Options& options, std::string_view suffix) {
+    if (suffix.find('/') != std::string_view::npos)
+        return "the backup suffix '" + std::string(suffix) + "' may not hold '/'";
+    options.rewrite.backupSuffix = suffix.empty() ? std::string("~") : std::string(suffix);
     return {};
 }
 
-// Every command but lookup, with the options it takes and what it runs.
+// --in-place and what goes with it, for the commands that rewrite files.
+std::vector<Option<Options>> InPlaceOptions() {
+    return {FlagOption("--in-place", &Options::inPlace),
+            {"--backup", Takes::Optional, {}, TakeBackup},
+            {"--dry-run",
+             Takes::Nothing,
+             {},
+             [](Options& options, std::string_view) {
+                 options.rewrite.dryRun = true;
+                 return std::string();
+             }},
+            {"--touch", Takes::Nothing, {}, [](Options& options, std::string_view) {
+                 options.rewrite.keepTimes = false;
+                 return std::string();
+             }}};
+}
+
+std::string CheckInPlace(const Options& options, const Parsed& parsed) {
+    if (!options.inPlace) {
+        if (options.rewrite.backupSuffix) return "--backup needs --in-place";
+        if (options.rewrite.dryRun) return "--dry-run needs --in-place";
+        if (!options.rewrite.keepTimes) return "--touch needs --in-place";
+        return {};
+    }
+    if (parsed.operands.empty() || std::ranges::find(parsed.operands, "-") != parsed.operands.end())
+        return "--in-place needs the names of the files to rewrite";
+    return {};
+}
+
+std::string CheckEncode(const Options& options, const Parsed& parsed) {
+    if (!options.target && !parsed.help) return "encode needs --jis or --euc";
+    if (options.strict && !options.fromUtf8) return "--strict needs UTF-8 input";
+    return CheckInPlace(options, parsed);
+}
+
+// Every command but lookup and names, with the options it takes and what it runs.
 std::vector<Command> Commands() {
     auto parts = [](enc::PartStep (*makeStep)(), enc::CutRule rule = enc::CutRule::LineEnd) {
         return [makeStep, rule](Input& input, const Options&) {
@@ -542,32 +610,106 @@ std::vector<Command> Commands() {
     };
     const auto to = FormatOption("--to", &Options::toUtf8);
     const auto from = FormatOption("--from", &Options::fromUtf8);
-    auto plain = [](std::string_view name, std::vector<Option<Options>> options = {},
-                    std::function<std::string(const Options&, const Parsed&)> check = nullptr) {
-        return CommandLine<Options>{name, "FILE", std::move(options), std::move(check)};
+    const auto quiet = FlagOption("--quiet", &Options::quiet);
+    // One FILE at most.
+    auto single = [](std::string_view name, std::vector<Option<Options>> options = {}) {
+        return CommandLine<Options>{name, "FILE", std::move(options), nullptr};
+    };
+    // Several FILEs, converted one after another.
+    auto several = [&](std::string_view name, std::vector<Option<Options>> options = {},
+                       std::function<std::string(const Options&, const Parsed&)> check = nullptr) {
+        options.push_back(quiet);
+        return CommandLine<Options>{name, "FILE", std::move(options), std::move(check), true};
+    };
+    auto rewriting = [&](std::string_view name, std::vector<Option<Options>> options,
+                         std::function<std::string(const Options&, const Parsed&)> check =
+                             CheckInPlace) {
+        for (Option<Options>& option : InPlaceOptions()) options.push_back(std::move(option));
+        return several(name, std::move(options), std::move(check));
     };
     return {
-        {plain("classify"), RunClassify},
-        {plain("jis2sjis"), parts(enc::JisToShiftJisParts, enc::CutRule::KanjiOut)},
-        {plain("euc2sjis"), parts(enc::EucToShiftJisParts)},
-        {plain("sjis2jis"), parts(enc::ShiftJisToJisParts)},
-        {plain("sjis2euc"), parts(enc::ShiftJisToEucParts)},
-        {plain("fix-old-jis"), parts(enc::NormalizeOldJisEscapesParts)},
-        {plain("add-escapes"), parts(enc::AddMissingEscapesParts)},
-        {plain("decode", {FlagOption("--add-escapes", &Options::addEscapes), to}), RunDecode},
-        {plain("encode",
-               {TargetOption("encode", Target::Jis, kJisOrEuc),
-                TargetOption("encode", Target::Euc, kJisOrEuc), from,
-                FlagOption("--strict", &Options::strict)},
-               CheckEncode),
-         RunEncode},
-        {plain("mime-decode", {to}), RunMimeDecode},
-        {plain("mime-encode", {TargetOption("mime-encode", Target::Jis, kJisOrUtf8),
-                               TargetOption("mime-encode", Target::Utf8, kJisOrUtf8),
-                               {"--header", Takes::Value, "a header name", TakeHeader}}),
-         RunMimeEncode},
-        {plain("repair", {FlagOption("--explain", &Options::explain)}), RunRepair},
+        {single("classify"), RunClassify, -1, {}},
+        {several("guess"), RunGuess, -1, {}},
+        {several("jis2sjis"), parts(enc::JisToShiftJisParts, enc::CutRule::KanjiOut), -1, {}},
+        {several("euc2sjis"), parts(enc::EucToShiftJisParts), -1, {}},
+        {several("sjis2jis"), parts(enc::ShiftJisToJisParts), -1, {}},
+        {several("sjis2euc"), parts(enc::ShiftJisToEucParts), -1, {}},
+        {several("fix-old-jis"), parts(enc::NormalizeOldJisEscapesParts), -1, {}},
+        {several("add-escapes"), parts(enc::AddMissingEscapesParts), -1, {}},
+        {rewriting("decode", {FlagOption("--add-escapes", &Options::addEscapes), to}), RunDecode,
+         -1, "already UTF-8"},
+        {rewriting("encode",
+                   {TargetOption("encode", Target::Jis, kJisOrEuc),
+                    TargetOption("encode", Target::Euc, kJisOrEuc), from,
+                    FlagOption("--strict", &Options::strict)},
+                   CheckEncode),
+         RunEncode, -1, "unchanged"},
+        {several("mime-decode", {to}), RunMimeDecode, kNoWordDecoded, {}},
+        {single("mime-encode", {TargetOption("mime-encode", Target::Jis, kJisOrUtf8),
+                                TargetOption("mime-encode", Target::Utf8, kJisOrUtf8),
+                                {"--header", Takes::Value, "a header name", TakeHeader}}),
+         RunMimeEncode,
+         -1,
+         {}},
+        {rewriting("repair", {FlagOption("--explain", &Options::explain)}), RunRepair, kLeftAlone,
+         "nothing to repair"},
     };
+}
+
+// Combines the statuses of the FILEs of one command line: the worst, except that for a
+// command whose status tells whether it found something, one FILE where it did is enough.
+int Combined(const Command& command, int sofar, int status, bool first) {
+    if (first) return status;
+    if (command.foundNothing >= 0 && sofar != kInputFailed && status != kInputFailed)
+        return sofar == kOk || status == kOk ? kOk : command.foundNothing;
+    return std::max(sofar, status);
+}
+
+// Runs command on one FILE with its output on standard output.
+int RunOnFile(const Command& command, const Options& options, const std::string& path) {
+    Input input;
+    std::string error;
+    if (!input.Open(path, error)) {
+        PrintError(error);
+        return kInputFailed;
+    }
+    try {
+        return command.run(input, options);
+    } catch (const std::bad_alloc&) {
+        PrintError(input.Name() + ": too large to hold in memory");
+        return kInputFailed;
+    }
+}
+
+// Rewrites each FILE in place; every file is tried, and one that could not be rewritten
+// makes the status kInputFailed.
+int RunInPlace(const Command& command, const Options& options,
+               const std::vector<std::string>& paths) {
+    int status = kOk;
+    for (const std::string& path : paths) {
+        const Rewritten what =
+            RewriteInPlace(path, options.rewrite, command.foundNothing, [&](Input& input) {
+                // A file that is not text is no file to convert.
+                try {
+                    std::string_view text;
+                    if (!ReadWhole(input, text)) return kInputFailed;
+                    if (GuessText(text).encoding == TextEncoding::Binary) {
+                        PrintError(input.Name() + ": binary data, not text");
+                        return kInputFailed;
+                    }
+                    return command.run(input, options);
+                } catch (const std::bad_alloc&) {
+                    PrintError(input.Name() + ": too large to hold in memory");
+                    return kInputFailed;
+                }
+            });
+        if (what == Rewritten::Failed) {
+            status = kInputFailed;
+            continue;
+        }
+        if (WriteOutput(RewrittenLine(path, what, command.unchanged)) != kOk) return kWriteFailed;
+    }
+    return status;
 }
 
 int Main(int argc, char** argv) {
@@ -598,18 +740,14 @@ int Main(int argc, char** argv) {
             std::fwrite(kUsage.data(), 1, kUsage.size(), stdout);
             return std::fflush(stdout) == 0 ? kOk : kWriteFailed;
         }
-        Input input;
-        std::string error;
-        if (!input.Open(parsed.operands.empty() ? "-" : parsed.operands.front(), error)) {
-            PrintError(error);
-            return kInputFailed;
-        }
-        try {
-            return command.run(input, options);
-        } catch (const std::bad_alloc&) {
-            PrintError(input.Name() + ": too large to hold in memory");
-            return kInputFailed;
-        }
+        if (parsed.operands.empty()) parsed.operands.emplace_back("-");
+        options.named = parsed.operands.size() > 1 || options.inPlace;
+        if (options.inPlace) return RunInPlace(command, options, parsed.operands);
+        int status = kOk;
+        for (std::size_t i = 0; i < parsed.operands.size() && !OutputFailed(); ++i)
+            status =
+                Combined(command, status, RunOnFile(command, options, parsed.operands[i]), i == 0);
+        return status;
     }
     return UsageError("unknown command '" + std::string(word) + "'");
 }

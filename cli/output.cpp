@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "cli/status.h"
 
@@ -24,18 +25,33 @@ WriteResult WriteAll(int fd, std::string_view bytes) {
     return WriteResult::Ok;
 }
 
+namespace {
+int outputFd = STDOUT_FILENO;
+bool outputFailed = false;
+std::string outputName = "standard output";
+}  // namespace
+
+void SetOutput(int fd, std::string name) {
+    outputFd = fd;
+    outputName = std::move(name);
+}
+
+bool OutputFailed() { return outputFailed; }
+
 int WriteOutput(std::string_view program, std::string_view bytes) {
-    switch (WriteAll(STDOUT_FILENO, bytes)) {
+    switch (WriteAll(outputFd, bytes)) {
         case WriteResult::Ok:
             return kOk;
         case WriteResult::BrokenPipe:
+            outputFailed = true;
             return kWriteFailed;  // the reader left: nothing to say
         case WriteResult::Failed:
             break;
     }
     // The bytes themselves could not be read: a mapped input that shrank under the write.
     if (errno == EFAULT) std::raise(SIGBUS);
-    PrintError(program, std::string("standard output: ") + std::strerror(errno));
+    PrintError(program, outputName + ": " + std::strerror(errno));
+    outputFailed = outputFd == STDOUT_FILENO;
     return kWriteFailed;
 }
 

@@ -2,6 +2,7 @@
 // mojiconv's output: large writes to standard output as the text is made, and the messages
 // on standard error.
 
+#include <string>
 #include <string_view>
 
 namespace mojikoro::cli {
@@ -12,9 +13,13 @@ enum class WriteResult { Ok, BrokenPipe, Failed };
 // the result is Failed.
 WriteResult WriteAll(int fd, std::string_view bytes);
 
-// Writes bytes to standard output: kOk, or kWriteFailed after a message (none when the
-// reader has gone).
+// Writes bytes to standard output, or where SetOutput said: kOk, or kWriteFailed after a
+// message (none when the reader has gone).
 int WriteOutput(std::string_view program, std::string_view bytes);
+// Where WriteOutput writes from now on, and its name in messages: a file rewritten in place.
+void SetOutput(int fd, std::string name);
+// Whether a write to standard output has failed: nothing more can reach it.
+bool OutputFailed();
 
 // "PROGRAM: message" as one line on standard error.
 void PrintError(std::string_view program, std::string_view message);
