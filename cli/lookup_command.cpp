@@ -15,9 +15,11 @@
 #include "cli/output.h"
 #include "cli/status.h"
 #include "encoding/cp932.h"
+#include "encoding/utf8.h"
 #include "lookup/dict_encoding.h"
 #include "lookup/dict_file.h"
 #include "lookup/lookup_engine.h"
+#include "repair/utf8.h"
 
 namespace mojikoro::cli {
 namespace {
@@ -155,6 +157,24 @@ bool IsAscii(std::string_view text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+// Why a UTF-8 phrase cannot be looked up: the search is in Shift_JIS, and a character it
+// cannot hold would become "?" and find what "?" finds. Empty when it can.
+std::string NotInShiftJis(std::string_view phrase) {
+    if (!encoding::IsUtf8(phrase)) return "the PHRASE is not valid UTF-8 (try --from sjis)";
+    for (std::size_t at = 0; at < phrase.size();) {
+        const std::size_t start = at;
+        const char32_t cp = repair::NextCodePoint(phrase, at);
+        const std::string_view character = phrase.substr(start, at - start);
+        if (character != "?" && encoding::Utf8ToCp932(character) == "?") {
+            char code[16];
+            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+            return "the PHRASE holds " + std::string(character) + " (" + code +
+                   "), which the dictionaries' Shift_JIS cannot hold";
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 int RunLookupCommand(int argc, char** argv) {
@@ -190,6 +210,12 @@ int RunLookupCommand(int argc, char** argv) {
     }
 
     const std::string& given = parsed.operands.front();
+    if (options.fromUtf8 && !IsAscii(given)) {
+        if (const std::string reason = NotInShiftJis(given); !reason.empty()) {
+            PrintError(reason);
+            return kUsageOrFile;
+        }
+    }
     const std::string phrase =
         options.fromUtf8 && !IsAscii(given) ? encoding::Utf8ToCp932(given) : given;
     const lookup::LookupResult result =

@@ -1,7 +1,9 @@
 // mojiconv: the encoding core of Mojikoro on the command line.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -712,9 +714,23 @@ int RunInPlace(const Command& command, const Options& options,
     return status;
 }
 
+// A standard descriptor closed at the start would be the number of the next file opened,
+// and the output or the messages would go into it. Each closed one is held by /dev/null,
+// opened the wrong way round, so that using it fails as using a closed one does.
+void HoldClosedStandardDescriptors() {
+    for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free number is fd itself: the ones below it are open by now.
+        if (::open("/dev/null", fd == STDIN_FILENO ? O_WRONLY : O_RDONLY) < 0) return;
+    }
+}
+
 int Main(int argc, char** argv) {
+    HoldClosedStandardDescriptors();
     // A closed pipe shows up as EPIPE from write(), so the program can end in its own way.
     std::signal(SIGPIPE, SIG_IGN);
+    // A write past `ulimit -f` fails with EFBIG and is told, rather than killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (argc < 2) return UsageError("a command is needed");
     const std::string_view word = argv[1];
     if (IsHelpOption(word)) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "cli/output.h"
@@ -31,11 +32,7 @@ bool Spool::Add(std::string_view bytes, std::string& error) {
         std::memmove(memory_.Data(), memory_.Data() + used_ - keep, keep);
         base_ = seen_;
         used_ = keep;
-        if (total_ + bytes.size() > fileLimit_) {
-            error = name_ + ": too large to hold in memory or in " + directory_ +
-                    " (this command needs the whole text at once)";
-            return false;
-        }
+        if (total_ + bytes.size() > fileLimit_) return TooLargeForFile(error);
         if (!WriteToFile(bytes, error)) return false;
     }
     if (!memory_.Reserve(used_ + bytes.size())) {
@@ -71,8 +68,10 @@ bool Spool::SpillToFile(std::string& error) {
     }
     // No more than memory could have held, and half the room left, so that an endless input
     // does not fill the file system.
-    fileLimit_ = std::min(MemoryCeiling(), static_cast<std::size_t>(fs.f_bavail) *
-                                               static_cast<std::size_t>(fs.f_bsize) / 2);
+    room_ = static_cast<std::size_t>(fs.f_bavail) * static_cast<std::size_t>(fs.f_bsize);
+    fileLimit_ = std::min(MemoryCeiling(), room_ / 2);
+    roomBound_ = room_ / 2 < MemoryCeiling();
+    if (used_ > fileLimit_) return TooLargeForFile(error);
     if (!WriteToFile({memory_.Data(), used_}, error)) return false;
     const std::size_t keep = total_ - seen_;
     std::memmove(memory_.Data(), memory_.Data() + used_ - keep, keep);
@@ -80,6 +79,15 @@ bool Spool::SpillToFile(std::string& error) {
     used_ = keep;
     memory_.Drop(std::size_t{1} << 20);
     return true;
+}
+
+bool Spool::TooLargeForFile(std::string& error) const {
+    error = name_ + ": too large to hold in " +
+            (roomBound_ ? directory_ + ", which has " + std::to_string(room_ >> 20) +
+                              " MB free (TMPDIR may name a folder with more room;"
+                        : "memory or in " + directory_ + " (") +
+            " this command needs the whole text at once)";
+    return false;
 }
 
 bool Spool::WriteToFile(std::string_view bytes, std::string& error) {

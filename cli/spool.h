@@ -45,6 +45,8 @@ class Spool final {
   private:
     bool SpillToFile(std::string& error);
     bool WriteToFile(std::string_view bytes, std::string& error);
+    // False, with the message that says whether the file system's room or memory is short.
+    bool TooLargeForFile(std::string& error) const;
     void Watch(bool last);
 
     std::string name_;
@@ -59,6 +61,8 @@ class Spool final {
     bool noFile_ = false;  // a file was tried and could not be made
     std::string directory_;
     std::size_t fileLimit_ = 0;  // the most the file may take of its file system
+    std::size_t room_ = 0;       // free bytes of that file system when the file was made
+    bool roomBound_ = false;     // the limit is the file system's room, not memory's
 };
 
 }  // namespace mojikoro::cli

@@ -399,7 +399,42 @@ INSTANTIATE_TEST_SUITE_P(
              "",
              "mojiconv: standard input is not valid UTF-8\n"},
         Case{"Version", {"--version"}, "", 0, "mojiconv " MOJIKORO_VERSION "\n", ""},
-        Case{"LookupDispatched", {"lookup"}, "", 2, "", "*"}),
+        Case{"LookupDispatched", {"lookup"}, "", 2, "", "*"},
+        // A character Shift_JIS cannot hold was once searched for as "?".
+        Case{"LookupRefusesWhatShiftJisCannotHold",
+             {"lookup", "a\xF0\x9F\x98\x80"},
+             "",
+             2,
+             "",
+             "mojiconv lookup: the PHRASE holds \xF0\x9F\x98\x80 (U+1F600), which the "
+             "dictionaries' Shift_JIS cannot hold\n"},
+        Case{"LookupRefusesBadUtf8",
+             {"lookup", "\xFF"},
+             "",
+             2,
+             "",
+             "mojiconv lookup: the PHRASE is not valid UTF-8 (try --from sjis)\n"},
+        // Each the nkf --guess form; standard input is "-".
+        Case{"GuessShiftJisCrLf", {"guess"}, kSjis + "\r\n", 0, "-: Shift_JIS (CRLF)\n", ""},
+        Case{"GuessEucLf", {"guess"}, kEuc + "\n", 0, "-: EUC-JP (LF)\n", ""},
+        Case{"GuessJis", {"guess", "-"}, kJis + "\n", 0, "-: ISO-2022-JP (LF)\n", ""},
+        Case{"GuessUtf8Cr", {"guess"}, kUtf8 + "\r", 0, "-: UTF-8 (CR)\n", ""},
+        Case{"GuessUtf8ThatLooksEuc", {"guess"}, "caf\xC3\xA9", 0, "-: UTF-8\n", ""},
+        Case{"GuessAsciiMixed", {"guess"}, "a\r\nb\nc", 0, "-: ASCII (mixed)\n", ""},
+        Case{
+            "GuessDosEndMarkIsText", {"guess"}, kSjis + "\r\n\x1A", 0, "-: Shift_JIS (CRLF)\n", ""},
+        Case{"GuessNulIsBinary", {"guess"}, kSjis + std::string("\n\0", 2), 0, "-: binary\n", ""},
+        Case{"GuessControlIsBinary", {"guess"}, "ELF\x02\x01\n", 0, "-: binary\n", ""},
+        Case{"GuessShiftOutWithoutEscapeIsBinary", {"guess"}, "a\x0E", 0, "-: binary\n", ""},
+        // A line end cut between two reads of the pipe is one CR LF.
+        Case{"GuessLateCrLf",
+             {"guess"},
+             std::string((1 << 20) - 1, 'a') + "\r\n" + kSjis,
+             0,
+             "-: Shift_JIS (CRLF)\n",
+             ""},
+        Case{"DecodeQuiet", {"decode", "--quiet"}, kSjis, 0, kUtf8, ""},
+        Case{"EncodeQuiet", {"encode", "--jis", "--quiet"}, "\xC3\xA9", 0, "?", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct UsageCase {
@@ -499,7 +534,24 @@ INSTANTIATE_TEST_SUITE_P(
                   {"decode", "--explain"},
                   "unknown option '--explain' for decode"},
         UsageCase{
-            "RepairUnknownOption", {"repair", "--to", "utf8"}, "unknown option '--to' for repair"}),
+            "RepairUnknownOption", {"repair", "--to", "utf8"}, "unknown option '--to' for repair"},
+        UsageCase{"TwoHeaderValues", {"mime-encode", "a", "b"}, "only one FILE may be given"},
+        UsageCase{"InPlaceOfStandardInput",
+                  {"decode", "--in-place"},
+                  "--in-place needs the names of the files to rewrite"},
+        UsageCase{"InPlaceOfDash",
+                  {"repair", "--in-place", "a", "-"},
+                  "--in-place needs the names of the files to rewrite"},
+        UsageCase{"BackupWithoutInPlace", {"decode", "--backup", "a"}, "--backup needs --in-place"},
+        UsageCase{"DryRunWithoutInPlace",
+                  {"encode", "--jis", "--dry-run", "a"},
+                  "--dry-run needs --in-place"},
+        UsageCase{"BackupIntoAFolder",
+                  {"decode", "--in-place", "--backup=/x", "a"},
+                  "the backup suffix '/x' may not hold '/'"},
+        UsageCase{"InPlaceOnARawFilter",
+                  {"sjis2jis", "--in-place", "a"},
+                  "unknown option '--in-place' for sjis2jis"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MojiconvHelpTest, HelpGoesToStandardOutput) {
@@ -1165,6 +1217,324 @@ TEST(MojiconvPipeTest, ClosedReaderEndsQuietly) {
     std::filesystem::remove(file);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
+}
+
+}  // namespace
+}  // namespace mojikoro::cli
+
+namespace mojikoro::cli {
+namespace {
+
+// Several FILEs are converted one after another, as cat would join them; a FILE that cannot
+// be read is named and the others are still written; the status is of the whole line.
+TEST_F(MojiconvFileTest, SeveralFilesInOrder) {
+    const std::string sjis = Write("a.sjis", kSjis);
+    const std::string euc = Write("b.euc", kEuc + "\n");
+    const std::string utf8 = Write("c.txt", kUtf8);
+    const std::string broken = Write("d.txt", "\xC3\xA3\xC2\x81\xC2\x82");  // あ read as Latin-1
+    const std::string missing = (dir_ / "missing").string();
+    struct Row {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Row rows[] = {
+        {{"decode", sjis, euc, utf8},
+         0,
+         kUtf8 + kUtf8 + "\n" + kUtf8,
+         sjis + ": Mojikoro  <<Shift-JIS>>\n" + euc + ": Mojikoro  <<EUC>>\n" + utf8 + ": UTF-8\n"},
+        {{"decode", "--quiet", sjis, euc}, 0, kUtf8 + kUtf8 + "\n", ""},
+        {{"sjis2euc", sjis, missing, sjis},
+         2,
+         kEuc + kEuc,
+         "mojiconv: " + missing + ": No such file or directory\n"},
+        {{"guess", sjis, missing, euc},
+         2,
+         sjis + ": Shift_JIS\n" + euc + ": EUC-JP (LF)\n",
+         "mojiconv: " + missing + ": No such file or directory\n"},
+        // One FILE repaired is the run repaired; any error outweighs that.
+        {{"repair", utf8, broken}, 0, kUtf8 + kUtf8, ""},
+        {{"repair", utf8, utf8}, 1, kUtf8 + kUtf8, ""},
+        {{"repair", broken, missing},
+         2,
+         kUtf8,
+         "mojiconv: " + missing + ": No such file or directory\n"},
+        {{"mime-decode", utf8, "-"}, 0, kUtf8 + kUtf8, ""},
+    };
+    for (const Row& r : rows) {
+        const Result run = Mojiconv(r.args, "=?UTF-8?B?44GC?=");
+        EXPECT_EQ(run.status, r.status) << r.args[0] << " " << run.err;
+        EXPECT_EQ(run.out, r.out) << r.args[0];
+        EXPECT_EQ(run.err, r.err) << r.args[0];
+    }
+}
+
+class MojiconvInPlaceTest : public MojiconvFileTest {
+  protected:
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static struct stat Stat(const std::string& path) {
+        struct stat st {};
+        ::lstat(path.c_str(), &st);
+        return st;
+    }
+};
+
+// What becomes of each kind of file, and the line that says so: a file that can be rewritten
+// is, keeping its mode and times; every other one is as it was, and the run goes on.
+TEST_F(MojiconvInPlaceTest, EachFileRewrittenOrLeftAsItWas) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> options;  // after the command, before the file
+        std::string before;
+        std::string after;   // the file's bytes afterwards
+        std::string report;  // on standard output, after the file's name
+        std::string error;   // on standard error, after "mojiconv: " and the file's name
+    };
+    const Row rows[] = {
+        {"sjis", {"decode", "--in-place"}, kSjis + "\r\n", kUtf8 + "\r\n", ": rewritten\n", ""},
+        {"euc", {"decode", "--in-place", "--quiet"}, kEuc, kUtf8, ": rewritten\n", ""},
+        {"utf8", {"decode", "--in-place"}, kUtf8, kUtf8, ": already UTF-8, left as it is\n", ""},
+        {"dry", {"decode", "--in-place", "--dry-run"}, kSjis, kSjis, ": would be rewritten\n", ""},
+        {"tojis", {"encode", "--jis", "--in-place"}, kUtf8, kJis, ": rewritten\n", ""},
+        {"lossy",
+         {"encode", "--jis", "--in-place"},
+         kUtf8 + "\xC3\xA9",
+         kUtf8 + "\xC3\xA9",
+         "",
+         "1 character cannot be written in JIS (the first is U+00E9); nothing was written\n"
+         "mojiconv: %: left as it was\n"},
+        {"repaired",
+         {"repair", "--in-place"},
+         "\xC3\xA3\xC2\x81\xC2\x82",
+         kUtf8,
+         ": rewritten\n",
+         ""},
+        {"clean",
+         {"repair", "--in-place"},
+         kUtf8,
+         kUtf8,
+         ": nothing to repair, left as it is\n",
+         ""},
+        {"notutf8",
+         {"repair", "--in-place"},
+         kSjis,
+         kSjis,
+         "",
+         " is not valid UTF-8\nmojiconv: %: left as it was\n"},
+        {"binary",
+         {"decode", "--in-place"},
+         std::string("\x7F"
+                     "ELF\x02\x01\x01\0\x82",
+                     9),
+         std::string("\x7F"
+                     "ELF\x02\x01\x01\0\x82",
+                     9),
+         "",
+         ": binary data, not text\nmojiconv: %: left as it was\n"},
+    };
+    for (const Row& r : rows) {
+        const std::string path = Write(r.name, r.before);
+        ::chmod(path.c_str(), 0640);
+        const struct timespec old[2] = {{1000000000, 5}, {1000000000, 7}};
+        ::utimensat(AT_FDCWD, path.c_str(), old, 0);
+        const ino_t inode = Stat(path).st_ino;
+        std::vector<std::string> args = r.options;
+        args.push_back(path);
+        const Result run = Mojiconv(args);
+        EXPECT_EQ(Read(path), r.after) << r.name;
+        EXPECT_EQ(run.out, r.report.empty() ? "" : path + r.report) << r.name;
+        std::string error = r.error;
+        if (const auto at = error.find('%'); at != std::string::npos) error.replace(at, 1, path);
+        EXPECT_EQ(run.err.ends_with(error), true) << r.name << ": " << run.err;
+        EXPECT_EQ(run.status, r.error.empty() ? 0 : 2) << r.name;
+        const struct stat st = Stat(path);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << r.name;
+        EXPECT_EQ(st.st_mtim.tv_sec, 1000000000) << r.name;
+        EXPECT_EQ(st.st_mtim.tv_nsec, 7) << r.name;
+        // A file left as it is is the same file, not a copy.
+        if (r.after == r.before) {
+            EXPECT_EQ(st.st_ino, inode) << r.name;
+        }
+    }
+    // Nothing is left beside them.
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp."), std::string::npos)
+            << entry.path();
+}
+
+// What is not a file of the user's own is refused by name, and the files after it are still
+// rewritten.
+TEST_F(MojiconvInPlaceTest, RefusesWhatIsNoFileOfTheUsers) {
+    const std::string fifo = (dir_ / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string foreign = Write("foreign", kSjis);
+    const std::string link = (dir_ / "link").string();
+    std::filesystem::create_symlink(foreign, link);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    }
+    const std::string readOnly = Write("read-only", kSjis);
+    ::chmod(readOnly.c_str(), 0444);
+    const std::string dangling = (dir_ / "dangling").string();
+    std::filesystem::create_symlink(dir_ / "nowhere", dangling);
+    const std::string good = Write("good", kSjis);
+    const std::string mine = Write("mine", kSjis);
+    const std::string myLink = (dir_ / "my-link").string();
+    std::filesystem::create_symlink(mine, myLink);
+    const Result run = Mojiconv({"decode", "--in-place", "--quiet", fifo, "/dev/null", link,
+                                 readOnly, dangling, dir_.string(), good, myLink});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, good + ": rewritten\n" + myLink + ": rewritten\n");
+    const std::string left = ", so it was left as it is\n";
+    std::string expected = "mojiconv: " + fifo + ": it is a FIFO" + left +
+                           "mojiconv: /dev/null: it is a device" + left;
+    if (root) expected += "mojiconv: " + link + ": it is a link to a file of another user" + left;
+    expected += "mojiconv: " + readOnly + ": it is read-only" + left + "mojiconv: " + dangling +
+                ": it is a link that leads nowhere (No such file or directory)" + left +
+                "mojiconv: " + dir_.string() + ": it is a folder" + left;
+    if (root) {
+        EXPECT_EQ(run.err, expected);
+        EXPECT_EQ(Read(foreign), kSjis);
+    }
+    EXPECT_EQ(Read(readOnly), kSjis);
+    EXPECT_EQ(Read(good), kUtf8);
+    // The link stays a link; the file it names is rewritten.
+    EXPECT_TRUE(std::filesystem::is_symlink(myLink));
+    EXPECT_EQ(Read(mine), kUtf8);
+}
+
+TEST_F(MojiconvInPlaceTest, BackupKeepsTheOldFile) {
+    for (const std::vector<std::string>& backup :
+         {std::vector<std::string>{"--backup"}, std::vector<std::string>{"--backup=.orig"}}) {
+        const std::string suffix = backup[0] == "--backup" ? "~" : ".orig";
+        const std::string path = Write("text", kSjis);
+        // An earlier backup is replaced.
+        Write("text" + suffix, "older");
+        std::vector<std::string> args = {"decode", "--in-place", "--quiet"};
+        args.insert(args.end(), backup.begin(), backup.end());
+        args.push_back(path);
+        const Result run = Mojiconv(args);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(Read(path), kUtf8);
+        EXPECT_EQ(Read(path + suffix), kSjis);
+    }
+}
+
+TEST_F(MojiconvInPlaceTest, TouchGivesTheTimeOfTheRewrite) {
+    const std::string path = Write("text", kSjis);
+    const struct timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), old, 0);
+    const Result run = Mojiconv({"decode", "--in-place", "--touch", path});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_GT(Stat(path).st_mtim.tv_sec, 1000000000);
+}
+
+// A rewrite killed at any moment leaves the old text or the new one, never a part.
+TEST_F(MojiconvInPlaceTest, KilledPartWayLeavesTheOldOrTheNew) {
+    std::string sjis;
+    while (sjis.size() < (std::size_t{24} << 20)) sjis += "abc " + kSjis + "\x88\x9F\r\n";
+    const std::string utf8 = encoding::Cp932ToUtf8(sjis);
+    int sawOld = 0, sawNew = 0;
+    for (int round = 0; round < 12; ++round) {
+        const std::string path = Write("big", sjis);
+        const Started started = StartMojiconv({"decode", "--in-place", "--quiet", path});
+        ASSERT_NE(started.pid, 0);
+        ::close(started.in);
+        // Kill points spread over the run: from the start to after the rename.
+        std::this_thread::sleep_for(std::chrono::milliseconds(round * round * 4));
+        ::kill(started.pid, SIGKILL);
+        int status = 0;
+        ::waitpid(started.pid, &status, 0);
+        ::close(started.out);
+        ::close(started.err);
+        const std::string now = Read(path);
+        EXPECT_TRUE(now == sjis || now == utf8) << "round " << round << ": " << now.size();
+        sawOld += now == sjis;
+        sawNew += now == utf8;
+    }
+    // Some kill points came before the rename: the test saw a rewrite cut short.
+    EXPECT_GT(sawOld, 0);
+}
+
+// A standard descriptor closed at the start is no place for a file the program opens: the
+// output of a long pipe (held in a temporary file) fails as a short one does.
+TEST(MojiconvPipeTest, ClosedStandardOutputFailsForEveryLength) {
+    for (const std::size_t length : {std::size_t{10}, std::size_t{6} << 20}) {
+        const std::string text(length, 'a');
+        Started started{};
+        int in[2], err[2];
+        ASSERT_EQ(::pipe(in), 0);
+        ASSERT_EQ(::pipe(err), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_addclose(&actions, 1);
+        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+        for (int fd : {in[0], in[1], err[0], err[1]})
+            posix_spawn_file_actions_addclose(&actions, fd);
+        std::string program = MOJICONV_PATH, command = "decode";
+        char* argv[] = {program.data(), command.data(), nullptr};
+        ASSERT_EQ(posix_spawn(&started.pid, argv[0], &actions, nullptr, argv, environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(err[1]);
+        std::thread feeder([&] {
+            std::signal(SIGPIPE, SIG_IGN);
+            for (std::size_t done = 0; done < text.size();) {
+                const ssize_t n = ::write(in[1], text.data() + done, text.size() - done);
+                if (n <= 0) break;
+                done += static_cast<std::size_t>(n);
+            }
+            ::close(in[1]);
+        });
+        const std::string errors = ReadAllFrom(err[0]);
+        feeder.join();
+        int status = 0;
+        ::waitpid(started.pid, &status, 0);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << length;
+        EXPECT_TRUE(errors.ends_with("mojiconv: standard output: Bad file descriptor\n"))
+            << length << ": " << errors;
+    }
+}
+
+// Past `ulimit -f` the failed write is told, and the program is not killed by SIGXFSZ.
+TEST_F(MojiconvFileTest, WriteOverTheFileSizeLimitIsTold) {
+    const std::string out = (dir_ / "out").string();
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const Result run = Mojiconv({"sjis2jis"}, std::string(100000, 'a'),
+                                Launch{{"prlimit", "--fsize=4096"}, 1, fd});
+    ::close(fd);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "mojiconv: standard output: File too large\n");
+}
+
+// A TMPDIR without room is named as what is short, not memory.
+TEST_F(MojiconvFileTest, FullTemporaryFolderIsNamed) {
+    const std::string small = (dir_ / "small").string();
+    std::filesystem::create_directories(small);
+    // A file system of its own, in a mount namespace of its own; skipped where none is had.
+    const Result probe = Mojiconv({"--version"}, "", Launch{{"unshare", "--mount", "--"}});
+    if (probe.status != 0) GTEST_SKIP() << "no mount namespace here";
+    const Result run =
+        Mojiconv({"decode"}, std::string(6 << 20, 'a'),
+                 Launch{{"unshare", "--mount", "--", "sh", "-c",
+                         "mount -t tmpfs -o size=1m tmpfs \"$1\" && shift && TMPDIR=\"$0\" exec "
+                         "\"$@\"",
+                         small, small},
+                        1,
+                        -1});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err.rfind(
+                  "mojiconv: standard input: too large to hold in " + small + ", which has ", 0),
+              0u)
+        << run.err;
+    EXPECT_NE(run.err.find("TMPDIR may name a folder with more room"), std::string::npos);
 }
 
 }  // namespace
