@@ -608,7 +608,7 @@ TEST(MojiconvHelpTest, ManualPageGivesTheExitStatusOfEveryCommand) {
         for (char c : word) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
         EXPECT_NE(section.find(escaped), std::string::npos) << word;
     }
-    EXPECT_EQ(listed, 13);
+    EXPECT_EQ(listed, 15);
     EXPECT_NE(section.find("\\-\\-help"), std::string::npos);
 }
 
@@ -1535,6 +1535,112 @@ TEST_F(MojiconvFileTest, FullTemporaryFolderIsNamed) {
               0u)
         << run.err;
     EXPECT_NE(run.err.find("TMPDIR may name a folder with more room"), std::string::npos);
+}
+
+// A folder as an archive from Windows leaves it, with every kind of name: legacy bytes,
+// mojibake of the two readers unpackers use, a name whose right form is taken, a link.
+class MojiconvNamesTest : public MojiconvFileTest {
+  protected:
+    void SetUp() override {
+        MojiconvFileTest::SetUp();
+        root_ = (dir_ / "tree").string();
+        std::filesystem::create_directory(root_);
+        Make(kShiftJisFolder, true);
+        Make(kShiftJisFolder + "/" + kShiftJisFile);
+        Make("\xC6\xFC\xCB\xDC.txt");   // 日本 in EUC-JP
+        Make("\x1B$BF|K\\\x1B(B.txt");  // 日本 in JIS
+        Make(kReadAsCp437);
+        Make("\x8F\x91.txt");  // 書 in Shift_JIS: its UTF-8 is taken
+        Make("\xE6\x9B\xB8.txt");
+        Make("plain.txt");
+        std::filesystem::create_symlink(kShiftJisFolder, root_ + "/" + kShiftJisLink);
+    }
+    void Make(const std::string& name, bool folder = false) {
+        const std::string path = root_ + "/" + name;
+        if (folder) {
+            std::filesystem::create_directory(path);
+        } else {
+            std::ofstream(path) << "x";
+        }
+    }
+    bool Exists(const std::string& name) const {
+        struct stat st {};
+        return ::lstat((root_ + "/" + name).c_str(), &st) == 0;
+    }
+    // 資料 and 表.csv in Shift_JIS.
+    const std::string kShiftJisFolder = "\x8E\x91\x97\xBF";
+    const std::string kShiftJisFile = "\x95\x5C.csv";
+    const std::string kShiftJisLink = "\x83\x8A\x83\x93\x83\x4E";  // リンク
+    // 日本 (UTF-8 E6 97 A5 E6 9C AC) read as CP437, as zip readers that ignore the
+    // system's encoding write it.
+    const std::string kReadAsCp437 = "\xC2\xB5\xC3\xB9\xC3\x91\xC2\xB5\xC2\xA3\xC2\xBC.txt";
+    std::string root_;
+};
+
+TEST_F(MojiconvNamesTest, ListsEveryNameAndRenamesOnlyWithApply) {
+    const std::string t = root_ + "/";
+    // Children before their folder, in byte order; the link is renamed, never followed.
+    const std::string lines[] = {
+        "\\x1B$BF|K\\x5C\\x1B(B.txt -> " + t + "日本.txt",
+        "\\x83\\x8A\\x83\\x93\\x83N -> " + t + "リンク",
+        "\\x8E\\x91\\x97\\xBF/\\x95\\x5C.csv -> " + t + "\\x8E\\x91\\x97\\xBF/表.csv",
+        "\\x8E\\x91\\x97\\xBF -> " + t + "資料",
+        "\\x8F\\x91.txt -> " + t + "書.txt",
+        kReadAsCp437 + " -> " + t + "日本.txt",
+        "\\xC6\\xFC\\xCB\\xDC.txt -> " + t + "日本.txt",
+    };
+    std::string listing;
+    for (const std::string& line : lines) listing += t + line + "\n";
+    const Result dry = Mojiconv({"names", "-r", root_});
+    EXPECT_EQ(dry.status, 0) << dry.err;
+    EXPECT_EQ(dry.out, listing);
+    EXPECT_EQ(dry.err, "");
+    EXPECT_TRUE(Exists(kShiftJisFolder + "/" + kShiftJisFile));
+
+    const Result applied = Mojiconv({"names", "-r", "--apply", root_});
+    EXPECT_EQ(applied.out, listing);
+    EXPECT_EQ(applied.status, 1);
+    // Three names become 日本.txt: the first (JIS) takes it; 書.txt was there before.
+    const std::string taken = " is taken already, so ";
+    EXPECT_EQ(applied.err, "mojiconv names: " + t + "書.txt" + taken + t +
+                               "\\x8F\\x91.txt was left as it is\n" + "mojiconv names: " + t +
+                               "日本.txt" + taken + t + kReadAsCp437 + " was left as it is\n" +
+                               "mojiconv names: " + t + "日本.txt" + taken + t +
+                               "\\xC6\\xFC\\xCB\\xDC.txt was left as it is\n");
+    EXPECT_TRUE(Exists("資料/表.csv"));
+    EXPECT_TRUE(Exists("日本.txt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(root_ + "/リンク"));
+    EXPECT_TRUE(Exists("\x8F\x91.txt"));
+    EXPECT_TRUE(Exists("\xC6\xFC\xCB\xDC.txt"));
+    EXPECT_TRUE(Exists("plain.txt"));
+}
+
+// Without -r only the names given; a name no encoding reads whole is told and left.
+TEST_F(MojiconvNamesTest, OnlyTheNamesGivenAndTheUndecided) {
+    Make("caf\xE9.txt");
+    const Result run = Mojiconv({"names", root_ + "/" + kShiftJisFolder, root_ + "/caf\xE9.txt"});
+    EXPECT_EQ(run.out, root_ + "/\\x8E\\x91\\x97\\xBF -> " + root_ + "/資料\n");
+    EXPECT_EQ(run.err, "mojiconv names: " + root_ +
+                           "/caf\\xE9.txt: the name is neither UTF-8 nor Shift_JIS, EUC-JP or "
+                           "JIS; left as it is\n");
+    EXPECT_EQ(run.status, 1);
+}
+
+// A folder that cannot be read is one line; the rest is still listed. Root reads every
+// folder, so the run drops to an ordinary user where it can.
+TEST_F(MojiconvNamesTest, UnreadableFolderIsOneLine) {
+    std::vector<std::string> prefix;
+    if (::geteuid() == 0) prefix = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+    if (!prefix.empty() && Mojiconv({"--version"}, "", Launch{prefix}).status != 0)
+        GTEST_SKIP() << "cannot run as another user here";
+    std::filesystem::permissions(dir_, std::filesystem::perms::all);  // reachable by that user
+    const std::string closed = root_ + "/" + kShiftJisFolder;
+    ::chmod(closed.c_str(), 0);
+    const Result run = Mojiconv({"names", "-r", root_}, "", Launch{prefix});
+    ::chmod(closed.c_str(), 0755);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "mojiconv names: " + root_ + "/\\x8E\\x91\\x97\\xBF: Permission denied\n");
+    EXPECT_NE(run.out.find("-> " + root_ + "/資料\n"), std::string::npos) << run.out;
 }
 
 }  // namespace
