@@ -8,6 +8,7 @@
 #include "bench/sample_text.h"
 #include "encoding/cp932.h"
 #include "encoding/encoding.h"
+#include "encoding/utf8.h"
 
 namespace mojikoro::bench {
 namespace {
@@ -82,6 +83,7 @@ void BM_JisPairToShiftJis(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2));
 }
+void BM_IsUtf8(benchmark::State& s) { Run(s, Utf8, enc::IsUtf8); }
 void BM_Cp932ToUtf8(benchmark::State& s) { Run(s, Sjis, encoding::Cp932ToUtf8); }
 void BM_Cp932ToUtf16(benchmark::State& s) { Run(s, Sjis, encoding::Cp932ToUtf16); }
 void BM_Utf8ToCp932(benchmark::State& s) { Run(s, Utf8, encoding::Utf8ToCp932); }
@@ -97,6 +99,7 @@ BENCHMARK(BM_NormalizeOldJisEscapes) PROFILES;
 BENCHMARK(BM_AddMissingEscapes) PROFILES;
 BENCHMARK(BM_ShiftJisPairToJis);
 BENCHMARK(BM_JisPairToShiftJis);
+BENCHMARK(BM_IsUtf8) PROFILES;
 BENCHMARK(BM_Cp932ToUtf8) PROFILES;
 BENCHMARK(BM_Cp932ToUtf16) PROFILES;
 BENCHMARK(BM_Utf8ToCp932) PROFILES;

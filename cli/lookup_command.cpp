@@ -19,7 +19,6 @@
 #include "lookup/dict_encoding.h"
 #include "lookup/dict_file.h"
 #include "lookup/lookup_engine.h"
-#include "repair/utf8.h"
 
 namespace mojikoro::cli {
 namespace {
@@ -163,7 +162,7 @@ std::string NotInShiftJis(std::string_view phrase) {
     if (!encoding::IsUtf8(phrase)) return "the PHRASE is not valid UTF-8 (try --from sjis)";
     for (std::size_t at = 0; at < phrase.size();) {
         const std::size_t start = at;
-        const char32_t cp = repair::NextCodePoint(phrase, at);
+        const char32_t cp = encoding::NextCodePoint(phrase, at);
         const std::string_view character = phrase.substr(start, at - start);
         if (character != "?" && encoding::Utf8ToCp932(character) == "?") {
             char code[16];

@@ -21,7 +21,6 @@
 #include "encoding/cp932.h"
 #include "encoding/utf8.h"
 #include "repair/repair.h"
-#include "repair/utf8.h"
 
 namespace mojikoro::cli {
 namespace {
@@ -86,8 +85,8 @@ std::string Decoded(Pieces decode, std::string_view bytes) {
 // private-use code point of its own.
 bool ReadWhole(std::string_view utf8) {
     for (std::size_t i = 0; i < utf8.size();) {
-        const char32_t cp = repair::NextCodePoint(utf8, i);
-        if (cp == repair::kBadUtf8 || (cp >= enc::kCarriedPairBase && cp < 0xF800)) return false;
+        const char32_t cp = encoding::NextCodePoint(utf8, i);
+        if (cp == encoding::kBadUtf8 || (cp >= enc::kCarriedPairBase && cp < 0xF800)) return false;
     }
     return true;
 }

@@ -165,37 +165,6 @@ inline char* PutCp932(char* w, char32_t cp, Count& count) {
     return w + 1;
 }
 
-// Length of the valid UTF-8 sequence at p (with its code point), or 0.
-inline std::size_t ReadUtf8(const Byte* p, const Byte* end, char32_t& cp) {
-    const Byte b = p[0];
-    const std::ptrdiff_t left = end - p;
-    auto cont = [&](std::ptrdiff_t i, Byte lo = 0x80, Byte hi = 0xBF) {
-        return i < left && p[i] >= lo && p[i] <= hi;
-    };
-    if (b >= 0xC2 && b <= 0xDF && cont(1)) {
-        cp = (b & 0x1Fu) << 6 | (p[1] & 0x3Fu);
-        return 2;
-    }
-    if (b >= 0xE0 && b <= 0xEF) {
-        const Byte lo = b == 0xE0 ? 0xA0 : 0x80;
-        const Byte hi = b == 0xED ? 0x9F : 0xBF;
-        if (cont(1, lo, hi) && cont(2)) {
-            cp = (b & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-            return 3;
-        }
-        return 0;
-    }
-    if (b >= 0xF0 && b <= 0xF4) {
-        const Byte lo = b == 0xF0 ? 0x90 : 0x80;
-        const Byte hi = b == 0xF4 ? 0x8F : 0xBF;
-        if (cont(1, lo, hi) && cont(2) && cont(3)) {
-            cp = (b & 0x07u) << 18 | (p[1] & 0x3Fu) << 12 | (p[2] & 0x3Fu) << 6 | (p[3] & 0x3Fu);
-            return 4;
-        }
-    }
-    return 0;
-}
-
 // The steps of the JIS and EUC decodings (encoding/steps.h) written straight as the UTF-8
 // that Cp932ToUtf8 gives for their Shift_JIS bytes, in one pass. A pair whose Shift_JIS
 // bytes make a character takes one lookup; anything else goes through the codec a byte at
@@ -382,14 +351,6 @@ std::basic_string<Char> DecodeCp932(std::string_view bytes) {
 
 std::string Cp932ToUtf8(std::string_view bytes) { return DecodeCp932<char>(bytes); }
 
-std::size_t Utf8CharLength(std::string_view text, std::size_t at) {
-    if (at >= text.size()) return 0;
-    const Byte* p = reinterpret_cast<const Byte*>(text.data()) + at;
-    if (*p < 0x80) return 1;
-    char32_t cp = 0;
-    return ReadUtf8(p, reinterpret_cast<const Byte*>(text.data()) + text.size(), cp);
-}
-
 std::u16string Cp932ToUtf16(std::string_view bytes) { return DecodeCp932<char16_t>(bytes); }
 
 void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::string_view)>& sink,
@@ -422,19 +383,14 @@ void EncodeUtf8(std::string_view utf8, OutputBuffer<char>& out, Count& count) {
             // No character is written longer than its UTF-8, so the room holds the copy.
             p = detail::CopyAscii(p, stop, w);
             while (p < stop && *p >= 0x80) {
-                // Kana and kanji are three-byte sequences: take those on a short road.
-                if ((p[0] & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 &&
-                    (p[2] & 0xC0) == 0x80) [[likely]] {
-                    const char32_t cp = (p[0] & 0x0Fu) << 12 | (p[1] & 0x3Fu) << 6 | (p[2] & 0x3Fu);
-                    if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {
-                        w = PutCp932(w, cp, count);
-                        p += 3;
-                        continue;
-                    }
-                }
                 char32_t cp = 0;
                 const std::size_t n = ReadUtf8(p, end, cp);
-                if (n == 0) {
+                // Kana and kanji are three bytes long: a step the branch predicts, so that the
+                // next character is not waiting for this one's check.
+                if (n == 3) [[likely]] {
+                    w = PutCp932(w, cp, count);
+                    p += 3;
+                } else if (n == 0) {
                     count.Invalid();
                     *w++ = '?';
                     ++p;

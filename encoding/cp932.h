@@ -34,11 +34,6 @@ std::string Utf16ToCp932(std::u16string_view text);
 std::string Cp932ToUtf8(std::string_view bytes);
 std::string Utf8ToCp932(std::string_view utf8);
 
-// The length of the well-formed UTF-8 character that starts at byte `at` (1 to 4), or 0 when
-// the bytes there are no character (a bad or cut-off sequence, an encoded surrogate) or `at`
-// is past the end.
-std::size_t Utf8CharLength(std::string_view text, std::size_t at);
-
 // Text from outside that is UTF-8 when it is valid UTF-8 and legacy bytes otherwise (file
 // names, clipboard texts): valid UTF-8 becomes its CP932 form, anything else is kept as it is.
 std::string Utf8OrBytesToCp932(std::string_view text);

@@ -1,50 +1,22 @@
 #include "encoding/utf8.h"
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 
 namespace mojikoro::encoding {
 
 bool IsUtf8(std::string_view text) noexcept {
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t n = text.size();
-    std::size_t i = 0;
-    while (i < n) {
-        // Long texts are mostly ASCII: eight bytes at a time.
-        for (std::uint64_t word; i + 8 <= n; i += 8) {
-            std::memcpy(&word, p + i, 8);
-            if ((word & 0x8080808080808080u) != 0) break;
-        }
-        if (i == n) break;
-        const unsigned char c = p[i];
-        if (c < 0x80) {
-            ++i;
+    const auto* end = p + text.size();
+    while (p < end) {
+        // Long texts are mostly ASCII: a block at a time.
+        if (*p < 0x80) {
+            p = detail::FindHigh(p, end);
             continue;
         }
-        std::size_t length = 0;
-        // The allowed range of the second byte narrows for E0, ED, F0 and F4 (no overlong
-        // forms, no surrogates, nothing past U+10FFFF).
-        unsigned char low = 0x80, high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0) low = 0xA0;
-            if (c == 0xED) high = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0) low = 0x90;
-            if (c == 0xF4) high = 0x8F;
-        } else {
-            return false;
-        }
-        if (n - i < length) return false;
-        if (p[i + 1] < low || p[i + 1] > high) return false;
-        for (std::size_t k = 2; k < length; ++k) {
-            if (p[i + k] < 0x80 || p[i + k] > 0xBF) return false;
-        }
-        i += length;
+        char32_t cp = 0;
+        const std::size_t n = ReadUtf8(p, end, cp);
+        if (n == 0) return false;
+        p += n;
     }
     return true;
 }

@@ -8,6 +8,7 @@
 
 #include "encoding/cp932.h"
 #include "encoding/encoding.h"
+#include "encoding/utf8.h"
 #include "mime/header.h"
 #include "mime/word_codings.h"
 

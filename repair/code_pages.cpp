@@ -7,10 +7,17 @@
 
 #include "encoding/cp932.h"
 #include "encoding/cp932_tables.h"
+#include "encoding/utf8.h"
 #include "repair/tables.h"
-#include "repair/utf8.h"
 
 namespace mojikoro::repair {
+
+using encoding::AppendUtf8;
+using encoding::AsciiRun;
+using encoding::kBadUtf8;
+using encoding::NextCodePoint;
+using encoding::ReadUtf8;
+
 namespace {
 
 namespace cp932 = encoding::cp932;
@@ -144,9 +151,9 @@ bool DecodeWith(std::string_view bytes, std::string* out, Tally& tally, ReadOne 
 }
 
 char32_t Utf8At(std::string_view bytes, std::size_t i, std::size_t& length) {
-    std::size_t end = i;
-    const char32_t cp = NextCodePoint(bytes, end);
-    length = cp == kBadUtf8 ? 0 : end - i;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    char32_t cp = kBadUtf8;
+    length = ReadUtf8(p + i, p + bytes.size(), cp);
     return cp;
 }
 
@@ -198,10 +205,8 @@ bool DecodeEuc(std::string_view in, std::string& out, Tally& tally,
 
 // The code point of a lead byte and its continuation bytes, or kBadUtf8.
 char32_t Utf8Of(const unsigned char* seq, std::size_t n) {
-    const std::string_view s(reinterpret_cast<const char*>(seq), n);
-    std::size_t i = 0;
-    const char32_t cp = NextCodePoint(s, i);
-    return i == n ? cp : kBadUtf8;
+    char32_t cp = kBadUtf8;
+    return ReadUtf8(seq, seq + n, cp) == n ? cp : kBadUtf8;
 }
 
 // Of the readings a filling of lost bytes can give, the one that is clearly the most

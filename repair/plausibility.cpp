@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "encoding/cp932_tables.h"
+#include "encoding/utf8.h"
 #include "repair/tables.h"
-#include "repair/utf8.h"
 
 namespace mojikoro::repair {
+
+using encoding::NextCodePoint;
+
 namespace {
 
 using Classes = std::array<CharClass, 0x10000>;

@@ -6,9 +6,11 @@
 
 #include "encoding/parallel.h"
 #include "encoding/utf8.h"
-#include "repair/utf8.h"
 
 namespace mojikoro::repair {
+
+using encoding::NextCodePoint;
+
 namespace {
 
 struct Candidate {

@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "repair/code_pages.h"
-#include "repair/utf8.h"
 
 namespace mojikoro::repair {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "encoding/cp932.h"
+#include "encoding/utf8.h"
 
 namespace mojikoro::mime {
 namespace {
