@@ -55,9 +55,33 @@ inline char* PutUnitUtf8(char* w, char16_t u) noexcept {
     return w + 2;
 }
 
+// Whether CP932 has no bytes for code point cp (cp > 0x7F).
+inline bool NoCp932Bytes(char32_t cp) noexcept { return cp >= 0x10000 || t::kEncode[cp] == 0; }
+
+// The length of the carried character at p (kCarriedCharLead, then the UTF-8 of a character
+// CP932 cannot hold), with its code point in cp when asked; 0 when p starts none.
+inline std::size_t CarriedLength(const Byte* p, const Byte* end, char32_t* cp = nullptr) {
+    if (*p != kCarriedCharLead || end - p < 3) return 0;
+    char32_t c = 0;
+    const std::size_t n = ReadUtf8(p + 1, end, c);
+    if (n < 2 || !NoCp932Bytes(c)) return 0;
+    if (cp != nullptr) *cp = c;
+    return n + 1;
+}
+
+inline char16_t* PutUtf16(char16_t* w, char32_t cp) noexcept {
+    if (cp < 0x10000) {
+        *w = static_cast<char16_t>(cp);
+        return w + 1;
+    }
+    w[0] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+    w[1] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    return w + 2;
+}
+
 // Decodes CP932 bytes into UTF-8 (Char = char) or UTF-16 (Char = char16_t), after what
-// out holds already.
-template <class Char>
+// out holds already; with kCarried, carried characters as themselves.
+template <class Char, bool kCarried = false>
 void DecodeCp932(std::string_view bytes, OutputBuffer<Char>& out) {
     // At most three UTF-8 bytes or one UTF-16 unit per input byte.
     constexpr std::size_t kPerByte = sizeof(Char) == 1 ? 3 : 1;
@@ -97,6 +121,10 @@ void DecodeCp932(std::string_view bytes, OutputBuffer<Char>& out) {
                     if (code != 0) [[likely]] {
                         p += 2;
                         w = PutUtf8(w, code);
+                    } else if (const std::size_t n = kCarried ? CarriedLength(p, end) : 0) {
+                        std::memcpy(w, p + 1, n - 1);
+                        w += n - 1;
+                        p += n;
                     } else {
                         w = PutUnitUtf8(w, t::kByteUnits[b]);
                         p += 1;
@@ -105,6 +133,11 @@ void DecodeCp932(std::string_view bytes, OutputBuffer<Char>& out) {
                     char16_t unit = end - p >= 2 ? t::PairUnit(b, p[1]) : 0;
                     if (unit != 0) [[likely]] {
                         p += 2;
+                    } else if (char32_t cp = 0;
+                               const std::size_t n = kCarried ? CarriedLength(p, end, &cp) : 0) {
+                        w = PutUtf16(w, cp);
+                        p += n;
+                        continue;
                     } else {
                         unit = t::kByteUnits[b];
                         p += 1;
@@ -119,6 +152,7 @@ void DecodeCp932(std::string_view bytes, OutputBuffer<Char>& out) {
 
 // Encoding for a target that holds whatever CP932 holds: nothing to count.
 struct NoCount {
+    static constexpr bool kCarries = false;
     void Pair(std::uint16_t, char32_t) noexcept {}
     void Single(std::uint16_t, char32_t, bool) noexcept {}
     void Invalid() noexcept {}
@@ -130,6 +164,7 @@ struct NoCount {
 // after it.
 class JisCount {
   public:
+    static constexpr bool kCarries = false;
     explicit JisCount(EncodeReport& report) noexcept : report_(report) {}
     void Pair(std::uint16_t code, char32_t cp) noexcept {
         if (code >= 0xF000) [[unlikely]]
@@ -148,7 +183,33 @@ class JisCount {
     EncodeReport& report_;
 };
 
-// Writes the CP932 bytes of one code point, or "?".
+// Encoding for the window's text: what CP932 cannot hold is carried.
+struct CarryCount : NoCount {
+    static constexpr bool kCarries = true;
+};
+
+// The bytes of a carried character: the lead, then its UTF-8.
+inline char* PutCarried(char* w, char32_t cp) noexcept {
+    *w++ = static_cast<char>(kCarriedCharLead);
+    if (cp < 0x800) {
+        w[0] = static_cast<char>(0xC0 | cp >> 6);
+        w[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return w + 2;
+    }
+    if (cp < 0x10000) {
+        w[0] = static_cast<char>(0xE0 | cp >> 12);
+        w[1] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+        w[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return w + 3;
+    }
+    w[0] = static_cast<char>(0xF0 | cp >> 18);
+    w[1] = static_cast<char>(0x80 | (cp >> 12 & 0x3F));
+    w[2] = static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+    w[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return w + 4;
+}
+
+// Writes the CP932 bytes of one code point, or "?" (carried, for a count that carries).
 template <class Count>
 inline char* PutCp932(char* w, char32_t cp, Count& count) {
     const std::uint16_t code = cp < 0x10000 ? t::kEncode[cp] : 0;
@@ -160,6 +221,9 @@ inline char* PutCp932(char* w, char32_t cp, Count& count) {
         return w + 2;
     }
     const bool none = code == 0 && cp != 0;
+    if constexpr (Count::kCarries) {
+        if (none) return PutCarried(w, cp);
+    }
     count.Single(code, cp, none);
     *w = none ? '?' : static_cast<char>(code);
     return w + 1;
@@ -343,15 +407,23 @@ void EucToUtf8Pieces(std::string_view euc, const std::function<bool(std::string_
 }
 
 template <class Char>
-std::basic_string<Char> DecodeCp932(std::string_view bytes) {
+std::basic_string<Char> DecodeCp932(std::string_view bytes, Unheld unheld) {
     OutputBuffer<Char> out(bytes.size() + bytes.size() / 2 + 4);
-    DecodeCp932(bytes, out);
+    if (unheld == Unheld::Carried) {
+        DecodeCp932<Char, true>(bytes, out);
+    } else {
+        DecodeCp932<Char, false>(bytes, out);
+    }
     return std::move(out).Finish();
 }
 
-std::string Cp932ToUtf8(std::string_view bytes) { return DecodeCp932<char>(bytes); }
+std::string Cp932ToUtf8(std::string_view bytes, Unheld unheld) {
+    return DecodeCp932<char>(bytes, unheld);
+}
 
-std::u16string Cp932ToUtf16(std::string_view bytes) { return DecodeCp932<char16_t>(bytes); }
+std::u16string Cp932ToUtf16(std::string_view bytes, Unheld unheld) {
+    return DecodeCp932<char16_t>(bytes, unheld);
+}
 
 void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::string_view)>& sink,
                        const CoresOptions& cores) {
@@ -378,9 +450,12 @@ void EncodeUtf8(std::string_view utf8, OutputBuffer<char>& out, Count& count) {
     constexpr std::ptrdiff_t kChunk = 1 << 16;
     while (p < end) {
         const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
-        char* w = out.Room(static_cast<std::size_t>(stop - p) + 3);
+        // A carried character takes one byte more than its UTF-8, which is two or more.
+        const std::size_t room = static_cast<std::size_t>(stop - p) + 3;
+        char* w = out.Room(Count::kCarries ? room + room / 2 + 2 : room);
         while (p < stop) {
-            // No character is written longer than its UTF-8, so the room holds the copy.
+            // No character is written longer than its UTF-8 (but a carried one), so the room
+            // holds the copy.
             p = detail::CopyAscii(p, stop, w);
             while (p < stop && *p >= 0x80) {
                 char32_t cp = 0;
@@ -572,10 +647,15 @@ PartStep EncodeParts(PartStep sjisStep, EncodeReport* report) {
 
 }  // namespace
 
-std::string Utf8ToCp932(std::string_view utf8) {
+std::string Utf8ToCp932(std::string_view utf8, Unheld unheld) {
     OutputBuffer<char> out(utf8.size());
-    NoCount count;
-    EncodeUtf8(utf8, out, count);
+    if (unheld == Unheld::Carried) {
+        CarryCount count;
+        EncodeUtf8(utf8, out, count);
+    } else {
+        NoCount count;
+        EncodeUtf8(utf8, out, count);
+    }
     return std::move(out).Finish();
 }
 
@@ -625,18 +705,24 @@ std::string Utf8OrBytesToCp932(std::string_view text) {
     return IsUtf8(text) ? Utf8ToCp932(text) : std::string(text);
 }
 
-std::string Utf16ToCp932(std::u16string_view text) {
-    NoCount count;
-    OutputBuffer<char> out(text.size() * 2);
-    char* w = out.Room(text.size() * 2);
+namespace {
+
+template <class Count>
+std::string EncodeUtf16(std::u16string_view text, Count& count) {
+    // Two bytes a unit, but four for a carried one (five for a surrogate pair).
+    const std::size_t room = text.size() * (Count::kCarries ? 4 : 2);
+    OutputBuffer<char> out(room);
+    char* w = out.Room(room);
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t u = text[i];
         if (u < 0x80) {
             *w++ = static_cast<char>(u);
         } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
                    text[i + 1] <= 0xDFFF) {
-            ++i;  // a character beyond the BMP: CP932 holds none
-            *w++ = '?';
+            // A character beyond the BMP: CP932 holds none.
+            const char32_t cp = 0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+            w = PutCp932(w, cp, count);
         } else if (u >= 0xD800 && u <= 0xDFFF) {
             *w++ = '?';
         } else {
@@ -645,6 +731,17 @@ std::string Utf16ToCp932(std::u16string_view text) {
     }
     out.Commit(w);
     return std::move(out).Finish();
+}
+
+}  // namespace
+
+std::string Utf16ToCp932(std::u16string_view text, Unheld unheld) {
+    if (unheld == Unheld::Carried) {
+        CarryCount count;
+        return EncodeUtf16(text, count);
+    }
+    NoCount count;
+    return EncodeUtf16(text, count);
 }
 
 }  // namespace mojikoro::encoding

@@ -1,7 +1,8 @@
 #pragma once
 // The host code page (CP932) at the edges of the program: Shift_JIS byte strings to and
 // from Unicode. Decoding carries every byte that is not valid CP932 losslessly, so
-// Encode(Decode(bytes)) == bytes for every byte string. Encoding accepts both the JIS and
+// Encode(Decode(bytes)) == bytes for every byte string (both with or both without
+// Unheld::Carried, below). Encoding accepts both the JIS and
 // the Microsoft forms of the characters that differ between the two tables; characters
 // CP932 cannot hold become "?".
 //
@@ -17,6 +18,14 @@
 //     U+F000 upward, one code point per pair in the order of their byte codes.
 // Encoding turns those code points back into the same bytes. Input that is not valid
 // UTF-8 or UTF-16 (a bad sequence, a lone surrogate) becomes one "?" per bad byte or unit.
+//
+// The window's Shift_JIS text holds any Unicode text: a character CP932 cannot hold (ü, é,
+// 😀, a JIS X 0212 kanji) is carried in it as kCarriedCharLead (0xFF, a byte that starts no
+// CP932 character) followed by the character's UTF-8. Both directions do so only when asked
+// (Unheld::Carried: the window's text at its edges, the Qt widgets, the clipboard, the mail
+// header of the window); decoding then reads only that exact form so, and any other 0xFF
+// stays a carried byte. Everything else (mojiconv, the JIS and EUC encoders) writes "?" and
+// reads 0xFF as a byte.
 
 #include <cstddef>
 #include <functional>
@@ -28,11 +37,18 @@
 
 namespace mojikoro::encoding {
 
-std::u16string Cp932ToUtf16(std::string_view bytes);
-std::string Utf16ToCp932(std::u16string_view text);
+// What encoding does with a character CP932 cannot hold.
+enum class Unheld {
+    Question,  // encoded as "?"; 0xFF decoded as a byte
+    Carried,   // kCarriedCharLead and its UTF-8 both ways, for the window's text
+};
+inline constexpr unsigned char kCarriedCharLead = 0xFF;
 
-std::string Cp932ToUtf8(std::string_view bytes);
-std::string Utf8ToCp932(std::string_view utf8);
+std::u16string Cp932ToUtf16(std::string_view bytes, Unheld unheld = Unheld::Question);
+std::string Utf16ToCp932(std::u16string_view text, Unheld unheld = Unheld::Question);
+
+std::string Cp932ToUtf8(std::string_view bytes, Unheld unheld = Unheld::Question);
+std::string Utf8ToCp932(std::string_view utf8, Unheld unheld = Unheld::Question);
 
 // Text from outside that is UTF-8 when it is valid UTF-8 and legacy bytes otherwise (file
 // names, clipboard texts): valid UTF-8 becomes its CP932 form, anything else is kept as it is.

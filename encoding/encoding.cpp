@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "encoding/parallel.h"
 #include "encoding/parts.h"
@@ -201,6 +202,20 @@ void OldJisToShiftJisSteps(std::string_view text, Writer& writer) {
 void EucToShiftJisSteps(std::string_view text, Writer& writer) {
     ShiftJisOut out(writer);
     detail::DecodeEucSteps(text, out);
+}
+
+// The bytes of a character the window's text carries (0xFF, then a UTF-8 lead byte and its
+// continuation bytes: encoding/cp932.h) at `at`, so that no cut falls inside one; 1 for a
+// 0xFF that starts none.
+std::size_t CarriedLength(std::string_view text, std::size_t at) noexcept {
+    const std::size_t left = text.size() - at;
+    const auto lead = left >= 2 ? static_cast<unsigned char>(text[at + 1]) : 0;
+    const std::size_t n = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (n == 0 || left < n + 1) return 1;
+    for (std::size_t i = 2; i <= n; ++i) {
+        if ((static_cast<unsigned char>(text[at + i]) & 0xC0) != 0x80) return 1;
+    }
+    return n + 1;
 }
 
 }  // namespace
@@ -473,52 +488,151 @@ const Byte* NormalizeOldJisPart(const Byte* p, const Byte* end, bool last, Write
     return stop;
 }
 
-// Whether "$B", "$@", "(J" or "(B" starts at p (p + 1 < end).
-inline bool Repairable(const Byte* p) noexcept {
-    return p[0] == '$' ? (p[1] == 'B' || p[1] == '@') : p[0] == '(' && (p[1] == 'J' || p[1] == 'B');
-}
+// Restores the ESC of a JIS text's escapes only where an escape can stand: "$B" or "$@"
+// outside a kanji segment when a kanji segment follows it (JIS X 0208 pairs, then "(B" or
+// "(J" at a pair boundary, or an intact kanji-out), and "(B" or "(J" at a pair boundary
+// inside a segment. An intact text is never changed: its kanji-ins have their ESC, and in
+// a segment "(B" and "(J" are no characters (row 8 ends at 0x2840). Inside a segment, every
+// two bytes up to a kanji-out are a pair, as the JIS decodings read them.
+//
+// Over a text in parts a candidate "$B" waits, with the text after it, until what follows
+// decides it (at most kLookahead bytes); so every call takes its whole part.
+class EscapeRepair {
+  public:
+    const Byte* Part(const Byte* p, const Byte* end, bool last, Writer& out) {
+        if (held_.empty()) {
+            const Byte* stop = Scan(p, end, last, out);
+            held_.assign(stop, end);
+            return end;
+        }
+        std::vector<Byte> joined = std::move(held_);
+        joined.insert(joined.end(), p, end);
+        const Byte* from = joined.data();
+        const Byte* stop = Scan(from, from + joined.size(), last, out);
+        held_.assign(stop, from + joined.size());
+        return end;
+    }
 
-// The first of the four sequences at or after p, or end. Both bytes are matched at once, so
-// that the "$" of every hiragana in a kanji segment (JIS row 4) is no stop.
-const Byte* FindRepairable(const Byte* p, const Byte* end) noexcept {
-    auto is = [](Block v, Byte c) { return Equal(v, Splat16(c)); };
-    // Sixteen starts, with the byte after each: seventeen bytes.
-    for (; end - p >= 17; p += 16) {
-        const Block first = Load16(p);
-        const Block second = Load16(p + 1);
-        const Block dollar = And(is(first, '$'), Or(is(second, 'B'), is(second, '@')));
-        const Block paren = And(is(first, '('), Or(is(second, 'J'), is(second, 'B')));
-        const unsigned mask = HighBits(Or(dollar, paren));
-        if (mask != 0) return p + std::countr_zero(mask);
-    }
-    for (; end - p >= 2; ++p) {
-        if (Repairable(p)) return p;
-    }
-    return end;
-}
+  private:
+    // How far past a candidate "$B" its segment may be looked for; a kanji segment longer
+    // than this without an ASCII byte is not taken for one.
+    static constexpr std::ptrdiff_t kLookahead = 64 << 10;
 
-// The four sequences "$B", "$@", "(J", "(B" cannot overlap one another, an inserted ESC
-// never forms or breaks one, and the byte in front of an occurrence is always the one it
-// had in the input; so handling them one after another equals one pass that puts an ESC
-// before each occurrence whose byte in front is not ESC. escBefore tells whether the byte
-// in front of p is ESC (false at the start of the text); a '$' or '(' that ends a part
-// waits for the byte after it.
-const Byte* AddMissingEscapesPart(const Byte* p, const Byte* end, bool last, bool& escBefore,
-                                  Writer& out) {
-    const Byte* begin = p;
-    const Byte* stop = !last && p < end && (end[-1] == '$' || end[-1] == '(') ? end - 1 : end;
-    const Byte* copied = p;
-    for (p = FindRepairable(p, stop); p != stop; p = FindRepairable(p + 2, stop)) {
-        if (p == begin ? escBefore : p[-1] == kEsc) continue;
-        out.PutRun(copied, static_cast<std::size_t>(p - copied));
-        out.Room(1);
-        out.Put(static_cast<char>(kEsc));
-        copied = p;
+    static bool InPair(Byte b) noexcept { return b >= 0x21 && b <= 0x7E; }
+    static bool KanjiOutAt(const Byte* p) noexcept {
+        return p[0] == kEsc && p[1] == '(' && (p[2] == 'B' || p[2] == 'J');
     }
-    out.PutRun(copied, static_cast<std::size_t>(stop - copied));
-    if (stop != begin) escBefore = stop[-1] == kEsc;
-    return stop;
-}
+    static bool BareKanjiOutAt(const Byte* p) noexcept {
+        return p[0] == '(' && (p[1] == 'B' || p[1] == 'J');
+    }
+
+    enum class Verdict { Segment, None, Undecided };
+
+    // Whether a kanji segment starts at from (just after a candidate "$B"): pairs, at least
+    // one, then a kanji-out, bare or not, on the grid of from. Each byte of the text is
+    // looked at once for each of the two grids: pairsTo_ remembers how far the grid is known
+    // to hold pairs and no kanji-out.
+    Verdict SegmentFollows(const Byte* from, const Byte* end, bool last) {
+        const Byte* const limit = from + kLookahead;
+        const Byte*& known = pairsTo_[(from - base_) & 1];
+        const Byte* r = from;
+        if (known != nullptr && known > from) r = known;
+        for (;; r += 2) {
+            if (r >= limit) return Verdict::None;
+            if (end - r < 3) {
+                // A bare kanji-out or a pair fits in two bytes, an intact kanji-out needs three.
+                if (end - r == 2 && r > from && BareKanjiOutAt(r)) return Verdict::Segment;
+                if (!last) return Verdict::Undecided;
+                if (end - r < 2 || r[0] == kEsc || !InPair(r[0]) || !InPair(r[1]))
+                    return Verdict::None;
+                continue;
+            }
+            if (r > from && (BareKanjiOutAt(r) || KanjiOutAt(r))) return Verdict::Segment;
+            if (!InPair(r[0]) || !InPair(r[1])) {
+                known = r;
+                return Verdict::None;
+            }
+            known = r + 2;
+        }
+    }
+
+    // The bytes from p to end, with state kept: returns where the bytes that wait for the
+    // next part begin (end when last).
+    const Byte* Scan(const Byte* p, const Byte* end, bool last, Writer& out) {
+        base_ = p;
+        pairsTo_[0] = pairsTo_[1] = nullptr;
+        const Byte* copied = p;
+        auto copyTo = [&](const Byte* to) {
+            out.PutRun(copied, static_cast<std::size_t>(to - copied));
+            copied = to;
+        };
+        auto putEsc = [&] {
+            out.Room(1);
+            out.Put(static_cast<char>(kEsc));
+        };
+        while (p < end) {
+            if (kanji_) {
+                // A kanji-out may wait for bytes of the next part.
+                if (end - p < 4 && !last) break;
+                if (end - p >= 3 && KanjiOutAt(p)) {
+                    p += 3;
+                    kanji_ = false;
+                } else if (end - p >= 4 && KanjiOutAt(p + 1)) {
+                    p += 4;  // a byte left over, then the kanji-out
+                    kanji_ = false;
+                } else if (end - p >= 2 && BareKanjiOutAt(p)) {
+                    copyTo(p);
+                    putEsc();
+                    p += 2;
+                    kanji_ = false;
+                } else {
+                    p += std::min<std::ptrdiff_t>(2, end - p);
+                }
+                continue;
+            }
+            const Byte* q = FindKanjiInCandidate(p, end);
+            if (q == end) {
+                // A "$" that ends the part may begin one.
+                p = !last && end[-1] == '$' ? end - 1 : end;
+                break;
+            }
+            const bool escBefore = q == base_ ? escBefore_ : q[-1] == kEsc;
+            if (escBefore) {
+                p = q + 2;
+                kanji_ = true;
+                continue;
+            }
+            const Verdict verdict = SegmentFollows(q + 2, end, last);
+            if (verdict == Verdict::Undecided) {
+                p = q;
+                break;
+            }
+            if (verdict == Verdict::Segment) {
+                copyTo(q);
+                putEsc();
+                kanji_ = true;
+            }
+            p = q + 2;
+        }
+        copyTo(p);
+        if (p != base_) escBefore_ = p[-1] == kEsc;
+        return p;
+    }
+
+    // The first "$B" or "$@" at or after p, or end.
+    static const Byte* FindKanjiInCandidate(const Byte* p, const Byte* end) noexcept {
+        for (p = FindByte(p, end, '$'); end - p >= 2; p = FindByte(p + 1, end, '$')) {
+            if (p[1] == 'B' || p[1] == '@') return p;
+        }
+        return end;
+    }
+
+    bool kanji_ = false;
+    bool escBefore_ = false;  // whether the byte before the next part is ESC
+    std::vector<Byte> held_;
+    const Byte* base_ = nullptr;
+    const Byte* pairsTo_[2] = {nullptr, nullptr};
+};
 
 }  // namespace
 
@@ -530,8 +644,8 @@ std::string NormalizeOldJisEscapes(std::string_view text) {
 
 std::string AddMissingEscapes(std::string_view text) {
     return Whole(text, text.size() + text.size() / 16 + 1, [](std::string_view t, Writer& out) {
-        bool escBefore = false;
-        AddMissingEscapesPart(Begin(t), Begin(t) + t.size(), true, escBefore, out);
+        EscapeRepair repair;
+        repair.Part(Begin(t), Begin(t) + t.size(), true, out);
     });
 }
 
@@ -567,9 +681,10 @@ PartStep ShiftJisToEucParts() { return detail::ShiftJisToEucPart; }
 PartStep NormalizeOldJisEscapesParts() { return NormalizeOldJisPart; }
 
 PartStep AddMissingEscapesParts() {
-    return [escBefore = false](const Byte* p, const Byte* end, bool last, Writer& out) mutable {
-        return AddMissingEscapesPart(p, end, last, escBefore, out);
-    };
+    return
+        [repair = EscapeRepair()](const Byte* p, const Byte* end, bool last, Writer& out) mutable {
+            return repair.Part(p, end, last, out);
+        };
 }
 
 const Byte* TextClassifier::Part(const Byte* p, const Byte* end, bool last) noexcept {
@@ -627,7 +742,7 @@ EncodingKind ClassifyWithEscapesAdded(std::string_view text) {
     for (bool last = false; !last;) {
         const Byte* stop = p + std::min(end - p, kPart);
         last = stop == end;
-        // The repair leaves at most one byte, which the next part starts with.
+        // The repair takes every part whole (what waits for the next part, it holds).
         p = repair(p, stop, last, repaired);
         const auto* from = reinterpret_cast<const Byte*>(repaired.View().data());
         const Byte* to = from + repaired.View().size();
@@ -694,7 +809,7 @@ std::string_view ShiftJisPrefix(std::string_view text, std::size_t maxBytes) noe
     while (at < maxBytes) {
         const auto b = static_cast<unsigned char>(text[at]);
         const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-        const std::size_t next = at + (lead ? 2 : 1);
+        const std::size_t next = at + (b == 0xFF ? CarriedLength(text, at) : lead ? 2 : 1);
         if (next > maxBytes) break;
         at = next;
     }

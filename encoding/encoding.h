@@ -62,7 +62,8 @@ void ShiftJisToEucPieces(std::string_view text, const PieceSink& sink,
                          const CoresOptions& cores = {});
 
 // The first `maxBytes` bytes of a Shift_JIS text, one byte fewer when the cut would fall
-// between a lead byte and its trail byte, so a two-byte character is never split.
+// between a lead byte and its trail byte, so a two-byte character is never split; nor is a
+// character the window's text carries (encoding/cp932.h).
 std::string_view ShiftJisPrefix(std::string_view text, std::size_t maxBytes) noexcept;
 
 std::string NormalizeOldJisEscapes(std::string_view text);

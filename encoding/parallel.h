@@ -27,6 +27,8 @@ namespace mojikoro::encoding {
 //    one, the JIS decodings are then outside a segment, and that byte, passed as it is and
 //    never a trail byte, leaves no Shift_JIS lead byte waiting for the next part. (An ESC
 //    could begin a kanji-in, which is dropped, and the pair after it could then be one.)
+//    The escape repair too is then outside a segment, with no "$B" waiting for its segment:
+//    the ESC stops every look for one.
 enum class CutRule { LineEnd, NoTrail, KanjiOut };
 
 // The first place at or after `from` where text may be cut, or text.size().

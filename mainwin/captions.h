@@ -12,6 +12,8 @@ namespace mojikoro::mainwin {
 inline constexpr std::string_view kDesignCaption = "Mojikoro";
 // A clipboard text shown with its MIME encoded words decoded.
 inline constexpr std::string_view kMailHeaderCaption = "Mojikoro  <<Mail header>>";
+// A clipboard text that came as UTF-8 and holds more than ASCII.
+inline constexpr std::string_view kUtf8Caption = "Mojikoro  <<UTF-8>>";
 
 // A numbered item of the history (Rt) or the Stored menu, showing the start of its text:
 // "&", the digit, two blanks and the first 20 bytes (19 when the 20th is the first half of a

@@ -1,5 +1,6 @@
 #include "mainwin/clipboard_watch.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "encoding/cp932.h"
@@ -8,11 +9,36 @@
 
 namespace mojikoro::mainwin {
 
-ShownArrival DecodeArrival(std::string_view clipText, bool addEscapes, bool decodeMailHeaders) {
+namespace {
+
+bool BeyondAscii(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) { return (c & 0x80) != 0; });
+}
+
+// Unicode text with its JIS escapes decoded, if it has any.
+std::string DecodeUnicodeText(std::string_view clipText, bool addEscapes) {
+    const encoding::DisplayPlan plan = encoding::PlanDisplay(clipText, addEscapes);
+    const std::string_view text = plan.Text(clipText);
+    switch (plan.decoder) {
+        case encoding::DisplayDecoder::Jis:
+            return encoding::JisToShiftJis(text);
+        case encoding::DisplayDecoder::OldJis:
+            return encoding::OldJisToShiftJis(text);
+        default:
+            return std::string(text);
+    }
+}
+
+}  // namespace
+
+ShownArrival DecodeArrival(std::string_view clipText, bool addEscapes, bool decodeMailHeaders,
+                           ArrivalForm form) {
     if (decodeMailHeaders) {
         mime::DecodedHeader header = mime::DecodeHeader(clipText, mime::TextForm::ShiftJis);
         if (header.decodedAny) return {std::string(kMailHeaderCaption), std::move(header.text)};
     }
+    if (form == ArrivalForm::Unicode && BeyondAscii(clipText))
+        return {std::string(kUtf8Caption), DecodeUnicodeText(clipText, addEscapes)};
     encoding::DisplayText shown = encoding::DecodeForDisplay(clipText, addEscapes);
     return {std::string(encoding::KindCaption(shown.kind)), std::move(shown.text)};
 }
@@ -25,8 +51,11 @@ std::optional<repair::Repaired> RepairArrival(std::string_view crossing, std::st
         case encoding::EncodingKind::OldJis:
         case encoding::EncodingKind::Jis:
         case encoding::EncodingKind::Multiple:
-        case encoding::EncodingKind::Euc:
             return std::nullopt;
+        case encoding::EncodingKind::Euc:
+            // Bytes crossed as they are; Unicode text that looks like EUC is no EUC.
+            if (unicode.empty()) return std::nullopt;
+            [[fallthrough]];
         default:
             return repair::RepairMojibake(unicode);
     }
@@ -63,9 +92,11 @@ std::optional<ShownArrival> ClipboardWatch::TakeArrival(const WatchOptions& opti
     std::optional<repair::Repaired> repaired;
     if (options.repairMojibake) {
         repaired = RepairArrival(clipText, clip.unicode, options.addEscapes);
-        if (repaired) clipText = encoding::Utf8ToCp932(repaired->text);
+        if (repaired) clipText = encoding::Utf8ToCp932(repaired->text, encoding::Unheld::Carried);
     }
-    ShownArrival shown = DecodeArrival(clipText, options.addEscapes, options.decodeMailHeaders);
+    const ArrivalForm form = clip.unicode.empty() ? ArrivalForm::Bytes : ArrivalForm::Unicode;
+    ShownArrival shown =
+        DecodeArrival(clipText, options.addEscapes, options.decodeMailHeaders, form);
     if (repaired) shown.caption = RepairedCaption(repaired->chain);
     return shown;
 }

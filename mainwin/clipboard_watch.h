@@ -24,17 +24,25 @@ struct ShownArrival {
     std::string text;
 };
 
+// Where a clipboard text came from: bytes (a charset target, or bytes that are not UTF-8),
+// or Unicode text (well-formed UTF-8, which crossed into Shift_JIS).
+enum class ArrivalForm { Bytes, Unicode };
+
 // A text holding MIME encoded words is a mail header: with decodeMailHeaders it is shown with
 // its words decoded, and no other step is taken (escape repair would break words in Q, and
-// the words themselves say what they are). Every other text is shown as
-// encoding::DecodeForDisplay makes it.
-ShownArrival DecodeArrival(std::string_view clipText, bool addEscapes, bool decodeMailHeaders);
+// the words themselves say what they are). Unicode text beyond ASCII is shown as the
+// characters it holds, captioned kUtf8Caption: only JIS escapes in it are decoded (after Add
+// ESCs' repair when addEscapes), never EUC, which its crossing bytes may look like. Every
+// other text is shown as encoding::DecodeForDisplay makes it.
+ShownArrival DecodeArrival(std::string_view clipText, bool addEscapes, bool decodeMailHeaders,
+                           ArrivalForm form = ArrivalForm::Bytes);
 
 // With Repair mojibake on, what an arriving text becomes before it crosses into Shift_JIS:
 // its Unicode form unicode (UTF-8) repaired, or nothing. Raw EUC and JIS reach the program
 // through the lossless bridge, where EUC looks exactly like EUC read as Shift_JIS, so a text
 // whose crossing bytes classify as JIS, old JIS, EUC or Multiple (after Add ESCs' repair when
-// addEscapes) is left to the decoding of the window as it always was.
+// addEscapes) is left to the decoding of the window as it always was; Unicode text is left
+// alone only for JIS escapes.
 std::optional<repair::Repaired> RepairArrival(std::string_view crossing, std::string_view unicode,
                                               bool addEscapes);
 

@@ -34,8 +34,9 @@ void JClip::CopyAsEuc() {
 }
 
 void JClip::CopyAsMailHeader() {
-    const mime::EncodedHeader header = mime::EncodeHeader(
-        encoding::Cp932ToUtf8(Text1Text()), mime::WordCharset::Iso2022Jp, kMailHeaderName.size());
+    const mime::EncodedHeader header =
+        mime::EncodeHeader(encoding::Cp932ToUtf8(Text1Text(), encoding::Unheld::Carried),
+                           mime::WordCharset::Iso2022Jp, kMailHeaderName.size());
     if (!header.error.empty()) {
         services_.messages.ShowMessage(
             encoding::Utf8ToCp932("Copy as mail header: " + header.error + "."),

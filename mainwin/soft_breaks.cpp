@@ -26,22 +26,17 @@ const QTextLayout& LaidOut(const QTextDocument& document, const QTextBlock& bloc
     return *block.layout();
 }
 
-std::string ToShiftJis(QStringView text) {
-    return encoding::Utf16ToCp932(std::u16string_view(
-        reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())));
-}
-
 // A line separator ends a line inside a block: it is how the box holds a CR CR LF.
 std::string EncodeLines(QStringView text) {
     std::string result;
     qsizetype start = 0;
     for (qsizetype end = text.indexOf(QChar::LineSeparator); end >= 0;
          end = text.indexOf(QChar::LineSeparator, start)) {
-        result += ToShiftJis(text.mid(start, end - start));
+        result += platform::qt::ToSjis(text.mid(start, end - start));
         result += kSoftBreak;
         start = end + 1;
     }
-    result += ToShiftJis(text.mid(start));
+    result += platform::qt::ToSjis(text.mid(start));
     return result;
 }
 

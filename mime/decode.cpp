@@ -162,8 +162,9 @@ DecodedHeader DecodeHeader(std::string_view header, TextForm to) {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (const Run* run = runOf[i]) {
             if (i == run->first)
-                result.text +=
-                    to == TextForm::Utf8 ? *run->utf8 : encoding::Utf8ToCp932(*run->utf8);
+                result.text += to == TextForm::Utf8
+                                   ? *run->utf8
+                                   : encoding::Utf8ToCp932(*run->utf8, encoding::Unheld::Carried);
             continue;
         }
         // Blanks between two decoded words go, whether the words are in one charset or two.

@@ -9,7 +9,8 @@
 
 namespace mojikoro::mime {
 
-// What decoded words become, and what the text around them is taken to be already.
+// What decoded words become, and what the text around them is taken to be already. ShiftJis
+// is the window's text: what CP932 cannot hold is carried (encoding/cp932.h).
 enum class TextForm { Utf8, ShiftJis };
 
 struct DecodedHeader {

@@ -90,17 +90,18 @@ ClipboardText TargetBytesToText(std::string bytes, TargetBytes how) {
         return {std::move(bytes), false, {}};
     // A text copied from a file that has a signature (xclip < notes.txt) starts with it.
     bytes.erase(0, bytes.size() - encoding::WithoutUtf8Signature(bytes).size());
-    std::string sjis = encoding::Utf8ToCp932(bytes);
+    std::string sjis = encoding::Utf8ToCp932(bytes, encoding::Unheld::Carried);
     return {std::move(sjis), false, std::move(bytes)};
 }
 
 std::shared_ptr<const Offer> MakeOffer(std::string_view bytes, ClipboardCharset charset) {
     auto offer = std::make_shared<Offer>();
     offer->sjis = std::string(bytes);
-    offer->utf8 = encoding::Cp932ToUtf8(bytes);
+    // The window's text carries what CP932 cannot hold (the legacy targets never hold 0xFF).
+    offer->utf8 = encoding::Cp932ToUtf8(bytes, encoding::Unheld::Carried);
     switch (charset) {
         case ClipboardCharset::None: {
-            const std::u16string text = encoding::Cp932ToUtf16(bytes);
+            const std::u16string text = encoding::Cp932ToUtf16(bytes, encoding::Unheld::Carried);
             if (AllLatin1(text)) offer->latin1 = std::string(text.begin(), text.end());
             break;
         }

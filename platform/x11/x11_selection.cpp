@@ -343,8 +343,11 @@ void SelectionThread::Impl::Deliver(ClipboardText text) {
 
 void SelectionThread::Impl::OwnerChanged(xcb_window_t owner) {
     if (owner == window) {
-        // Our own copy: its text is known without a transfer.
-        Deliver(offer ? ClipboardText{offer->sjis, false, offer->utf8} : ClipboardText{});
+        // Our own copy: its text is known without a transfer. A JIS or EUC copy comes back
+        // as its bytes, as from its charset target.
+        Deliver(offer ? ClipboardText{offer->sjis, false,
+                                      offer->charset.empty() ? offer->utf8 : std::string()}
+                      : ClipboardText{});
         return;
     }
     owning = false;

@@ -52,9 +52,10 @@ class FakeClipboard final : public platform::ClipboardService {
     // What another program copying would do; the change reaches the handler as the real
     // clipboard's does.
     void Set(std::string text, bool secret = false) { Changed({std::move(text), secret, {}}); }
-    // A program copying Unicode text: it crosses as CP932, as the real clipboard gives it.
+    // A program copying Unicode text: it crosses as CP932 with what CP932 cannot hold
+    // carried, as the real clipboard gives it.
     void SetUnicode(std::string utf8) {
-        Changed({encoding::Utf8ToCp932(utf8), false, std::move(utf8)});
+        Changed({encoding::Utf8ToCp932(utf8, encoding::Unheld::Carried), false, std::move(utf8)});
     }
     void Changed(platform::ClipboardText text) {
         current = std::move(text);

@@ -152,7 +152,7 @@ not_above || fail "Always on top=False: above"
 start "Window width=4800" "Window height=1400"
 # Shift_JIS "日本語" arrives as Unicode text, as another program would put it.
 printf '\x93\xfa\x96\x7b\x8c\xea' | iconv -f CP932 -t UTF-8 | copy_in
-title_is "Mojikoro  <<Shift-JIS>>" "Shift_JIS arrival"
+title_is "Mojikoro  <<UTF-8>>" "Shift_JIS arrival"
 key ctrl+j
 [ "$(clip_bytes)" = " 1b 24 42 46 7c 4b 5c 38 6c 1b 28 4a " ] || fail "Copy as JIS: $(clip_bytes)"
 title_is "Mojikoro  <<JIS>>" "the JIS copy taken back"
@@ -163,7 +163,7 @@ want=$(printf '\x93\xfa\x96\x7b\x8c\xea' | iconv -f CP932 -t UTF-8 | od -An -tx1
 # EUC bytes cross the clipboard as the CP932 characters they spell; the EUC of "あいう"
 # spells three half-width katakana pairs, which iconv can show too.
 printf '\x82\xa0\x82\xa2\x82\xa4' | iconv -f CP932 -t UTF-8 | copy_in
-title_is "Mojikoro  <<Shift-JIS>>" "kana arrival"
+title_is "Mojikoro  <<UTF-8>>" "kana arrival"
 sleep 0.5  # the caption was already this one
 key ctrl+e
 want=$(printf '\xa4\xa2\xa4\xa4\xa4\xa6' | iconv -f CP932 -t UTF-8 | od -An -tx1 | tr -s ' \n' ' ')
@@ -173,7 +173,7 @@ want=$(printf '\xa4\xa2\xa4\xa4\xa4\xa6' | iconv -f CP932 -t UTF-8 | od -An -tx1
 # Without the breaks it is exactly the one-line conversion.
 long=$(printf '\x93\xfa\x96\x7b%.0s' $(seq 40))
 printf '%s' "$long" | iconv -f CP932 -t UTF-8 | copy_in
-title_is "Mojikoro  <<Shift-JIS>>" "long arrival"
+title_is "Mojikoro  <<UTF-8>>" "long arrival"
 key ctrl+j
 got=$(xclip -selection clipboard -o 2>/dev/null | od -An -tx1 -v | tr -s ' \n' ' ')
 case "$got" in *" 1b 28 42 0d 0a 1b 24 42 "*) ;; *) fail "no wrap mark in the JIS copy: $got" ;; esac

@@ -85,6 +85,6 @@ euc=$(printf '\xa4\xb3\xa4\xec\xa4\xac\xb2\xbe\xcc\xbe\xb4\xc1\xbb\xfa\xba\xae\x
 [ "$(title)" = "Mojikoro" ] || fail "caption '$(title)' before the samples"
 xdotool key ctrl+Home
 copy_line_until "$jis" "Mojikoro  <<JIS>>"
-copy_line_until "$euc" "Mojikoro  <<EUC>>"
+copy_line_until "$euc" "Mojikoro  <<Repaired: EUC-JP read as Shift-JIS>>"
 kill -0 "$app" || fail "mojikoro ended"
 echo "help samples ok"

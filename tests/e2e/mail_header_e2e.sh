@@ -32,7 +32,7 @@ printf '%s' "$subject" | copy
 title_is "Mojikoro  <<Mail header>>" "encoded Subject"
 key ctrl+w
 clip_is "Subject: 会議のお知らせ" "the window's text"
-title_is "Mojikoro  <<Shift-JIS>>" "the window's own copy"
+title_is "Mojikoro  <<UTF-8>>" "the window's own copy"
 
 # Edit > Copy as mail header: the value in one ISO-2022-JP word, taken back as a header.
 key alt+e

@@ -31,8 +31,8 @@ cmp "$expected" "$dir/MOJIKORO.INI" || fail "MOJIKORO.INI is not the default tex
 [ -s "$dir/MOJIKORO.LST" ] || fail "no MOJIKORO.LST"
 head -c 19 "$dir/MOJIKORO.LST" | grep -qx 'Mojikoro Word List:' || fail "MOJIKORO.LST header"
 
-# Puts bytes on the clipboard as X11 text. Other programs hold Unicode, so Shift_JIS and the
-# EUC bytes go through CP932 as this desktop would show them; JIS is 7-bit anyway.
+# Puts bytes on the clipboard as X11 text: legacy bytes as they are (as xclip < mail.txt
+# offers them), Unicode text as UTF-8; JIS is 7-bit anyway.
 copy() { xclip -selection clipboard -i 2>/dev/null; }
 title_stays() {
   sleep 0.5
@@ -45,13 +45,15 @@ printf '\033$B$3$s$K$A$O\033(B' | copy
 title_is "Mojikoro  <<JIS>>" JIS
 printf '\033$@F|K\\\033(J' | copy
 title_is "Mojikoro  <<Old JIS>>" "old JIS"
-printf '\xa4\xa2\xa4\xa4' | iconv -f CP932 -t UTF-8 | copy
+printf '\xa4\xa2\xa4\xa4' | copy
 title_is "Mojikoro  <<EUC>>" EUC
-printf '\x93\xfa\x96\x7b\x8c\xea' | iconv -f CP932 -t UTF-8 | copy
+printf '\x93\xfa\x96\x7b\x8c\xea' | copy
 title_is "Mojikoro  <<Shift-JIS>>" Shift_JIS
 # 5,001 bytes of JIS: taken but not handled while Ignore large strings is on.
 { printf '\033$B$"\033(B'; head -c 4993 /dev/zero | tr '\0' a; } | copy
 title_stays "Mojikoro  <<Shift-JIS>>" "5,001 bytes"
+printf '\xef\xbd\xb6\xef\xbe\x80\xef\xbd\xb6\xef\xbe\x85' | copy  # ｶﾀｶﾅ in UTF-8
+title_is "Mojikoro  <<UTF-8>>" "Unicode text"
 printf 'plain ASCII' | copy
 title_is "Mojikoro" ASCII
 

@@ -33,18 +33,20 @@ wait_for 30 sh -c "[ \"\$(xclip -selection clipboard -o 2>/dev/null)\" = '$japan
 printf '%s' "$japanese" | iconv -f ISO-8859-1 -t UTF-8 | copy_in
 title_is "Mojikoro  <<Repaired: UTF-8 read as ISO-8859-1>>" "UTF-8 read as ISO-8859-1"
 
-# Clean text is left as it is; raw EUC keeps its own caption.
+# Clean text is left as it is, every letter kept; EUC read as CP932 is repaired.
 printf 'Müller, café' | copy_in
-title_is "Mojikoro" "a clean Western text"
+title_is "Mojikoro  <<UTF-8>>" "a clean Western text"
+key ctrl+w
+wait_for 30 sh -c "[ \"\$(xclip -selection clipboard -o 2>/dev/null)\" = 'Müller, café' ]" ||
+  fail "Copy window gave '$(clip_text)', wanted 'Müller, café'"
 printf '\xa4\xa2\xa4\xa4\xa4\xa6' | iconv -f CP932 -t UTF-8 | copy_in
-title_is "Mojikoro  <<EUC>>" "EUC"
+title_is "Mojikoro  <<Repaired: EUC-JP read as Shift-JIS>>" "EUC read as CP932"
 
-# Options > Repair mojibake off: the clipboard is taken again, now as the code page shows it
-# (the signs among the accented letters that CP932 has make it Shift_JIS).
+# Options > Repair mojibake off: the clipboard is taken again, now as the characters it holds.
 printf '%s' "$japanese" | iconv -f ISO-8859-1 -t UTF-8 | copy_in
 title_is "Mojikoro  <<Repaired: UTF-8 read as ISO-8859-1>>" "before the toggle"
 key alt+o r
-title_is "Mojikoro  <<Shift-JIS>>" "the same text with the repair off"
+title_is "Mojikoro  <<UTF-8>>" "the same text with the repair off"
 
 kill -TERM "$app"
 wait_for 100 sh -c "! kill -0 $app" || fail "mojikoro did not end on SIGTERM"

@@ -188,17 +188,22 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"NoSequence", AddMissingEscapes, "a$b(c$", "a$b(c$"},
         TextCase{"BothKinds", AddMissingEscapes, B({0x24, 0x42, 0x61, 0x62, 0x28, 0x4A}),
                  B({ESC, 0x24, 0x42, 0x61, 0x62, ESC, 0x28, 0x4A})},
-        TextCase{"Repeated", AddMissingEscapes, B({0x78, 0x24, 0x42, 0x24, 0x42, 0x7A}),
-                 B({0x78, ESC, 0x24, 0x42, ESC, 0x24, 0x42, 0x7A})},
+        TextCase{"Repeated", AddMissingEscapes, B({0x78, 0x24, 0x42, 0x24, 0x42, 0x28, 0x42}),
+                 B({0x78, ESC, 0x24, 0x42, 0x24, 0x42, ESC, 0x28, 0x42})},
         TextCase{"CorrectJisUnchanged", AddMissingEscapes,
                  B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B'}),
                  B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B'})},
-        TextCase{"FiresInsideSegment", AddMissingEscapes,
+        // だ is 0x2440: inside a segment "$@" is a character, not an escape.
+        TextCase{"NotInsideSegment", AddMissingEscapes,
                  B({ESC, '$', 'B', 0x24, 0x40, ESC, '(', 'B'}),
-                 B({ESC, '$', 'B', ESC, 0x24, 0x40, ESC, '(', 'B'})},
-        TextCase{"DollarBeforeParen", AddMissingEscapes, "$(B", B({'$', ESC, '(', 'B'})},
-        TextCase{"AllFour", AddMissingEscapes, "x(B$@(J$B",
-                 B({'x', ESC, '(', 'B', ESC, '$', '@', ESC, '(', 'J', ESC, '$', 'B'})}),
+                 B({ESC, '$', 'B', 0x24, 0x40, ESC, '(', 'B'})},
+        // Outside a segment "(B" and "(J" are ASCII; a "$B" no segment follows is too.
+        TextCase{"DollarBeforeParen", AddMissingEscapes, "$(B", "$(B"},
+        TextCase{"NoSegmentFollows", AddMissingEscapes, "x(B$@(J$B echo $BASH",
+                 "x(B$@(J$B echo $BASH"},
+        TextCase{"AllFour", AddMissingEscapes, "x$@0!(J$B0!(B",
+                 B({'x', ESC, '$', '@', '0', '!', ESC, '(', 'J', ESC, '$', 'B', '0', '!', ESC, '(',
+                    'B'})}),
     Name);
 
 TEST(ShiftJisPairToJisTest, KnownPairs) {
@@ -323,12 +328,14 @@ INSTANTIATE_TEST_SUITE_P(
         DisplayCase{"MultipleDecodedAsJis",
                     B({ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'B', ESC, '$', '@', 0x24, 0x24}), false,
                     EncodingKind::Multiple, B({0x82, 0xA0, 0x82, 0xA2})},
-        // The repair fires inside the segment: one garbled character, then "???".
-        DisplayCase{"RepairInsideSegment", B({ESC, '$', 'B', 0x24, 0x40, ESC, '(', 'B'}), true,
-                    EncodingKind::Multiple, JisPairToShiftJis(ESC, '$') + "???"},
+        // The repair leaves an intact text alone: だ (0x2440) stays itself.
+        DisplayCase{"IntactSegmentUnchanged", B({ESC, '$', 'B', 0x24, 0x40, ESC, '(', 'B'}), true,
+                    EncodingKind::Jis, JisPairToShiftJis(0x24, 0x40)},
         DisplayCase{"Euc", kSampleEuc, false, EncodingKind::Euc, kSampleSjis},
         DisplayCase{"ShiftJisUnchanged", kSampleSjis, true, EncodingKind::ShiftJis, kSampleSjis},
-        DisplayCase{"RepairedAsciiBecomesOldJis", "a$@b", true, EncodingKind::OldJis, "a???"}),
+        DisplayCase{"AsciiNotTakenForJis", "a$@b", true, EncodingKind::Ascii, "a$@b"},
+        DisplayCase{"RepairedBecomesOldJis", "a$@0!(Bb", true, EncodingKind::OldJis,
+                    "a" + JisPairToShiftJis(0x30, 0x21) + "b"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The one-pass routines against the step-by-step reference on random texts made of the

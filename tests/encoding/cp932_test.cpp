@@ -259,6 +259,62 @@ TEST(CodecTest, RandomBytesRoundTrip) {
     }
 }
 
+// The window's text: what CP932 cannot hold is carried and comes back as itself, through
+// both Unicode forms, while the CP932 characters around it keep their bytes.
+TEST(CodecTest, CarriedCharactersComeBackAsThemselves) {
+    struct Row {
+        std::string utf8;
+        std::string cp932;  // with the characters carried
+    };
+    const Row rows[] = {
+        {"M\u00FCller\u69D8", "M" + Bytes({0xFF, 0xC3, 0xBC}) + "ller" + Bytes({0x97, 0x6C})},
+        {"caf\u00E9 \U0001F600",
+         "caf" + Bytes({0xFF, 0xC3, 0xA9, ' ', 0xFF, 0xF0, 0x9F, 0x98, 0x80})},
+        {"\u9DD7\u5916", Bytes({0xFF, 0xE9, 0xB7, 0x97, 0x8A, 0x4F})},  // 鷗 (JIS X 0212), 外
+        {"\uFEFF", Bytes({0xFF, 0xEF, 0xBB, 0xBF})},
+        {"\uF500", Bytes({0xFF, 0xEF, 0x94, 0x80})},        // private use the codec does not use
+        {"\uF7FF\u00E9", Bytes({0xFF, 0xFF, 0xC3, 0xA9})},  // a carried byte, then one carried
+    };
+    for (const Row& r : rows) {
+        const std::string sjis = Utf8ToCp932(r.utf8, Unheld::Carried);
+        EXPECT_EQ(Hex(sjis), Hex(r.cp932)) << r.utf8;
+        EXPECT_EQ(Cp932ToUtf8(sjis, Unheld::Carried), r.utf8);
+        EXPECT_EQ(Utf16ToCp932(Cp932ToUtf16(sjis, Unheld::Carried), Unheld::Carried), sjis);
+        EXPECT_NE(Cp932ToUtf8(Utf8ToCp932(r.utf8)), r.utf8) << "carried only when asked";
+        EXPECT_NE(Cp932ToUtf8(sjis), r.utf8) << "read only when asked";
+    }
+}
+
+// 0xFF before anything but the UTF-8 of a character CP932 lacks stays a byte of its own.
+TEST(CodecTest, OtherBytesAfterTheCarryingLeadStayBytes) {
+    const std::string rows[] = {
+        Bytes({0xFF}),
+        Bytes({0xFF, 0xE3, 0x81, 0x82}),  // あ, which CP932 holds
+        Bytes({0xFF, 0xC3}),              // cut off
+        Bytes({0xFF, 0xC0, 0xAF}),        // overlong
+        Bytes({0xFF, 'a'}),
+    };
+    for (const std::string& bytes : rows) {
+        const std::u16string units = Cp932ToUtf16(bytes, Unheld::Carried);
+        EXPECT_EQ(units[0], u'\uF7FF') << Hex(bytes);
+        EXPECT_EQ(Utf16ToCp932(units, Unheld::Carried), bytes) << Hex(bytes);
+        EXPECT_EQ(Utf8ToCp932(Cp932ToUtf8(bytes, Unheld::Carried), Unheld::Carried), bytes);
+    }
+}
+
+TEST(CodecTest, RandomBytesRoundTripThroughTheWindowForm) {
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> byte(0, 255);
+    for (int i = 0; i < 4000; ++i) {
+        std::string bytes(static_cast<std::size_t>(byte(rng) % 64), '\0');
+        // Often the carrying lead, so that its forms and near misses come up.
+        for (char& c : bytes) c = static_cast<char>(byte(rng) < 32 ? 0xFF : byte(rng));
+        const auto carried = Unheld::Carried;
+        ASSERT_EQ(Utf8ToCp932(Cp932ToUtf8(bytes, carried), carried), bytes) << Hex(bytes);
+        ASSERT_EQ(Utf16ToCp932(Cp932ToUtf16(bytes, carried), carried), bytes) << Hex(bytes);
+    }
+}
+
 std::string Pick(std::mt19937& rng, const std::vector<std::string>& alphabet, std::size_t size) {
     std::uniform_int_distribution<std::size_t> pick(0, alphabet.size() - 1);
     std::string t;

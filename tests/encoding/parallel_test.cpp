@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         PartsCase{"NormalizeOldJisEscapes", NormalizeOldJisEscapes, NormalizeOldJisEscapesParts,
                   CutRule::LineEnd},
         PartsCase{"AddMissingEscapes", AddMissingEscapes, AddMissingEscapesParts,
-                  CutRule::LineEnd}),
+                  CutRule::KanjiOut}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Parts of a few bytes on several threads: the kind of the whole, however the parts fall on

@@ -123,13 +123,63 @@ inline std::string NormalizeOldJisEscapes(std::string t) {
     return t;
 }
 
-inline std::string AddMissingEscapes(std::string t) {
-    for (const char* seq : {"$B", "$@", "(J", "(B"}) {
-        for (std::size_t at = t.find(seq); at != std::string::npos; at = t.find(seq, at + 2)) {
-            if (at == 0 || t[at - 1] != '\x1B') t.insert(at++, 1, '\x1B');
+// ESCs restored only where an escape can stand: a "$B" or "$@" outside a kanji segment that
+// a segment follows (pairs of 0x21..0x7E, at least one, then "(B", "(J" or an intact
+// kanji-out on their grid, within 64 KB), and a "(B" or "(J" at a pair boundary inside one.
+inline std::string AddMissingEscapes(const std::string& t) {
+    const std::size_t n = t.size();
+    auto kanjiOut = [&](std::size_t at) {
+        return at + 3 <= n && t[at] == '\x1B' && t[at + 1] == '(' &&
+               (t[at + 2] == 'B' || t[at + 2] == 'J');
+    };
+    auto bare = [&](std::size_t at) {
+        return at + 2 <= n && t[at] == '(' && (t[at + 1] == 'B' || t[at + 1] == 'J');
+    };
+    auto inPair = [](char c) { return c >= 0x21 && c <= 0x7E; };
+    std::string out;
+    bool kanji = false;
+    for (std::size_t i = 0; i < n;) {
+        if (kanji) {
+            if (kanjiOut(i)) {
+                out += t.substr(i, 3);
+                i += 3;
+                kanji = false;
+            } else if (kanjiOut(i + 1)) {
+                out += t.substr(i, 4);
+                i += 4;
+                kanji = false;
+            } else if (bare(i)) {
+                out += '\x1B' + t.substr(i, 2);
+                i += 2;
+                kanji = false;
+            } else {
+                out += t.substr(i, 2);
+                i += 2;
+            }
+            continue;
         }
+        if (t[i] == '$' && i + 1 < n && (t[i + 1] == 'B' || t[i + 1] == '@')) {
+            bool segment = false;
+            if (i > 0 && t[i - 1] == '\x1B') {
+                segment = true;
+            } else {
+                for (std::size_t r = i + 2; r - (i + 2) < (64 << 10); r += 2) {
+                    if (r > i + 2 && (bare(r) || kanjiOut(r))) {
+                        segment = true;
+                        out += '\x1B';
+                        break;
+                    }
+                    if (r + 2 > n || !inPair(t[r]) || !inPair(t[r + 1])) break;
+                }
+            }
+            out += t.substr(i, 2);
+            i += 2;
+            kanji = segment;
+            continue;
+        }
+        out += t[i++];
     }
-    return t;
+    return out;
 }
 
 }  // namespace mojikoro::encoding::reference

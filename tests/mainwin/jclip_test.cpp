@@ -348,8 +348,8 @@ TEST_F(JClipTest, ArrivalsCaptionShowAndFillTheHistory) {
 }
 
 // Mojibake arrives as Unicode; the window shows the Japanese and names what it undid, and
-// the text goes on as any arrival (history). Raw EUC through the lossless bridge keeps its
-// own caption.
+// the text goes on as any arrival (history). EUC that another program read as CP932 is
+// mojibake too; a clean text is shown with every letter and copied back as it came.
 TEST_F(JClipTest, MojibakeArrivesRepairedWithItsCaption) {
     window->Load();
     const std::string japanese = "これは本当です";
@@ -360,11 +360,17 @@ TEST_F(JClipTest, MojibakeArrivesRepairedWithItsCaption) {
     EXPECT_EQ(Item("Rt(1)")->text().toStdString(), "&1  " + japanese);
     clipboard.SetUnicode(encoding::Cp932ToUtf8("\xa4\xb3\xa4\xec\xa4\xcf"));  // これは in EUC
     Tick();
-    EXPECT_EQ(Title(), "Mojikoro  <<EUC>>");
+    EXPECT_EQ(Title(), "Mojikoro  <<Repaired: EUC-JP read as Shift-JIS>>");
     EXPECT_EQ(window->Text1->toPlainText().toStdString(), "これは");
-    clipboard.SetUnicode("Müller, café");  // crosses as "M?ller, caf?"
+    clipboard.SetUnicode("Müller様, café 😀");
     Tick();
-    EXPECT_EQ(Title(), "Mojikoro");
+    EXPECT_EQ(Title(), "Mojikoro  <<UTF-8>>");
+    EXPECT_EQ(window->Text1->toPlainText().toStdString(), "Müller様, café 😀");
+    // Twenty bytes: the emoji, carried in five, is left whole to the "...".
+    EXPECT_EQ(Item("Rt(1)")->text().toStdString(), "&1  Müller様, café ...");
+    Item("Copytext")->trigger();
+    EXPECT_EQ(encoding::Cp932ToUtf8(clipboard.current.text, encoding::Unheld::Carried),
+              "Müller様, café 😀");
 }
 
 // Off, the text crosses as the code page shows it; the toggle takes the clipboard again, and
@@ -377,7 +383,7 @@ TEST_F(JClipTest, RepairMojibakeToggleRetakesAndIsSaved) {
     EXPECT_EQ(Title(), "Mojikoro  <<Repaired: UTF-8 read as Windows-1252>>");
     Item("Repairmojibake")->trigger();
     Tick();
-    EXPECT_EQ(Title(), "Mojikoro  <<Shift-JIS>>");  // what CP932 holds of the mojibake
+    EXPECT_EQ(Title(), "Mojikoro  <<UTF-8>>");  // the mojibake as it came
     Item("Quit")->trigger();
     EXPECT_EQ(IniValue("Preferences", "Repair mojibake"), "False");
     MakeWindow();

@@ -56,7 +56,7 @@ std::string Caption(encoding::EncodingKind kind) {
     return std::string(encoding::KindCaption(kind));
 }
 
-TEST(RepairArrival, RepairsUnicodeUnlessTheCrossingBytesAreJisOrEuc) {
+TEST(RepairArrival, RepairsUnicodeUnlessItHoldsJisOrTheBytesAreEuc) {
     struct Row {
         const char* name;
         std::string crossing;
@@ -70,7 +70,10 @@ TEST(RepairArrival, RepairsUnicodeUnlessTheCrossingBytesAreJisOrEuc) {
     const std::string halfwidthEuc = "\x8e\xb1\xa4\xb3\xa4\xec";  // ｱこれ: 0x8E counts as Shift_JIS
     const Row rows[] = {
         {"mojibake", encoding::Utf8ToCp932(mojibake), mojibake, false, "これは本当です"},
-        {"raw EUC through the bridge", euc, encoding::Cp932ToUtf8(euc), false, std::nullopt},
+        // Bytes are left to the window's decoding; the same EUC read as CP932 by another
+        // program comes as Unicode text, which is repaired.
+        {"raw EUC", euc, "", false, std::nullopt},
+        {"EUC read as CP932", euc, encoding::Cp932ToUtf8(euc), false, "これは"},
         {"EUC that classifies as Shift_JIS", halfwidthEuc, encoding::Cp932ToUtf8(halfwidthEuc),
          false, "ｱこれ"},
         {"JIS", "\x1b$B$3$l\x1b(B", "\x1b$B$3$l\x1b(B", false, std::nullopt},
@@ -117,6 +120,45 @@ TEST_F(WatchTest, ReadsOnlyAfterAChange) {
     EXPECT_EQ(shown, "world");
 }
 
+// A text that came as UTF-8 is Unicode text: shown as the characters it holds, never taken
+// for EUC, captioned UTF-8 once it holds more than ASCII; what CP932 cannot hold is carried.
+// Bytes keep their classification.
+TEST_F(WatchTest, UnicodeTextIsShownAsItsCharacters) {
+    struct Row {
+        const char* name;
+        std::string utf8;  // as the owner gave it
+        bool asBytes;      // put under a charset target: taken as bytes
+        std::string caption;
+        std::string shown;  // in UTF-8
+    };
+    const std::string utf8Caption(kUtf8Caption);
+    const Row rows[] = {
+        {"half-width katakana", "poll() \uFF7C\uFF7D\uFF83\uFF91\uFF7A\uFF70\uFF99\u306F", false,
+         utf8Caption, "poll() \uFF7C\uFF7D\uFF83\uFF91\uFF7A\uFF70\uFF99\u306F"},
+        {"kana alone", "\uFF76\uFF80\uFF76\uFF85", false, utf8Caption, "\uFF76\uFF80\uFF76\uFF85"},
+        {"kanji", "\u65E5\u672C\u8A9E\u306E\u6587\u7AE0", false, utf8Caption,
+         "\u65E5\u672C\u8A9E\u306E\u6587\u7AE0"},
+        {"beyond CP932", "M\u00FCller\u69D8 caf\u00E9 \U0001F600", false, utf8Caption,
+         "M\u00FCller\u69D8 caf\u00E9 \U0001F600"},
+        {"JIS escapes inside", "\u65E5\u672C \x1b$B$3$l\x1b(B", false, utf8Caption,
+         "\u65E5\u672C \u3053\u308C"},
+        {"ASCII JIS", "\x1b$B$3$l\x1b(B", false, Caption(encoding::EncodingKind::Jis),
+         "\u3053\u308C"},
+        {"ASCII", "hello", false, std::string(kDesignCaption), "hello"},
+        {"EUC bytes", "\xa4\xb3\xa4\xec", true, Caption(encoding::EncodingKind::Euc),
+         "\u3053\u308C"},
+    };
+    for (const Row& r : rows) {
+        if (r.asBytes) {
+            clipboard.Set(r.utf8);
+        } else {
+            clipboard.SetUnicode(r.utf8);
+        }
+        EXPECT_EQ(Tick(), r.caption) << r.name;
+        EXPECT_EQ(encoding::Cp932ToUtf8(shown, encoding::Unheld::Carried), r.shown) << r.name;
+    }
+}
+
 TEST_F(WatchTest, RepairedTextCrossesAndTheRawTextIsTheTakenOne) {
     clipboard.SetUnicode("‚±‚ê‚Í");
     EXPECT_EQ(Tick(), "Mojikoro  <<Repaired: Shift-JIS read as Windows-1252>>");
@@ -124,7 +166,7 @@ TEST_F(WatchTest, RepairedTextCrossesAndTheRawTextIsTheTakenOne) {
     EXPECT_EQ(state.LastClipText, clipboard.current.text);  // the same-text test sees the raw text
     options.repairMojibake = false;
     watch.ForgetLastClipText();
-    EXPECT_EQ(Tick(), Caption(encoding::EncodingKind::ShiftJis));
+    EXPECT_EQ(Tick(), kUtf8Caption);
     EXPECT_EQ(shown, clipboard.current.text);
 }
 
@@ -238,13 +280,8 @@ TEST(DecodeArrival, AHeaderIsDecodedBeforeAnythingElse) {
         {"header", subject, false, true, header, "Subject: " + nihongo},
         {"option off", subject, false, false, plain, subject},
         {"Q under Add ESCs", inQ, true, true, header, nihongo},
-        // Repaired, the word's own text turns into kanji and its end into garbage.
-        {"Q under Add ESCs, option off", inQ, true, false, Caption(encoding::EncodingKind::Jis),
-         "=?ISO-2022-JP?Q?=1B" + nihongo +
-             "\x8fP?"
-             "?"
-             "?"
-             "?="},
+        // No kanji segment follows its "$B" on the pair grid, so the repair leaves it alone.
+        {"Q under Add ESCs, option off", inQ, true, false, plain, inQ},
         {"Shift_JIS around a word", "\x8c\x8f\x96\xbc: =?UTF-8?B?5pel?=", false, true, header,
          "\x8c\x8f\x96\xbc: \x93\xfa"},
         {"malformed word", "=?UTF-8?B?5p!l?=", false, true, plain, "=?UTF-8?B?5p!l?="},

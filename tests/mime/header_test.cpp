@@ -153,8 +153,9 @@ TEST(DecodeHeaderTest, ShiftJisFormLeavesTheTextAroundAsItIs) {
     const std::string around = "\x8C\x8F\x96\xBC: ";  // 件名
     EXPECT_EQ(DecodeHeader(around + "=?UTF-8?B?5pel5pys6Kqe?= \x82\xA0", TextForm::ShiftJis).text,
               around + "\x93\xFA\x96\x7B\x8C\xEA \x82\xA0");
-    // What the code page cannot hold becomes "?", as everywhere in the window.
-    EXPECT_EQ(DecodeHeader("=?ISO-8859-1?Q?Andr=E9?=", TextForm::ShiftJis).text, "Andr?");
+    // What the code page cannot hold is carried, as everywhere in the window.
+    EXPECT_EQ(DecodeHeader("=?ISO-8859-1?Q?Andr=E9?=", TextForm::ShiftJis).text,
+              "Andr\xFF\xC3\xA9");
 }
 
 // ---- encoding ----

@@ -83,14 +83,40 @@ TEST(SelectionRules, ValidUtf8IsTextAndAnythingElseStaysBytes) {
     }
 }
 
+std::string Data(const Offer& offer, const std::string& target) {
+    const std::optional<Reply> reply = ReplyFor(offer, target);
+    return reply ? std::string(reply->data) : "<refused>";
+}
+
 // The signature of a UTF-8 file is no character of the text; CP932 would make it "?".
 TEST(SelectionRules, Utf8SignatureIsNoPartOfTheText) {
     const ClipboardText text =
         TargetBytesToText("\xef\xbb\xbf\xe6\x97\xa5\xe6\x9c\xac", TargetBytes::Utf8OrBytes);
     EXPECT_EQ(text.text, "\x93\xfa\x96\x7b");
     EXPECT_EQ(text.unicode, "\xe6\x97\xa5\xe6\x9c\xac");
-    // Only at the start: inside the text it stays the character it is.
-    EXPECT_EQ(TargetBytesToText("a\xef\xbb\xbf", TargetBytes::Utf8OrBytes).text, "a?");
+    // Only at the start: inside the text it stays the character it is, carried.
+    EXPECT_EQ(TargetBytesToText("a\xef\xbb\xbf", TargetBytes::Utf8OrBytes).text,
+              "a\xff\xef\xbb\xbf");
+}
+
+// What CP932 cannot hold arrives carried in the window's text and leaves as itself: a copy
+// of the window gives back the text that arrived, never "?".
+TEST(SelectionRules, TextsBeyondCp932ComeBackAsThemselves) {
+    const std::string texts[] = {
+        "M\u00fcller\u69d8 caf\u00e9 \U0001f600",  // Müller様 café 😀
+        "\u68ee\u9dd7\u5916",                      // 森鷗外
+        "na\u00efve \u2460",                       // naïve ①
+    };
+    for (const std::string& utf8 : texts) {
+        const ClipboardText text = TargetBytesToText(utf8, TargetBytes::Utf8OrBytes);
+        EXPECT_EQ(text.text.find('?'), std::string::npos) << utf8;
+        const auto offer = MakeOffer(text.text, ClipboardCharset::None);
+        EXPECT_EQ(Data(*offer, "UTF8_STRING"), utf8);
+    }
+    // Latin-1 text is still offered as STRING.
+    const auto offer = MakeOffer(TargetBytesToText("caf\u00e9", TargetBytes::Utf8OrBytes).text,
+                                 ClipboardCharset::None);
+    EXPECT_EQ(Data(*offer, "STRING"), "caf\xe9");
 }
 
 TEST(SelectionRules, SecretHint) {
@@ -98,11 +124,6 @@ TEST(SelectionRules, SecretHint) {
     EXPECT_TRUE(MarksSecret("secret\n"));
     EXPECT_FALSE(MarksSecret("public"));
     EXPECT_FALSE(MarksSecret(""));
-}
-
-std::string Data(const Offer& offer, const std::string& target) {
-    const std::optional<Reply> reply = ReplyFor(offer, target);
-    return reply ? std::string(reply->data) : "<refused>";
 }
 
 TEST(SelectionRules, AnEucCopyOffersItsTextAndItsBytes) {
