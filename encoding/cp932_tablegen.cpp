@@ -125,9 +125,12 @@ bool DecodeRow(Iconv& decoder, int lead, Tables& t) {
         in[2 * count + 1] = static_cast<char>(trail);
         trails[count++] = trail;
     }
+    auto pairOf = [&](int i) -> char16_t& {
+        return t.pair[static_cast<std::size_t>(lead << 8 | trails[i])];
+    };
     auto store = [&](int i, char16_t unit) {
         if (unit < 0x80 || IsCarried(unit)) return;  // never ASCII, never ours
-        t.pair[lead << 8 | trails[i]] = unit;
+        pairOf(i) = unit;
     };
     char out[2 * kTrails];
     for (int pos = 0; pos < count;) {
@@ -152,7 +155,7 @@ bool DecodeRow(Iconv& decoder, int lead, Tables& t) {
         }
     }
     for (int i = 0; i < count; ++i) {
-        if (t.pair[lead << 8 | trails[i]] != kNone) return true;
+        if (pairOf(i) != kNone) return true;
     }
     return false;
 }
@@ -163,23 +166,24 @@ std::unique_ptr<Tables> BuildTables() {
     Iconv encoder(true);
     if (!decoder.ok() || !encoder.ok()) return nullptr;
 
-    for (int b = 0; b < 0x100; ++b) {
+    for (std::size_t b = 0; b < 0x100; ++b) {
         const char byte = static_cast<char>(b);
         t->single[b] = b < 0x80 ? static_cast<char16_t>(b) : DecodeOne(decoder, &byte, 1);
         // A lead byte is one that some trail byte completes.
-        if (t->single[b] == kNone && b >= 0x80) t->lead[b] = DecodeRow(decoder, b, *t);
+        if (t->single[b] == kNone && b >= 0x80)
+            t->lead[b] = DecodeRow(decoder, static_cast<int>(b), *t);
         if (b >= 0x80 && (t->single[b] < 0x80 || IsCarried(t->single[b]))) t->single[b] = kNone;
     }
-    for (int b = 0; b < 0x100; ++b) {
+    for (std::size_t b = 0; b < 0x100; ++b) {
         if (t->single[b] != kNone) t->encode[t->single[b]] = static_cast<std::uint16_t>(b);
     }
 
     std::vector<int> sources(0x10000, 0);
-    for (int code = 0x8000; code < 0x10000; ++code) ++sources[t->pair[code]];
+    for (std::size_t code = 0x8000; code < 0x10000; ++code) ++sources[t->pair[code]];
     // Where several pairs hold one character, the pair CP932 writes keeps it; the others
     // get a private code point of their own so that they come back as they were.
     char16_t nextCarried = kCarriedPairBase;
-    for (int code = 0x8000; code < 0x10000; ++code) {
+    for (std::size_t code = 0x8000; code < 0x10000; ++code) {
         const char16_t unit = t->pair[code];
         if (unit == kNone) continue;
         const std::uint16_t canonical =
@@ -211,7 +215,7 @@ std::unique_ptr<Tables> BuildTables() {
         if (t->encode[u] != 0 || (unit >= 0xD800 && unit <= 0xDFFF) || IsCarried(u)) continue;
         t->encode[u] = EncodeOne(encoder, u);
     }
-    for (int b = 0x80; b < 0x100; ++b) {
+    for (std::size_t b = 0x80; b < 0x100; ++b) {
         t->encode[kCarriedByteBase + b] = static_cast<std::uint16_t>(b);
     }
     return t;
@@ -247,22 +251,23 @@ std::uint32_t PairUtf8(const Tables& t, Byte lead, Byte trail) {
 bool Write(const Tables& t, std::FILE* f) {
     std::vector<std::uint16_t> rowStart(256, 0);
     std::vector<char16_t> pairUnits(cp932::kTrails, kNone);
-    for (int lead = 0x80; lead < 0x100; ++lead) {
+    for (std::size_t lead = 0x80; lead < 0x100; ++lead) {
         if (!t.lead[lead]) continue;
         rowStart[lead] = static_cast<std::uint16_t>(pairUnits.size());
-        for (int trail = cp932::kFirstTrail; trail < cp932::kFirstTrail + cp932::kTrails; ++trail)
+        for (std::size_t trail = cp932::kFirstTrail; trail < cp932::kFirstTrail + cp932::kTrails;
+             ++trail)
             pairUnits.push_back(t.pair[lead << 8 | trail]);
     }
     if (pairUnits.size() > 0xFFFF) return false;
     std::vector<char16_t> byteUnits(256);
-    for (int b = 0; b < 0x100; ++b) {
+    for (std::size_t b = 0; b < 0x100; ++b) {
         byteUnits[b] = b < 0x80               ? static_cast<char16_t>(b)
                        : t.single[b] != kNone ? t.single[b]
                                               : static_cast<char16_t>(kCarriedByteBase + b);
     }
     std::vector<std::uint32_t> fusedJis(0x10000);
     std::vector<std::uint32_t> fusedEuc(0x10000);
-    for (int i = 0; i < 0x10000; ++i) {
+    for (std::size_t i = 0; i < 0x10000; ++i) {
         const auto& jis = detail::kShiftJisOfJis[i].bytes;
         const auto& euc = detail::kShiftJisOfEuc[i].bytes;
         fusedJis[i] = PairUtf8(t, jis[0], jis[1]);

@@ -79,7 +79,7 @@ constexpr PairTable MakePairTable(F pairOf) {
     for (int first = 0; first < 0x100; ++first) {
         for (int second = 0; second < 0x100; ++second) {
             const int v = pairOf(first, second);
-            table[first << 8 | second] = {
+            table[static_cast<std::size_t>(first << 8 | second)] = {
                 {static_cast<unsigned char>(v >> 8 & 0xFF), static_cast<unsigned char>(v & 0xFF)}};
         }
     }

@@ -16,7 +16,7 @@ class ControlArray final {
     auto end() const { return items_.end(); }
 
   private:
-    std::array<Control*, Count> items_{};
+    std::array<Control*, static_cast<std::size_t>(Count)> items_{};
 };
 
 }  // namespace mojikoro::mainwin

@@ -136,9 +136,9 @@ std::vector<Segment> Segments(const std::vector<Unit>& units, std::size_t firstL
     };
     std::vector<Word> words;
     for (std::size_t i = 0;; ++i) {
-        const std::size_t end =
+        const auto end = static_cast<std::size_t>(
             std::find_if(units.begin() + static_cast<std::ptrdiff_t>(i), units.end(), IsSpace) -
-            units.begin();
+            units.begin());
         std::string text;
         bool plain = end > i;
         for (std::size_t k = i; k < end; ++k) {

@@ -41,16 +41,16 @@ std::unique_ptr<Reverse> BuildReverse() {
     auto r = std::make_unique<Reverse>();
     const char16_t* uppers[3] = {tables::kWindows1252Upper, tables::kCp437Upper,
                                  tables::kCp850Upper};
-    for (int page = 0; page < 3; ++page) {
-        for (int b = 0x80; b <= 0xFF; ++b) {
+    for (std::size_t page = 0; page < 3; ++page) {
+        for (std::size_t b = 0x80; b <= 0xFF; ++b) {
             const char16_t cp = uppers[page][b - 0x80];
             if (cp != 0 && cp < kSingleLimit) r->single[page][cp] = static_cast<std::uint8_t>(b);
         }
     }
     // ISO-8859-1 shows 0x80..0x9F as the C1 controls of the same number.
-    for (int b = 0x80; b <= 0x9F; ++b) r->single[0][b] = static_cast<std::uint8_t>(b);
+    for (std::size_t b = 0x80; b <= 0x9F; ++b) r->single[0][b] = static_cast<std::uint8_t>(b);
 
-    for (int b = 0x80; b <= 0xFF; ++b) {
+    for (std::size_t b = 0x80; b <= 0xFF; ++b) {
         if (const char16_t cp = cp932::ByteCharacter(static_cast<std::uint8_t>(b)); cp != 0)
             r->cp932[cp] = static_cast<std::uint16_t>(b);
         r->cp932[kCarriedByteBase + b] = static_cast<std::uint16_t>(b);

@@ -56,7 +56,8 @@ void WriteArray(std::FILE* f, const char* type, const char* name,
 std::vector<std::uint32_t> UpperHalf(const char* name) {
     Converter c(name);
     std::vector<std::uint32_t> table(128);
-    for (int b = 0x80; b <= 0xFF; ++b) table[b - 0x80] = c.One(std::string(1, char(b)));
+    for (std::size_t b = 0x80; b <= 0xFF; ++b)
+        table[b - 0x80] = c.One(std::string(1, static_cast<char>(b)));
     return table;
 }
 

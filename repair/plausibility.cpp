@@ -375,7 +375,7 @@ std::uint64_t Tally::Strong() const {
 
 std::uint64_t Tally::NonAscii() const {
     std::uint64_t n = 0;
-    for (int c = 1; c < static_cast<int>(CharClass::kCount); ++c) n += counts_[c];
+    for (std::size_t c = 1; c < static_cast<std::size_t>(CharClass::kCount); ++c) n += counts_[c];
     return n;
 }
 

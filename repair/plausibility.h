@@ -140,7 +140,7 @@ class Tally final {
         const bool kanji = c >= CharClass::Kanji1 && c <= CharClass::KanjiOther;
         NoteKatakana(c == CharClass::Katakana ? cp : 0);
         if (kanji) {
-            ++kanjiByFrequency_[KanjiFrequency(cp) + 1];
+            ++kanjiByFrequency_[FrequencySlot(cp)];
             AddKanjiToRun(cp);
         } else {
             EndKanjiRun(c == CharClass::Hiragana);
@@ -257,7 +257,8 @@ class Tally final {
         }
         before_ = cp;
         if (cp >= 0x2500 && cp <= 0x25A0) ++boxDrawing_;
-        if (const int style = DrawingStyle(cp); style >= 0) ++drawing_[style];
+        if (const int style = DrawingStyle(cp); style >= 0)
+            ++drawing_[static_cast<std::size_t>(style)];
     }
     // 0: light lines, 1: double lines, 2: shades and blocks; -1: none of them.
     static int DrawingStyle(char32_t cp);
@@ -280,10 +281,15 @@ class Tally final {
         beforeInWord_ = inWord;
         ++kanjiRun_;
     }
-    static void NoteWordless(char32_t cp, ByFrequency& counts) { ++counts[KanjiFrequency(cp) + 1]; }
+    static void NoteWordless(char32_t cp, ByFrequency& counts) { ++counts[FrequencySlot(cp)]; }
+    // A kanji's place in a ByFrequency.
+    static std::size_t FrequencySlot(char32_t cp) {
+        const int slot = KanjiFrequency(cp) + 1;
+        return static_cast<std::size_t>(slot);
+    }
     static std::uint64_t Rarer(const ByFrequency& counts, int k) {
         std::uint64_t n = 0;
-        for (int i = 0; i <= k; ++i) n += counts[i];
+        for (int i = 0; i <= k; ++i) n += counts[static_cast<std::size_t>(i)];
         return n;
     }
     void NoteKatakana(char32_t cp) {

@@ -241,8 +241,6 @@ const char* WriterName(Writer w, NameStyle style) {
     return "";
 }
 
-}  // namespace
-
 // A long text: the chain is chosen on its first lines, then it must undo the whole text,
 // which is done a few megabytes at a time on several threads, and the whole result must
 // still be clearly Japanese.
@@ -290,6 +288,8 @@ std::optional<Repaired> RepairLong(std::string_view text) {
     }
     return chosen;
 }
+
+}  // namespace
 
 std::optional<Repaired> RepairMojibake(std::string_view text) {
     constexpr std::size_t kLong = 1 << 20;

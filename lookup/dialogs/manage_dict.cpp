@@ -85,9 +85,10 @@ void ManageDict::CreateControls() {
     PlaceTwips(frmDicts, 120, 120, 2655, 1455);
     for (int i = 0; i < kDictionarySlotCount; ++i) {
         const QString caption = QStringLiteral("#%1").arg(i + 1);
-        optDict[i] = OptionButton(frmDicts, "optDict", i, caption.toLatin1().constData());
-        PlaceTwips(optDict[i], 120 + 840 * (i / 3), 360 + 360 * (i % 3), 735, 255);
-        connect(optDict[i], &QRadioButton::clicked, this, [this, i] { ClickDict(i); });
+        QRadioButton* button = OptionButton(frmDicts, "optDict", i, caption.toLatin1().constData());
+        optDict[static_cast<std::size_t>(i)] = button;
+        PlaceTwips(button, 120 + 840 * (i / 3), 360 + 360 * (i % 3), 735, 255);
+        connect(button, &QRadioButton::clicked, this, [this, i] { ClickDict(i); });
     }
     optDict[0]->setChecked(true);
 
@@ -111,9 +112,10 @@ void ManageDict::CreateControls() {
     constexpr const char* kEncCaptions[] = {"shift-JIS", "JIS", "EUC", "ASCII"};
     constexpr int kEncLefts[] = {120, 1560, 2640, 3720};
     for (int i = 0; i < 4; ++i) {
-        optEnc[i] = OptionButton(fmrEnc, "optEnc", i, kEncCaptions[i]);
-        PlaceTwips(optEnc[i], kEncLefts[i], 240, 1095, 255);
-        connect(optEnc[i], &QRadioButton::clicked, this, [this, i] { ClickEnc(i); });
+        QRadioButton* button = OptionButton(fmrEnc, "optEnc", i, kEncCaptions[i]);
+        optEnc[static_cast<std::size_t>(i)] = button;
+        PlaceTwips(button, kEncLefts[i], 240, 1095, 255);
+        connect(button, &QRadioButton::clicked, this, [this, i] { ClickEnc(i); });
     }
     optEnc[0]->setChecked(true);
 
@@ -165,7 +167,7 @@ void ManageDict::CopySlotsToWork() {
 
 void ManageDict::FindSelectedSlot() {
     for (int n = 1; n <= kDictionarySlotCount; ++n) {
-        if (optDict[n - 1]->isChecked()) {
+        if (optDict[static_cast<std::size_t>(n - 1)]->isChecked()) {
             SelectedSlot = n;
             return;
         }
@@ -179,7 +181,7 @@ void ManageDict::ShowSelectedSlot() {
     lblPath->setText(PathToWidget(ShortenPath(slot.Path, kShownPathMax)));
     txtDesc->setText(FromSjis(TrimBlanks(slot.Description)));
     // Showing the slot's encoding does not store it: a slot left alone is committed as it was.
-    optEnc[ButtonForEncoding(slot.Encoding)]->setChecked(true);
+    optEnc[static_cast<std::size_t>(ButtonForEncoding(slot.Encoding))]->setChecked(true);
 }
 
 void ManageDict::Activate() { Work(SelectedSlot).Path = TrimBlanks(lblPathTag_); }
@@ -187,7 +189,7 @@ void ManageDict::Activate() { Work(SelectedSlot).Path = TrimBlanks(lblPathTag_);
 void ManageDict::ClickDict(int) { ShowSelectedSlot(); }
 
 void ManageDict::ClickEnc(int index) {
-    optEnc[index]->setChecked(true);
+    optEnc[static_cast<std::size_t>(index)]->setChecked(true);
     Work(SelectedSlot).Encoding = std::string(EncodingForButton(index));
 }
 

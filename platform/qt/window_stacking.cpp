@@ -66,8 +66,8 @@ void SetStateProperty(xcb_connection_t* c, xcb_window_t window, xcb_atom_t netWm
         c, xcb_get_property(c, 0, window, netWmState, XCB_ATOM_ATOM, 0, 1024), nullptr));
     if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
         const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-        states.assign(values,
-                      values + xcb_get_property_value_length(reply.get()) / sizeof(xcb_atom_t));
+        const auto bytes = static_cast<std::size_t>(xcb_get_property_value_length(reply.get()));
+        states.assign(values, values + bytes / sizeof(xcb_atom_t));
     }
     std::erase(states, above);
     if (on) {
