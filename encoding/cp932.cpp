@@ -335,7 +335,7 @@ class Utf8Out {
             c.w = PutUtf8(c.w, code);
             return c;
         }
-        const auto& sjis = bytes[b1 << 8 | b2].bytes;
+        const auto& sjis = bytes[static_cast<std::size_t>(b1 << 8 | b2)].bytes;
         return Feed(Feed(c, sjis[0]), sjis[1]);
     }
 

@@ -244,7 +244,8 @@ class Writer {
 
 // The UTF-8 of Shift_JIS bytes as one character, or 0.
 std::uint32_t PairUtf8(const Tables& t, Byte lead, Byte trail) {
-    const char16_t unit = t.lead[lead] ? t.pair[lead << 8 | trail] : kNone;
+    const char16_t unit =
+        t.lead[lead] ? t.pair[static_cast<std::size_t>(lead << 8 | trail)] : kNone;
     return unit != kNone ? PackUtf8(unit) : 0;
 }
 

@@ -114,7 +114,7 @@ constexpr PairTable kEucOfShiftJis =
     MakePairTable([](int s1, int s2) { return JisOfShiftJis<int>(s1, s2) + 0x8080; });
 
 inline void PutPair(char* out, const PairTable& table, Byte first, Byte second) noexcept {
-    std::memcpy(out, table[first << 8 | second].bytes, 2);
+    std::memcpy(out, table[static_cast<std::size_t>(first << 8 | second)].bytes, 2);
 }
 
 // The steps of the JIS and EUC decodings written as Shift_JIS bytes.

@@ -471,8 +471,9 @@ bool Unread(std::string_view utf8, Reader reader, std::string& bytes,
         }
         const char32_t cp = NextCodePoint(utf8, i);
         if (reader != Reader::Cp932) {
-            const std::uint8_t b =
-                cp < kSingleLimit ? r.single[static_cast<int>(reader)][cp] : std::uint8_t{0};
+            const std::uint8_t b = cp < kSingleLimit
+                                       ? r.single[static_cast<std::size_t>(reader)][cp]
+                                       : std::uint8_t{0};
             if (b == 0) return false;
             bytes += static_cast<char>(b);
             continue;

@@ -277,9 +277,10 @@ bool HalfwidthKatakanaInWords(std::string_view utf8) {
 }
 
 int Weight(char32_t cp, CharClass c) {
-    if (c < CharClass::Kanji1 || c > CharClass::KanjiOther) return kWeights[static_cast<int>(c)];
+    if (c < CharClass::Kanji1 || c > CharClass::KanjiOther)
+        return kWeights[static_cast<std::size_t>(c)];
     const int k = KanjiFrequency(cp);
-    if (k < 0) return kWeights[static_cast<int>(c)];
+    if (k < 0) return kWeights[static_cast<std::size_t>(c)];
     const int common = kWeightPerFrequency * k;
     switch (c) {
         case CharClass::Kanji1:

@@ -133,7 +133,7 @@ class Tally final {
         const bool glued = afterLetter_ && InRun(c);
         glued_ += glued;
         afterLetter_ = false;
-        ++counts_[static_cast<int>(c)];
+        ++counts_[static_cast<std::size_t>(c)];
         score_ += Weight(cp, c);
         CheckHalfwidth(c == CharClass::HalfwidthKana ? cp : 0);
         NoteOrder(cp);
@@ -181,7 +181,7 @@ class Tally final {
                markedHalfwidth_ == Count(CharClass::Hiragana) + Count(CharClass::Katakana);
     }
 
-    std::uint64_t Count(CharClass c) const { return counts_[static_cast<int>(c)]; }
+    std::uint64_t Count(CharClass c) const { return counts_[static_cast<std::size_t>(c)]; }
     // Kana, row-1 punctuation and level-1 kanji.
     std::uint64_t Strong() const;
     std::uint64_t NonAscii() const;
