@@ -77,8 +77,8 @@ int CreateBeside(int dir, const std::string& base, std::string& name) {
 bool CopyAttributes(int fd, const struct stat& old, bool keepTimes) {
     // The owner first: a change of owner clears the set-id bits. The group is kept where
     // the user may set it.
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, old.st_uid, -1) != 0 &&
-        old.st_uid != ::geteuid())
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 &&
+        ::fchown(fd, old.st_uid, static_cast<gid_t>(-1)) != 0 && old.st_uid != ::geteuid())
         return false;
     if (::fchmod(fd, old.st_mode & 07777) != 0) return false;
     if (keepTimes) {

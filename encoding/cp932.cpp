@@ -720,7 +720,8 @@ std::string EncodeUtf16(std::u16string_view text, Count& count) {
         } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
                    text[i + 1] <= 0xDFFF) {
             // A character beyond the BMP: CP932 holds none.
-            const char32_t cp = 0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            const auto cp =
+                static_cast<char32_t>(0x10000 + ((u - 0xD800) << 10) + (text[i + 1] - 0xDC00));
             ++i;
             w = PutCp932(w, cp, count);
         } else if (u >= 0xD800 && u <= 0xDFFF) {
