@@ -11,12 +11,16 @@ namespace {
 // Bytes of the text's start kept for a kind the scan leaves open (ShiftJisOrEuc).
 constexpr std::size_t kSample = std::size_t{64} << 10;
 
-// Control bytes that no text holds. Tab, the line ends, form feed, ESC (JIS) and 0x1A (the
-// end mark of DOS files) are text; SO and SI are JIS's half-width katakana shifts.
-bool BinaryByte(unsigned char c) {
-    return c < 0x20 && c != '\t' && c != '\n' && c != '\v' && c != '\f' && c != '\r' && c != 0x1B &&
-           c != 0x1A && c != 0x0E && c != 0x0F;
+// Control bytes that no text holds. Bell and backspace (a formatted manual page's
+// overstrikes), tab, the line ends, form feed, ESC (JIS) and 0x1A (the end mark of DOS
+// files) are text; SO and SI are JIS's half-width katakana shifts.
+bool ControlOfNoText(unsigned char c) {
+    return c < 0x20 && (c < '\a' || c > '\r') && c != 0x1B && c != 0x1A && c != 0x0E && c != 0x0F;
 }
+
+// A text may hold a few such controls as separators (gettext catalogs hold 0x1F); data
+// holds them throughout. More than one in this many bytes is data.
+constexpr std::size_t kBytesPerStrayControl = 1024;
 
 }  // namespace
 
@@ -96,6 +100,7 @@ const unsigned char* Guesser::Part(const unsigned char* p, const unsigned char* 
 }
 
 void Guesser::Scan(const unsigned char* p, const unsigned char* end) {
+    bytes_ += static_cast<std::size_t>(end - p);
     for (; p < end; ++p) {
         const unsigned char c = *p;
         if (c == '\n') {
@@ -107,8 +112,10 @@ void Guesser::Scan(const unsigned char* p, const unsigned char* end) {
             escape_ = true;
         } else if (c == 0x0E || c == 0x0F) {
             shiftOut_ = true;
-        } else if (BinaryByte(c)) {
-            binary_ = true;
+        } else if (c == 0) {
+            nul_ = true;
+        } else if (ControlOfNoText(c)) {
+            ++controls_;
         }
         crBefore_ = c == '\r';
     }
@@ -116,7 +123,7 @@ void Guesser::Scan(const unsigned char* p, const unsigned char* end) {
 
 TextGuess Guesser::Guess() const {
     TextGuess guess;
-    if (binary_ || (shiftOut_ && !escape_)) {
+    if (nul_ || controls_ * kBytesPerStrayControl > bytes_ || (shiftOut_ && !escape_)) {
         guess.encoding = TextEncoding::Binary;
         return guess;
     }

@@ -56,7 +56,9 @@ class Guesser final {
 
     LegacyReading reading_;
     std::size_t scanned_ = 0;  // bytes of the part before the reading asked for them again
-    bool binary_ = false;
+    std::size_t bytes_ = 0;
+    bool nul_ = false;
+    std::size_t controls_ = 0;  // controls no text holds
     bool escape_ = false;
     bool shiftOut_ = false;  // SO or SI: half-width katakana in JIS, else binary
     bool crBefore_ = false;  // the last byte seen was a CR

@@ -425,6 +425,21 @@ INSTANTIATE_TEST_SUITE_P(
             "GuessDosEndMarkIsText", {"guess"}, kSjis + "\r\n\x1A", 0, "-: Shift_JIS (CRLF)\n", ""},
         Case{"GuessNulIsBinary", {"guess"}, kSjis + std::string("\n\0", 2), 0, "-: binary\n", ""},
         Case{"GuessControlIsBinary", {"guess"}, "ELF\x02\x01\n", 0, "-: binary\n", ""},
+        // A formatted manual page's overstrikes, and a bell, are text.
+        Case{"GuessOverstrikeIsText", {"guess"}, "N\bNAME\a\n", 0, "-: ASCII (LF)\n", ""},
+        // A stray separator in a long text is text; the same in a short one is data.
+        Case{"GuessStrayControlIsText",
+             {"guess"},
+             std::string(2000, 'a') + "\x1F\n",
+             0,
+             "-: ASCII (LF)\n",
+             ""},
+        Case{"GuessDenseControlIsBinary",
+             {"guess"},
+             std::string(500, 'a') + "\x1F\n",
+             0,
+             "-: binary\n",
+             ""},
         Case{"GuessShiftOutWithoutEscapeIsBinary", {"guess"}, "a\x0E", 0, "-: binary\n", ""},
         // A line end cut between two reads of the pipe is one CR LF.
         Case{"GuessLateCrLf",
@@ -1459,6 +1474,10 @@ TEST_F(MojiconvInPlaceTest, KilledPartWayLeavesTheOldOrTheNew) {
     }
     // Some kill points came before the rename: the test saw a rewrite cut short.
     EXPECT_GT(sawOld, 0);
+    // And a run left alone ends with the new text.
+    const std::string path = Write("big", sjis);
+    EXPECT_EQ(Mojiconv({"decode", "--in-place", "--quiet", path}).status, 0);
+    EXPECT_EQ(Read(path), utf8);
 }
 
 // A standard descriptor closed at the start is no place for a file the program opens: the
