@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "cli/status.h"
 #include "encoding/cp932.h"
 #include "encoding/utf8.h"
+#include "repair/code_pages.h"
+#include "repair/plausibility.h"
 #include "repair/repair.h"
 
 namespace mojikoro::cli {
@@ -109,6 +112,38 @@ std::string Shown(std::string_view name) {
         i += n;
     }
     return shown;
+}
+
+// Whether a name's legacy reading is Japanese rather than bytes of another kind that happen
+// to be well formed (a Latin-1 name, or one unzip read as CP850 into ISO-8859-1, whose
+// letters come out as half-width katakana among rare kanji): a reading of JIS X 0208
+// Japanese alone, kana or level-1 kanji among it, or one the repair's rules take against the bytes
+// read as Latin-1. A name is short: the repair's rules alone would refuse "表.csv".
+bool ReadsAsJapanese(std::string_view bytes, std::string_view decoded) {
+    repair::Tally candidate, input;
+    repair::CountText(decoded, candidate);
+    std::string latin1;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        input.Add(b);
+        if (b < 0x80) {
+            latin1 += c;
+        } else {
+            latin1 += static_cast<char>(0xC0 | (b >> 6));
+            latin1 += static_cast<char>(0x80 | (b & 0x3F));
+        }
+    }
+    using repair::CharClass;
+    const bool western = repair::LooksWestern(latin1);
+    const bool plain =
+        candidate.Strong() != 0 &&
+        std::ranges::none_of(
+            std::initializer_list<CharClass>{
+                CharClass::HalfwidthKana, CharClass::JisLetter, CharClass::KanjiOther,
+                CharClass::Latin, CharClass::C1Control, CharClass::PrivateUse, CharClass::Other},
+            [&](CharClass c) { return candidate.Count(c) != 0; });
+    return (plain && !western) ||
+           repair::ClearlyJapanese(candidate, input, western, repair::Evidence::Bytes);
 }
 
 class Renamer final {
@@ -221,7 +256,7 @@ std::optional<std::string> NewFileName(std::string_view name, bool& undecided) {
             break;
     }
     if (decoded.empty() || !ReadWhole(decoded) || decoded.find('/') != std::string::npos ||
-        decoded.find('\0') != std::string::npos) {
+        decoded.find('\0') != std::string::npos || !ReadsAsJapanese(name, decoded)) {
         undecided = true;
         return std::nullopt;
     }

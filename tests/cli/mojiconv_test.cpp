@@ -1662,5 +1662,65 @@ TEST_F(MojiconvNamesTest, UnreadableFolderIsOneLine) {
     EXPECT_NE(run.out.find("-> " + root_ + "/資料\n"), std::string::npos) << run.out;
 }
 
+// Runs a program with arguments; its exit status, or -1 when it could not be started.
+int RunProgram(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// An archive with Shift_JIS names and no UTF-8 flag, as Windows writes them, made by a zip
+// program on a system of kind `system` (0 Windows, 3 Unix).
+constexpr const char* kMakeZip = R"(
+import sys, zipfile
+class Entry(zipfile.ZipInfo):
+    def _encodeFilenameFlags(self):
+        return self.filename.encode("cp932"), self.flag_bits & ~0x800
+with zipfile.ZipFile(sys.argv[1], "w") as archive:
+    for name in ["資料/表計算.csv", "会議のお知らせ.txt"]:
+        entry = Entry(name)
+        entry.create_system = int(sys.argv[2])
+        archive.writestr(entry, "x")
+)";
+
+// What Debian's unzip 6.0 writes without -O: the names' bytes from an archive made on Unix,
+// which names renames; from one made on Windows, the bytes read as CP850 into ISO-8859-1
+// with the box-drawing ones lost, which names tells and leaves.
+TEST_F(MojiconvFileTest, NamesOfAnArchiveUnzipped) {
+    if (RunProgram({"unzip", "-v"}) != 0 || RunProgram({"python3", "-c", ""}) != 0)
+        GTEST_SKIP() << "no unzip or python3 here";
+    for (const int system : {3, 0}) {
+        const std::string zip = (dir_ / ("a" + std::to_string(system) + ".zip")).string();
+        const std::string out = (dir_ / ("out" + std::to_string(system))).string();
+        ASSERT_EQ(RunProgram({"python3", "-c", kMakeZip, zip, std::to_string(system)}), 0);
+        ASSERT_EQ(RunProgram({"unzip", "-q", "-d", out, zip}), 0);
+        const Result run = Mojiconv({"names", "-r", "--apply", out});
+        std::size_t files = 0;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(out))
+            files += entry.is_regular_file();
+        EXPECT_EQ(files, 2u) << system;
+        if (system == 3) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_TRUE(std::filesystem::exists(out + "/資料/表計算.csv"));
+            EXPECT_TRUE(std::filesystem::exists(out + "/会議のお知らせ.txt"));
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_EQ(run.out, "");
+            EXPECT_NE(run.err.find("neither UTF-8 nor Shift_JIS"), std::string::npos) << run.err;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace mojikoro::cli
