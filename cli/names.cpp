@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,78 @@ bool ReadsAsJapanese(std::string_view bytes, std::string_view decoded) {
            repair::ClearlyJapanese(candidate, input, western, repair::Evidence::Bytes);
 }
 
+// What Debian's unzip 6.0 writes, without -O, for the name bytes 0x80 to 0xFF of an archive
+// made on Windows: each byte read as CP850 and written as ISO-8859-1, box drawing as '+',
+// '-', '\xA6' and the like, 0x98 dropped (0 here). Read from what it wrote for every byte.
+constexpr unsigned char kUnzipIsoOfCp850[128] = {
+    0xC7, 0xFC, 0xE9, 0xE2, 0xE4, 0xE0, 0xE5, 0xE7, 0xEA, 0xEB, 0xE8, 0xEF, 0xEE, 0xEC, 0xC4, 0xC5,
+    0xC9, 0xE6, 0xC6, 0xF4, 0xF6, 0xF2, 0xFB, 0xF9, 0x00, 0xD6, 0xDC, 0xF8, 0xA3, 0xD8, 0xD7, 0x83,
+    0xE1, 0xED, 0xF3, 0xFA, 0xF1, 0xD1, 0xAA, 0xBA, 0xBF, 0xAE, 0xAC, 0xBD, 0xBC, 0xA1, 0xAB, 0xBB,
+    0xA6, 0xA6, 0xA6, 0xA6, 0xA6, 0xC1, 0xC2, 0xC0, 0xA9, 0xA6, 0xA6, 0x2B, 0x2B, 0xA2, 0xA5, 0x2B,
+    0x2B, 0x2D, 0x2D, 0x2B, 0x2D, 0x2B, 0xE3, 0xC3, 0x2B, 0x2B, 0x2D, 0x2D, 0xA6, 0x2D, 0x2B, 0xA4,
+    0xF0, 0xD0, 0xCA, 0xCB, 0xC8, 0x69, 0xCD, 0xCE, 0xCF, 0x2B, 0x2B, 0xA6, 0x5F, 0xA6, 0xCC, 0xAF,
+    0xD3, 0xDF, 0xD4, 0xD2, 0xF5, 0xD5, 0xB5, 0xFE, 0xDE, 0xDA, 0xDB, 0xD9, 0xFD, 0xDD, 0xAF, 0xB4,
+    0xAD, 0xB1, 0x3D, 0xBE, 0xB6, 0xA7, 0xF7, 0xB8, 0xB0, 0xA8, 0xB7, 0xB9, 0xB3, 0xB2, 0xA6, 0xA0,
+};
+
+// The bytes unzip's reading may have turned into x.
+std::vector<unsigned char> UnzipSources(unsigned char x) {
+    std::vector<unsigned char> sources;
+    if (x < 0x80) sources.push_back(x);
+    for (int b = 0x80; b < 0x100; ++b) {
+        if (kUnzipIsoOfCp850[b - 0x80] == x && x != 0)
+            sources.push_back(static_cast<unsigned char>(b));
+    }
+    return sources;
+}
+
+// How Japanese a reading is: the plausibility weights of its characters, and more for each
+// pair of kanji that is a dictionary word (資料 over 資両).
+long ReadingScore(std::string_view utf8) {
+    repair::Tally tally;
+    repair::CountText(utf8, tally);
+    constexpr long kPerWord = 20;
+    return static_cast<long>(tally.Score()) +
+           kPerWord * static_cast<long>(tally.KanjiPairsInWords());
+}
+
+// The CP932 reading of a name from an archive made on Windows that unzip read as CP850: of
+// the bytes that read as each lost one, the choice whose reading is the most Japanese, when
+// it is clearly so (no other choice as good). Nothing when no choice is well-formed CP932,
+// when two are equally good (げ and の are both a hiragana), or when there are too many to try.
+std::optional<std::string> UndoUnzipReading(std::string_view name) {
+    std::vector<std::vector<unsigned char>> sources;
+    std::size_t choices = 1;
+    constexpr std::size_t kMostChoices = 4096;
+    for (const char c : name) {
+        sources.push_back(UnzipSources(static_cast<unsigned char>(c)));
+        choices *= std::max<std::size_t>(sources.back().size(), 1);
+        if (sources.back().empty() || choices > kMostChoices) return std::nullopt;
+    }
+    std::optional<std::string> best;
+    long bestScore = std::numeric_limits<long>::min();
+    bool tied = false;
+    std::string bytes(name.size(), '\0');
+    for (std::size_t k = 0; k < choices; ++k) {
+        std::size_t rest = k;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            bytes[i] = static_cast<char>(sources[i][rest % sources[i].size()]);
+            rest /= sources[i].size();
+        }
+        std::string utf8 = enc::Cp932ToUtf8(bytes);
+        if (!ReadWhole(utf8)) continue;
+        const long score = ReadingScore(utf8);
+        if (score == bestScore) tied = true;
+        if (score > bestScore) {
+            bestScore = score;
+            best = std::move(utf8);
+            tied = false;
+        }
+    }
+    if (tied) return std::nullopt;
+    return best;
+}
+
 class Renamer final {
   public:
     explicit Renamer(const Options& options) : options_(options) {}
@@ -255,12 +328,16 @@ std::optional<std::string> NewFileName(std::string_view name, bool& undecided) {
         default:
             break;
     }
-    if (decoded.empty() || !ReadWhole(decoded) || decoded.find('/') != std::string::npos ||
-        decoded.find('\0') != std::string::npos || !ReadsAsJapanese(name, decoded)) {
-        undecided = true;
-        return std::nullopt;
-    }
-    return decoded;
+    const auto fits = [&](const std::string& reading) {
+        return !reading.empty() && ReadWhole(reading) && reading.find('/') == std::string::npos &&
+               reading.find('\0') == std::string::npos && ReadsAsJapanese(name, reading);
+    };
+    if (fits(decoded)) return decoded;
+    // A name from a Windows archive that unzip read as CP850.
+    if (std::optional<std::string> reading = UndoUnzipReading(name); reading && fits(*reading))
+        return reading;
+    undecided = true;
+    return std::nullopt;
 }
 
 int RunNamesCommand(int argc, char** argv) {

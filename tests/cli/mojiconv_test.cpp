@@ -1696,7 +1696,9 @@ with zipfile.ZipFile(sys.argv[1], "w") as archive:
 
 // What Debian's unzip 6.0 writes without -O: the names' bytes from an archive made on Unix,
 // which names renames; from one made on Windows, the bytes read as CP850 into ISO-8859-1
-// with the box-drawing ones lost, which names tells and leaves.
+// with the box-drawing ones lost, which names takes back where one choice of the lost bytes
+// reads best (資料: 0xBF became '+') and tells and leaves where two read alike (の and げ:
+// 0xCC and 0xB0 both became '\xA6').
 TEST_F(MojiconvFileTest, NamesOfAnArchiveUnzipped) {
     if (RunProgram({"unzip", "-v"}) != 0 || RunProgram({"python3", "-c", ""}) != 0)
         GTEST_SKIP() << "no unzip or python3 here";
@@ -1710,14 +1712,15 @@ TEST_F(MojiconvFileTest, NamesOfAnArchiveUnzipped) {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(out))
             files += entry.is_regular_file();
         EXPECT_EQ(files, 2u) << system;
+        EXPECT_TRUE(std::filesystem::exists(out + "/資料/表計算.csv")) << system << run.out;
         if (system == 3) {
             EXPECT_EQ(run.status, 0) << run.err;
-            EXPECT_TRUE(std::filesystem::exists(out + "/資料/表計算.csv"));
             EXPECT_TRUE(std::filesystem::exists(out + "/会議のお知らせ.txt"));
         } else {
             EXPECT_EQ(run.status, 1);
-            EXPECT_EQ(run.out, "");
-            EXPECT_NE(run.err.find("neither UTF-8 nor Shift_JIS"), std::string::npos) << run.err;
+            EXPECT_TRUE(run.err.ends_with(
+                ": the name is neither UTF-8 nor Shift_JIS, EUC-JP or JIS; left as it is\n"))
+                << run.err;
         }
     }
 }
