@@ -160,6 +160,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mojikoro: %s; the clipboard is not watched\n", problem.c_str());
     }
     platform::qt::QtMessages messages;
+    clipboard.SetNoticeHandler([&messages](const std::string& notice) {
+        std::fprintf(stderr, "mojikoro: %s\n", notice.c_str());
+        messages.ShowMessage(platform::Utf8ToCp932(notice), platform::MessageIcon::Exclamation,
+                             "Mojikoro");
+    });
     platform::qt::QtBeeper beeper;
     platform::qt::QtKeyState keys;
     const std::unique_ptr<platform::InputMethodService> ime =

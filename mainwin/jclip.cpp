@@ -272,7 +272,13 @@ void JClip::connectCommands() {
     connect(Addstorstr, &QAction::triggered, this, &JClip::AddStoredStringCommand);
     ConnectItems(this, Storedstr, [this](int n) { RestoreStoredStringCommand(n); });
 
-    // Autolookup and Ignorelarge are their own check marks: the toggle is the whole command.
+    // Autolookup and Ignorelarge are their own check marks: the toggle is the whole command,
+    // but for the clipboard's being told early which texts will be ignored.
+    const auto limitClipboardText = [this](bool ignoreLarge) {
+        services_.clipboard.LimitTextSize(ignoreLarge ? kLargeTextLimit : 0);
+    };
+    connect(Ignorelarge, &QAction::toggled, this, limitClipboardText);
+    limitClipboardText(Ignorelarge->isChecked());
     // ESCadd, Mailheaders and Repairmojibake have flipped their marks, which the next tick
     // reads, when the clipboard text is taken again.
     connect(ESCadd, &QAction::triggered, this, &JClip::RetakeClipboardText);

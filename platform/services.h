@@ -56,6 +56,9 @@ class ClipboardService {
     virtual void PutText(std::string_view text, ClipboardCharset charset) = 0;
     // Called on the GUI thread after each change, so the watch needs no polling.
     virtual void SetChangeHandler(std::function<void()> handler) = 0;
+    // A text of more than this many bytes will not be wanted (0: no such limit): the
+    // clipboard may then give it as no text, without ever holding it.
+    virtual void LimitTextSize(std::size_t bytes) = 0;
 };
 
 class InputMethodService {

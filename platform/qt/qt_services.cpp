@@ -41,7 +41,15 @@ X11Clipboard::X11Clipboard(QObject* parent) : QObject(parent) {
                 Qt::QueuedConnection);
         };
     };
-    thread_ = std::make_unique<x11::SelectionThread>(WindowDisplay(), toGuiThread(Source::X11));
+    thread_ = std::make_unique<x11::SelectionThread>(WindowDisplay(), toGuiThread(Source::X11),
+                                                     [this](std::string notice) {
+                                                         QMetaObject::invokeMethod(
+                                                             this,
+                                                             [this, notice = std::move(notice)] {
+                                                                 if (onNotice_) onNotice_(notice);
+                                                             },
+                                                             Qt::QueuedConnection);
+                                                     });
     // In a Wayland session ($WAYLAND_DISPLAY) a native program's copy may reach XWayland only
     // once one of our windows has the focus; the compositor's own clipboard is watched beside
     // it. A text that comes both ways is the same text twice, which the watch takes once.
@@ -58,6 +66,8 @@ std::string X11Clipboard::Problem() const {
 void X11Clipboard::PutText(std::string_view text, ClipboardCharset charset) {
     thread_->Put(text, charset);
 }
+
+void X11Clipboard::LimitTextSize(std::size_t bytes) { thread_->SetTextLimit(bytes); }
 
 void X11Clipboard::HandOverToManager() { thread_->HandOverToManager(); }
 

@@ -43,6 +43,12 @@ class X11Clipboard final : public QObject, public ClipboardService {
     void SetChangeHandler(std::function<void()> handler) override {
         onChange_ = std::move(handler);
     }
+    void LimitTextSize(std::size_t bytes) override;
+    // Called on the GUI thread with a message for the user when the clipboard's connection
+    // to the display was lost and opened again.
+    void SetNoticeHandler(std::function<void(const std::string&)> handler) {
+        onNotice_ = std::move(handler);
+    }
 
   private:
     enum class Source { X11, Wayland };
@@ -53,6 +59,7 @@ class X11Clipboard final : public QObject, public ClipboardService {
     ClipboardText current_;
     std::uint64_t changes_ = 0;
     std::function<void()> onChange_;
+    std::function<void(const std::string&)> onNotice_;
 };
 
 class QtMessages final : public MessageService {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cstdint>
 
 #include "encoding/cp932.h"
 #include "encoding/utf8.h"
@@ -77,6 +78,24 @@ std::vector<TextTarget> FallbackTextTargets() {
             {"STRING", TargetBytes::Utf8OrBytes}};
 }
 
+std::vector<std::string> KnownTargetNames() {
+    std::vector<std::string> names = {
+        std::string(kUtf8Target),      "STRING", "TEXT", "text/plain", std::string(kUtf8Plain),
+        std::string(kSecretHintTarget)};
+    static constexpr std::array<std::string_view, 17> kCharsets = {
+        "UTF-8",    "ISO-2022-JP", "iso-2022-jp", "csISO2022JP", "EUC-JP",     "euc-jp",
+        "x-euc-jp", "Shift_JIS",   "shift_jis",   "Shift-JIS",   "shift-jis",  "SJIS",
+        "sjis",     "CP932",       "cp932",       "Windows-31J", "windows-31j"};
+    for (const std::string_view charset : kCharsets)
+        names.push_back(std::string(kCharsetPrefix) + std::string(charset));
+    return names;
+}
+
+std::size_t MaxTargetBytes(std::size_t textLimit, TargetBytes how) {
+    if (how == TargetBytes::AsTheyAre) return textLimit;
+    return textLimit > SIZE_MAX / 4 ? SIZE_MAX : textLimit * 4;
+}
+
 bool MarksSecret(std::string_view hintValue) {
     while (!hintValue.empty() && std::isspace(static_cast<unsigned char>(hintValue.back())))
         hintValue.remove_suffix(1);
@@ -99,12 +118,12 @@ std::shared_ptr<const Offer> MakeOffer(std::string_view bytes, ClipboardCharset 
     offer->sjis = std::string(bytes);
     // The window's text carries what CP932 cannot hold (the legacy targets never hold 0xFF).
     offer->utf8 = encoding::Cp932ToUtf8(bytes, encoding::Unheld::Carried);
+    if (const std::u16string text = encoding::Cp932ToUtf16(bytes, encoding::Unheld::Carried);
+        AllLatin1(text))
+        offer->latin1 = std::string(text.begin(), text.end());
     switch (charset) {
-        case ClipboardCharset::None: {
-            const std::u16string text = encoding::Cp932ToUtf16(bytes, encoding::Unheld::Carried);
-            if (AllLatin1(text)) offer->latin1 = std::string(text.begin(), text.end());
+        case ClipboardCharset::None:
             break;
-        }
         case ClipboardCharset::EucJp:
             offer->charset = std::string(kEucTarget);
             offer->legacy = offer->sjis;
@@ -121,7 +140,7 @@ std::vector<std::string> OfferedTargets(const Offer& offer) {
     std::vector<std::string> targets = {std::string(kUtf8Target), std::string(kUtf8Plain),
                                         "text/plain", "TEXT"};
     if (!offer.charset.empty()) targets.push_back(offer.charset);
-    if (!offer.charset.empty() || offer.latin1) targets.emplace_back("STRING");
+    if (offer.latin1) targets.emplace_back("STRING");
     return targets;
 }
 
@@ -131,7 +150,6 @@ std::optional<Reply> ReplyFor(const Offer& offer, std::string_view target) {
     if (target == kUtf8Plain || target == "text/plain")
         return Reply{std::string(target), offer.utf8};
     if (target == "STRING") {
-        if (!offer.charset.empty()) return Reply{"STRING", offer.legacy};
         if (offer.latin1) return Reply{"STRING", *offer.latin1};
         return std::nullopt;
     }

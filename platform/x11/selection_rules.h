@@ -35,6 +35,16 @@ std::optional<TextTarget> ChooseTextTarget(std::span<const std::string> targets)
 // The targets tried one after the other when an owner does not answer TARGETS.
 std::vector<TextTarget> FallbackTextTargets();
 
+// The usual spellings of every target the program reads or offers, so that the selection
+// thread can know them by their atoms without asking the server for each name an owner lists.
+// A spelling not here is still read, within a bounded number of names looked up.
+std::vector<std::string> KnownTargetNames();
+
+// The most bytes a target may hold when the text it gives may have at most textLimit bytes
+// of Shift_JIS: a legacy target's bytes are the text; no UTF-8 character becomes fewer than a
+// quarter of its bytes, and bytes that are not UTF-8 stay as they are.
+std::size_t MaxTargetBytes(std::size_t textLimit, TargetBytes how);
+
 // The password managers' mark of a secret text, and whether its value says so.
 inline constexpr std::string_view kSecretHintTarget = "x-kde-passwordManagerHint";
 bool MarksSecret(std::string_view hintValue);
@@ -44,13 +54,15 @@ ClipboardText TargetBytesToText(std::string bytes, TargetBytes how);
 
 // What the program offers while it owns the clipboard: the text as UTF-8 (a JIS or EUC copy
 // keeps the form it always had, its bytes read as the host code page, so it comes back
-// unchanged) and, for such a copy, the bytes themselves under their charset and STRING.
+// unchanged), for such a copy the bytes themselves under their charset, and STRING as the
+// Latin-1 form of the text where Latin-1 holds it (never raw EUC bytes, which a program
+// asking for plain text would show as Latin-1 garbage).
 struct Offer {
     std::string sjis;     // what reading the clipboard back gives (with utf8 as its Unicode)
     std::string utf8;     // UTF8_STRING, text/plain;charset=utf-8, text/plain, TEXT
-    std::string legacy;   // the charset target and STRING, for a JIS or EUC copy
+    std::string legacy;   // the charset target, for a JIS or EUC copy
     std::string charset;  // its target name; empty for a plain copy
-    std::optional<std::string> latin1;  // STRING of a plain copy, when Latin-1 holds it
+    std::optional<std::string> latin1;  // STRING, when Latin-1 holds the text
 };
 
 std::shared_ptr<const Offer> MakeOffer(std::string_view bytes, ClipboardCharset charset);

@@ -17,8 +17,10 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -39,6 +41,22 @@ constexpr auto kSendLimit = std::chrono::seconds(5);
 constexpr std::size_t kIncrPiece = 128 * 1024;
 // More than this is no text for this program; an owner could send pieces for ever.
 constexpr std::size_t kReadLimit = 256u * 1024 * 1024;
+// An incremental transfer not ended after this long is given up, however steadily it trickles.
+constexpr auto kIncrLimit = std::chrono::seconds(30);
+// A value read in one request when it is this small; a larger one is sized first, so that a
+// value over its limit is never read.
+constexpr std::size_t kFirstRead = 64 * 1024;
+// What one owner's TARGETS list or one requestor's MULTIPLE request may make the thread do:
+// the atoms read of the list, the pairs served, the names of atoms the thread does not know
+// looked up (all at once, one round trip). The names looked up are kept up to a bound.
+constexpr std::size_t kMaxTargets = 4096;
+constexpr std::size_t kMaxMultiplePairs = 64;
+constexpr std::size_t kNamesLookedUp = 64;
+constexpr std::size_t kNamesKept = 512;
+// Incremental transfers to requestors under way at once; a request beyond is refused.
+constexpr std::size_t kMaxSends = 32;
+// A lost connection to the display is tried again this often.
+constexpr int kReconnectMs = 1000;
 // An ending program waits no longer than this for the clipboard manager to save its copy.
 constexpr auto kHandOverLimit = std::chrono::seconds(2);
 
@@ -52,6 +70,7 @@ struct Property {
     xcb_atom_t type = XCB_NONE;
     std::uint8_t format = 0;
     std::string bytes;
+    std::size_t left = 0;  // bytes of the value past those read
 };
 
 }  // namespace
@@ -68,6 +87,7 @@ struct SelectionThread::Impl {
         bool secret = false;
         std::string data;
         Clock::time_point deadline;
+        Clock::time_point incrEnd;  // the end of the whole incremental transfer
     };
 
     struct Send {
@@ -82,6 +102,9 @@ struct SelectionThread::Impl {
     };
 
     TextHandler onText;
+    NoticeHandler onNotice;
+    std::string display;
+    std::atomic<std::size_t> textLimit{0};
     xcb_connection_t* c = nullptr;
     xcb_window_t window = XCB_NONE;
     std::uint8_t xfixesEvent = 0;
@@ -104,8 +127,11 @@ struct SelectionThread::Impl {
     // Each read gets the next property, so late data of an abandoned read cannot mix in.
     std::array<xcb_atom_t, 4> readProperties{};
     unsigned reads = 0;
-    std::map<xcb_atom_t, std::string> names;
-    std::map<std::string, xcb_atom_t> atoms;
+    // The atoms of every name the thread uses or reads, interned once per connection; other
+    // names an owner or requestor used, as far as they were looked up.
+    std::unordered_map<xcb_atom_t, std::string> names;
+    std::map<std::string, xcb_atom_t, std::less<>> atoms;
+    std::unordered_map<xcb_atom_t, std::string> lookedUp;
 
     Read read;
     std::shared_ptr<const Offer> offer;  // what the program owns the clipboard with
@@ -114,8 +140,10 @@ struct SelectionThread::Impl {
     std::vector<Send> sends;
     bool handingOver = false;  // SAVE_TARGETS asked, the manager's answer not yet here
 
-    bool Connect(const std::string& display);
+    bool Connect();
+    void Disconnect();
     void Run();
+    void Watch();
     void Wake();
     void TakeCommands();
     void StartHandOver();
@@ -124,9 +152,13 @@ struct SelectionThread::Impl {
     void CheckDeadlines();
     int MillisecondsToNextDeadline() const;
 
+    void InternKnownAtoms();
     xcb_atom_t Atom(const std::string& name);
-    const std::string& AtomName(xcb_atom_t atom);
-    std::optional<Property> GetProperty(xcb_window_t window, xcb_atom_t property, bool remove);
+    void LookUpNames(std::span<const xcb_atom_t> list);
+    std::string_view AtomName(xcb_atom_t atom) const;
+    std::optional<Property> GetProperty(xcb_window_t window, xcb_atom_t property, bool remove,
+                                        std::size_t maxBytes);
+    std::size_t DataLimit(TargetBytes how) const;
 
     void Deliver(ClipboardText text);
     void OwnerChanged(xcb_window_t owner);
@@ -135,6 +167,7 @@ struct SelectionThread::Impl {
     void TryNextTarget();
     void Refused();
     void Received(std::string bytes);
+    void DataReady();
     void SelectionNotified(const xcb_selection_notify_event_t& event);
     void PropertyChanged(const xcb_property_notify_event_t& event);
 
@@ -145,16 +178,18 @@ struct SelectionThread::Impl {
     void DropSendsTo(xcb_window_t requestor);
 };
 
-bool SelectionThread::Impl::Connect(const std::string& display) {
+bool SelectionThread::Impl::Connect() {
     int screenNumber = 0;
     c = xcb_connect(display.empty() ? nullptr : display.c_str(), &screenNumber);
     if (const int error = xcb_connection_has_error(c); error != 0) {
         problem = "cannot connect to the X display (xcb error " + std::to_string(error) + ")";
+        Disconnect();
         return false;
     }
     const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
     if (xfixes == nullptr || xfixes->present == 0) {
         problem = "the X server has no XFIXES extension";
+        Disconnect();
         return false;
     }
     xfixesEvent = xfixes->first_event;
@@ -163,12 +198,14 @@ bool SelectionThread::Impl::Connect(const std::string& display) {
         nullptr));
     if (!version) {
         problem = "the X server's XFIXES extension does not answer";
+        Disconnect();
         return false;
     }
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c));
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
     if (screens.rem == 0) {
         problem = "the X display has no screen";
+        Disconnect();
         return false;
     }
     window = xcb_generate_id(c);
@@ -176,6 +213,7 @@ bool SelectionThread::Impl::Connect(const std::string& display) {
     xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screens.data->root, -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
                       XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    InternKnownAtoms();
     clipboard = Atom("CLIPBOARD");
     targets = Atom("TARGETS");
     timestamp = Atom("TIMESTAMP");
@@ -193,59 +231,132 @@ bool SelectionThread::Impl::Connect(const std::string& display) {
                                       XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
                                           XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-    wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (wakeFd < 0) {
-        problem = "cannot make the clipboard thread's wake-up";
-        return false;
-    }
     xcb_flush(c);
     return true;
 }
 
-xcb_atom_t SelectionThread::Impl::Atom(const std::string& name) {
-    if (const auto known = atoms.find(name); known != atoms.end()) return known->second;
-    XReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
-    const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
-    if (atom != XCB_NONE) {
-        atoms[name] = atom;
-        names[atom] = name;
-    }
-    return atom;
+void SelectionThread::Impl::Disconnect() {
+    if (c != nullptr) xcb_disconnect(c);
+    c = nullptr;
+    window = XCB_NONE;
+    read = Read{};
+    sends.clear();
+    owning = false;
+    if (handingOver) EndHandOver(false);
+    names.clear();
+    atoms.clear();
+    lookedUp.clear();
 }
 
-const std::string& SelectionThread::Impl::AtomName(xcb_atom_t atom) {
+void SelectionThread::Impl::InternKnownAtoms() {
+    std::vector<std::string> list = KnownTargetNames();
+    for (const char* own :
+         {"CLIPBOARD", "TARGETS", "TIMESTAMP", "MULTIPLE", "INCR", "ATOM_PAIR",
+          "MOJIKORO_TIMESTAMP", "CLIPBOARD_MANAGER", "SAVE_TARGETS", "MOJIKORO_SAVE_TARGETS"})
+        list.emplace_back(own);
+    for (std::size_t i = 0; i < readProperties.size(); ++i)
+        list.push_back("MOJIKORO_CLIPBOARD_" + std::to_string(i));
+    // All requests first, then the replies: one round trip.
+    std::vector<xcb_intern_atom_cookie_t> cookies;
+    for (const std::string& name : list)
+        cookies.push_back(
+            xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        XReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i], nullptr));
+        if (!reply || reply->atom == XCB_NONE) continue;
+        atoms[list[i]] = reply->atom;
+        names[reply->atom] = list[i];
+    }
+}
+
+xcb_atom_t SelectionThread::Impl::Atom(const std::string& name) {
+    const auto known = atoms.find(name);
+    return known != atoms.end() ? known->second : XCB_NONE;
+}
+
+void SelectionThread::Impl::LookUpNames(std::span<const xcb_atom_t> list) {
+    std::vector<xcb_atom_t> unknown;
+    for (const xcb_atom_t atom : list) {
+        if (unknown.size() == kNamesLookedUp) break;
+        if (atom == XCB_NONE || names.contains(atom) || lookedUp.contains(atom) ||
+            std::find(unknown.begin(), unknown.end(), atom) != unknown.end())
+            continue;
+        unknown.push_back(atom);
+    }
+    if (unknown.empty()) return;
+    if (lookedUp.size() + unknown.size() > kNamesKept) lookedUp.clear();
+    std::vector<xcb_get_atom_name_cookie_t> cookies;
+    for (const xcb_atom_t atom : unknown) cookies.push_back(xcb_get_atom_name(c, atom));
+    for (std::size_t i = 0; i < unknown.size(); ++i) {
+        XReply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(c, cookies[i], nullptr));
+        std::string name;
+        if (reply)
+            name.assign(xcb_get_atom_name_name(reply.get()),
+                        static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())));
+        lookedUp[unknown[i]] = std::move(name);
+    }
+}
+
+std::string_view SelectionThread::Impl::AtomName(xcb_atom_t atom) const {
     if (const auto known = names.find(atom); known != names.end()) return known->second;
-    XReply<xcb_get_atom_name_reply_t> reply(
-        xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr));
-    std::string name;
-    if (reply)
-        name.assign(xcb_get_atom_name_name(reply.get()),
-                    static_cast<std::size_t>(xcb_get_atom_name_name_length(reply.get())));
-    if (!name.empty()) atoms[name] = atom;
-    return names[atom] = name;
+    if (const auto seen = lookedUp.find(atom); seen != lookedUp.end()) return seen->second;
+    return {};
 }
 
 std::optional<Property> SelectionThread::Impl::GetProperty(xcb_window_t owner, xcb_atom_t property,
-                                                           bool remove) {
-    XReply<xcb_get_property_reply_t> reply(
-        xcb_get_property_reply(c,
-                               xcb_get_property(c, remove ? 1 : 0, owner, property,
-                                                XCB_GET_PROPERTY_TYPE_ANY, 0, kReadLimit / 4),
-                               nullptr));
+                                                           bool remove, std::size_t maxBytes) {
+    const auto words = static_cast<std::uint32_t>(
+        std::min<std::size_t>(maxBytes / 4 + (maxBytes % 4 != 0 ? 1 : 0), UINT32_MAX));
+    // The server deletes the property only when the whole value was read.
+    XReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c,
+        xcb_get_property(c, remove ? 1 : 0, owner, property, XCB_GET_PROPERTY_TYPE_ANY, 0, words),
+        nullptr));
     if (!reply) return std::nullopt;
     Property result;
     result.type = reply->type;
     result.format = reply->format;
+    result.left = reply->bytes_after;
     result.bytes.assign(static_cast<const char*>(xcb_get_property_value(reply.get())),
                         static_cast<std::size_t>(xcb_get_property_value_length(reply.get())));
     return result;
 }
 
+std::size_t SelectionThread::Impl::DataLimit(TargetBytes how) const {
+    const std::size_t text = textLimit.load();
+    return text == 0 ? kReadLimit : std::min(kReadLimit, MaxTargetBytes(text, how));
+}
+
 void SelectionThread::Impl::Run() {
+    for (;;) {
+        Watch();
+        if (stop.load()) return;
+        // The server closed the connection (a request it could not take, or a client that
+        // killed ours): a new one, once the display takes it, and the user is told that
+        // copies may have been missed meanwhile.
+        Disconnect();
+        bool connected = false;
+        while (!stop.load() && !(connected = Connect())) {
+            pollfd wake{wakeFd, POLLIN, 0};
+            if (poll(&wake, 1, kReconnectMs) > 0) {
+                std::uint64_t count = 0;
+                [[maybe_unused]] const ssize_t n = ::read(wakeFd, &count, sizeof count);
+            }
+        }
+        if (!connected) return;
+        if (onNotice)
+            onNotice(
+                "The connection to the X display that watches the clipboard was lost and has "
+                "been opened again. A text copied in the meantime may not have been shown.");
+    }
+}
+
+void SelectionThread::Impl::Watch() {
     XReply<xcb_get_selection_owner_reply_t> current(
         xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr));
     OwnerChanged(current ? current->owner : XCB_NONE);
+    // A copy or hand-over asked for while the thread was connecting again.
+    TakeCommands();
     while (!stop.load()) {
         xcb_flush(c);
         if (xcb_connection_has_error(c) != 0) break;
@@ -324,6 +435,7 @@ void SelectionThread::Impl::StartHandOver() {
     // PropertyNotify brings the timestamp the request is sent with (PropertyChanged).
     std::vector<xcb_atom_t> list;
     for (const std::string& name : OfferedTargets(*offer)) list.push_back(Atom(name));
+    std::erase(list, XCB_NONE);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, saveProperty, XCB_ATOM_ATOM, 32,
                         static_cast<std::uint32_t>(list.size()), list.data());
     handingOver = true;
@@ -345,7 +457,9 @@ void SelectionThread::Impl::OwnerChanged(xcb_window_t owner) {
     if (owner == window) {
         // Our own copy: its text is known without a transfer. A JIS or EUC copy comes back
         // as its bytes, as from its charset target.
-        Deliver(offer ? ClipboardText{offer->sjis, false,
+        const std::size_t limit = textLimit.load();
+        const bool taken = offer && (limit == 0 || offer->sjis.size() <= limit);
+        Deliver(taken ? ClipboardText{offer->sjis, false,
                                       offer->charset.empty() ? offer->utf8 : std::string()}
                       : ClipboardText{});
         return;
@@ -408,10 +522,13 @@ void SelectionThread::Impl::Received(std::string bytes) {
         case Stage::Targets: {
             std::vector<std::string> offered;
             bool hint = false;
-            const auto* list = reinterpret_cast<const xcb_atom_t*>(bytes.data());
-            for (std::size_t i = 0; i < bytes.size() / sizeof(xcb_atom_t); ++i) {
-                hint = hint || list[i] == secretHint;
-                offered.push_back(AtomName(list[i]));
+            std::vector<xcb_atom_t> list(std::min(bytes.size() / sizeof(xcb_atom_t), kMaxTargets));
+            std::memcpy(list.data(), bytes.data(), list.size() * sizeof(xcb_atom_t));
+            LookUpNames(list);
+            for (const xcb_atom_t atom : list) {
+                hint = hint || atom == secretHint;
+                if (const std::string_view name = AtomName(atom); !name.empty())
+                    offered.emplace_back(name);
             }
             const std::optional<TextTarget> chosen = ChooseTextTarget(offered);
             if (!chosen) {
@@ -455,17 +572,55 @@ void SelectionThread::Impl::SelectionNotified(const xcb_selection_notify_event_t
         return;
     }
     if (event.property != read.property) return;
-    std::optional<Property> got = GetProperty(window, read.property, true);
+    DataReady();
+}
+
+void SelectionThread::Impl::DataReady() {
+    std::size_t limit = kMaxTargets * sizeof(xcb_atom_t);
+    if (read.stage == Stage::Hint) limit = 256;
+    if (read.stage == Stage::Data) limit = DataLimit(read.text.bytes);
+    // Not deleted by this read: an INCR property is deleted only once the transfer may start.
+    std::optional<Property> got =
+        GetProperty(window, read.property, false, std::clamp<std::size_t>(limit, 4, kFirstRead));
     if (!got) {
         Refused();
         return;
     }
-    if (got->type == incr) {
-        // Deleting the INCR property (done by the read) asks the owner for the first piece.
+    if (got->type == incr && read.stage == Stage::Data) {
+        std::uint32_t announced = 0;
+        if (got->bytes.size() >= sizeof announced)
+            std::memcpy(&announced, got->bytes.data(), sizeof announced);
+        // The size an owner announces is at least what it will send: too large is never begun
+        // (the owner, waiting for the deletion, gives up on its own).
+        if (announced > limit) {
+            Deliver({});
+            return;
+        }
+        // Deleting the INCR property asks the owner for the first piece.
+        xcb_delete_property(c, window, read.property);
         read.stage = Stage::Incr;
         read.data.clear();
-        read.deadline = Clock::now() + kStepLimit;
+        read.incrEnd = Clock::now() + kIncrLimit;
+        read.deadline = std::min(Clock::now() + kStepLimit, read.incrEnd);
         return;
+    }
+    if (got->bytes.size() + got->left > limit) {
+        xcb_delete_property(c, window, read.property);
+        if (read.stage == Stage::Data) {
+            Deliver({});  // no text, rather than a text cut short
+            return;
+        }
+        got->bytes.resize(std::min(got->bytes.size(), limit));  // a list: what fits is read
+    } else if (got->left > 0) {
+        got = GetProperty(window, read.property, true, got->bytes.size() + got->left);
+        // A value that changed between the two reads is no text either.
+        if (!got || got->left > 0) {
+            xcb_delete_property(c, window, read.property);
+            Deliver({});
+            return;
+        }
+    } else {
+        xcb_delete_property(c, window, read.property);
     }
     Received(std::move(got->bytes));
 }
@@ -499,22 +654,25 @@ void SelectionThread::Impl::PropertyChanged(const xcb_property_notify_event_t& e
         event.state != XCB_PROPERTY_NEW_VALUE) {
         return;
     }
-    std::optional<Property> piece = GetProperty(window, read.property, true);
+    // One byte past the room left shows a piece that would go over the limit.
+    const std::size_t limit = DataLimit(read.text.bytes);
+    std::optional<Property> piece =
+        GetProperty(window, read.property, true, limit - read.data.size() + 1);
     if (!piece) {
         Deliver({});
         return;
     }
-    if (piece->bytes.empty()) {
+    if (piece->bytes.empty() && piece->left == 0) {
         std::string whole = std::move(read.data);
         Received(std::move(whole));
         return;
     }
-    if (read.data.size() + piece->bytes.size() > kReadLimit) {
-        Deliver({});
+    if (read.data.size() + piece->bytes.size() + piece->left > limit) {
+        Deliver({});  // left undeleted: the owner stops sending
         return;
     }
     read.data += piece->bytes;
-    read.deadline = Clock::now() + kStepLimit;
+    read.deadline = std::min(Clock::now() + kStepLimit, read.incrEnd);
 }
 
 void SelectionThread::Impl::Serve(const xcb_selection_request_event_t& request) {
@@ -547,15 +705,18 @@ bool SelectionThread::Impl::ServeOne(xcb_window_t requestor, xcb_atom_t target,
         return true;
     }
     if (target == multiple) return false;
+    LookUpNames(std::span(&target, 1));
     const std::optional<Reply> reply = ReplyFor(*offer, AtomName(target));
     if (!reply) return false;
     const xcb_atom_t type = Atom(reply->type);
+    if (type == XCB_NONE) return false;
     if (reply->data.size() <= kIncrPiece) {
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, requestor, property, type, 8,
                             static_cast<std::uint32_t>(reply->data.size()), reply->data.data());
         return true;
     }
     // Large: announce the size, then a piece each time the requestor deletes the property.
+    if (sends.size() >= kMaxSends) return false;
     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, requestor, XCB_CW_EVENT_MASK, &mask);
     const auto size =
@@ -567,10 +728,16 @@ bool SelectionThread::Impl::ServeOne(xcb_window_t requestor, xcb_atom_t target,
 }
 
 bool SelectionThread::Impl::ServeMultiple(xcb_window_t requestor, xcb_atom_t property) {
-    std::optional<Property> pairs = GetProperty(requestor, property, false);
-    if (!pairs || pairs->format != 32) return false;
+    // More pairs than any clipboard manager asks for are refused whole: the answer has to fit
+    // in one request to the server, or the server would close the connection.
+    std::optional<Property> pairs =
+        GetProperty(requestor, property, false, kMaxMultiplePairs * 2 * sizeof(xcb_atom_t));
+    if (!pairs || pairs->format != 32 || pairs->left > 0) return false;
     std::vector<xcb_atom_t> list(pairs->bytes.size() / sizeof(xcb_atom_t));
     std::memcpy(list.data(), pairs->bytes.data(), list.size() * sizeof(xcb_atom_t));
+    std::vector<xcb_atom_t> asked;
+    for (std::size_t i = 0; i + 1 < list.size(); i += 2) asked.push_back(list[i]);
+    LookUpNames(asked);
     // A pair it cannot convert gets None for its target, as ICCCM words it, and for its
     // property, as Qt and GTK write it: requestors look at one or the other.
     for (std::size_t i = 0; i + 1 < list.size(); i += 2) {
@@ -625,10 +792,18 @@ void SelectionThread::Impl::Handle(const xcb_generic_event_t* event) {
     }
 }
 
-SelectionThread::SelectionThread(const std::string& display, TextHandler onText)
+SelectionThread::SelectionThread(const std::string& display, TextHandler onText,
+                                 NoticeHandler onNotice)
     : impl_(std::make_unique<Impl>()) {
     impl_->onText = std::move(onText);
-    if (!impl_->Connect(display)) return;
+    impl_->onNotice = std::move(onNotice);
+    impl_->display = display;
+    impl_->wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (impl_->wakeFd < 0) {
+        impl_->problem = "cannot make the clipboard thread's wake-up";
+        return;
+    }
+    if (!impl_->Connect()) return;
     impl_->running = true;
     impl_->thread = std::thread([impl = impl_.get()] {
         impl->Run();
@@ -643,12 +818,14 @@ SelectionThread::~SelectionThread() {
         impl_->thread.join();
     }
     if (impl_->wakeFd >= 0) ::close(impl_->wakeFd);
-    if (impl_->c != nullptr) xcb_disconnect(impl_->c);
+    impl_->Disconnect();
 }
 
 bool SelectionThread::Running() const { return impl_->running.load(); }
 
 std::string SelectionThread::Problem() const { return impl_->problem; }
+
+void SelectionThread::SetTextLimit(std::size_t bytes) { impl_->textLimit = bytes; }
 
 void SelectionThread::Put(std::string_view bytes, ClipboardCharset charset) {
     std::shared_ptr<const Offer> made = MakeOffer(bytes, charset);

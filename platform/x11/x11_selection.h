@@ -6,9 +6,12 @@
 // (TARGETS, then the best text target, INCR for large texts) and hands it over whole. It
 // also owns the clipboard for the program's copies and answers other programs' requests
 // (TARGETS, TIMESTAMP, MULTIPLE, the text targets; INCR for large texts), and at the end
-// hands the program's copy to a clipboard manager so that it outlives the program.
+// hands the program's copy to a clipboard manager so that it outlives the program. What an
+// owner or requestor can make it do is bounded (list lengths, names looked up, sizes, an
+// overall time for a transfer), and a connection the server closes is opened again.
 // Qt-free; platform/qt adapts it to the ClipboardService of the windows.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -23,16 +26,24 @@ class SelectionThread final {
     // Called on the selection thread with each new clipboard text: the empty text when the
     // clipboard holds none or its owner gave none in time.
     using TextHandler = std::function<void(ClipboardText)>;
+    // Called on the selection thread with a message for the user: the connection to the
+    // display was lost and a new one made, so a copy may have been missed.
+    using NoticeHandler = std::function<void(std::string)>;
 
     // Connects to the display (empty: $DISPLAY) and starts the thread, which reads the text
     // already on the clipboard first. Problem() tells why when it could not start.
-    SelectionThread(const std::string& display, TextHandler onText);
+    SelectionThread(const std::string& display, TextHandler onText, NoticeHandler onNotice = {});
     ~SelectionThread();  // stops the thread; transfers under way are dropped
     SelectionThread(const SelectionThread&) = delete;
     SelectionThread& operator=(const SelectionThread&) = delete;
 
     bool Running() const;
     std::string Problem() const;
+
+    // Texts of more than this many bytes of Shift_JIS are not wanted (0: any up to the
+    // thread's own bound of 256 MB): such a text is handed over as no text, and read only as
+    // far as needed to know its size.
+    void SetTextLimit(std::size_t bytes);
 
     // Takes the clipboard with these bytes; returns at once.
     void Put(std::string_view bytes, ClipboardCharset charset);

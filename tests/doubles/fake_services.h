@@ -49,6 +49,7 @@ class FakeClipboard final : public platform::ClipboardService {
         Set(std::string(text));
     }
     void SetChangeHandler(std::function<void()> handler) override { onChange = std::move(handler); }
+    void LimitTextSize(std::size_t bytes) override { textLimit = bytes; }
     // What another program copying would do; the change reaches the handler as the real
     // clipboard's does.
     void Set(std::string text, bool secret = false) { Changed({std::move(text), secret, {}}); }
@@ -65,6 +66,7 @@ class FakeClipboard final : public platform::ClipboardService {
     platform::ClipboardText current;
     platform::ClipboardCharset lastCharset = platform::ClipboardCharset::None;
     std::uint64_t changes = 0;
+    std::size_t textLimit = 0;
     int reads = 0;
     std::function<void()> onChange;
 };

@@ -2,8 +2,9 @@
 # The clipboard between Mojikoro and another program, under a private Xvfb with openbox, with
 # xclip as the other program: legacy bytes put on the clipboard as they are (UTF8_STRING that
 # is not UTF-8, STRING, the text/plain;charset=... targets) are classified and decoded; Copy
-# as EUC and Copy as JIS offer the real bytes under their charset and STRING beside the UTF-8
-# form; Copy window offers no STRING for Japanese rather than "?".
+# as EUC and Copy as JIS offer the real bytes under their charset beside the UTF-8 form, and
+# STRING only as Latin-1 text (the 7-bit JIS bytes, never the EUC bytes); Copy window offers no
+# STRING for Japanese rather than "?".
 # Usage: clipboard_xclip_e2e.sh MOJIKORO MOJICONV
 set -euo pipefail
 mojikoro=${1:?mojikoro} mojiconv=${2:?mojiconv}
@@ -42,7 +43,9 @@ out TARGETS >"$work/targets"
 grep -qx 'text/plain;charset=EUC-JP' "$work/targets" || fail "no EUC-JP target: $(cat "$work/targets")"
 grep -qx 'UTF8_STRING' "$work/targets" || fail "no UTF8_STRING target"
 out 'text/plain;charset=EUC-JP' | cmp - "$work/expected-euc" || fail "EUC-JP target"
-out STRING | cmp - "$work/expected-euc" || fail "STRING of Copy as EUC"
+# A program asking for plain text would show EUC bytes as Latin-1 letters.
+out STRING >/dev/null && fail "Copy as EUC offers its bytes as STRING: $(out STRING | od -c | head -n 2)"
+grep -qx STRING "$work/targets" && fail "STRING listed for Copy as EUC"
 # The UTF-8 form as always: the bytes read as the host code page.
 [ "$(out UTF8_STRING | wc -c)" -gt 10 ] ||
   fail "no UTF-8 form of Copy as EUC"

@@ -499,8 +499,11 @@ TEST_F(JClipTest, CopyAsMailHeaderPutsAnEncodedValueOrNamesWhatItCannot) {
 
 TEST_F(JClipTest, IgnoreLargeAndAutolookupToggleTheirMarks) {
     window->Load();
+    // The clipboard knows the limit, so a text that would be ignored is never read whole.
+    EXPECT_EQ(clipboard.textLimit, kLargeTextLimit);
     Item("Ignorelarge")->trigger();
     EXPECT_FALSE(Item("Ignorelarge")->isChecked());
+    EXPECT_EQ(clipboard.textLimit, 0u);
     Copy(std::string(5001, 'a'));
     EXPECT_EQ(window->Text1Text().size(), 5001u);
     Item("Autolookup")->trigger();

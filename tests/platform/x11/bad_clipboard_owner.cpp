@@ -3,11 +3,17 @@
 //   retake SECONDS PERIOD_MS  the same, taking CLIPBOARD again every PERIOD_MS
 //   incr-die                  offers UTF8_STRING, starts an incremental transfer of 1 MB,
 //                             sends one piece and dies
+//   many-targets COUNT        lists UTF8_STRING and then COUNT atoms that name nothing in
+//                             TARGETS; gives "many targets" as UTF8_STRING
+//   whole BYTES               gives BYTES of "a" as UTF8_STRING in one property, no INCR
+//   trickle                   starts an incremental transfer of 1 MB and sends one byte a
+//                             piece, each within the reader's step limit, for ever
 // Prints "ready" once it owns the clipboard.
 #include <poll.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -34,13 +40,16 @@ void Notify(const xcb_selection_request_event_t& request, xcb_atom_t property) {
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode != "silent" && mode != "retake" && mode != "incr-die") {
-        std::fprintf(
-            stderr,
-            "usage: bad_clipboard_owner silent SECONDS | retake SECONDS PERIOD_MS | incr-die\n");
+    const bool serves =
+        mode == "incr-die" || mode == "many-targets" || mode == "whole" || mode == "trickle";
+    if (mode != "silent" && mode != "retake" && !serves) {
+        std::fprintf(stderr,
+                     "usage: bad_clipboard_owner silent SECONDS | retake SECONDS PERIOD_MS | "
+                     "incr-die | many-targets COUNT | whole BYTES | trickle\n");
         return 2;
     }
-    const int seconds = argc > 2 ? std::atoi(argv[2]) : 60;
+    const long count = argc > 2 ? std::atol(argv[2]) : 0;
+    const int seconds = !serves && argc > 2 ? std::atoi(argv[2]) : serves ? 600 : 60;
     const int period = argc > 3 ? std::atoi(argv[3]) : 1000;
     c = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(c) != 0) {
@@ -66,12 +75,18 @@ int main(int argc, char** argv) {
     using Clock = std::chrono::steady_clock;
     const auto end = Clock::now() + std::chrono::seconds(seconds);
     auto nextTake = Clock::now() + std::chrono::milliseconds(period);
-    int piecesSent = -1;  // incr-die: -1 before the transfer
+    int piecesSent = -1;  // incr-die, trickle: -1 before the transfer
     xcb_window_t requestor = XCB_NONE;
     xcb_atom_t property = XCB_NONE;
+    auto nextTrickle = Clock::time_point::max();
     while (Clock::now() < end) {
         pollfd fd{xcb_get_file_descriptor(c), POLLIN, 0};
         poll(&fd, 1, 20);
+        if (mode == "trickle" && Clock::now() >= nextTrickle) {
+            xcb_change_property(c, XCB_PROP_MODE_REPLACE, requestor, property, utf8, 8, 1, "x");
+            xcb_flush(c);
+            nextTrickle = Clock::time_point::max();  // until the reader takes it
+        }
         if (mode == "retake" && Clock::now() >= nextTake) {
             current = 1 - current;
             xcb_set_selection_owner(c, windows[current], clipboard, XCB_CURRENT_TIME);
@@ -80,14 +95,37 @@ int main(int argc, char** argv) {
         }
         while (xcb_generic_event_t* event = xcb_poll_for_event(c)) {
             const std::uint8_t type = event->response_type & 0x7F;
-            if (mode == "incr-die" && type == XCB_SELECTION_REQUEST) {
+            if (serves && type == XCB_SELECTION_REQUEST) {
                 const auto& request = *reinterpret_cast<xcb_selection_request_event_t*>(event);
+                const bool incremental = mode == "incr-die" || mode == "trickle";
                 if (request.target == targets) {
-                    const std::array<xcb_atom_t, 2> list = {targets, utf8};
+                    std::vector<xcb_atom_t> list = {targets, utf8};
+                    // Atoms far above any the server has given out.
+                    for (long i = 0; i < count && mode == "many-targets"; ++i)
+                        list.push_back(static_cast<xcb_atom_t>(0x10000000 + i));
                     xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor,
-                                        request.property, XCB_ATOM_ATOM, 32, 2, list.data());
+                                        request.property, XCB_ATOM_ATOM, 32,
+                                        static_cast<std::uint32_t>(list.size()), list.data());
                     Notify(request, request.property);
-                } else if (request.target == utf8 && piecesSent < 0) {
+                } else if (request.target == utf8 && mode == "many-targets") {
+                    const std::string text = "many targets";
+                    xcb_change_property(c, XCB_PROP_MODE_REPLACE, request.requestor,
+                                        request.property, utf8, 8,
+                                        static_cast<std::uint32_t>(text.size()), text.data());
+                    Notify(request, request.property);
+                } else if (request.target == utf8 && mode == "whole") {
+                    // Appended a part at a time: one request may hold only so much.
+                    const std::vector<char> part(4 << 20, 'a');
+                    xcb_delete_property(c, request.requestor, request.property);
+                    for (long sent = 0; sent < count;) {
+                        const long n = std::min<long>(count - sent, static_cast<long>(part.size()));
+                        xcb_change_property(c, XCB_PROP_MODE_APPEND, request.requestor,
+                                            request.property, utf8, 8,
+                                            static_cast<std::uint32_t>(n), part.data());
+                        sent += n;
+                    }
+                    Notify(request, request.property);
+                } else if (request.target == utf8 && incremental && piecesSent < 0) {
                     requestor = request.requestor;
                     property = request.property;
                     const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
@@ -100,6 +138,11 @@ int main(int argc, char** argv) {
                 } else {
                     Notify(request, XCB_NONE);
                 }
+            } else if (mode == "trickle" && type == XCB_PROPERTY_NOTIFY) {
+                const auto& change = *reinterpret_cast<xcb_property_notify_event_t*>(event);
+                if (change.window == requestor && change.atom == property &&
+                    change.state == XCB_PROPERTY_DELETE)
+                    nextTrickle = Clock::now() + std::chrono::seconds(2);
             } else if (mode == "incr-die" && type == XCB_PROPERTY_NOTIFY) {
                 const auto& change = *reinterpret_cast<xcb_property_notify_event_t*>(event);
                 if (change.window == requestor && change.atom == property &&

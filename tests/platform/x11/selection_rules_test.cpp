@@ -135,10 +135,10 @@ TEST(SelectionRules, AnEucCopyOffersItsTextAndItsBytes) {
               targets.end());
     EXPECT_EQ(std::find(targets.begin(), targets.end(), "text/plain;charset=ISO-2022-JP"),
               targets.end());
-    // The bytes as they are under the charset and STRING ...
+    // The bytes as they are under the charset, never as STRING, which is Latin-1 text ...
     EXPECT_EQ(Data(*offer, "text/plain;charset=EUC-JP"), euc);
-    EXPECT_EQ(Data(*offer, "STRING"), euc);
-    EXPECT_EQ(ReplyFor(*offer, "STRING")->type, "STRING");
+    EXPECT_EQ(Data(*offer, "STRING"), "<refused>");
+    EXPECT_EQ(std::find(targets.begin(), targets.end(), "STRING"), targets.end());
     // ... and the form it always had: the bytes read as the host code page, which the program
     // reads back as the same bytes.
     const std::string utf8 = Data(*offer, "UTF8_STRING");

@@ -23,6 +23,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -121,24 +122,25 @@ std::string LargeUtf8(std::size_t size = 6'000'000) {
     return text;
 }
 
-// The texts a thread hands over, collected for the test thread.
-class Texts {
+// What a thread hands over (texts, notices), collected for the test thread.
+template <typename T>
+class Collected {
   public:
-    SelectionThread::TextHandler Handler() {
-        return [this](ClipboardText text) {
+    std::function<void(T)> Handler() {
+        return [this](T text) {
             const std::lock_guard lock(mutex_);
             texts_.push_back(std::move(text));
             changed_.notify_all();
         };
     }
-    // Waits for a text that passes; the texts before it are dropped.
-    std::optional<ClipboardText> WaitFor(const std::function<bool(const ClipboardText&)>& wanted,
-                                         std::chrono::seconds limit = 20s) {
+    // Waits for one that passes; those before it are dropped.
+    std::optional<T> WaitFor(const std::function<bool(const T&)>& wanted,
+                             std::chrono::seconds limit = 20s) {
         std::unique_lock lock(mutex_);
         const auto end = std::chrono::steady_clock::now() + limit;
         for (;;) {
             while (!texts_.empty()) {
-                ClipboardText text = std::move(texts_.front());
+                T text = std::move(texts_.front());
                 texts_.pop_front();
                 if (wanted(text)) return text;
             }
@@ -149,19 +151,35 @@ class Texts {
     bool WaitForText(const std::string& text) {
         return WaitFor([&](const ClipboardText& t) { return t.text == text; }).has_value();
     }
+    std::optional<T> WaitForAny(std::chrono::seconds limit = 20s) {
+        return WaitFor([](const T&) { return true; }, limit);
+    }
 
   private:
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<ClipboardText> texts_;
+    std::deque<T> texts_;
 };
+using Texts = Collected<ClipboardText>;
 
 class SelectionThreadTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(thread.Running()) << thread.Problem(); }
     Texts texts;
-    SelectionThread thread{"", texts.Handler()};
+    Collected<std::string> notices;
+    SelectionThread thread{"", texts.Handler(), notices.Handler()};
 };
+
+// The peak resident memory of this process since ResetPeakMemory, in KiB: what reading a
+// clipboard text cost at most.
+void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+long StatusKb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0) return std::stol(line.substr(field.size() + 1));
+    return -1;
+}
+long PeakGrowthKb(long before) { return StatusKb("VmHWM") - before; }
 
 struct InCase {
     std::string target;
@@ -207,8 +225,11 @@ TEST_F(SelectionThreadTest, OffersAnEucCopyToOtherPrograms) {
     const Ran targets = XclipOut("TARGETS");
     EXPECT_NE(targets.out.find("text/plain;charset=EUC-JP\n"), std::string::npos) << targets.out;
     EXPECT_NE(targets.out.find("UTF8_STRING\n"), std::string::npos);
+    EXPECT_EQ(targets.out.find("\nSTRING\n"), std::string::npos) << targets.out;
     EXPECT_EQ(XclipOut("text/plain;charset=EUC-JP").out, euc);
-    EXPECT_EQ(XclipOut("STRING").out, euc);
+    // Plain text is Latin-1, which the EUC bytes are not: a program asking for it would
+    // show them as accented letters.
+    EXPECT_NE(XclipOut("STRING").status, 0);
     EXPECT_EQ(XclipOut("UTF8_STRING").out, encoding::Cp932ToUtf8(euc));
     // A target it does not hold is refused (SelectionNotify with property None).
     EXPECT_NE(XclipOut("text/plain;charset=ISO-2022-JP").status, 0);
@@ -251,8 +272,14 @@ class MultipleRequestor {
             pairs.push_back(property);
         }
         const xcb_atom_t list = Atom("MOJIKORO_TEST_MULTIPLE");
-        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, list, Atom("ATOM_PAIR"), 32,
-                            static_cast<std::uint32_t>(pairs.size()), pairs.data());
+        // Written a part at a time, so that any number of pairs can be asked for.
+        constexpr std::size_t kPart = 1 << 20;
+        xcb_change_property(c_, XCB_PROP_MODE_REPLACE, window_, list, Atom("ATOM_PAIR"), 32, 0,
+                            nullptr);
+        for (std::size_t at = 0; at < pairs.size(); at += kPart)
+            xcb_change_property(c_, XCB_PROP_MODE_APPEND, window_, list, Atom("ATOM_PAIR"), 32,
+                                static_cast<std::uint32_t>(std::min(kPart, pairs.size() - at)),
+                                pairs.data() + at);
         xcb_convert_selection(c_, window_, Atom("CLIPBOARD"), Atom("MULTIPLE"), list,
                               XCB_CURRENT_TIME);
         xcb_flush(c_);
@@ -315,6 +342,51 @@ TEST_F(SelectionThreadTest, ServesSeveralTargetsInOneMultipleRequest) {
     // ICCCM words it, and its property, as Qt and GTK mark it.
     EXPECT_EQ(answer->pairs,
               (std::vector<xcb_atom_t>{utf8, first, eucTarget, second, XCB_NONE, XCB_NONE}));
+}
+
+// A requestor asking for more than the answer could hold (it has to fit in one request to
+// the server, which closes a connection that sends a longer one) is refused, and the thread
+// goes on reading and serving the clipboard.
+TEST_F(SelectionThreadTest, AMultipleRequestTooLargeToAnswerIsRefused) {
+    thread.Put("ours", ClipboardCharset::None);
+    ASSERT_TRUE(texts.WaitForText("ours"));
+    MultipleRequestor requestor;
+    const xcb_atom_t utf8 = requestor.Atom("UTF8_STRING"),
+                     property = requestor.Atom("MOJIKORO_TEST_0");
+    const std::vector<std::pair<xcb_atom_t, xcb_atom_t>> asked(2'100'000, {utf8, property});
+    const auto answer = requestor.Request(asked);
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->property, XCB_NONE);
+    EXPECT_EQ(requestor.Request({{utf8, property}})->property,
+              requestor.Atom("MOJIKORO_TEST_MULTIPLE"));
+    EXPECT_EQ(requestor.Value(property), "ours");
+    XclipIn("after");
+    EXPECT_TRUE(texts.WaitForText("after"));
+    EXPECT_FALSE(notices.WaitForAny(0s));
+}
+
+// However the connection ends (here another client has the server kill it), the thread opens
+// a new one, says so and watches the clipboard again.
+TEST_F(SelectionThreadTest, AConnectionTheServerClosesIsOpenedAgain) {
+    thread.Put("ours", ClipboardCharset::None);
+    ASSERT_TRUE(texts.WaitForText("ours"));
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    ASSERT_EQ(xcb_connection_has_error(c), 0);
+    xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+        c, xcb_get_selection_owner(c, testing::InternAtom(c, "CLIPBOARD")), nullptr);
+    ASSERT_NE(owner, nullptr);
+    xcb_kill_client(c, owner->owner);
+    std::free(owner);
+    xcb_flush(c);
+    const auto notice = notices.WaitForAny();
+    xcb_disconnect(c);
+    ASSERT_TRUE(notice);
+    EXPECT_NE(notice->find("lost"), std::string::npos) << *notice;
+    XclipIn("after");
+    EXPECT_TRUE(texts.WaitForText("after"));
+    thread.Put("ours again", ClipboardCharset::None);
+    ASSERT_TRUE(texts.WaitForText("ours again"));
+    EXPECT_EQ(XclipOut("UTF8_STRING").out, "ours again");
 }
 
 TEST_F(SelectionThreadTest, GivesALargeCopyInPieces) {
@@ -400,6 +472,73 @@ TEST_F(SelectionThreadTest, AnOwnerThatDiesInTheMiddleOfATransferGivesNoText) {
         ASSERT_TRUE(got);
         EXPECT_EQ(got->text, "");  // not the piece it sent
     }
+    XclipIn("after");
+    EXPECT_TRUE(texts.WaitForText("after"));
+}
+
+// An owner listing a million targets that name nothing costs neither a request per atom nor
+// memory for their names: its text is read at once.
+TEST_F(SelectionThreadTest, AnOwnerListingAMillionTargetsIsReadAtOnce) {
+    ResetPeakMemory();
+    const long before = StatusKb("VmHWM");
+    const Helper flood({BAD_CLIPBOARD_OWNER, "many-targets", "1000000"});
+    ASSERT_TRUE(flood.Ready());
+    EXPECT_TRUE(texts.WaitForText("many targets"));
+    EXPECT_LT(PeakGrowthKb(before), 16 * 1024);
+}
+
+struct LargeCase {
+    std::string what;
+    std::vector<std::string> owner;  // a misbehaving owner, or
+    std::size_t xclipBytes;          // xclip with a text of this size (by INCR)
+    std::size_t limit;               // SetTextLimit
+};
+
+// Over the limit is no text, never a text cut short, and it is not read to find that out.
+// (The thread's own bound of 256 MB is the same rule; an owner needs longer than the 3 s step
+// limit to write that much into a property of Xvfb.)
+TEST_F(SelectionThreadTest, ATextOverTheLimitIsNoTextAndIsNotRead) {
+    const std::vector<LargeCase> cases = {
+        {"50 MB in one property, 5000 bytes wanted",
+         {BAD_CLIPBOARD_OWNER, "whole", "50000000"},
+         0,
+         5000},
+        {"6 MB by INCR, 5000 bytes wanted", {}, 6'000'000, 5000},
+    };
+    for (const LargeCase& c : cases) {
+        thread.SetTextLimit(c.limit);
+        XclipIn("before");
+        ASSERT_TRUE(texts.WaitForText("before")) << c.what;
+        ResetPeakMemory();
+        const long before = StatusKb("VmHWM");
+        {
+            std::optional<Helper> owner;
+            if (c.owner.empty()) {
+                XclipIn(LargeUtf8(c.xclipBytes));
+            } else {
+                owner.emplace(c.owner);
+                ASSERT_TRUE(owner->Ready()) << c.what;
+            }
+            const auto got = texts.WaitForAny(60s);
+            ASSERT_TRUE(got) << c.what;
+            EXPECT_EQ(got->text.size(), 0u) << c.what;
+        }
+        EXPECT_LT(PeakGrowthKb(before), 16 * 1024) << c.what;
+    }
+    // What is within the limit is read as ever.
+    XclipIn(std::string(5000, 'b'));
+    EXPECT_TRUE(texts.WaitForText(std::string(5000, 'b')));
+}
+
+// An owner that sends a byte a piece, each in time, is given up all the same.
+TEST_F(SelectionThreadTest, AnIncrementalTransferHasAnOverallTimeLimit) {
+    XclipIn("before");
+    ASSERT_TRUE(texts.WaitForText("before"));
+    const Helper trickle({BAD_CLIPBOARD_OWNER, "trickle"});
+    ASSERT_TRUE(trickle.Ready());
+    const auto got = texts.WaitForAny(120s);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->text, "");
     XclipIn("after");
     EXPECT_TRUE(texts.WaitForText("after"));
 }
