@@ -28,15 +28,24 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: mojikoro [--dir DIR]\n"
+    "Usage: mojikoro [--dir DIR] [--input | --nyuuryoku]\n"
     "Watches the clipboard and shows JIS, old JIS, EUC and Shift_JIS texts decoded.\n"
     "\n"
-    "  --dir DIR   keep MOJIKORO.INI, MOJIKORO.STR and the word lists in DIR\n"
-    "              (default: the program's own directory when it holds MOJIKORO.INI,\n"
-    "              else $XDG_CONFIG_HOME/mojikoro, i.e. ~/.config/mojikoro)\n"
-    "  -h, --help  show this text\n"
-    "  --version   show the version\n"
-    "Qt's own options (-platform, -display, -style, ...) are taken as well.\n";
+    "  --dir DIR    keep MOJIKORO.INI, MOJIKORO.STR and the word lists in DIR\n"
+    "               (default: the program's own directory when it holds MOJIKORO.INI,\n"
+    "               else $XDG_CONFIG_HOME/mojikoro, i.e. ~/.config/mojikoro)\n"
+    "  --input      run Edit > Input (Ctrl+I): empty the window, input method off\n"
+    "  --nyuuryoku  run Edit > Nyuuryoku (Ctrl+N): empty the window, input method on\n"
+    "  -h, --help   show this text\n"
+    "  --version    show the version\n"
+    "Qt's own options (-platform, -display, -style, ...) are taken as well.\n"
+    "\n"
+    "When Mojikoro already runs with the same directory, a start brings its window to\n"
+    "the front and runs --input or --nyuuryoku there, then ends: a desktop's own keyboard\n"
+    "shortcut for `mojikoro --nyuuryoku` works like the system-wide hotkey. If the desktop\n"
+    "does not let the window come to the front (GNOME does not, for a shortcut pressed in\n"
+    "another program; Super+number on a pinned favourite does), the start says so and ends\n"
+    "with status 1.\n";
 
 enum class Request { Run, Help, Version, Bad };
 
@@ -67,12 +76,21 @@ int QtOptionLength(std::string_view arg) {
 }
 
 // Read before the application object exists, so that help and mistakes need no display.
-Request ParseArguments(const std::vector<std::string>& args, std::string& bad) {
+Request ParseArguments(const std::vector<std::string>& args, mojikoro::app::Command& command,
+                       std::string& bad) {
+    using mojikoro::app::Command;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") return Request::Help;
         if (a == "--version") return Request::Version;
-        if (a == "--dir") {
+        if (a == "--input" || a == "--nyuuryoku") {
+            const Command given = a == "--input" ? Command::Input : Command::Nyuuryoku;
+            if (command != Command::Raise && command != given) {
+                bad = "--input and --nyuuryoku cannot be given together";
+                return Request::Bad;
+            }
+            command = given;
+        } else if (a == "--dir") {
             if (++i == args.size()) {
                 bad = "--dir needs a directory";
                 return Request::Bad;
@@ -96,13 +114,20 @@ QIcon WindowIcon() {
     return icon;
 }
 
+// The window's command for a start with --input or --nyuuryoku, as its hotkey runs it.
+void RunCommand(mojikoro::mainwin::JClip& window, mojikoro::app::Command command) {
+    if (command == mojikoro::app::Command::Input) window.Text1Character(9);
+    if (command == mojikoro::app::Command::Nyuuryoku) window.Text1Character(14);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace mojikoro;
     std::vector<std::string> rawArgs(argv, argv + argc);
     std::string bad;
-    switch (ParseArguments(rawArgs, bad)) {
+    app::Command command = app::Command::Raise;
+    switch (ParseArguments(rawArgs, command, bad)) {
         case Request::Help:
             std::fputs(kUsage, stdout);
             return 0;
@@ -133,11 +158,18 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // A second start with the same directory brings the running copy forward and ends.
+    // A second start with the same directory brings the running copy forward, has it run the
+    // command and ends.
     app::SingleInstance instance(dir.dir);
-    switch (instance.Claim()) {
+    switch (instance.Claim(3000, command)) {
         case app::SingleInstance::Outcome::Forwarded:
             return 0;
+        case app::SingleInstance::Outcome::Behind:
+            std::fprintf(stderr,
+                         "mojikoro: Mojikoro is running with %s and was asked to come to the "
+                         "front, but the desktop kept its window behind\n",
+                         dir.dir.c_str());
+            return 1;
         case app::SingleInstance::Outcome::Busy:
             std::fprintf(stderr,
                          "mojikoro: Mojikoro is already running with %s but does not answer;"
@@ -210,8 +242,12 @@ int main(int argc, char** argv) {
     window.Load();
     if (endRequests.StartupDone()) return 0;
     window.show();
-    QObject::connect(&instance, &app::SingleInstance::raiseRequested, &window,
-                     [&window] { app::BringForward(window); });
+    RunCommand(window, command);
+    instance.SetCommandHandler(
+        [&window](app::Command asked, std::function<void(bool inFront)> answer) {
+            app::BringForward(window, std::move(answer));
+            RunCommand(window, asked);
+        });
     const int status = QApplication::exec();
     // Every way out ends the event loop (the window's Unload); the copy is saved after it.
     clipboard.HandOverToManager();

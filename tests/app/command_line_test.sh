@@ -29,6 +29,7 @@ expect_error() {
 expect_error "unknown option --bogus" --bogus
 expect_error "unknown option -x" --dir /nonexistent -x
 expect_error "--dir needs a directory" --dir
+expect_error "--input and --nyuuryoku cannot be given together" --input --dir /x --nyuuryoku
 # Qt's own options, with their values, are passed over; a mistake after them still counts.
 expect_error "unknown option --bogus" -platform offscreen -reverse --style=fusion --bogus
 

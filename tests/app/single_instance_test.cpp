@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
@@ -22,6 +25,7 @@
 
 namespace {
 
+using mojikoro::app::Command;
 using mojikoro::app::DirectoryTrustProblem;
 using mojikoro::app::kLockFileName;
 using mojikoro::app::kSocketFileName;
@@ -66,14 +70,17 @@ class SingleInstanceTest : public ::testing::Test {
     QTemporaryDir programs_;
 };
 
-// The first copy answers on its own thread, as a separate process would.
+// The first copy answers on its own thread, as a separate process would: it counts the
+// commands of later starts and says its window came forward (or, with inFront false, not).
 class RunningCopy {
   public:
     explicit RunningCopy(const std::string& dir) : guard_(new SingleInstance(dir)) {
         guard_->moveToThread(&thread_);
-        QObject::connect(
-            guard_, &SingleInstance::raiseRequested, guard_, [this] { ++raised_; },
-            Qt::DirectConnection);
+        guard_->SetCommandHandler([this](Command command, std::function<void(bool)> answer) {
+            last_ = command;
+            ++raised_;
+            answer(inFront);
+        });
         QObject::connect(&thread_, &QThread::finished, guard_, &QObject::deleteLater);
         thread_.start();
         QMetaObject::invokeMethod(
@@ -88,13 +95,30 @@ class RunningCopy {
         for (int i = 0; i < 200 && raised_ < count; ++i) QThread::msleep(10);
         return raised_;
     }
+    Command last() const { return last_; }
+    std::atomic<bool> inFront = true;
 
   private:
     QThread thread_;
     SingleInstance* guard_;
     Outcome outcome_{};
     std::atomic<int> raised_ = 0;
+    std::atomic<Command> last_ = Command::Raise;
 };
+
+// A connection to the socket of a program directory, as any program of the user could make.
+int ConnectTo(const std::string& socketPath) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, socketPath.data(),
+                std::min(socketPath.size(), sizeof addr.sun_path - 1));
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 TEST(DirectoryTrustProblemTest, OnlyTheUsersOwnDirectoryThatNoOtherUserMayWrite) {
     constexpr uid_t kUser = 1000, kOther = 1001;
@@ -156,6 +180,76 @@ TEST_F(SingleInstanceTest, EveryPathToTheDirectoryReachesTheRunningCopy) {
     if (runtime != nullptr) ::setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
     EXPECT_EQ(first.WaitForRaises(4), 4);
     EXPECT_FALSE(QFile::exists(Dir("two") + QStringLiteral("/") + kLockFileName));
+}
+
+TEST_F(SingleInstanceTest, ALaterStartsCommandRunsAndItHearsWhetherTheWindowCameForward) {
+    RunningCopy first(DirS("one"));
+    ASSERT_EQ(first.outcome(), Outcome::First);
+    struct Row {
+        Command command;
+        bool inFront;
+        Outcome outcome;
+    } rows[] = {
+        {Command::Raise, true, Outcome::Forwarded},
+        {Command::Input, true, Outcome::Forwarded},
+        {Command::Nyuuryoku, true, Outcome::Forwarded},
+        {Command::Raise, false, Outcome::Behind},  // a desktop that refuses the focus
+        {Command::Nyuuryoku, false, Outcome::Behind},
+    };
+    int count = 0;
+    for (const Row& r : rows) {
+        first.inFront = r.inFront;
+        SingleInstance later(DirS("one"));
+        EXPECT_EQ(later.Claim(1000, r.command), r.outcome) << static_cast<int>(r.command);
+        EXPECT_EQ(first.WaitForRaises(++count), count);
+        EXPECT_EQ(first.last(), r.command);
+    }
+}
+
+// Connections that never speak, more than the process has descriptors for: each is dropped
+// after a second, only a few are held at once, and the socket keeps listening.
+TEST_F(SingleInstanceTest, IdleConnectionsAreDroppedAndNeverCloseTheSocket) {
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit low = saved;
+    low.rlim_cur = 128;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    {
+        RunningCopy first(DirS("one"));
+        ASSERT_EQ(first.outcome(), Outcome::First);
+        const std::string socketPath = File("one", kSocketFileName);
+
+        // One that says nothing is closed by the copy.
+        const int silent = ConnectTo(socketPath);
+        ASSERT_GE(silent, 0);
+        pollfd closed{silent, POLLIN, 0};
+        ASSERT_EQ(poll(&closed, 1, 10000), 1);
+        char byte = 0;
+        EXPECT_EQ(read(silent, &byte, 1), 0);
+        close(silent);
+
+        // A flood from another process with descriptors enough.
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t flood = fork();
+        if (flood == 0) {
+            setrlimit(RLIMIT_NOFILE, &saved);
+            for (int i = 0; i < 400; ++i) ConnectTo(socketPath);
+            if (write(ready[1], "1", 1) != 1) _exit(2);
+            pause();
+            _exit(0);
+        }
+        close(ready[1]);
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
+        SingleInstance later(DirS("one"));
+        EXPECT_EQ(later.Claim(5000), Outcome::Forwarded);
+        EXPECT_EQ(first.WaitForRaises(1), 1);
+        kill(flood, SIGKILL);
+        waitpid(flood, nullptr, 0);
+        EXPECT_TRUE(std::filesystem::exists(socketPath));
+    }
+    setrlimit(RLIMIT_NOFILE, &saved);
 }
 
 TEST_F(SingleInstanceTest, ABindMountOfTheDirectoryIsTheSameDirectory) {

@@ -6,7 +6,8 @@
 # - a start with a different directory runs beside it;
 # - after a copy is killed (its lock and socket left behind) the next start runs;
 # - the copy that gets the directory removes the temporary files killed saves left there,
-#   and a start that only brings the running copy forward removes nothing.
+#   and a start that only brings the running copy forward removes nothing;
+# - --nyuuryoku and --input run the window's commands on the running copy.
 # Usage: single_instance_e2e.sh MOJIKORO
 set -u
 mojikoro=${1:?path to mojikoro}
@@ -106,4 +107,21 @@ kill -0 "$pid" || fail "the start after the kill ended"
 # And it answers later starts itself.
 timeout 10 "$mojikoro" --dir "$work/one" >"$work/fourth.log" 2>&1 || fail "the start after that ended with $?"
 kill -0 "$pid" || fail "the copy after the kill ended"
+
+# --nyuuryoku and --input run on the running copy what Ctrl+N and Ctrl+I run there (the window
+# emptied, its caption back to the plain one), as a desktop shortcut bound to them would.
+title() { xdotool getwindowname "$wid" 2>/dev/null; }
+titled() { [ "$(title)" = "$1" ]; }
+n=0
+for option in --nyuuryoku --input; do
+  n=$((n + 1))
+  printf '\033$B$3$s%d\033(B' "$n" | xclip -selection clipboard -i -t 'text/plain;charset=ISO-2022-JP'
+  wait_for 50 titled "Mojikoro  <<JIS>>" || fail "no JIS arrival before $option: '$(title)'"
+  xdotool windowactivate --sync "$other_wid" 2>/dev/null
+  timeout 10 "$mojikoro" --dir "$work/one" "$option" >"$work/option.log" 2>&1 ||
+    fail "the start with $option ended with $?: $(cat "$work/option.log")"
+  wait_for 50 titled "Mojikoro" || fail "$option did not empty the window: '$(title)'"
+  wait_for 100 is_active "$wid" || fail "$option did not bring the window forward"
+done
+kill -0 "$pid" || fail "the copy ended after the commands"
 echo "single instance ok"
