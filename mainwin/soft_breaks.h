@@ -14,6 +14,8 @@ namespace mojikoro::mainwin {
 enum class SoftBreaks { Unmarked, Marked };
 
 // Replaces the whole text of the box with a Shift_JIS text as one step of its undo stack.
+// Undo goes back over the last 20 replacements at most, and over no more of them than hold
+// 4 MB of removed text (then at times up to half as many again, before the oldest are let go).
 // A CR CR LF, the mark of a wrap point that Copy as JIS and Copy as EUC send, is shown as
 // one line end (a line separator inside the line) and read back as CR CR LF, so a copy
 // that comes back through the clipboard is shown and copied again as it was.

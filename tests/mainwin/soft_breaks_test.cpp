@@ -116,6 +116,57 @@ TEST_F(SoftBreaksTest, ACopyShownAgainCopiesUnchanged) {
     EXPECT_EQ(TextBoxText(box, SoftBreaks::Marked), copied);
 }
 
+// Every clipboard arrival is a replacement: undo reaches back over the recent ones only, by
+// count and by the size of what they removed, and each step it keeps is exact.
+TEST_F(SoftBreaksTest, UndoKeepsTheRecentReplacementsOnly) {
+    struct Row {
+        int replacements;
+        std::size_t size;  // of each text, in characters
+        int fewestSteps, mostSteps;
+    } rows[] = {
+        {100, 10, 20, 30},     // by count
+        {12, 500'000, 4, 6},   // by size: 1 MB of UTF-16 each
+        {3, 3'500'000, 0, 1},  // 7 MB each, over the bounds: no step back to it
+    };
+    for (const Row& r : rows) {
+        QPlainTextEdit fresh;
+        for (int i = 0; i < r.replacements; ++i) {
+            std::string text = std::to_string(i) + " ";
+            text.resize(r.size, static_cast<char>('a' + i % 26));
+            ReplaceTextBoxText(fresh, text);
+        }
+        int steps = 0;
+        while (fresh.document()->isUndoAvailable() && steps <= r.replacements) {
+            fresh.undo();
+            ++steps;
+            ASSERT_TRUE(fresh.toPlainText().startsWith(QString::number(r.replacements - 1 - steps) +
+                                                       QLatin1Char(' ')))
+                << steps << " back of " << r.replacements << " of " << r.size;
+        }
+        EXPECT_GE(steps, r.fewestSteps) << r.replacements << " of " << r.size;
+        EXPECT_LE(steps, r.mostSteps) << r.replacements << " of " << r.size;
+    }
+}
+
+// The history made again keeps what the user typed between two arrivals as a step of its own.
+TEST_F(SoftBreaksTest, TheUsersEditBetweenReplacementsSurvivesTheTrimming) {
+    for (int i = 1; i <= 25; ++i) ReplaceTextBoxText(box, "t" + std::to_string(i));
+    box.moveCursor(QTextCursor::End);
+    box.insertPlainText(QStringLiteral("!"));
+    for (int i = 26; i <= 35; ++i) ReplaceTextBoxText(box, "t" + std::to_string(i));
+    for (int i = 0; i < 10; ++i) box.undo();
+    EXPECT_EQ(box.toPlainText(), QStringLiteral("t25!"));
+    box.undo();
+    EXPECT_EQ(box.toPlainText(), QStringLiteral("t25"));
+    // Wrap marks and line ends come back as they were.
+    QPlainTextEdit marked;
+    for (int i = 0; i < 25; ++i) ReplaceTextBoxText(marked, std::to_string(i));
+    ReplaceTextBoxText(marked, "ab\r\r\ncd\r\nef");
+    for (int i = 0; i < 10; ++i) ReplaceTextBoxText(marked, std::to_string(i));
+    for (int i = 0; i < 10; ++i) marked.undo();
+    EXPECT_EQ(TextBoxText(marked, SoftBreaks::Unmarked), "ab\r\r\ncd\r\nef");
+}
+
 TEST_F(SoftBreaksTest, AReplacementIsOneUndoStep) {
     box.setPlainText(QStringLiteral(u"typed"));
     ReplaceTextBoxText(box, "new\r\ntext");
