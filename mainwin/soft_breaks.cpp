@@ -1,5 +1,7 @@
 #include "mainwin/soft_breaks.h"
 
+#include <malloc.h>
+
 #include <QAbstractTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -93,6 +95,8 @@ void RebuildUndo(QTextDocument& document, const std::deque<Replacements::Step>& 
         if (document.toRawText() != step.before) ReplaceAll(document, step.before);
         ReplaceAll(document, step.after);
     }
+    // The texts let go were large blocks in the middle of the heap: give their pages back.
+    malloc_trim(0);
 }
 
 // A line separator ends a line inside a block: it is how the box holds a CR CR LF.

@@ -2,13 +2,22 @@
 // encoding the program reads (old JIS, JIS, EUC, Shift_JIS, ASCII; one-line texts, so Auto
 // lookup runs on each), and prints the resident memory of process PID at the start, the
 // middle and the end. It keeps serving the clipboard while it waits, as any owner does.
+// With LARGE_BYTES every other text is a large one of that many bytes (many lines), and the
+// resident memory and open descriptors are also printed for the thirty texts after the first
+// hundred ("warm") and the last thirty ("last"), from which on they should stay flat: the
+// smallest resident size of each stretch (the program's undo and caches fill and empty in
+// turn, so a single sample falls anywhere in that swing) and the most descriptors.
 //
-// Usage: clip_feeder PID COUNT INTERVAL_MS SEED
+// Usage: clip_feeder PID COUNT INTERVAL_MS SEED [LARGE_BYTES]
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -16,6 +25,12 @@
 #include "platform/qt/qt_text.h"
 
 namespace {
+
+long OpenDescriptors(long pid) {
+    return static_cast<long>(
+        std::distance(std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"),
+                      std::filesystem::directory_iterator{}));
+}
 
 long ResidentKb(long pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -60,15 +75,17 @@ void Wait(QGuiApplication& app, int ms) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: clip_feeder PID COUNT INTERVAL_MS SEED\n");
+    if (argc != 5 && argc != 6) {
+        std::fprintf(stderr, "usage: clip_feeder PID COUNT INTERVAL_MS SEED [LARGE_BYTES]\n");
         return 2;
     }
     const long pid = std::stol(argv[1]);
     const int count = std::stoi(argv[2]), interval = std::stoi(argv[3]);
+    const std::size_t large = argc == 6 ? std::stoul(argv[5]) : 0;
     std::mt19937 random(static_cast<unsigned>(std::stoul(argv[4])));
     using namespace mojikoro;
     std::printf("rss_kb start %ld\n", ResidentKb(pid));
+    long warmRss = LONG_MAX, lastRss = LONG_MAX, warmFds = 0, lastFds = 0;
     for (int i = 0; i < count; ++i) {
         const std::string sjis = RandomShiftJis(random) + std::to_string(i);
         std::string bytes;
@@ -92,16 +109,32 @@ int main(int argc, char** argv) {
                 bytes = "ascii text " + std::to_string(random());
                 break;
         }
+        if (large > 0 && i % 2 == 1) {
+            const std::string line = RandomShiftJis(random) + "\r\n";
+            while (bytes.size() < large) bytes += line;
+        }
         // Other programs hold Unicode: the bytes go through the host code page as shown there.
         QGuiApplication::clipboard()->setText(platform::qt::FromSjis(bytes));
         Wait(app, interval);
         if (i == count / 2) std::printf("rss_kb middle %ld\n", ResidentKb(pid));
+        if (large > 0 && i >= 100 && i < 130) {
+            warmRss = std::min(warmRss, ResidentKb(pid));
+            warmFds = std::max(warmFds, OpenDescriptors(pid));
+        }
+        if (large > 0 && i >= count - 30) {
+            lastRss = std::min(lastRss, ResidentKb(pid));
+            lastFds = std::max(lastFds, OpenDescriptors(pid));
+        }
         if (ResidentKb(pid) < 0) {
             std::printf("process %ld ended after %d texts\n", pid, i + 1);
             return 1;
         }
     }
     std::printf("rss_kb end %ld\n", ResidentKb(pid));
+    if (large > 0) {
+        std::printf("rss_kb warm %ld\nrss_kb last %ld\n", warmRss, lastRss);
+        std::printf("fds warm %ld\nfds last %ld\n", warmFds, lastFds);
+    }
     std::printf("texts %d\n", count);
     return 0;
 }
