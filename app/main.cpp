@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
     platform::qt::QtMessages messages;
     clipboard.SetNoticeHandler([&messages](const std::string& notice) {
         std::fprintf(stderr, "mojikoro: %s\n", notice.c_str());
-        messages.ShowMessage(platform::Utf8ToCp932(notice), platform::MessageIcon::Exclamation,
+        messages.ShowMessage(encoding::Utf8ToCp932(notice), platform::MessageIcon::Exclamation,
                              "Mojikoro");
     });
     platform::qt::QtBeeper beeper;
