@@ -125,9 +125,12 @@ const Paragraphs kEnglishConverting = {
     "cannot hold, such as a circled digit or a half-width katakana, is named in a message, and "
     "nothing is copied.",
     "Input (Ctrl+I) clears the window and switches the input method off, for typing English. "
-    "Mojikoro switches the input method through fcitx5 when fcitx5 is running; with another "
-    "input method or none, Input and Nyuuryoku only clear the window, and you switch the input "
-    "method yourself. With the system-wide hotkey set to N or I (Other... in the Options menu), "
+    "Mojikoro switches the input method through fcitx5 when fcitx5 is running, or else through "
+    "IBus: Nyuuryoku makes the Japanese engine (such as Anthy or Mozc) IBus's engine, and Input "
+    "the keyboard layout's. While Anthy is IBus's engine it takes Ctrl+J for itself: choose Copy "
+    "as JIS from the Edit menu then. With another input method or none, Input and Nyuuryoku only "
+    "clear the window, and you switch the input method yourself. With the system-wide hotkey set "
+    "to N or I (Other... in the Options menu), "
     "Ctrl+N or Ctrl+I does the same from any program.",
 };
 
@@ -373,7 +376,11 @@ const Paragraphs kJapaneseConverting = {
     "JPで表せない文字があるときは、その文字をメッセージで知らせ、何もコピーしません。",
     "Input（Ctrl+"
     "I）はウィンドウをクリアして日本語入力をオフにします。英語を入力するときに使います。"
-    "fcitx5が動いているとき、Mojikoroはfcitx5を通して入力をオン・オフします。ほかの入力システムを"
+    "fcitx5が動いているときはfcitx5を、そうでなければIBusを通して、Mojikoroは入力をオン・オフします"
+    "（IBusでは、Nyuuryokuで日本語のエンジン（AnthyやMozcなど）に、Inputでキーボード配列のエンジン"
+    "に"
+    "切り替えます）。IBusのエンジンがAnthyの間はCtrl+JをAnthyが使うので、Copy as JISはEditメニュー"
+    "から選んでください。ほかの入力システムを"
     "使っているか入力システムがない場合、InputとNyuuryokuはウィンドウをクリアするだけなので、入力"
     "の切り替えは自分で行ってください。システムワイドのホットキーをNまたはIにしておくと"
     "（OptionsメニュのOther...）、どのプログラムからでもCtrl+NまたはCtrl+Iで同じことができます。",

@@ -2,9 +2,11 @@
 // session bus of its own (see CMakeLists.txt).
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
 #include <QThread>
@@ -114,6 +116,11 @@ TEST_F(Fcitx5BackendTest, FollowsFcitx5StartingWhileTheProgramRuns) {
     EXPECT_EQ(backend->IsOpen(), std::nullopt);
     FakeController& fcitx = StartFcitx5();
     backend->Open();
+    // The call is made on the service's own thread; the stand-in answers on this one.
+    QElapsedTimer bound;
+    bound.start();
+    while (fcitx.activations == 0 && bound.elapsed() < 10'000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(fcitx.activations, 1);
 }
 

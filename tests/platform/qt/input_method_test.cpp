@@ -1,14 +1,18 @@
 #include "platform/qt/input_method.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <string>
 #include <vector>
 
 #include "tests/doubles/fake_services.h"
+#include "tests/platform/stand_in_bus.h"
+#include "tests/platform/temp_dir.h"
 
 namespace mojikoro::platform::qt {
 namespace {
@@ -64,6 +68,28 @@ TEST(CreateInputMethodServiceTest, WithoutABusGivesTheBackendThatDoesNothing) {
     ASSERT_FALSE(none.isConnected());
     const auto ime = CreateInputMethodService(none);
     EXPECT_NE(dynamic_cast<NoInputMethod*>(ime.get()), nullptr);
+}
+
+// A session bus that accepts the connection and never answers: the window's thread goes
+// on while the service's own thread waits for it, and the service works without it.
+TEST(CreateInputMethodServiceTest, ASessionBusThatNeverAnswersHoldsUpNothing) {
+    const testing::TempDir dir;
+    const testing::StandInBus bus(dir.File("bus"), "");
+    setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);  // no IBus either
+    unsetenv("IBUS_ADDRESS");
+    const auto ime = CreateInputMethodService();
+    bool ranDuringTheStall = false;
+    QElapsedTimer bound;
+    bound.start();
+    while (!ranDuringTheStall && bound.elapsed() < 20'000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ranDuringTheStall = bus.Accepted() > 0 && bus.StillOpen() > 0;
+    }
+    EXPECT_TRUE(ranDuringTheStall);
+    SetInputMethod(*ime, ImeMode::On, [] {});
+    SetInputMethod(*ime, ImeMode::Off, [] {});
+    EXPECT_EQ(ime->IsOpen(), std::nullopt);
 }
 
 }  // namespace
