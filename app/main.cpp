@@ -142,6 +142,12 @@ int main(int argc, char** argv) {
     }
 
     platform::qt::PreferXcbOnWayland();
+    if (platform::qt::LeaveOutASilentSessionBus()) {
+        std::fputs(
+            "mojikoro: the session bus does not answer; going on without it (Nyuuryoku"
+            " and Input switch no input method through it)\n",
+            stderr);
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Mojikoro"));
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion.data(), kVersion.size()));

@@ -2,7 +2,11 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <chrono>
 #include <cstdlib>
+#include <string>
+
+#include "platform/ime_bus.h"
 
 namespace mojikoro::platform::qt {
 namespace {
@@ -28,6 +32,14 @@ void PreferXcbOnWayland() {
     const SessionEnvironment env{Variable("QT_QPA_PLATFORM"), Variable("XDG_SESSION_TYPE"),
                                  Variable("WAYLAND_DISPLAY"), Variable("DISPLAY")};
     if (WantsXcbPlatform(env)) qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
+}
+
+bool LeaveOutASilentSessionBus() {
+    const std::string address = SessionBusAddress();
+    if (address.empty() || BusAnswers(address, std::chrono::seconds(1))) return false;
+    // libdbus knows no such transport, so every connection fails without waiting.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArrayLiteral("disabled:"));
+    return true;
 }
 
 }  // namespace mojikoro::platform::qt

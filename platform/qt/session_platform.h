@@ -25,4 +25,11 @@ bool WantsXcbPlatform(const SessionEnvironment& env);
 // QApplication is made.
 void PreferXcbOnWayland();
 
+// A session bus that accepts connections and never answers would hold up Qt's own uses of
+// it on the window's thread (the desktop's global menu bar, the accessibility bridge), each
+// for as long as it likes. When the bus does not answer within a second, the process goes
+// on without one: its address is replaced by one that fails at once. Call before the
+// QApplication is made. True when the bus was left out.
+bool LeaveOutASilentSessionBus();
+
 }  // namespace mojikoro::platform::qt

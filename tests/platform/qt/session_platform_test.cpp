@@ -3,8 +3,13 @@
 #include "platform/qt/session_platform.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <string>
 #include <vector>
+
+#include "tests/platform/stand_in_bus.h"
+#include "tests/platform/temp_dir.h"
 
 namespace mojikoro::platform::qt {
 namespace {
@@ -34,6 +39,25 @@ TEST(SessionPlatform, WaylandSessionsWithAnXDisplayUseXcbUnlessThePlatformIsChos
         {"session type case", {none, V("Wayland"), none, V(":0")}, false},
     };
     for (const SessionCase& c : cases) EXPECT_EQ(WantsXcbPlatform(c.env), c.xcb) << c.name;
+}
+
+TEST(LeaveOutASilentSessionBusTest, OnlyABusThatDoesNotAnswerIsLeftOut) {
+    const testing::TempDir dir;
+    struct Case {
+        const char* name;
+        const char* answer;
+        bool leftOut;
+    };
+    int n = 0;
+    for (const Case& c :
+         {Case{"answers", "OK 0123456789abcdef\r\n", false}, Case{"never answers", "", true}}) {
+        SCOPED_TRACE(c.name);
+        const testing::StandInBus bus(dir.File("bus-" + std::to_string(++n)), c.answer);
+        setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1);
+        EXPECT_EQ(LeaveOutASilentSessionBus(), c.leftOut);
+        EXPECT_EQ(std::string(std::getenv("DBUS_SESSION_BUS_ADDRESS")),
+                  c.leftOut ? std::string("disabled:") : bus.Address());
+    }
 }
 
 }  // namespace
