@@ -214,7 +214,11 @@ const Paragraphs kEnglishOptions = {
     "runs Input; these two keystrokes then do not reach the other program. With any other key "
     "the keystroke is passed on, except while Japanese input is on. "
     "The hotkey works on an X11 desktop through the library libmojidll.so that comes with "
-    "Mojikoro; on a Wayland desktop it works only while an X11 program has the focus.",
+    "Mojikoro; on a Wayland desktop it works only while an X11 program has the focus, and where "
+    "the desktop offers global shortcuts to programs (KDE Plasma) OK also asks the desktop for "
+    "Ctrl and that key, which then work from every program. GNOME 43 offers none: there, pin "
+    "Mojikoro to the dash and press Super with its number to bring it forward (a custom "
+    "keyboard shortcut that runs mojikoro cannot bring the window forward on GNOME 43).",
 };
 
 const Paragraphs kEnglishLookup = {
@@ -465,7 +469,11 @@ const Paragraphs kJapaneseOptions = {
     " Input を行います。この2つのキー操作はほかのプログラムには渡りません。ほかのキーでは、日本語"
     "入力がオンのとき以外はキー操作がそのまま渡ります。ホットキーは、Mojikoroに付属のライブラリ "
     "libmojidll.so によってX11のデスクトップで"
-    "働きます。Waylandのデスクトップでは、X11のプログラムにフォーカスがあるときだけ働きます。",
+    "働きます。Waylandのデスクトップでは、X11のプログラムにフォーカスがあるときだけ働きます。"
+    "デスクトップがプログラムにグローバルショートカットを提供している場合（KDE Plasma）は、OK で"
+    "Ctrlとそのキーをデスクトップにも登録するので、どのプログラムからでも働きます。GNOME 43 には"
+    "それがないので、Mojikoroをダッシュにピン留めし、Superとその番号で呼び出してください（mojikoro"
+    "を起動するカスタムショートカットでは、GNOME 43 ではウィンドウを前に出せません）。",
 };
 
 const Paragraphs kJapaneseLookup = {

@@ -103,6 +103,8 @@ class JClip final : public QMainWindow {
     // The typed characters 9 and 14 that the hotkey library delivers to Text1 run Input and
     // Nyuuryoku, as their shortcuts do (jclip_options.cpp).
     void Text1Character(int character);
+    // A press of the hotkey bound through the desktop's portal (0, 9 or 14).
+    void PortalHotkeyPressed(int character);
 
     // `LookupPhrase` on Text1 through the lookup engine (jclip_lookup.cpp), which searches
     // on a thread of its own while this one goes on with the window's events. While it

@@ -47,7 +47,8 @@ void JClip::LoadOptionsDialog() {
         options::OptionsContext{
             state_.ProgramDir, settings_, lookup_,
             [this] { return static_cast<std::uint32_t>(Text1->window()->winId()); },
-            ClrtextJ->isVisible(), *hotkeyLibrary_, services_.messages},
+            ClrtextJ->isVisible(), *hotkeyLibrary_, services_.messages,
+            [this](int character) { PortalHotkeyPressed(character); }},
         this);
     frmOptions_->Load();
     if (options_ == &noOptions_) {
@@ -61,6 +62,19 @@ void JClip::LoadOptionsDialog() {
 
 void JClip::OtherOptionsCommand() {
     if (frmOptions_ != nullptr) platform::qt::ShowModeless(*frmOptions_);
+}
+
+void JClip::PortalHotkeyPressed(int character) {
+    // What the X11 hotkey's library does: the window forward, then the character once it is
+    // active.
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    platform::qt::ShowModeless(*this);
+    if (hotkeyChars_ == nullptr) {
+        Text1->setFocus(Qt::OtherFocusReason);
+        if (character != 0) Text1Character(character);
+        return;
+    }
+    hotkeyChars_->Press(character);
 }
 
 void JClip::Text1Character(int character) {

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDBusConnection>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -112,6 +113,12 @@ void frmOptions::createControls() {
 
 void frmOptions::Load() {
     platform::qt::CentreOnParent(this);
+    if (context_.portalPress && PortalHotkey::WaylandSession()) {
+        portal_ = std::make_unique<PortalHotkey>(QDBusConnection::sessionBus(), [this] {
+            const char letter = static_cast<char>(HotkeyCodeFor(ToSjis(txtHotkey->text())));
+            context_.portalPress(letter == 'I' ? 9 : letter == 'N' ? 14 : 0);
+        });
+    }
     if (!context_.clrtextJVisible) chkFEPoff->setEnabled(false);
     ShowStoredNumbers();
     LoadOptions();
@@ -174,6 +181,7 @@ void frmOptions::RegisterHotkey() {
                                       platform::MessageIcon::Exclamation);
         return;
     }
+    if (portal_) portal_->Bind(static_cast<char>(key));
     const std::optional<std::int16_t> result =
         context_.hotkeys.SetHotkeys(key, context_.text1Window());
     if (!result) return;  // the library could not be loaded; that has been reported
@@ -188,6 +196,7 @@ void frmOptions::RegisterHotkey() {
 }
 
 void frmOptions::ReleaseHotkeyAtShutdown() {
+    if (portal_) portal_->Release();
     if (registeredInRun_) context_.hotkeys.SetHotkeys(0, 0);
     registeredInRun_ = false;
 }

@@ -7,10 +7,12 @@
 #include <QDialog>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "lookup/lookup_state.h"
 #include "options/hotkey_library.h"
+#include "options/portal_hotkey.h"
 #include "platform/services.h"
 #include "platform/settings.h"
 #include "platform/settings_schema.h"
@@ -32,7 +34,12 @@ struct OptionsContext {
     bool clrtextJVisible;
     HotkeyLibrary& hotkeys;
     platform::MessageService& messages;
+    // On a Wayland session the hotkey is also bound as the desktop's global shortcut where
+    // the desktop offers the portal for it (PortalHotkey); a press of it does what the X11
+    // hotkey does: the window forward, then the character 9 (I), 14 (N) or none (0).
+    std::function<void(int character)> portalPress = {};
 };
+
 
 class frmOptions final : public QDialog {
     Q_OBJECT
@@ -82,6 +89,7 @@ class frmOptions final : public QDialog {
 
     OptionsContext context_;
     bool registeredInRun_ = false;
+    std::unique_ptr<PortalHotkey> portal_;
 };
 
 }  // namespace mojikoro::options

@@ -53,14 +53,22 @@ bool HotkeyCharFilter::nativeEventFilter(const QByteArray& eventType, void* mess
     if (cm->type != messageType_ || cm->format != 32 ||
         cm->window != static_cast<std::uint32_t>(window_->winId()))
         return false;
-    const auto character = static_cast<int>(cm->data.data32[0]);
-    if (character == hotkeylib::FocusRequest)
+    Request(cm->data.data32[0]);
+    return true;
+}
+
+void HotkeyCharFilter::Press(int character) {
+    Request(static_cast<std::uint32_t>(hotkeylib::FocusRequest));
+    if (character != 0) Request(static_cast<std::uint32_t>(character));
+}
+
+void HotkeyCharFilter::Request(std::uint32_t character) {
+    if (character == static_cast<std::uint32_t>(hotkeylib::FocusRequest))
         focusWanted_ = true;
     else if (character == 9 || character == 14)
-        characters_.push_back(character);
-    if (window_->isActiveWindow())
+        characters_.push_back(static_cast<int>(character));
+    if (window_ != nullptr && window_->isActiveWindow())
         QMetaObject::invokeMethod(this, &HotkeyCharFilter::Apply, Qt::QueuedConnection);
-    return true;
 }
 
 bool HotkeyCharFilter::eventFilter(QObject* watched, QEvent* event) {

@@ -31,10 +31,16 @@ class HotkeyCharFilter final : public QObject, public QAbstractNativeEventFilter
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
+    // A press of the hotkey that came another way (the desktop's portal): the focus into the
+    // text box and then the character 9 or 14 (0: none), once the window is active.
+    void Press(int character);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // What the library's message asks for: the focus (FocusRequest) or a character.
+    void Request(std::uint32_t character);
     void Apply();
 
     QPointer<QWidget> window_;
