@@ -40,7 +40,6 @@ struct OptionsContext {
     std::function<void(int character)> portalPress = {};
 };
 
-
 class frmOptions final : public QDialog {
     Q_OBJECT
   public:
