@@ -618,6 +618,9 @@ std::string CheckInPlace(const Options& options, const Parsed& parsed) {
     }
     if (parsed.operands.empty() || std::ranges::find(parsed.operands, "-") != parsed.operands.end())
         return "--in-place needs the names of the files to rewrite";
+    // Only these readings and writings keep every character of every file.
+    if (!options.toUtf8) return "--in-place writes UTF-8, not --to sjis";
+    if (!options.fromUtf8) return "--in-place needs UTF-8 input, not --from sjis";
     return {};
 }
 
