@@ -4,12 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "cli/output.h"
 #include "cli/status.h"
@@ -90,8 +93,29 @@ bool CopyAttributes(int fd, const struct stat& old, bool keepTimes) {
 
 }  // namespace
 
-Rewritten RewriteInPlace(const std::string& path, const InPlace& how, int unchangedStatus,
-                         const Rewrite& rewrite) {
+InPlaceRewriter::InPlaceRewriter(InPlace how, Report report)
+    : how_(std::move(how)), report_(std::move(report)) {}
+
+InPlaceRewriter::~InPlaceRewriter() {
+    // Files not put in place (a report could not be written): their new texts go.
+    for (Waiting& w : waiting_) {
+        if (w.dir >= 0) {
+            if (!w.temp.empty()) ::unlinkat(w.dir, w.temp.c_str(), 0);
+            ::close(w.dir);
+        }
+    }
+}
+
+void InPlaceRewriter::Rewrite(const std::string& path, int unchangedStatus,
+                              const WriteNewText& rewrite) {
+    const Rewritten what = Prepare(path, unchangedStatus, rewrite);
+    if (what == Rewritten::Failed) failed_ = true;
+    if (what != Rewritten::Replaced) waiting_.push_back({path, what, -1, {}, {}, 0});
+    if (waiting_.size() >= kMostWaiting || waitingBytes_ >= kMostWaitingBytes) Flush();
+}
+
+Rewritten InPlaceRewriter::Prepare(const std::string& path, int unchangedStatus,
+                                   const WriteNewText& rewrite) {
     struct stat link {};
     if (::lstat(path.c_str(), &link) != 0) {
         PrintError("mojiconv", path + ": " + std::strerror(errno));
@@ -111,7 +135,7 @@ Rewritten RewriteInPlace(const std::string& path, const InPlace& how, int unchan
     const std::size_t slash = real.rfind('/');
     const std::string dirName = slash == std::string::npos ? "." : real.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? real : real.substr(slash + 1);
-    const Fd dir(::open(dirName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd dir(::open(dirName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.fd < 0) {
         PrintError("mojiconv", path + ": " + std::strerror(errno));
         return Rewritten::Failed;
@@ -176,44 +200,87 @@ Rewritten RewriteInPlace(const std::string& path, const InPlace& how, int unchan
         PrintError("mojiconv", path + ": left as it was");
         return Rewritten::Failed;
     }
-    if (!CopyAttributes(temp.fd, old, how.keepTimes) || ::fsync(temp.fd) != 0) {
+    if (!CopyAttributes(temp.fd, old, how_.keepTimes)) {
         const int err = errno;
         removeTemp();
         Complain(path, std::string("its new text cannot be finished (") + std::strerror(err) + ")");
         return Rewritten::Failed;
     }
-    if (how.dryRun) {
+    if (how_.dryRun) {
         removeTemp();
         return Rewritten::WouldReplace;
     }
-    if (how.backupSuffix) {
+    // It waits, with its folder open, for the flush that puts its text on the disk.
+    struct stat written {};
+    ::fstat(temp.fd, &written);
+    waitingBytes_ += static_cast<std::size_t>(written.st_size);
+    keepTemp = true;
+    waiting_.push_back({path, Rewritten::Replaced, dir.fd, base, tempName, old.st_dev});
+    dir.fd = -1;
+    return Rewritten::Replaced;
+}
+
+bool InPlaceRewriter::Flush() {
+    // One flush of each file system for all the new texts, rather than one for each file:
+    // only then may a rename make a new text the file's.
+    std::vector<dev_t> flushed;
+    for (const Waiting& w : waiting_) {
+        if (w.dir < 0 || std::ranges::find(flushed, w.device) != flushed.end()) continue;
+        ::syncfs(w.dir);
+        flushed.push_back(w.device);
+    }
+    for (Waiting& w : waiting_) {
+        if (w.dir >= 0 && !PutInPlace(w)) {
+            w.what = Rewritten::Failed;
+            failed_ = true;
+        }
+    }
+    // And one for the renames, before a file is reported rewritten.
+    flushed.clear();
+    for (Waiting& w : waiting_) {
+        if (w.dir < 0) continue;
+        if (std::ranges::find(flushed, w.device) == flushed.end()) {
+            ::syncfs(w.dir);
+            flushed.push_back(w.device);
+        }
+        ::close(w.dir);
+        w.dir = -1;
+    }
+    bool reported = true;
+    for (const Waiting& w : waiting_) {
+        if (w.what != Rewritten::Failed && reported) reported = report_(w.path, w.what);
+    }
+    waiting_.clear();
+    waitingBytes_ = 0;
+    return reported;
+}
+
+bool InPlaceRewriter::PutInPlace(Waiting& w) {
+    const auto fail = [&](const std::string& why) {
+        ::unlinkat(w.dir, w.temp.c_str(), 0);
+        w.temp.clear();
+        Complain(w.path, why);
+        return false;
+    };
+    if (how_.backupSuffix) {
         // The old file itself becomes the backup: a second name for it, put in place at once.
         std::string linkName;
-        const Fd spare(CreateBeside(dir.fd, base, linkName));
-        bool backedUp = spare.fd >= 0 && ::unlinkat(dir.fd, linkName.c_str(), 0) == 0 &&
-                        ::linkat(dir.fd, base.c_str(), dir.fd, linkName.c_str(), 0) == 0;
-        if (backedUp &&
-            ::renameat(dir.fd, linkName.c_str(), dir.fd, (base + *how.backupSuffix).c_str()) != 0) {
+        const Fd spare(CreateBeside(w.dir, w.base, linkName));
+        bool backedUp = spare.fd >= 0 && ::unlinkat(w.dir, linkName.c_str(), 0) == 0 &&
+                        ::linkat(w.dir, w.base.c_str(), w.dir, linkName.c_str(), 0) == 0;
+        if (backedUp && ::renameat(w.dir, linkName.c_str(), w.dir,
+                                   (w.base + *how_.backupSuffix).c_str()) != 0) {
             backedUp = false;
-            ::unlinkat(dir.fd, linkName.c_str(), 0);
+            ::unlinkat(w.dir, linkName.c_str(), 0);
         }
-        if (!backedUp) {
-            const int err = errno;
-            removeTemp();
-            Complain(path, "its backup " + base + *how.backupSuffix + " cannot be made (" +
-                               std::strerror(err) + ")");
-            return Rewritten::Failed;
-        }
+        if (!backedUp)
+            return fail("its backup " + w.base + *how_.backupSuffix + " cannot be made (" +
+                        std::strerror(errno) + ")");
     }
-    if (::renameat(dir.fd, tempName.c_str(), dir.fd, base.c_str()) != 0) {
-        const int err = errno;
-        removeTemp();
-        Complain(path, std::string("it cannot be replaced (") + std::strerror(err) + ")");
-        return Rewritten::Failed;
-    }
-    keepTemp = true;
-    ::fsync(dir.fd);
-    return Rewritten::Replaced;
+    if (::renameat(w.dir, w.temp.c_str(), w.dir, w.base.c_str()) != 0)
+        return fail(std::string("it cannot be replaced (") + std::strerror(errno) + ")");
+    w.temp.clear();
+    return true;
 }
 
 std::string RewrittenLine(std::string_view name, Rewritten what, std::string_view unchangedNote) {

@@ -717,31 +717,31 @@ int RunOnFile(const Command& command, const Options& options, const std::string&
 // makes the status kInputFailed.
 int RunInPlace(const Command& command, const Options& options,
                const std::vector<std::string>& paths) {
-    int status = kOk;
+    bool reported = true;
+    InPlaceRewriter rewriter(options.rewrite, [&](const std::string& path, Rewritten what) {
+        reported = reported && WriteOutput(RewrittenLine(path, what, command.unchanged)) == kOk;
+        return reported;
+    });
     for (const std::string& path : paths) {
-        const Rewritten what =
-            RewriteInPlace(path, options.rewrite, command.foundNothing, [&](Input& input) {
+        rewriter.Rewrite(path, command.foundNothing, [&](Input& input) {
+            try {
                 // A file that is not text is no file to convert.
-                try {
-                    std::string_view text;
-                    if (!ReadWhole(input, text)) return kInputFailed;
-                    if (GuessText(text).encoding == TextEncoding::Binary) {
-                        PrintError(input.Name() + ": binary data, not text");
-                        return kInputFailed;
-                    }
-                    return command.run(input, options);
-                } catch (const std::bad_alloc&) {
-                    PrintError(input.Name() + ": too large to hold in memory");
+                std::string_view text;
+                if (!ReadWhole(input, text)) return kInputFailed;
+                if (GuessText(text).encoding == TextEncoding::Binary) {
+                    PrintError(input.Name() + ": binary data, not text");
                     return kInputFailed;
                 }
-            });
-        if (what == Rewritten::Failed) {
-            status = kInputFailed;
-            continue;
-        }
-        if (WriteOutput(RewrittenLine(path, what, command.unchanged)) != kOk) return kWriteFailed;
+                return command.run(input, options);
+            } catch (const std::bad_alloc&) {
+                PrintError(input.Name() + ": too large to hold in memory");
+                return kInputFailed;
+            }
+        });
+        if (!reported) return kWriteFailed;
     }
-    return status;
+    if (!rewriter.Flush()) return kWriteFailed;
+    return rewriter.AnyFailed() ? kInputFailed : kOk;
 }
 
 // A standard descriptor closed at the start would be the number of the next file opened,
