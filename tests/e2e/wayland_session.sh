@@ -66,17 +66,24 @@ native_copy() {
     pids+=($!)
 }
 
+# x11_copy KIND: the same copy made by an X11 program, xclip.
+x11_copy() {
+    xclip -quiet -selection clipboard -i -t "$(type_of "$1")" <"$work/text-$1" >/dev/null 2>>"$work/xclip.log" &
+    pids+=($!)
+}
+
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# copies_show N: N copies in a native program, each waited for in the title of $wid; sets
+# copies_show N [COPY]: N copies by COPY (native_copy by default), each waited for in the
+# title of $wid; sets
 # shown_result to how many showed within 3 s and the median and largest delay in
 # milliseconds. Not in a command substitution: the copies outlive it.
 copies_show() {
-    local n=$1 i kind start got shown=0 delays=()
+    local n=$1 copy=${2:-native_copy} i kind start got shown=0 delays=()
     for i in $(seq 0 $((n - 1))); do
         kind=${kinds[$((i % 3))]}
         start=$(now_ms)
-        native_copy "$kind"
+        "$copy" "$kind"
         got=
         while [ $(($(now_ms) - start)) -lt 3000 ]; do
             [ "$(xdotool getwindowname "$wid" 2>/dev/null)" = "Mojikoro  <<$kind>>" ] && { got=1; break; }

@@ -157,7 +157,7 @@ FakeCompositor::FakeCompositor(Managers managers) {
              &zwlr_data_control_offer_v1_interface, &zwlr_data_control_source_v1_interface, false});
     }
     commandFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    wl_event_loop_add_fd(
+    commandSource_ = wl_event_loop_add_fd(
         wl_display_get_event_loop(display_), commandFd_, WL_EVENT_READABLE,
         [](int fd, std::uint32_t, void* data) {
             std::uint64_t count = 0;
@@ -178,6 +178,7 @@ FakeCompositor::FakeCompositor(Managers managers) {
 FakeCompositor::~FakeCompositor() {
     Run([this] { wl_display_terminate(display_); });
     thread_.join();
+    wl_event_source_remove(commandSource_);
     wl_display_destroy_clients(display_);
     wl_display_destroy(display_);
     for (Global* global : globals_) delete global;

@@ -55,6 +55,7 @@ class FakeCompositor {
     wl_display* display_ = nullptr;
     std::string socket_;
     int commandFd_ = -1;
+    wl_event_source* commandSource_ = nullptr;
     std::thread thread_;
 
     std::mutex mutex_;
