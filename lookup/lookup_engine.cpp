@@ -1,6 +1,7 @@
 #include "lookup/lookup_engine.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "encoding/encoding.h"
 #include "lookup/dict_file.h"
@@ -43,20 +44,34 @@ std::string ClassifySample(std::string_view s) {
     return "ERR";
 }
 
+// The sample of the entries from `start`: its bytes, or nothing with whether the file ends
+// before a line break comes (`pastEnd`) or a line runs past the scan's bound.
+struct Sample {
+    std::optional<std::string> bytes;
+    bool pastEnd = false;
+};
+
+Sample SampleFrom(const DictFile& file, std::int64_t start) {
+    std::string sample = file.ReadAt(start, kSampleBytes);
+    if (sample.find_first_of("\r\n") != std::string::npos) return {std::move(sample)};
+    // Entries longer than the sample: sample again from the next line break, if one comes
+    // soon enough.
+    const std::int64_t from = start + static_cast<std::int64_t>(sample.size());
+    FileCursor cursor(file, kSampleBytes, kLinearBlock);
+    const std::int64_t brk = cursor.FindLineBreak(from, from + kMaxSeparatorScan);
+    if (brk >= 0) return {file.ReadAt(brk, kSampleBytes)};
+    return {std::nullopt, from + kMaxSeparatorScan >= file.Size()};
+}
+
 std::string DetectDelimiterIn(const DictFile& file) {
     // The middle is position size / 2 counted from 1; a file of 0 or 1 bytes starts at 0.
     const std::int64_t start = std::max<std::int64_t>(file.Size() / 2 - 1, 0);
-    std::string sample = file.ReadAt(start, kSampleBytes);
-    if (sample.find_first_of("\r\n") == std::string::npos) {
-        // Entries longer than the sample: sample again from the next line break, if one
-        // comes soon enough.
-        const std::int64_t from = start + static_cast<std::int64_t>(sample.size());
-        FileCursor cursor(file, kSampleBytes, kLinearBlock);
-        const std::int64_t brk = cursor.FindLineBreak(from, from + kMaxSeparatorScan);
-        if (brk < 0) return "NONE";
-        sample = file.ReadAt(brk, kSampleBytes);
-    }
-    return ClassifySample(sample);
+    Sample sample = SampleFrom(file, start);
+    // One line of megabytes at the middle says nothing of the others: the lines at the
+    // start of the file are sampled in its place. No line break after the middle at all
+    // stays "NONE".
+    if (!sample.bytes && !sample.pastEnd && start > 0) sample = SampleFrom(file, 0);
+    return sample.bytes ? ClassifySample(*sample.bytes) : "NONE";
 }
 
 struct Entry {

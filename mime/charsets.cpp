@@ -9,6 +9,7 @@
 
 #include "encoding/cp932.h"
 #include "encoding/encoding.h"
+#include "encoding/utf8.h"
 
 namespace mojikoro::mime {
 namespace {
@@ -71,6 +72,9 @@ bool IconvToUtf8(const std::string& name, std::string_view bytes, std::string& u
     iconv_close(cd);
     if (!ok) return false;
     out.resize(done);
+    // glibc's UTF-8 reader lets through code points past U+10FFFF (F4 90 80 80): such a word
+    // is no text.
+    if (!encoding::IsUtf8(out)) return false;
     utf8 = std::move(out);
     return true;
 }

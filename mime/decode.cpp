@@ -143,6 +143,30 @@ std::vector<Run> Runs(const std::vector<Piece>& pieces) {
     return runs;
 }
 
+// Decoded text as a header may hold it: a line break inside a word must not start a header
+// line of its own, nor a control reach the terminal or the window. Line breaks become blanks,
+// the other controls (tab aside) U+FFFD.
+std::string HeaderSafe(std::string_view utf8) {
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c == '\r' || c == '\n') {
+            out += ' ';
+        } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
+            out += kReplacement;
+        } else if (c == 0xC2 && i + 1 < utf8.size() &&
+                   static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
+            out += kReplacement;  // C1 controls, U+0080 to U+009F
+            ++i;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 DecodedHeader DecodeHeader(std::string_view header, TextForm to) {
@@ -161,10 +185,12 @@ DecodedHeader DecodeHeader(std::string_view header, TextForm to) {
     DecodedHeader result{{}, true};
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (const Run* run = runOf[i]) {
-            if (i == run->first)
+            if (i == run->first) {
+                const std::string text = HeaderSafe(*run->utf8);
                 result.text += to == TextForm::Utf8
-                                   ? *run->utf8
-                                   : encoding::Utf8ToCp932(*run->utf8, encoding::Unheld::Carried);
+                                   ? text
+                                   : encoding::Utf8ToCp932(text, encoding::Unheld::Carried);
+            }
             continue;
         }
         // Blanks between two decoded words go, whether the words are in one charset or two.

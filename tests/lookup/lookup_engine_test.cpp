@@ -93,8 +93,12 @@ TEST_F(EngineTest, DetectDelimiterReadsTheMiddleSample) {
         // The middle 200 bytes hold no line break: the sample is taken again at the next one.
         {std::string(400, '\n') + a200 + "\r" + a200 + "a", "\r"},
         {std::string(400, '\n') + a200 + a200 + "aa", "NONE"},
-        // A "line" of megabytes is no entry: no separator is looked for past a few of them.
-        {std::string(400, '\n') + std::string(10 << 20, 'a') + "\r\n" + a200, "NONE"},
+        // A "line" of megabytes is no entry: no separator is looked for past a few of them;
+        // the lines at the start of the file are sampled instead.
+        {std::string(10 << 20, 'a') + "\r\n" + a200, "NONE"},
+        {"k1 one\r\nk2 two\r\n" + std::string(10 << 20, 'a') + "\r\nk3 three", "\r\n"},
+        {"k1 one\r\r" + a200 + std::string(9 << 20, 'a') + "\r\rk3 three", "\r\r"},
+        {std::string(400, '\n') + std::string(10 << 20, 'a') + "\r\n" + a200, "\n\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(DetectDelimiter(Write("d.txt", c.content)), c.expected) << c.content.size();
@@ -111,6 +115,16 @@ TEST_F(EngineTest, NoDelimitersAndIrregularDelimitersAbortOnlyTheirDictionary) {
               "*** NO DELIMITERS IN DICTIONARY 1:  LOOKUP ABORTED ***\r\n"
               "*** IRREGULAR DELIMITERS IN DICTIONARY 2:  LOOKUP ABORTED ***\r\n"
               "D3: k1\r\n");
+}
+
+TEST_F(EngineTest, OneHugeLineAtTheMiddleLeavesTheOtherEntriesFound) {
+    std::vector<std::string> lines = NumberedEntries(20);
+    lines.insert(lines.begin(), "HEADER");
+    lines.insert(lines.begin() + 11, "k00009z" + std::string(10 << 20, 'x'));
+    Register(1, "d.txt", Join(lines, "\n"));
+    state_.DictThreshold = kLinear;
+    EXPECT_EQ(Search(1, "k00015"), "D1: k00015 value 15\r\n");
+    EXPECT_EQ(state_.Slot(1).Delimiter, "\n");
 }
 
 TEST_F(EngineTest, DoubleCrLfFileIgnoresEntriesAfterASingleCrLf) {

@@ -137,8 +137,32 @@ INSTANTIATE_TEST_SUITE_P(
                       MalformedCase{"unknown_coding", "=?UTF-8?X?YQ==?="},
                       MalformedCase{"empty_charset", "=??B?YQ==?="},
                       MalformedCase{"not_utf8", "=?UTF-8?B?/w==?="},
+                      MalformedCase{"past_u10ffff", "=?UTF-8?Q?a=F4=90=80=80?="},
+                      MalformedCase{"past_u10ffff_utf8_alias", "=?utf8?B?9JCAgA==?="},
+                      MalformedCase{"surrogate", "=?UTF-8?Q?=ED=A0=80?="},
                       MalformedCase{"not_ascii", "=?US-ASCII?Q?=E9?="}),
     [](const auto& info) { return info.param.name; });
+
+TEST(DecodeHeaderTest, DecodedLineBreaksAndControlsAddNoHeaderLine) {
+    struct Case {
+        std::string header;
+        std::string utf8;
+    };
+    const std::vector<Case> cases = {
+        {"Subject: =?UTF-8?Q?a=0D=0AX-Injected:=20yes?=", "Subject: a  X-Injected: yes"},
+        {"Subject: =?UTF-8?B?YQpiDWM=?=", "Subject: a b c"},
+        {"=?ISO-8859-1?Q?a=00b=1Bc=7Fd=09e?=", "a\uFFFDb\uFFFDc\uFFFDd\te"},
+        {"=?UTF-8?Q?a=C2=85b=C2=9Bc=C2=A0d?=", "a\uFFFDb\uFFFDc\u00A0d"},
+        // An escape sequence the JIS decoder does not take stays out of the text as well.
+        {"=?ISO-2022-JP?Q?a=1B[31mb?=", "a\uFFFD[31mb"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Utf8(c.header), c.utf8) << c.header;
+        const std::string sjis = DecodeHeader(c.header, TextForm::ShiftJis).text;
+        EXPECT_EQ(sjis.find_first_of(std::string("\r\n\0\x1b\x7f", 5)), std::string::npos)
+            << c.header;
+    }
+}
 
 TEST(DecodeHeaderTest, TextWithoutWordsComesBackUnchanged) {
     for (const std::string text : {"", "plain\r\n folded", "=?", "a=?b", "\x82\xA0=?x"}) {
