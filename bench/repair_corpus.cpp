@@ -177,6 +177,15 @@ int main(int argc, char** argv) {
                           const std::optional<std::string> euc = Written("EUC-JP", text);
                           return euc ? Iconv("CP932", "UTF-8", *euc) : euc;
                       }});
+    const auto windows = std::make_shared<mojikoro::repair::testing::LosingCp932Reader>("\uFFFD");
+    chains.push_back({"EUC-JP read as Windows cp932 (0xA0, 0xFD..0xFF as U+F8F0..U+F8F3)",
+                      [windows](const std::string& text) {
+                          std::optional<std::string> euc = Written("EUC-JP", text);
+                          if (euc) *euc = windows->Read(*euc);
+                          // Only where no byte was lost: those are the lost-bytes chains'.
+                          if (euc && euc->find("\uFFFD") != std::string::npos) euc.reset();
+                          return euc;
+                      }});
     chains.push_back({"EUC-JP read as Shift_JIS, undecodable bytes carried (host codec)",
                       [](const std::string& text) {
                           const std::optional<std::string> euc = Written("EUC-JP", text);

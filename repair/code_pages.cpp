@@ -55,6 +55,10 @@ std::unique_ptr<Reverse> BuildReverse() {
             r->cp932[cp] = static_cast<std::uint16_t>(b);
         r->cp932[kCarriedByteBase + b] = static_cast<std::uint16_t>(b);
     }
+    // The bytes Microsoft's decoder (and Python's cp932) maps to code points of their own.
+    r->cp932[0x80] = 0x80;
+    r->cp932[0xF8F0] = 0xA0;
+    for (char16_t b = 0xFD; b <= 0xFF; ++b) r->cp932[0xF8F1 + b - 0xFD] = b;
     // A pair CP932 writes keeps its character; the others, each its code point of the codec.
     for (int lead = 0x80; lead <= 0xFF; ++lead) {
         for (int trail = cp932::kFirstTrail; trail < cp932::kFirstTrail + cp932::kTrails; ++trail) {
@@ -109,20 +113,29 @@ char32_t EucAt(std::string_view bytes, std::size_t i, std::size_t& length) {
     return cp;
 }
 
+bool IsKanjiClass(CharClass c) { return c >= CharClass::Kanji1 && c <= CharClass::KanjiOther; }
+
 // How Japanese the next few EUC-JP characters from i look after before (the character just
 // read, 0 when there is none): their weights, and the kanji pairs that are words of the
-// dictionary, which tell 履歴 from 絡解 where the kanji alone are as common; far below zero
-// when they are not characters.
+// dictionary, which tell 履歴 from 絡解 where the kanji alone are as common; two kanji side
+// by side that make no word count against, so that a common pair of kanji that means nothing
+// does not win over a kanji and its kana (剥ぎ, not 爆成); far below zero when they are not
+// characters.
 int EucWeightAt(std::string_view bytes, std::size_t i, char32_t before) {
     constexpr int kKnownPair = 40;
+    constexpr int kUnknownPair = -10;
     int weight = 0;
+    bool beforeKanji = before != 0 && IsKanjiClass(ClassOf(before));
     for (int k = 0; k < 3 && i < bytes.size(); ++k) {
         std::size_t length = 0;
         const char32_t cp = EucAt(bytes, i, length);
         if (length == 0) return weight - 1000;
-        weight += Weight(cp, ClassOf(cp));
-        if (before != 0 && KnownCompound(before, cp)) weight += kKnownPair;
+        const CharClass c = ClassOf(cp);
+        weight += Weight(cp, c);
+        if (beforeKanji && IsKanjiClass(c))
+            weight += KnownCompound(before, cp) ? kKnownPair : kUnknownPair;
         before = cp;
+        beforeKanji = IsKanjiClass(c);
         i += length;
     }
     return weight;
@@ -211,18 +224,23 @@ char32_t Utf8Of(const unsigned char* seq, std::size_t n) {
 
 // Of the readings a filling of lost bytes can give, the one that is clearly the most
 // Japanese: a kana against a kana (こ or コ), a kanji against a kanji, is no choice. By class
-// alone: how common one kanji is against another decides nothing. A reading is a code point,
-// with kRealDot added when it also keeps a "・" that was one (see UndoLostUtf8).
+// alone: how common one kanji is against another decides nothing. Only a kana or a kanji of
+// level 1 can be clearly the most Japanese: a mark that JIS holds (⌒) against a symbol it
+// does not (⌘) says nothing of which the text had. A reading is a code point, with kRealDot
+// added when it also keeps a "・" that was one (see UndoLostUtf8).
 constexpr char32_t kRealDot = 0x200000;
 
 class ClearChoice {
   public:
     void Offer(char32_t reading) {
-        const int weight = Weight(0, ClassOf(reading & ~kRealDot));
+        const CharClass c = ClassOf(reading & ~kRealDot);
+        const int weight = Weight(0, c);
         if (best_ == kBadUtf8 || weight > bestWeight_) {
             if (best_ != kBadUtf8) secondWeight_ = bestWeight_;
             best_ = reading;
             bestWeight_ = weight;
+            bestIsLetter_ =
+                c == CharClass::Hiragana || c == CharClass::Katakana || c == CharClass::Kanji1;
         } else if (reading != best_) {
             secondWeight_ = std::max(secondWeight_, weight);
         }
@@ -230,13 +248,17 @@ class ClearChoice {
     // The reading, or kBadUtf8 when there is none or it is not clearly the best.
     char32_t Chosen() const {
         constexpr int kMargin = 10;
-        return best_ == kBadUtf8 || bestWeight_ - secondWeight_ < kMargin ? kBadUtf8 : best_;
+        if (best_ == kBadUtf8) return kBadUtf8;
+        if (secondWeight_ == kNoSecond) return best_;
+        return bestIsLetter_ && bestWeight_ - secondWeight_ >= kMargin ? best_ : kBadUtf8;
     }
 
   private:
+    static constexpr int kNoSecond = -1000;
     char32_t best_ = kBadUtf8;
     int bestWeight_ = 0;
-    int secondWeight_ = -1000;
+    bool bestIsLetter_ = false;
+    int secondWeight_ = kNoSecond;
 };
 
 }  // namespace
@@ -297,9 +319,7 @@ class LosingBytes final {
     explicit LosingBytes(char32_t lost)
         : lost_(lost), lastValue_(lost == U'・' ? kDot : kLastLostValue) {}
 
-    // Reads the bytes back. Besides the pairs and single bytes of CP932, the bytes
-    // Microsoft's decoder (and Python's) maps to code points of their own: 0x80, 0xA0 and
-    // 0xFD..0xFF.
+    // Reads the bytes back, as Unread does for Cp932.
     bool Read(std::string_view utf8) {
         const Reverse& r = GetReverse();
         for (std::size_t i = 0; i < utf8.size();) {
@@ -310,10 +330,7 @@ class LosingBytes final {
                 hole_.push_back(1);
                 continue;
             }
-            if (cp == 0x80) code = 0x80;
-            if (cp == 0xF8F0) code = 0xA0;
-            if (cp >= 0xF8F1 && cp <= 0xF8F3) code = static_cast<std::uint16_t>(0xFD + cp - 0xF8F1);
-            if (code == 0 && cp > 0x80 && cp < 0x10000) code = r.cp932[cp];
+            if (code == 0 && cp < 0x10000) code = r.cp932[cp];
             if (code == 0 && cp != 0) return false;
             if (code > 0xFF) {
                 bytes_ += static_cast<char>(code >> 8);

@@ -28,8 +28,9 @@ struct Alternative {
 
 // The bytes that reader turned into utf8 (well-formed UTF-8). Besides the code page's own
 // characters, Cp932 takes back the private-use code points that Mojikoro's host codec
-// carries undecodable bytes in (U+F780..U+F7FF, U+F000 upward). alternatives, when given,
-// receives the characters of several pairs (Cp932 only). False when a character is not one
+// carries undecodable bytes in (U+F780..U+F7FF, U+F000 upward) and the code points Windows'
+// and Python's cp932 give 0x80, 0xA0 and 0xFD..0xFF (U+0080, U+F8F0..U+F8F3). alternatives, when
+// given, receives the characters of several pairs (Cp932 only). False when a character is not one
 // the reader writes.
 bool Unread(std::string_view utf8, Reader reader, std::string& bytes,
             std::vector<Alternative>* alternatives);

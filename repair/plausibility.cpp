@@ -311,15 +311,17 @@ void Tally::CheckHalfwidth(char32_t cp) {
     if (!ok) halfwidthWellFormed_ = false;
 }
 
-void Tally::AddClass(CharClass c, bool touchesLetter) {
+void Tally::AddClass(CharClass c, bool touchesLetter, bool blank) {
     if (InRun(c)) {
         if (runLength_++ == 0) {
             runStrong_ = IsStrong(c);
             runGlued_ = touchesLetter;
+            runAfterBlank_ = afterBlank_;
         }
         return;
     }
     if (runLength_ == 1 && runStrong_ && (runGlued_ || touchesLetter)) ++isolated_;
+    if (runLength_ == 1 && runStrong_ && runAfterBlank_ && blank) ++alone_;
     runLength_ = 0;
 }
 
@@ -330,6 +332,7 @@ void Tally::Merge(const Tally& next) {
     }
     score_ += next.score_;
     isolated_ += next.isolated_;
+    alone_ += next.alone_;
     glued_ += next.glued_;
     doubledKanji_ += next.doubledKanji_;
     for (std::size_t k = 0; k < kanjiByFrequency_.size(); ++k) {
@@ -584,7 +587,7 @@ bool InRuns(const Tally& candidate, Evidence evidence) {
 
 // Rule 7.
 bool NotInWesternWords(const Tally& candidate, bool western) {
-    return !western || candidate.Glued() == 0;
+    return !western || (candidate.Glued() == 0 && candidate.Alone() == 0);
 }
 
 // Rule 8.

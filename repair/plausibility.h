@@ -38,7 +38,9 @@
 //     apostrophe and an "s" make a kanji): at most one strong character in
 //     kStrongPerIsolated stands alone touching an ASCII letter (Tally::Isolated). Not asked of
 //     well-formed UTF-8 nor of half-width katakana that are no words.
-//  7. NotInWesternWords: from Western text, no Japanese character touches an ASCII letter.
+//  7. NotInWesternWords: from Western text, no Japanese character touches an ASCII letter,
+//     and none stands alone between blanks (Tally::Alone): a short word is a word ("în" is
+//     the CP437 of 系).
 //     Western text is told from mojibake by its letters sitting inside words, in the case words
 //     have ("École", "ÉTÉ", "été": LooksWestern); Shift_JIS katakana read as CP437 or CP850 are
 //     accented letters too ("âpâXâÅü[âh"), but a small one before a capital ("âX") is bytes
@@ -133,6 +135,7 @@ class Tally final {
         const bool glued = afterLetter_ && InRun(c);
         glued_ += glued;
         afterLetter_ = false;
+        const bool blank = IsBlank(cp);
         ++counts_[static_cast<std::size_t>(c)];
         score_ += Weight(cp, c);
         CheckHalfwidth(c == CharClass::HalfwidthKana ? cp : 0);
@@ -145,7 +148,8 @@ class Tally final {
         } else {
             EndKanjiRun(c == CharClass::Hiragana);
         }
-        AddClass(c, glued);
+        AddClass(c, glued, blank);
+        afterBlank_ = blank;
     }
     // What only the text a repair starts from is asked about (AllWesternSigns and the
     // replacement marks), noted for each of its characters above ASCII besides Add.
@@ -160,14 +164,15 @@ class Tally final {
         NoteKatakana(0);
         const bool glued = runLength_ != 0 && IsAsciiLetter(run.front());
         glued_ += glued;
-        AddClass(CharClass::Ascii, glued);
+        AddClass(CharClass::Ascii, glued, IsBlank(static_cast<unsigned char>(run.front())));
         afterLetter_ = IsAsciiLetter(run.back());
+        afterBlank_ = IsBlank(static_cast<unsigned char>(run.back()));
     }
     // Ends the text: a run of one Japanese character at the end is closed.
     void Finish() {
         EndKanjiRun();
         NoteKatakana(0);
-        AddClass(CharClass::Ascii, false);
+        AddClass(CharClass::Ascii, false, true);
     }
     // Adds the tally of the text that follows, read on its own.
     void Merge(const Tally& next);
@@ -193,6 +198,9 @@ class Tally final {
     // an ASCII letter: what an accented letter inside a Western word reads as. One between
     // blanks, digits or signs ("表1", " と ", "(秒)") is how Japanese sits among ASCII.
     std::uint64_t Isolated() const { return isolated_; }
+    // Strong characters that stand alone between blanks (or the ends of the text), a word of
+    // their own: what a short Western word ("în") reads as.
+    std::uint64_t Alone() const { return alone_; }
     // Places where an ASCII letter touches a Japanese character.
     std::uint64_t Glued() const { return glued_; }
     // Kanji that repeat the one before: no word (Japanese writes 々).
@@ -266,8 +274,13 @@ class Tally final {
     static constexpr char32_t kLastWesternSign = 0x2122;
     static bool IsWesternSign(char32_t cp);
     static bool IsAsciiLetter(char b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
-    // touchesLetter: c is Japanese after an ASCII letter, or an ASCII letter after Japanese.
-    void AddClass(CharClass c, bool touchesLetter);
+    // Space, tab, line ends and the no-break space.
+    static bool IsBlank(char32_t cp) {
+        return cp == ' ' || cp == '\t' || cp == '\n' || cp == '\r' || cp == 0xA0;
+    }
+    // touchesLetter: c is Japanese after an ASCII letter, or an ASCII letter after Japanese;
+    // blank: c is a blank (or the end of the text).
+    void AddClass(CharClass c, bool touchesLetter, bool blank);
     void CheckHalfwidth(char32_t cp);
     void AddKanjiToRun(char32_t cp) {
         bool inWord = false;
@@ -312,8 +325,10 @@ class Tally final {
     std::int64_t score_ = 0;
     ByFrequency kanjiByFrequency_{};
     std::uint64_t isolated_ = 0;
+    std::uint64_t alone_ = 0;
     std::uint64_t glued_ = 0;
     bool afterLetter_ = false;
+    bool afterBlank_ = true;     // the start of the text counts as a blank
     char32_t kanjiBefore_ = 0;   // the character before, when a kanji
     bool beforeInWord_ = false;  // whether it makes a word with the one before it
     int kanjiRun_ = 0;
@@ -336,7 +351,8 @@ class Tally final {
     std::array<std::uint64_t, 3> drawing_{};
     int runLength_ = 0;  // Japanese characters just read
     bool runStrong_ = false;
-    bool runGlued_ = false;  // the run began after an ASCII letter
+    bool runGlued_ = false;       // the run began after an ASCII letter
+    bool runAfterBlank_ = false;  // the run began after a blank
 };
 
 // Whether the text reads as ordinary Western text: every character that is not ASCII is a

@@ -37,7 +37,11 @@ JAPANESE_DOCS = [
     "/usr/share/gnupg/help.ja.txt",
 ]
 CLEAN_LANGUAGES = ["en@quot", "en_GB", "fr", "de", "es", "it", "pt_BR", "nl", "pl", "sv",
-                   "zh_CN", "zh_TW", "ko", "ru"]
+                   "zh_CN", "zh_TW", "ko", "ru",
+                   # Latin letters with the accents CP437, CP850 and Windows-1252 also
+                   # hold, and the other scripts
+                   "vi", "is", "hu", "tr", "ro", "lt", "lv", "et", "cs", "sk", "sl", "hr",
+                   "ca", "cy", "ga", "eo", "el", "he", "ar", "th", "hi"]
 
 
 def catalog_texts(path):

@@ -127,6 +127,21 @@ TEST(RepairTest, EucReadAsShiftJis) {
     }
 }
 
+// EUC-JP read by Windows' or Python's cp932, which give the bytes 0xA0 and 0xFD..0xFF (a
+// trail byte of column 93 or 94 read as a lead) U+F8F0..U+F8F3: read back as those bytes.
+TEST(RepairTest, EucReadByWindowsCp932) {
+    const testing::LosingCp932Reader reader("\uFFFD");
+    for (const std::string text :
+         {"処理を続行します", "持ち込み禁止", "線の太さ", "理由を入力してください", "新しい方法"}) {
+        const std::string broken = reader.Read(*Iconv("UTF-8", "EUC-JP", text));
+        ASSERT_EQ(broken.find("\uFFFD"), std::string::npos) << text;
+        const auto repaired = RepairMojibake(broken);
+        ASSERT_TRUE(repaired.has_value()) << text << " from " << broken;
+        EXPECT_EQ(repaired->text, text);
+        EXPECT_EQ(ChainName(repaired->chain), "EUC-JP read as Shift_JIS");
+    }
+}
+
 // Kanji-only EUC-JP reads as well-formed half-width katakana: kanji that make dictionary
 // words side by side are taken back, and so are half-width katakana that make no katakana
 // word even when they stand for one kanji, one pair or one particle, through iconv's strict
@@ -152,11 +167,12 @@ TEST(RepairTest, EucKanjiReadAsHalfwidthKatakana) {
 
 // The pairs CP932 decodes to a character it writes as another pair (the second byte of 注
 // and the first of 意, read as an NEC-selected IBM extension): both are tried, and the
-// kanji that make a dictionary word win over as common ones that make none (履歴, not 絡解),
+// kanji that make a dictionary word win over as common ones that make none (履歴, not 絡解;
+// 剥ぎ, a kanji and its kana, not the pair 爆成 that means nothing),
 // through iconv's strict CP932 and the host codec alike.
 TEST(RepairTest, EucThroughCp932PairsOfTheSameCharacter) {
-    for (const std::string text :
-         {"ご注意ください", "変更履歴を表示する", "コマンド履歴", "魚雷を発射する"}) {
+    for (const std::string text : {"ご注意ください", "変更履歴を表示する", "コマンド履歴",
+                                   "魚雷を発射する", "彼は着物を剥ぎとった。", "皮を剥ぎ取る"}) {
         const std::string euc = *Iconv("UTF-8", "EUC-JP", text);
         std::vector<std::string> readings = {encoding::Cp932ToUtf8(euc)};
         if (const auto strict = Iconv("CP932", "UTF-8", euc)) readings.push_back(*strict);
@@ -211,7 +227,8 @@ TEST(RepairTest, TextsThatReadAlikeOrLookWestern) {
 // UTF-8 read as Shift_JIS by a decoder that wrote U+FFFD (Python's errors="replace") or "・"
 // (Windows) for each byte it could not decode. Where every lost byte is determined the text
 // comes back; where one could have been several (the byte of "。" could be that of
-// 「」『』 as well), or a "・" could also be a real one before an "E", it is left alone.
+// 「」『』 as well, ⌘'s that of ⌒), or a "・" could also be a real one before an "E", it is
+// left alone.
 TEST(RepairTest, Utf8ReadAsShiftJisWithLostBytes) {
     for (const char* replacement : {"\uFFFD", "・"}) {
         const testing::LosingCp932Reader reader(replacement);
@@ -227,8 +244,9 @@ TEST(RepairTest, Utf8ReadAsShiftJisWithLostBytes) {
             EXPECT_EQ(ChainName(repaired->chain, NameStyle::Caption),
                       "UTF-8 read as Shift-JIS, lost bytes restored");
         }
-        for (const std::string text :
-             {"これはテストです。", "はい、Emacs を使います", "文字化け"}) {
+        // A symbol against a symbol is no choice: ⌘'s last byte could as well be ⌒'s.
+        for (const std::string text : {"これはテストです。", "はい、Emacs を使います", "文字化け",
+                                       "⌘ キーを押しながら", "メニューの ⌘ 記号"}) {
             const std::string broken = reader.Read(text);
             const auto repaired = RepairMojibake(broken);
             EXPECT_FALSE(repaired.has_value()) << text << " -> " << repaired->text;
@@ -353,6 +371,12 @@ TEST(RepairTest, CleanTextsAreLeftAlone) {
         "繁體中文：資訊與網際網路",
         "∑∫√∞≈≠≤≥",
         "∑ x² = ∫ f(x) dx, √2 ≈ 1.414",
+        // short words of one accented letter and one more, whose bytes are one kanji (CP437's
+        // "în" is 系), between blanks or at an end
+        "Intervalul de timp în milisecunde în care un spinner face un ciclu complet",
+        "Produce în acest director în loc de cwd",
+        "nu se poate scrie în %s în modul catman",
+        "în cazul în care",
     };
     for (const char* text : clean) {
         const auto repaired = RepairMojibake(text);
