@@ -586,8 +586,9 @@ bool InRuns(const Tally& candidate, Evidence evidence) {
 }
 
 // Rule 7.
-bool NotInWesternWords(const Tally& candidate, bool western) {
-    return !western || (candidate.Glued() == 0 && candidate.Alone() == 0);
+bool NotInWesternWords(const Tally& candidate, bool western, Evidence evidence) {
+    if (!western) return true;
+    return candidate.Glued() == 0 && (evidence != Evidence::Bytes || candidate.Alone() == 0);
 }
 
 // Rule 8.
@@ -633,7 +634,7 @@ bool ClearlyJapanese(const Tally& candidate, const Tally& input, bool western, E
     if (!NoControls(candidate) || !EnoughJapanese(candidate, input, western, evidence) ||
         !KanaOrKanji(candidate) || !NoTableOrDrawing(candidate, input) ||
         !ScoresClearlyAbove(candidate, input) || !InRuns(candidate, evidence) ||
-        !NotInWesternWords(candidate, western)) {
+        !NotInWesternWords(candidate, western, evidence)) {
         return false;
     }
     const bool cp932 = evidence == Evidence::Cp932Text || evidence == Evidence::Cp932Words;

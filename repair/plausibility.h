@@ -39,8 +39,8 @@
 //     kStrongPerIsolated stands alone touching an ASCII letter (Tally::Isolated). Not asked of
 //     well-formed UTF-8 nor of half-width katakana that are no words.
 //  7. NotInWesternWords: from Western text, no Japanese character touches an ASCII letter,
-//     and none stands alone between blanks (Tally::Alone): a short word is a word ("în" is
-//     the CP437 of 系).
+//     and, from bytes read as a one-byte code page, none stands alone between blanks
+//     (Tally::Alone): a short word is a word ("în" is the CP437 of 系).
 //     Western text is told from mojibake by its letters sitting inside words, in the case words
 //     have ("École", "ÉTÉ", "été": LooksWestern); Shift_JIS katakana read as CP437 or CP850 are
 //     accented letters too ("âpâXâÅü[âh"), but a small one before a capital ("âX") is bytes
