@@ -26,7 +26,7 @@ QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
 }  // namespace
 
 Editstr::Editstr(StoredStrings& strings, std::string filePath,
-                 std::function<void()> storedStringsChanged, QWidget* parent)
+                 std::function<void(bool saved)> storedStringsChanged, QWidget* parent)
     : QDialog(parent, platform::qt::kFixedDialogWithCloseFlags),
       strings_(strings),
       filePath_(std::move(filePath)),
@@ -153,8 +153,9 @@ void Editstr::ClickClear() {
 
 void Editstr::ClickDone() {
     strings_ = ApplyStoredEdit(opened_, OrderMap, strings_);
-    if (storedStringsChanged_) storedStringsChanged_();
-    SaveStoredStrings(filePath_, strings_);  // a failure keeps the old file; the final save retries
+    // A failure is told once and keeps the strings in memory for the next save.
+    const bool saved = SaveStoredStrings(filePath_, strings_).ok;
+    if (storedStringsChanged_) storedStringsChanged_(saved);
     hide();
 }
 

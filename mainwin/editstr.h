@@ -20,7 +20,7 @@ class Editstr final : public QDialog {
 
   public:
     Editstr(StoredStrings& strings, std::string filePath,
-            std::function<void()> storedStringsChanged, QWidget* parent = nullptr);
+            std::function<void(bool saved)> storedStringsChanged, QWidget* parent = nullptr);
 
     // Edit... of the Stored menu: loads the dialog and shows it, or brings it forward when it
     // is already open (keeping the user's unfinished changes).
@@ -57,7 +57,8 @@ class Editstr final : public QDialog {
     StoredStrings& strings_;
     StoredStrings opened_;  // the strings as they were when the dialog opened
     std::string filePath_;
-    std::function<void()> storedStringsChanged_;
+    // Called at Done, after the save: whether the file holds the strings now.
+    std::function<void(bool saved)> storedStringsChanged_;
 };
 
 }  // namespace mojikoro::mainwin

@@ -286,11 +286,18 @@ void JClip::connectCommands() {
     connect(Repairmojibake, &QAction::triggered, this, &JClip::RetakeClipboardText);
     connect(Ontop, &QAction::triggered, this, &JClip::ToggleOntop);
     connect(JHelp, &QAction::triggered, this, &JClip::ToggleJapaneseHelp);
-    ConnectItems(this, Windpost, [this](int n) { CornerCommand(n); });
+    ConnectItems(this, Windpost, [this](int n) {
+        CornerCommand(n);
+        SaveCheckMarks();
+    });
     connect(mnuOther, &QAction::triggered, this, &JClip::OtherOptionsCommand);
     connect(Startlogin, &QAction::triggered, this, &JClip::ToggleStartAtLogin);
 
-    // Wordlist and Extdict(n) are their own check marks too.
+    // Wordlist and Extdict(n) are their own check marks too. Every saved mark is saved when
+    // the user changes it.
+    for (QAction* mark : {ESCadd, Mailheaders, Repairmojibake, Ontop, Autolookup, Wordlist})
+        connect(mark, &QAction::triggered, this, &JClip::SaveCheckMarks);
+    ConnectItems(this, Extdict, [this](int) { SaveCheckMarks(); });
     connect(Copy2list, &QAction::triggered, this, &JClip::AddToWordListCommand);
     connect(Manage, &QAction::triggered, this, &JClip::ManageDictionariesCommand);
     connect(Lookup, &QAction::triggered, this, &JClip::LookupPhraseCommand);

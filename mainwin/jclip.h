@@ -99,6 +99,8 @@ class JClip final : public QMainWindow {
     void PutClipboardText(std::string_view text,
                           platform::ClipboardCharset charset = platform::ClipboardCharset::None);
     void SavePreferences();
+    // Writes the check marks the user changed since the last save of them.
+    void SaveCheckMarks();
 
     // The typed characters 9 and 14 that the hotkey library delivers to Text1 run Input and
     // Nyuuryoku, as their shortcuts do (jclip_options.cpp).
@@ -327,6 +329,11 @@ class JClip final : public QMainWindow {
     help::HelpState helpState_;
     help::JCInfo* jcinfo_ = nullptr;
     StoredMenu storedMenu_ = StoredMenuAtDesign();
+    // The stored strings file lacks what the last save of it could not write: the next Add
+    // writes the whole list.
+    bool storedFileBehind_ = false;
+    // The check marks as the settings file holds them (read at start-up or saved since).
+    Preferences savedMarks_;
     GrowState grow_;
     Editstr* editstr_ = nullptr;
 

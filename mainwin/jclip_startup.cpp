@@ -32,6 +32,7 @@ void JClip::Load() {
                                     message, platform::MessageIcon::Exclamation, "Mojikoro");
                             });
     ApplyPreferences(prefs);
+    savedMarks_ = CurrentPreferences();
     LoadDictionarySlots();
     // Start-up's one yield: pending events run once before the hidden windows are loaded.
     QCoreApplication::processEvents();
@@ -78,6 +79,12 @@ Preferences JClip::CurrentPreferences() const {
         if (Windpost[n]->isChecked()) prefs.Corner = n;
     }
     return prefs;
+}
+
+void JClip::SaveCheckMarks() {
+    const Preferences now = CurrentPreferences();
+    WriteChangedCheckMarks(settings_, IniPath(), savedMarks_, now);
+    savedMarks_ = now;
 }
 
 void JClip::SavePreferences() {

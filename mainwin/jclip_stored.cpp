@@ -31,13 +31,14 @@ void JClip::LoadStoredStrings() {
 }
 
 void JClip::SaveStoredStrings() {
-    mainwin::SaveStoredStrings(StoredStringsPath(), state_.StoredStrings);
+    storedFileBehind_ = !mainwin::SaveStoredStrings(StoredStringsPath(), state_.StoredStrings).ok;
 }
 
 void JClip::AddStoredStringCommand() {
-    const AddResult result =
-        AddStoredString(state_.StoredStrings, Text1Text(), StoredStringsPath(), services_.messages);
+    const AddResult result = AddStoredString(state_.StoredStrings, Text1Text(), StoredStringsPath(),
+                                             services_.messages, storedFileBehind_);
     if (result.outcome != AddOutcome::Added) return;
+    storedFileBehind_ = !result.saved;
     StoredMenu menu = storedMenu_;
     ShowAddedInStoredMenu(menu, state_.StoredStrings, result.position);
     ApplyStoredMenu(menu);
@@ -63,7 +64,11 @@ void JClip::EditStoredStringsCommand() {
     if (editstr_ == nullptr) {
         editstr_ = new Editstr(
             state_.StoredStrings, StoredStringsPath(),
-            [this] { ApplyStoredMenu(StoredMenuAfterEdit(state_.StoredStrings)); }, this);
+            [this](bool saved) {
+                storedFileBehind_ = !saved;
+                ApplyStoredMenu(StoredMenuAfterEdit(state_.StoredStrings));
+            },
+            this);
     }
     editstr_->Open();
 }

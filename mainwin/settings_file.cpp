@@ -64,6 +64,11 @@ Preferences ReadPreferencesSection(platform::SettingsAccess& settings, const std
     const std::string autoLookup = ini::Read(settings, ini::kAutoLookup);
     const std::string mailHeaders = ini::Read(settings, ini::kDecodeMailHeaders);
     const std::string repairMojibake = ini::Read(settings, ini::kRepairMojibake);
+    if (std::string problem = platform::NotAFileProblem(iniPath); !problem.empty()) {
+        platform::TellFailedSave(
+            iniPath,
+            {false, problem + ", so the settings could not be read: the defaults are used"});
+    }
 
     Preferences prefs;
     prefs.AddEscapes = OnUnlessFalse(addEsc);
@@ -95,25 +100,52 @@ void ReadDictionariesSection(platform::SettingsAccess& settings, const std::stri
     }
 }
 
-void WritePreferences(platform::SettingsAccess& settings, const std::string& iniPath,
-                      const Preferences& prefs, std::string_view wordListName) {
+namespace {
+
+// The keys of WritePreferences in its order. With `before`, only the check marks whose values
+// differ from it, and neither the size nor the word list's name.
+void WritePreferenceKeys(platform::SettingsAccess& settings, const std::string& iniPath,
+                         const Preferences& prefs, const Preferences* before,
+                         std::string_view wordListName) {
+    const auto differs = [&](auto member) {
+        return before == nullptr || prefs.*member != before->*member;
+    };
+    const auto write = [&](auto member, const ini::Key& key) {
+        if (differs(member)) ini::Write(settings, key, BoolText(prefs.*member));
+    };
     settings.SelectSettingsSection(ini::kPreferences, iniPath);
-    ini::Write(settings, ini::kWindowHeight, platform::Str(prefs.HeightTwips));
-    ini::Write(settings, ini::kWindowWidth, platform::Str(prefs.WidthTwips));
-    ini::Write(settings, ini::kWindowPosition, CornerName(prefs.Corner));
-    ini::Write(settings, ini::kAddEscChars, BoolText(prefs.AddEscapes));
-    ini::Write(settings, ini::kAlwaysOnTop, BoolText(prefs.OnTop));
-    ini::Write(settings, ini::kAutoLookup, BoolText(prefs.AutoLookup));
-    ini::Write(settings, ini::kDecodeMailHeaders, BoolText(prefs.DecodeMailHeaders));
-    ini::Write(settings, ini::kRepairMojibake, BoolText(prefs.RepairMojibake));
+    if (before == nullptr) {
+        ini::Write(settings, ini::kWindowHeight, platform::Str(prefs.HeightTwips));
+        ini::Write(settings, ini::kWindowWidth, platform::Str(prefs.WidthTwips));
+    }
+    if (differs(&Preferences::Corner))
+        ini::Write(settings, ini::kWindowPosition, CornerName(prefs.Corner));
+    write(&Preferences::AddEscapes, ini::kAddEscChars);
+    write(&Preferences::OnTop, ini::kAlwaysOnTop);
+    write(&Preferences::AutoLookup, ini::kAutoLookup);
+    write(&Preferences::DecodeMailHeaders, ini::kDecodeMailHeaders);
+    write(&Preferences::RepairMojibake, ini::kRepairMojibake);
 
     settings.SelectSettingsSection(ini::kDictionaries, iniPath);
-    ini::Write(settings, ini::kWordList, BoolText(prefs.WordList));
-    ini::Write(settings, ini::kWordListName, wordListName);
+    write(&Preferences::WordList, ini::kWordList);
+    if (before == nullptr) ini::Write(settings, ini::kWordListName, wordListName);
     for (int n = 1; n <= ini::kDictionarySlotCount; ++n) {
-        ini::Write(settings, n, ini::kSlotOn,
-                   BoolText(prefs.Dictionaries[static_cast<std::size_t>(n - 1)]));
+        const auto i = static_cast<std::size_t>(n - 1);
+        if (before == nullptr || prefs.Dictionaries[i] != before->Dictionaries[i])
+            ini::Write(settings, n, ini::kSlotOn, BoolText(prefs.Dictionaries[i]));
     }
+}
+
+}  // namespace
+
+void WritePreferences(platform::SettingsAccess& settings, const std::string& iniPath,
+                      const Preferences& prefs, std::string_view wordListName) {
+    WritePreferenceKeys(settings, iniPath, prefs, nullptr, wordListName);
+}
+
+void WriteChangedCheckMarks(platform::SettingsAccess& settings, const std::string& iniPath,
+                            const Preferences& before, const Preferences& now) {
+    WritePreferenceKeys(settings, iniPath, now, &before, {});
 }
 
 }  // namespace mojikoro::mainwin

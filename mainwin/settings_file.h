@@ -44,7 +44,9 @@ struct Preferences {
     std::array<bool, platform::ini::kDictionarySlotCount> Dictionaries{};  // slot n at index n - 1
 };
 
-// Selects "Preferences" and reads its keys in start-up order, with their read defaults.
+// Selects "Preferences" and reads its keys in start-up order, with their read defaults. A
+// folder, device or FIFO in the file's place is told once (platform::TellFailedSave): every
+// setting of the session would be dropped without a word.
 Preferences ReadPreferencesSection(platform::SettingsAccess& settings, const std::string& iniPath);
 
 // Selects "Dictionaries" and reads "Word list name" into lookup.WordListName; when no file of
@@ -61,5 +63,11 @@ void ReadDictionariesSection(platform::SettingsAccess& settings, const std::stri
 // marks), in that order.
 void WritePreferences(platform::SettingsAccess& settings, const std::string& iniPath,
                       const Preferences& prefs, std::string_view wordListName);
+
+// The check marks of the Options and Lookup menus that differ between before and now, each
+// written as WritePreferences writes it, when the user changes it: a run that ends without
+// its final save (the X server gone) keeps them. The size waits for the final save.
+void WriteChangedCheckMarks(platform::SettingsAccess& settings, const std::string& iniPath,
+                            const Preferences& before, const Preferences& now);
 
 }  // namespace mojikoro::mainwin

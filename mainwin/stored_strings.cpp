@@ -51,7 +51,8 @@ std::string FormatStoredStrings(const StoredStrings& strings) {
 }
 
 platform::FileWriteResult SaveStoredStrings(const std::string& path, const StoredStrings& strings) {
-    return platform::WriteFileAtomically(path, FormatStoredStrings(strings));
+    return platform::TellFailedSave(
+        path, platform::WriteFileAtomically(path, FormatStoredStrings(strings)));
 }
 
 bool CanStoreString(std::string_view text) {
@@ -60,7 +61,8 @@ bool CanStoreString(std::string_view text) {
 }
 
 AddResult AddStoredString(StoredStrings& strings, std::string_view windowText,
-                          const std::string& path, platform::MessageService& messages) {
+                          const std::string& path, platform::MessageService& messages,
+                          bool fileBehind) {
     if (windowText.empty()) return {AddOutcome::EmptyText};
     const int position = strings.FirstFree();
     if (position == 0) return {AddOutcome::NoFreePosition};
@@ -71,8 +73,10 @@ AddResult AddStoredString(StoredStrings& strings, std::string_view windowText,
     strings[position] = std::string(windowText);
     std::string record(StoredStringSeparator);
     record.append(windowText);
-    platform::AppendToFile(path, record);  // a failure leaves the old file; the final save retries
-    return {AddOutcome::Added, position};
+    const platform::FileWriteResult written =
+        fileBehind ? SaveStoredStrings(path, strings)
+                   : platform::TellFailedSave(path, platform::AppendToFile(path, record));
+    return {AddOutcome::Added, position, written.ok};
 }
 
 RestoredString RestoreStoredString(const StoredStrings& strings, int n, std::string_view windowText,

@@ -52,7 +52,8 @@ LoadedStoredStrings LoadStoredStrings(const std::string& path);
 // each following position up to the last string that is not empty. (An empty string between
 // two others keeps its record, so the strings after it are not lost.)
 std::string FormatStoredStrings(const StoredStrings& strings);
-// Replaces the file atomically: it holds the old list or the new one at every moment.
+// Replaces the file atomically: it holds the old list or the new one at every moment. A
+// failed save is told once (platform::TellFailedSave) and leaves the strings in memory.
 platform::FileWriteResult SaveStoredStrings(const std::string& path, const StoredStrings& strings);
 
 // Shown, and the text not stored, when the file could not give it back as it is: three ESC
@@ -66,14 +67,18 @@ bool CanStoreString(std::string_view text);
 enum class AddOutcome { Added, EmptyText, NoFreePosition, Refused };
 struct AddResult {
     AddOutcome outcome;
-    int position = 0;  // where the text went, when added
+    int position = 0;    // where the text went, when added
+    bool saved = false;  // the file holds it
 };
 // Add of the Stored menu: the window's text goes to the first free position and its record is
 // appended to the file (created when missing; the append is atomic). A text the file cannot
-// hold is refused with kUnstorableStringMessage (exclamation icon). A failed append is not
-// reported: the string is in memory and the save at the end of the run writes it.
+// hold is refused with kUnstorableStringMessage (exclamation icon). When the file is behind
+// the strings (an earlier save failed: fileBehind), the whole list is written instead, so
+// that what that save lacked is not lost or put in the wrong place. A failed write is told
+// once (platform::TellFailedSave); the string stays in memory for the next save.
 AddResult AddStoredString(StoredStrings& strings, std::string_view windowText,
-                          const std::string& path, platform::MessageService& messages);
+                          const std::string& path, platform::MessageService& messages,
+                          bool fileBehind = false);
 
 // Restore of item n: the window gets the string (appended to its text with Shift held) and
 // the clipboard gets the string alone.

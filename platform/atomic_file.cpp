@@ -107,6 +107,22 @@ void SyncDirectory(const std::string& dir) {
 
 }  // namespace
 
+FileWriteResult TellFailedSave(const std::string& path, FileWriteResult result) {
+    if (result.ok || result.told) return result;
+    return Refused(path, std::move(result.error));
+}
+
+std::string NotAFileProblem(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
+    const char* kind = S_ISDIR(st.st_mode)                          ? "a folder"
+                       : S_ISFIFO(st.st_mode)                       ? "a FIFO"
+                       : S_ISSOCK(st.st_mode)                       ? "a socket"
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
+                                                                    : "no regular file";
+    return path + " is " + kind + ", not a file";
+}
+
 void SetRefusedSaveReporter(RefusedSaveReporter reporter) {
     std::lock_guard lock(reporterMutex);
     refusedReporter = std::move(reporter);
@@ -123,7 +139,7 @@ FileWriteResult WriteFileAtomically(const std::string& path, std::string_view by
 
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode)) return {false, target + " is not a regular file"};
+    if (existed && !S_ISREG(old.st_mode)) return {false, NotAFileProblem(target)};
     if (existed) {
         if (std::string refusal = RefusalToReplace(target, old); !refusal.empty())
             return Refused(target, std::move(refusal));

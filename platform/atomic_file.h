@@ -35,6 +35,16 @@ FileWriteResult WriteFileAtomically(const std::string& path, std::string_view by
 using RefusedSaveReporter = std::function<void(const std::string& message)>;
 void SetRefusedSaveReporter(RefusedSaveReporter reporter);
 
+// Tells the reporter (above) of a save that failed for another reason (a full disk, a folder
+// in the file's place), once per file as a refusal is told; the result comes back marked
+// told when the reporter heard of it, now or earlier. For callers that keep in memory what
+// they could not save and write it at their next save.
+FileWriteResult TellFailedSave(const std::string& path, FileWriteResult result);
+
+// Why path cannot be a file the program reads and writes: "PATH is a folder, not a file"
+// (a device, a FIFO, a socket); a link is followed. Empty for a regular file or none at all.
+std::string NotAFileProblem(const std::string& path);
+
 // Adds `bytes` to the end of the file (creating it when missing) with the same guarantee:
 // the file is either as before or holds the whole addition. (Written as a replacement of
 // the whole file; the program's files are small.)

@@ -173,12 +173,16 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
     std::string text;
     if (FileExists(path)) {
         auto old = ReadWholeFile(path);
-        if (!old) return false;  // never replace a file that could not be read
+        if (!old) {  // never replace a file that could not be read
+            std::string problem = NotAFileProblem(path);
+            if (problem.empty()) problem = "Cannot read " + path;
+            return static_cast<bool>(TellFailedSave(path, {false, std::move(problem)}));
+        }
         text = std::move(*old);
     }
     auto updated = SetProfileString(text, section, key, value);
     if (!updated) return false;
-    return static_cast<bool>(WriteFileAtomically(path, *updated));
+    return static_cast<bool>(TellFailedSave(path, WriteFileAtomically(path, *updated)));
 }
 
 }  // namespace mojikoro::platform

@@ -40,7 +40,8 @@ std::optional<std::string> SetProfileString(std::string_view fileText, std::stri
 std::string SafeProfileValue(std::string_view value);
 
 // The same on a file. A missing or unreadable file reads as empty (so the default comes
-// back); a write to a missing file creates it. The file is replaced atomically.
+// back); a write to a missing file creates it. The file is replaced atomically. A write that
+// fails is told once per file (TellFailedSave): the caller keeps the value for its next save.
 std::string ReadProfileString(const std::string& path, std::string_view section,
                               std::string_view key, std::string_view defaultValue,
                               std::size_t bufferSize);

@@ -391,6 +391,32 @@ TEST_F(JClipTest, RepairMojibakeToggleRetakesAndIsSaved) {
     EXPECT_FALSE(Item("Repairmojibake")->isChecked());
 }
 
+// A run that never gets to its final save (the X server gone) keeps what the user checked.
+TEST_F(JClipTest, CheckMarksAreSavedWhenTheyChange) {
+    struct Case {
+        const char* item;
+        const char* section;
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"ESCadd", "Preferences", "Add ESC chars", "True"},
+        {"Mailheaders", "Preferences", "Decode mail headers", "False"},
+        {"Repairmojibake", "Preferences", "Repair mojibake", "False"},
+        {"Ontop", "Preferences", "Always on top", "True"},
+        {"Autolookup", "Preferences", "Auto lookup", "True"},
+        {"Windpost(4)", "Preferences", "Window position", "top left"},
+        {"Wordlist", "Dictionaries", "Word list", "False"},
+    };
+    window->Load();
+    const std::string height = IniValue("Preferences", "Window height");
+    for (const Case& c : cases) {
+        Item(c.item)->trigger();
+        EXPECT_EQ(IniValue(c.section, c.key), c.value) << c.item;
+    }
+    EXPECT_EQ(IniValue("Preferences", "Window height"), height);
+}
+
 TEST_F(JClipTest, IdleTicksDoNotTouchTheClipboard) {
     clipboard.Set("x");
     window->Load();

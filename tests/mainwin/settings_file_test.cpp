@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -189,6 +190,62 @@ TEST_F(SettingsFileTest, EverySaveLeavesAReadOnlyFileAloneAndTellsOncePerFile) {
     ASSERT_EQ(told.size(), files.size() + 1);
     EXPECT_NE(told.back().find("does not exist"), std::string::npos) << told.back();
     platform::SetRefusedSaveReporter({});
+}
+
+// A folder, FIFO or device in the settings file's place drops every setting of the session:
+// the user is told once, at the read, naming what is there, and no later save tells again.
+TEST_F(SettingsFileTest, ASettingsFileThatIsNoFileIsToldOnce) {
+    struct Case {
+        const char* kind;
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"a folder", "FOLDER.INI",
+         [](const std::string& p) { ASSERT_EQ(::mkdir(p.c_str(), 0700), 0); }},
+        {"a FIFO", "FIFO.INI",
+         [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"a device", "DEVICE.INI",
+         [](const std::string& p) { ASSERT_EQ(::symlink("/dev/null", p.c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        std::vector<std::string> told;
+        platform::SetRefusedSaveReporter([&told](const std::string& m) { told.push_back(m); });
+        const std::string ini = Dir() + c.name;
+        c.make(ini);
+        const Preferences prefs = ReadPreferencesSection(settings, ini);
+        EXPECT_EQ(prefs.Corner, 1);  // the defaults
+        Preferences changed = prefs;
+        changed.AddEscapes = !prefs.AddEscapes;
+        WriteChangedCheckMarks(settings, ini, prefs, changed);
+        WritePreferences(settings, ini, changed, "MOJIKORO.LST");
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find(ini + " is " + c.kind + ", not a file"), std::string::npos)
+            << told[0];
+        EXPECT_FALSE(platform::NotAFileProblem(ini).empty());  // left as it was
+        platform::SetRefusedSaveReporter({});
+    }
+}
+
+// Each check mark is written alone when it changes; the size waits for the final save.
+TEST_F(SettingsFileTest, ChangedCheckMarksAreWrittenAndNothingElse) {
+    ASSERT_TRUE(WriteDefaultSettings(Ini()));
+    const Preferences before = ReadPreferencesSection(settings, Ini());
+    Preferences now = before;
+    now.HeightTwips = 3000;
+    now.Corner = 3;
+    now.AutoLookup = true;
+    now.Dictionaries[4] = true;
+    WriteChangedCheckMarks(settings, Ini(), before, now);
+    std::string expected = DefaultSettingsText();
+    for (const auto& [from, to] :
+         {std::pair{"Window position=bottom right", "Window position=bottom left"},
+          std::pair{"Auto lookup=False", "Auto lookup=True"},
+          std::pair{"Dictionary5=False", "Dictionary5=True"}}) {
+        expected.replace(expected.find(from), std::string_view(from).size(), to);
+    }
+    EXPECT_EQ(platform::ReadWholeFile(Ini()).value(), expected);
 }
 
 TEST_F(SettingsFileTest, WritesReplaceTheLinesInPlaceWithLeadingBlanks) {

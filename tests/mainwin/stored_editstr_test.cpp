@@ -22,7 +22,7 @@ class EditstrDialog : public ::testing::Test {
     StoredStrings strings;
     StoredMenu menu = StoredMenuAtDesign();
     int changed = 0;
-    Editstr dialog{strings, path, [this] {
+    Editstr dialog{strings, path, [this](bool) {
                        ++changed;
                        menu = StoredMenuAfterEdit(strings);
                    }};

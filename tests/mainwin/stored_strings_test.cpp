@@ -1,6 +1,11 @@
 #include "mainwin/stored_strings.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <string>
+#include <vector>
 
 #include "platform/atomic_file.h"
 #include "tests/doubles/fake_services.h"
@@ -95,6 +100,58 @@ TEST_F(StoredFile, AddAppendsRecordAndFillsFirstFreePosition) {
     AddStoredString(strings, "three", path, messages);
     EXPECT_EQ(FileText(), SEP + "two" + SEP + "three");
     EXPECT_TRUE(messages.shown.empty());
+}
+
+// A full disk, as a file size limit makes it: writes fail with EFBIG (SIGXFSZ ignored).
+class FullDisk {
+  public:
+    FullDisk() {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tiny = old_;
+        tiny.rlim_cur = 4;
+        ::setrlimit(RLIMIT_FSIZE, &tiny);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+  private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+};
+
+// Every failed save tells once (until a save succeeds) and keeps the strings in memory; the
+// next save writes them all, so a string added while the disk was full is not lost.
+TEST_F(StoredFile, FailedSavesTellOnceAndTheNextSaveWritesEverything) {
+    std::vector<std::string> told;
+    platform::SetRefusedSaveReporter([&told](const std::string& m) { told.push_back(m); });
+    StoredStrings strings = Make({"one"});
+    ASSERT_TRUE(SaveStoredStrings(path, strings));
+    {
+        const FullDisk full;
+        const AddResult first = AddStoredString(strings, "two", path, messages);
+        EXPECT_EQ(first.outcome, AddOutcome::Added);
+        EXPECT_FALSE(first.saved);
+        EXPECT_FALSE(AddStoredString(strings, "three", path, messages, true).saved);
+        EXPECT_FALSE(SaveStoredStrings(path, strings));
+    }
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find(path), std::string::npos) << told[0];
+    EXPECT_EQ(strings, Make({"one", "two", "three"}));
+    EXPECT_EQ(FileText(), SEP + "one");  // the old file, whole
+    // The file is behind: the next Add writes the whole list, not its record alone.
+    EXPECT_TRUE(AddStoredString(strings, "four", path, messages, true).saved);
+    EXPECT_EQ(LoadStoredStrings(path).strings, Make({"one", "two", "three", "four"}));
+    // Told again only after a save has succeeded since.
+    {
+        const FullDisk full;
+        EXPECT_FALSE(SaveStoredStrings(path, strings));
+    }
+    EXPECT_EQ(told.size(), 2u);
+    EXPECT_TRUE(messages.shown.empty());
+    platform::SetRefusedSaveReporter({});
 }
 
 TEST_F(StoredFile, AddAfterClearAndDoneThenSaveRewritesWithNewStringFirst) {
