@@ -143,10 +143,9 @@ std::vector<Run> Runs(const std::vector<Piece>& pieces) {
     return runs;
 }
 
-// Decoded text as a header may hold it: a line break inside a word must not start a header
-// line of its own, nor a control reach the terminal or the window. Line breaks become blanks,
-// the other controls (tab aside) U+FFFD.
-std::string HeaderSafe(std::string_view utf8) {
+}  // namespace
+
+std::string HeaderSafeText(std::string_view utf8) {
     constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(utf8.size());
@@ -167,8 +166,6 @@ std::string HeaderSafe(std::string_view utf8) {
     return out;
 }
 
-}  // namespace
-
 DecodedHeader DecodeHeader(std::string_view header, TextForm to) {
     if (header.find("=?") == std::string_view::npos) return {std::string(header), false};
     const std::string unfolded = Unfold(header);
@@ -186,7 +183,7 @@ DecodedHeader DecodeHeader(std::string_view header, TextForm to) {
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         if (const Run* run = runOf[i]) {
             if (i == run->first) {
-                const std::string text = HeaderSafe(*run->utf8);
+                const std::string text = HeaderSafeText(*run->utf8);
                 result.text += to == TextForm::Utf8
                                    ? text
                                    : encoding::Utf8ToCp932(text, encoding::Unheld::Carried);

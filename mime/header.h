@@ -24,6 +24,11 @@ struct DecodedHeader {
 // else (other text, malformed words, words in charsets not known here) is kept as it is.
 DecodedHeader DecodeHeader(std::string_view header, TextForm to);
 
+// Decoded UTF-8 as DecodeHeader writes it: a line break inside a word must not start a header
+// line of its own, nor a control reach the terminal or the window. Line breaks become blanks,
+// the other controls (tab aside: C0, DEL, C1) U+FFFD.
+std::string HeaderSafeText(std::string_view utf8);
+
 enum class WordCharset { Iso2022Jp, Utf8 };
 
 struct EncodedHeader {

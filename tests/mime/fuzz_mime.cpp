@@ -27,12 +27,15 @@ void CheckEncoding(const std::string& value, WordCharset charset, std::size_t us
             std::abort();
     }
     DecodedHeader back = DecodeHeader(encoded.text, TextForm::Utf8);
-    // Without a word, the decoder leaves the folds in.
+    // Without a word, the decoder leaves the folds in; with words, it writes line breaks and
+    // controls as a header may hold them.
     if (!back.decodedAny) {
         for (std::size_t at; (at = back.text.find("\r\n ")) != std::string::npos;)
             back.text.erase(at, 2);
+        if (back.text != value) std::abort();
+    } else if (back.text != HeaderSafeText(value)) {
+        std::abort();
     }
-    if (back.text != value) std::abort();
 }
 
 }  // namespace

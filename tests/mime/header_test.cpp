@@ -223,9 +223,14 @@ void ExpectGoodEncoding(const std::string& value, WordCharset charset, std::size
         }
         at = close + 2;
     }
-    // Without a word, the decoder leaves the folds in.
+    // Without a word, the decoder leaves the folds in; with words, it writes line breaks and
+    // controls as a header may hold them.
     const DecodedHeader back = DecodeHeader(encoded.text, TextForm::Utf8);
-    EXPECT_EQ(back.decodedAny ? back.text : WithoutFolds(encoded.text), value) << encoded.text;
+    if (back.decodedAny) {
+        EXPECT_EQ(back.text, HeaderSafeText(value)) << encoded.text;
+    } else {
+        EXPECT_EQ(WithoutFolds(encoded.text), value) << encoded.text;
+    }
 }
 
 TEST(EncodeHeaderTest, JapaneseBecomesOneWordInIso2022Jp) {
