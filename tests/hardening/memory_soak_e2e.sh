@@ -11,7 +11,8 @@ set -euo pipefail
 mojikoro=${1:?path to mojikoro}; feeder=${2:?path to clip_feeder}
 count=${MOJIKORO_MEMORY_SOAK_COUNT:-260}; interval=${MOJIKORO_SOAK_INTERVAL:-110}
 bytes=${MOJIKORO_MEMORY_SOAK_BYTES:-100000}
-# Growth allowed after the warm-up: allocator slack, far under one large text per arrival.
+# Growth allowed after the warm-up: allocator slack, far under one large text per arrival
+# ("unchecked" in the sanitizer build, whose allocator keeps what is freed for a while).
 rss_bound_kb=${MOJIKORO_MEMORY_SOAK_RSS_KB:-4096}; fd_bound=0
 source "$(dirname "$0")/xvfb_env.sh"
 
@@ -36,7 +37,7 @@ rss_warm=$(value rss_kb warm) rss_end=$(value rss_kb last) fds_warm=$(value fds 
 [ -n "$rss_warm" ] && [ -n "$rss_end" ] && [ -n "$fds_warm" ] && [ -n "$fds_end" ] || fail "no figures from the feeder"
 echo "texts $count in $((end - start)) s; RSS after 100 texts ${rss_warm} KiB, over the last 30 ${rss_end} KiB" \
   "($((rss_end - rss_warm)) KiB); descriptors ${fds_warm} -> ${fds_end}"
-[ $((rss_end - rss_warm)) -le "$rss_bound_kb" ] ||
+[ "$rss_bound_kb" = unchecked ] || [ $((rss_end - rss_warm)) -le "$rss_bound_kb" ] ||
   fail "resident memory grew by $((rss_end - rss_warm)) KiB after the first hundred texts"
 [ $((fds_end - fds_warm)) -le "$fd_bound" ] || fail "open descriptors grew from $fds_warm to $fds_end"
 kill -TERM "$app"
