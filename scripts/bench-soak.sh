@@ -7,8 +7,10 @@
 set -euo pipefail
 build=${1:?build dir}
 here=$(dirname "$0")
-[ -x "$build/app/mojikoro" ] && [ -x "$build/tests/hardening/clip_feeder" ] ||
-  { echo "build mojikoro and clip_feeder in $build first" >&2; exit 1; }
+if [ ! -x "$build/app/mojikoro" ] || [ ! -x "$build/tests/hardening/clip_feeder" ]; then
+  echo "build mojikoro and clip_feeder in $build first" >&2
+  exit 1
+fi
 MOJIKORO_MEMORY_SOAK_COUNT=${2:-2000} MOJIKORO_MEMORY_SOAK_BYTES=${3:-100000} \
   exec "$here/../tests/hardening/memory_soak_e2e.sh" "$build/app/mojikoro" \
   "$build/tests/hardening/clip_feeder"

@@ -258,6 +258,7 @@ void SelectionThread::Impl::InternKnownAtoms() {
         list.push_back("MOJIKORO_CLIPBOARD_" + std::to_string(i));
     // All requests first, then the replies: one round trip.
     std::vector<xcb_intern_atom_cookie_t> cookies;
+    cookies.reserve(list.size());
     for (const std::string& name : list)
         cookies.push_back(
             xcb_intern_atom(c, 0, static_cast<std::uint16_t>(name.size()), name.data()));
@@ -286,6 +287,7 @@ void SelectionThread::Impl::LookUpNames(std::span<const xcb_atom_t> list) {
     if (unknown.empty()) return;
     if (lookedUp.size() + unknown.size() > kNamesKept) lookedUp.clear();
     std::vector<xcb_get_atom_name_cookie_t> cookies;
+    cookies.reserve(unknown.size());
     for (const xcb_atom_t atom : unknown) cookies.push_back(xcb_get_atom_name(c, atom));
     for (std::size_t i = 0; i < unknown.size(); ++i) {
         XReply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(c, cookies[i], nullptr));
