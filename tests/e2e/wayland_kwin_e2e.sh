@@ -12,20 +12,7 @@ source "$(dirname "$0")/wayland_session.sh"
 kwin=$(command -v kwin_wayland) || fail "kwin_wayland is not installed (make test-deps)"
 [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fail "run me under dbus-run-session"
 
-wayland_runtime_dir
-cp "$kwin" "$work/kwin_wayland"
-# The session's one program tells where KWin's XWayland is.
-cat >"$work/session.sh" <<SESSION
-#!/bin/sh
-printf 'DISPLAY=%s\nXAUTHORITY=%s\n' "\$DISPLAY" "\$XAUTHORITY" >"$XDG_RUNTIME_DIR/x"
-exec sleep 3600
-SESSION
-chmod +x "$work/session.sh"
-QT_QPA_PLATFORM=offscreen "$work/kwin_wayland" --virtual --xwayland --socket wayland-kwin \
-    --width 1024 --height 768 --exit-with-session "$work/session.sh" >"$work/kwin.log" 2>&1 &
-pids+=($!)
-wait_wayland_socket || skip "kwin_wayland did not start here"
-wait_x_display kwin_wayland
+start_kwin "$kwin"
 
 make_texts
 start_mojikoro "$mojikoro"

@@ -100,3 +100,23 @@ copies_show() {
     shown_result="$shown of $n shown; delay median $(echo "$sorted" | sed -n "$(((${#delays[@]} + 1) / 2))p") ms, largest $(echo "$sorted" | tail -n1) ms"
     [ "$shown" -eq "$n" ]
 }
+
+# start_kwin KWIN_WAYLAND: KWin on its virtual backend with XWayland, in the private D-Bus
+# session the script runs in. kwin_wayland carries a file capability, which a container
+# refuses to run: a copy of the binary has none. The session's one program tells where
+# KWin's XWayland is.
+start_kwin() {
+    wayland_runtime_dir
+    cp "$1" "$work/kwin_wayland"
+    cat >"$work/session.sh" <<SESSION
+#!/bin/sh
+printf 'DISPLAY=%s\nXAUTHORITY=%s\n' "\$DISPLAY" "\$XAUTHORITY" >"$XDG_RUNTIME_DIR/x"
+exec sleep 3600
+SESSION
+    chmod +x "$work/session.sh"
+    QT_QPA_PLATFORM=offscreen "$work/kwin_wayland" --virtual --xwayland --socket wayland-kwin \
+        --width 1024 --height 768 --exit-with-session "$work/session.sh" >"$work/kwin.log" 2>&1 &
+    pids+=($!)
+    wait_wayland_socket || skip "kwin_wayland did not start here"
+    wait_x_display kwin_wayland
+}
