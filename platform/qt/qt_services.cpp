@@ -67,7 +67,10 @@ void X11Clipboard::PutText(std::string_view text, ClipboardCharset charset) {
     thread_->Put(text, charset);
 }
 
-void X11Clipboard::LimitTextSize(std::size_t bytes) { thread_->SetTextLimit(bytes); }
+void X11Clipboard::LimitTextSize(std::size_t bytes) {
+    thread_->SetTextLimit(bytes);
+    wayland_->SetTextLimit(bytes);
+}
 
 void X11Clipboard::HandOverToManager() { thread_->HandOverToManager(); }
 

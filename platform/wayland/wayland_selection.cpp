@@ -129,6 +129,7 @@ struct SelectionWatch::Impl {
 
     TextHandler onText;
     SelectionLimits limits;
+    std::atomic<std::size_t> textLimit{0};
     wl_display* display = nullptr;
     wl_registry* registry = nullptr;
     wl_seat* seat = nullptr;
@@ -365,10 +366,15 @@ void SelectionWatch::Impl::EndRead() {
 
 void SelectionWatch::Impl::TakeBytes() {
     std::array<char, 64 * 1024> buffer{};
+    const std::size_t text = textLimit.load();
+    const std::size_t limit =
+        read.stage == Stage::Data && text > 0
+            ? std::min(limits.bytes, x11::MaxTargetBytes(text, read.text.bytes))
+            : limits.bytes;
     for (;;) {
         const ssize_t n = ::read(read.fd, buffer.data(), buffer.size());
         if (n > 0) {
-            if (read.data.size() + static_cast<std::size_t>(n) > limits.bytes) {
+            if (read.data.size() + static_cast<std::size_t>(n) > limit) {
                 Deliver({});
                 return;
             }
@@ -435,6 +441,8 @@ SelectionWatch::~SelectionWatch() {
 }
 
 bool SelectionWatch::Running() const { return impl_->running.load(); }
+
+void SelectionWatch::SetTextLimit(std::size_t bytes) { impl_->textLimit = bytes; }
 
 std::string SelectionWatch::Problem() const { return impl_->problem; }
 

@@ -44,6 +44,9 @@ class SelectionWatch final {
     SelectionWatch& operator=(const SelectionWatch&) = delete;
 
     bool Running() const;
+    // Texts of more than this many bytes of Shift_JIS are not wanted (0: any within the
+    // limits): such a text is handed over as no text, read only until its size shows it.
+    void SetTextLimit(std::size_t bytes);
     std::string Problem() const;
     // The data-control manager in use (its interface name); empty when none.
     std::string Manager() const;

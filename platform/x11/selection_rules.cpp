@@ -93,7 +93,8 @@ std::vector<std::string> KnownTargetNames() {
 
 std::size_t MaxTargetBytes(std::size_t textLimit, TargetBytes how) {
     if (how == TargetBytes::AsTheyAre) return textLimit;
-    return textLimit > SIZE_MAX / 4 ? SIZE_MAX : textLimit * 4;
+    // And a UTF-8 signature, which is no part of the text.
+    return textLimit > (SIZE_MAX - 3) / 4 ? SIZE_MAX : textLimit * 4 + 3;
 }
 
 bool MarksSecret(std::string_view hintValue) {

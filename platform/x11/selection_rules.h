@@ -42,7 +42,7 @@ std::vector<std::string> KnownTargetNames();
 
 // The most bytes a target may hold when the text it gives may have at most textLimit bytes
 // of Shift_JIS: a legacy target's bytes are the text; no UTF-8 character becomes fewer than a
-// quarter of its bytes, and bytes that are not UTF-8 stay as they are.
+// quarter of its bytes (and a signature none), and bytes that are not UTF-8 stay as they are.
 std::size_t MaxTargetBytes(std::size_t textLimit, TargetBytes how);
 
 // The password managers' mark of a secret text, and whether its value says so.

@@ -239,6 +239,33 @@ TEST_F(SelectionWatchTest, TextsOverTheLimitAndAnEmptiedClipboardHoldNoText) {
     EXPECT_EQ(got.back().text, "");
 }
 
+// A text Ignore large strings would drop is not read past the size that shows it: four times
+// the limit (and a signature) for UTF-8, the limit itself for a legacy charset's bytes.
+TEST_F(SelectionWatchTest, ATextOverTheTextLimitIsNoText) {
+    FakeCompositor compositor(FakeCompositor::Managers::Ext);
+    Arrivals arrivals;
+    SelectionWatch watch(compositor.SocketName(), arrivals.Handler());
+    ASSERT_EQ(arrivals.WaitFor(1).size(), 1u);
+    struct Step {
+        std::size_t limit;
+        std::string type, offered, text;
+    };
+    const std::string euc = "text/plain;charset=EUC-JP";
+    std::size_t count = 1;
+    for (const Step& step : {Step{5, kUtf8, std::string(24, 'a'), ""},
+                             Step{5, kUtf8, std::string(23, 'b'), std::string(23, 'b')},
+                             Step{5, euc, std::string(6, 'c'), ""},
+                             Step{5, euc, std::string(5, 'd'), std::string(5, 'd')},
+                             Step{0, kUtf8, std::string(24, 'e'), std::string(24, 'e')}}) {
+        SCOPED_TRACE(step.offered);
+        watch.SetTextLimit(step.limit);
+        compositor.SetSelection({{step.type, {step.offered}}});
+        const std::vector<ClipboardText> got = arrivals.WaitFor(++count);
+        ASSERT_EQ(got.size(), count);
+        EXPECT_EQ(got.back().text, step.text);
+    }
+}
+
 TEST_F(SelectionWatchTest, ThePrimarySelectionIsNotWatched) {
     FakeCompositor compositor(FakeCompositor::Managers::Ext);
     Arrivals arrivals;
