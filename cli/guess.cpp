@@ -2,14 +2,10 @@
 
 #include <algorithm>
 
-#include "cli/utf8_passthrough.h"
 
 namespace mojikoro::cli {
 namespace enc = mojikoro::encoding;
 namespace {
-
-// Bytes of the text's start kept for a kind the scan leaves open (ShiftJisOrEuc).
-constexpr std::size_t kSample = std::size_t{64} << 10;
 
 // Control bytes that no text holds. Bell and backspace (a formatted manual page's
 // overstrikes), tab, the line ends, form feed, ESC (JIS) and 0x1A (the end mark of DOS
@@ -66,31 +62,6 @@ std::string GuessLine(std::string_view name, const TextGuess& guess) {
     return line;
 }
 
-const unsigned char* LegacyReading::Part(const unsigned char* p, const unsigned char* end,
-                                         bool last) {
-    if (sample_.size() < kSample) {
-        const std::size_t fresh = std::max(classifierBack_, utf8Back_);
-        const unsigned char* from = p + fresh;
-        sample_.append(
-            reinterpret_cast<const char*>(from),
-            std::min<std::size_t>(static_cast<std::size_t>(end - from), kSample - sample_.size()));
-    }
-    // Each goes on where it asked to: the part starts at the earlier of the two.
-    const std::size_t back = std::max(classifierBack_, utf8Back_);
-    const unsigned char* classified = classifier_.Part(p + (back - classifierBack_), end, last);
-    const unsigned char* checked = utf8_.Part(p + (back - utf8Back_), end, last);
-    classifierBack_ = static_cast<std::size_t>(end - classified);
-    utf8Back_ = static_cast<std::size_t>(end - checked);
-    return std::min(classified, checked);
-}
-
-enc::EncodingKind LegacyReading::Kind() const {
-    const enc::EncodingKind kind = classifier_.Kind();
-    return kind == enc::EncodingKind::ShiftJisOrEuc ? enc::GuessShiftJisOrEuc(sample_) : kind;
-}
-
-bool LegacyReading::Utf8() const { return MayBeUtf8(classifier_.Kind()) && utf8_.Valid(); }
-
 const unsigned char* Guesser::Part(const unsigned char* p, const unsigned char* end, bool last) {
     const unsigned char* stop = reading_.Part(p, end, last);
     // The bytes from scanned_ on are new; the rest the reading asked for again.
@@ -133,11 +104,12 @@ TextGuess Guesser::Guess() const {
                  : crLf_ != 0 ? LineEnds::CrLf
                  : cr_ != 0   ? LineEnds::Cr
                               : LineEnds::None;
-    if (reading_.Utf8()) {
+    const repair::TextReading reading = reading_.Reading();
+    if (reading.utf8) {
         guess.encoding = TextEncoding::Utf8;
         return guess;
     }
-    switch (reading_.Kind()) {
+    switch (reading.kind) {
         case enc::EncodingKind::OldJis:
         case enc::EncodingKind::Jis:
         case enc::EncodingKind::Multiple:

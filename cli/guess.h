@@ -8,8 +8,7 @@
 #include <string_view>
 
 #include "encoding/encoding.h"
-#include "encoding/parts.h"
-#include "encoding/utf8.h"
+#include "repair/reading.h"
 
 namespace mojikoro::cli {
 
@@ -28,22 +27,6 @@ std::string_view EncodingName(TextEncoding encoding);
 // "CR", "mixed"), none for a text without any or for binary data.
 std::string GuessLine(std::string_view name, const TextGuess& guess);
 
-// The reading of a text's bytes: the classifier's kind, and whether the text is taken as
-// UTF-8. Fed in parts like encoding::TextClassifier.
-class LegacyReading final {
-  public:
-    const unsigned char* Part(const unsigned char* p, const unsigned char* end, bool last);
-    encoding::EncodingKind Kind() const;
-    bool Utf8() const;
-
-  private:
-    encoding::TextClassifier classifier_;
-    encoding::Utf8Check utf8_;
-    std::size_t classifierBack_ = 0;
-    std::size_t utf8Back_ = 0;
-    std::string sample_;  // the first bytes, for a text the scan could not tell
-};
-
 // TextGuess of a text that comes in parts: Part() for each in order (it returns where the
 // next part should start), then Guess().
 class Guesser final {
@@ -54,7 +37,7 @@ class Guesser final {
   private:
     void Scan(const unsigned char* p, const unsigned char* end);
 
-    LegacyReading reading_;
+    repair::ReadingCheck reading_{true};
     std::size_t scanned_ = 0;  // bytes of the part before the reading asked for them again
     std::size_t bytes_ = 0;
     bool nul_ = false;

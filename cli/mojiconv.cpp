@@ -23,13 +23,13 @@
 #include "cli/output.h"
 #include "cli/spool.h"
 #include "cli/status.h"
-#include "cli/utf8_passthrough.h"
 #include "encoding/cp932.h"
 #include "encoding/encoding.h"
 #include "encoding/parallel.h"
 #include "encoding/parts.h"
 #include "encoding/utf8.h"
 #include "mime/header.h"
+#include "repair/reading.h"
 #include "repair/repair.h"
 
 #ifndef MOJIKORO_VERSION
@@ -190,16 +190,17 @@ bool StillWhole(const Input& input) {
     return false;
 }
 
+// The kind as the window finds it: the classifier's, checked against the bytes.
 int RunClassify(Input& input, const Options&) {
-    enc::TextClassifier classifier;
+    repair::ReadingCheck reading(false);
     std::string error;
     if (!input.ReadParts([&](const Byte* p, const Byte* end,
-                             bool last) { return classifier.Part(p, end, last); },
+                             bool last) { return reading.Part(p, end, last); },
                          error)) {
         PrintError(error);
         return kInputFailed;
     }
-    const enc::EncodingKind kind = classifier.Kind();
+    const enc::EncodingKind kind = reading.Reading().kind;
     std::string line = std::to_string(static_cast<int>(kind));
     line += ' ';
     line += enc::EncodingKindName(kind);
@@ -235,7 +236,7 @@ void Utf8ToShiftJis(std::string_view text, const enc::PieceSink& sink, const enc
     sink(encoding::Utf8ToCp932(text));
 }
 
-// utf8: the text is UTF-8 (DecodesAsUtf8); a cut after a byte below 0x40 splits no character
+// utf8: the text is UTF-8 (repair::TextReading); a cut after a byte below 0x40 splits no character
 // of it, nor of Shift_JIS.
 Decoding DecodingFor(enc::DisplayDecoder decoder, bool utf8, bool toUtf8) {
     if (utf8) return {toUtf8 ? AsGiven : Utf8ToShiftJis, enc::CutRule::NoTrail};
@@ -275,17 +276,9 @@ void PrintCaption(enc::EncodingKind kind, bool utf8, const Options& options, con
 // A text that is not mapped: held in a spool (memory, then a temporary file) while each part
 // is classified as it comes, then decoded in windows.
 int RunDecodeHeld(Input& input, const Options& options) {
-    enc::TextClassifier classifier;
-    enc::Utf8Check utf8Check;
-    // Each goes on where it asked to: the part starts at the earlier of the two.
-    std::size_t classifierBack = 0, utf8Back = 0;
+    repair::ReadingCheck reading(true);
     Spool spool(input.Name(), [&](const Byte* p, const Byte* end, bool last) {
-        const std::size_t back = std::max(classifierBack, utf8Back);
-        const Byte* classified = classifier.Part(p + (back - classifierBack), end, last);
-        const Byte* checked = utf8Check.Part(p + (back - utf8Back), end, last);
-        classifierBack = static_cast<std::size_t>(end - classified);
-        utf8Back = static_cast<std::size_t>(end - checked);
-        return std::min(classified, checked);
+        return reading.Part(p, end, last);
     });
     std::string error;
     bool held = true;
@@ -312,8 +305,7 @@ int RunDecodeHeld(Input& input, const Options& options) {
         return kInputFailed;
     }
     spool.Finish();
-    const enc::EncodingKind kind = classifier.Kind();
-    const bool utf8 = MayBeUtf8(kind) && utf8Check.Valid();
+    const auto [kind, utf8] = reading.Reading();
     PrintCaption(kind, utf8, options, input);
     const Decoding decoding = DecodingFor(enc::DecoderFor(kind), utf8, options.toUtf8);
     int status = kOk;
@@ -343,10 +335,11 @@ int RunDecode(Input& input, const Options& options) {
     const enc::DisplayPlan plan = enc::PlanDisplay(whole, options.addEscapes);
     if (plan.usesHeld) input.Release();
     const std::string_view text = plan.Text(whole);
-    const bool utf8 = DecodesAsUtf8(plan.kind, text);
-    PrintCaption(plan.kind, utf8, options, input);
-    const int status = RunPiecesRoutine(DecodedFrom(text, utf8, options.toUtf8),
-                                        DecodingFor(plan.decoder, utf8, options.toUtf8).routine);
+    const auto [kind, utf8] = repair::ReadingOf(text, true, plan.kind);
+    PrintCaption(kind, utf8, options, input);
+    const int status = RunPiecesRoutine(
+        DecodedFrom(text, utf8, options.toUtf8),
+        DecodingFor(enc::DecoderFor(kind), utf8, options.toUtf8).routine);
     if (status == kOk && !plan.usesHeld && !StillWhole(input)) return kInputFailed;
     return status;
 }
