@@ -194,9 +194,9 @@ bool StillWhole(const Input& input) {
 int RunClassify(Input& input, const Options&) {
     repair::ReadingCheck reading(false);
     std::string error;
-    if (!input.ReadParts([&](const Byte* p, const Byte* end,
-                             bool last) { return reading.Part(p, end, last); },
-                         error)) {
+    if (!input.ReadParts(
+            [&](const Byte* p, const Byte* end, bool last) { return reading.Part(p, end, last); },
+            error)) {
         PrintError(error);
         return kInputFailed;
     }
@@ -242,13 +242,13 @@ Decoding DecodingFor(enc::DisplayDecoder decoder, bool utf8, bool toUtf8) {
     if (utf8) return {toUtf8 ? AsGiven : Utf8ToShiftJis, enc::CutRule::NoTrail};
     switch (decoder) {
         case enc::DisplayDecoder::Jis:
-            return {toUtf8 ? encoding::JisToUtf8Pieces : enc::JisToShiftJisPieces,
+            return {toUtf8 ? encoding::JisToUtf8Pieces : enc::ExtendedJisToShiftJisPieces,
                     enc::CutRule::KanjiOut};
         case enc::DisplayDecoder::OldJis:
-            return {toUtf8 ? encoding::OldJisToUtf8Pieces : enc::OldJisToShiftJisPieces,
+            return {toUtf8 ? encoding::OldJisToUtf8Pieces : enc::ExtendedOldJisToShiftJisPieces,
                     enc::CutRule::KanjiOut};
         case enc::DisplayDecoder::Euc:
-            return {toUtf8 ? encoding::EucToUtf8Pieces : enc::EucToShiftJisPieces,
+            return {toUtf8 ? encoding::EucToUtf8Pieces : enc::ExtendedEucToShiftJisPieces,
                     enc::CutRule::LineEnd};
         case enc::DisplayDecoder::None:
             break;

@@ -79,9 +79,19 @@ inline char16_t* PutUtf16(char16_t* w, char32_t cp) noexcept {
     return w + 2;
 }
 
+// Whether the packed UTF-8 of a pair is a carried code point (U+F000 upward): its first
+// byte is 0xEF and its second below that of U+F700.
+constexpr bool PacksDoubled(std::uint32_t code) noexcept {
+    constexpr std::uint32_t kFirstByte = t::PackUtf8(kCarriedPairBase) & 0xFFFF;
+    constexpr std::uint32_t kPastByte = t::PackUtf8(kCarriedByteBase) & 0xFFFF;
+    return (code & 0xFFFF) >= kFirstByte && (code & 0xFFFF) < kPastByte;
+}
+
 // Decodes CP932 bytes into UTF-8 (Char = char) or UTF-16 (Char = char16_t), after what
-// out holds already; with kCarried, carried characters as themselves.
-template <class Char, bool kCarried = false>
+// out holds already; with kCarried, carried characters as themselves; with kCharacters
+// (UTF-8 only), a pair that CP932 writes as another as its character, not a carried code
+// point.
+template <class Char, bool kCarried = false, bool kCharacters = false>
 void DecodeCp932(std::string_view bytes, OutputBuffer<Char>& out) {
     // At most three UTF-8 bytes or one UTF-16 unit per input byte.
     constexpr std::size_t kPerByte = sizeof(Char) == 1 ? 3 : 1;
@@ -119,6 +129,13 @@ void DecodeCp932(std::string_view bytes, OutputBuffer<Char>& out) {
                 if constexpr (sizeof(Char) == 1) {
                     const std::uint32_t code = end - p >= 2 ? t::PairUtf8(b, p[1]) : 0;
                     if (code != 0) [[likely]] {
+                        if constexpr (kCharacters) {
+                            if (PacksDoubled(code)) [[unlikely]] {
+                                w = PutUnitUtf8(w, t::PairCharacter(b, p[1]));
+                                p += 2;
+                                continue;
+                            }
+                        }
                         p += 2;
                         w = PutUtf8(w, code);
                     } else if (const std::size_t n = kCarried ? CarriedLength(p, end) : 0) {
@@ -229,10 +246,12 @@ inline char* PutCp932(char* w, char32_t cp, Count& count) {
     return w + 1;
 }
 
-// The steps of the JIS and EUC decodings (encoding/steps.h) written straight as the UTF-8
-// that Cp932ToUtf8 gives for their Shift_JIS bytes, in one pass. A pair whose Shift_JIS
-// bytes make a character takes one lookup; anything else goes through the codec a byte at
-// a time, with a lead byte held until the byte after it shows whether they pair.
+// The steps of the JIS and EUC decodings (encoding/steps.h) written straight as UTF-8, in
+// one pass: a JIS X 0208 pair as EUC-JP reads it (cp932::kFusedJis), anything else as
+// Cp932ToUtf8 gives its Shift_JIS bytes, but a pair CP932 writes as another as its
+// character. A pair whose Shift_JIS bytes make a character takes one lookup; anything else
+// goes through the codec a byte at a time, with a lead byte held until the byte after it
+// shows whether they pair.
 class Utf8Out {
   public:
     struct Cursor {
@@ -289,6 +308,16 @@ class Utf8Out {
         return Pair(c, t::kFusedEuc, detail::kShiftJisOfEuc, b1, b2);
     }
     Cursor Unpaired(Cursor c) const noexcept { return Feed(Feed(Feed(c, '?'), '?'), '?'); }
+    Cursor Kana(Cursor c, Byte b) const noexcept {
+        return Put(c, static_cast<char16_t>(0xFF61 + (b - 0xA1)));
+    }
+    // A JIS X 0212 code that EUC-JP leaves empty is carried as its three bytes.
+    Cursor Supplementary(Cursor c, Byte b1, Byte b2) const noexcept {
+        if (const char16_t unit = t::Jis0212Unit(b1, b2); unit != 0) return Put(c, unit);
+        for (const Byte b : {Byte{0x8F}, b1, b2})
+            c = Put(c, static_cast<char16_t>(kCarriedByteBase + b));
+        return c;
+    }
     void End(Cursor c) noexcept {
         out_.Commit(c.w);
         pending_ = c.pending;
@@ -339,10 +368,20 @@ class Utf8Out {
         return Feed(Feed(c, sjis[0]), sjis[1]);
     }
 
-    // One Shift_JIS byte through the codec.
+    // A character of its own: a lead byte held from before stands alone.
+    Cursor Put(Cursor c, char16_t unit) const noexcept {
+        if (c.pending != 0) {
+            c.w = PutUnitUtf8(c.w, t::kByteUnits[c.pending]);
+            c.pending = 0;
+        }
+        c.w = PutUnitUtf8(c.w, unit);
+        return c;
+    }
+
+    // One Shift_JIS byte through the codec; a pair CP932 writes as another is its character.
     Cursor Feed(Cursor c, Byte b) const noexcept {
         if (c.pending != 0) {
-            const char16_t unit = t::PairUnit(c.pending, b);
+            const char16_t unit = t::PairCharacter(c.pending, b);
             c.w = PutUnitUtf8(c.w, unit != 0 ? unit : t::kByteUnits[c.pending]);
             c.pending = 0;
             if (unit != 0) return c;
@@ -389,22 +428,45 @@ void JisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_
                      const CoresOptions& cores) {
     DecodeToUtf8Pieces(
         jis, sink, cores, CutRule::KanjiOut,
-        [](std::string_view text, Utf8Out& out) { detail::DecodeJisSteps(text, out, false); });
+        [](std::string_view text, Utf8Out& out) { detail::DecodeJisExtendedSteps(text, out); });
 }
 
 void OldJisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink,
                         const CoresOptions& cores) {
     DecodeToUtf8Pieces(
         jis, sink, cores, CutRule::KanjiOut,
-        [](std::string_view text, Utf8Out& out) { detail::DecodeJisSteps(text, out, true); });
+        [](std::string_view text, Utf8Out& out) {
+            detail::DecodeJisExtendedSteps(text, out, true);
+        });
 }
 
 void EucToUtf8Pieces(std::string_view euc, const std::function<bool(std::string_view)>& sink,
                      const CoresOptions& cores) {
     DecodeToUtf8Pieces(euc, sink, cores, CutRule::LineEnd, [](std::string_view text, Utf8Out& out) {
-        detail::DecodeEucSteps(text, out);
+        detail::DecodeEucSteps<true>(text, out);
     });
 }
+
+namespace {
+
+std::string Joined(void (*pieces)(std::string_view, const std::function<bool(std::string_view)>&,
+                                  const CoresOptions&),
+                   std::string_view text) {
+    std::string out;
+    pieces(
+        text,
+        [&out](std::string_view piece) {
+            out.append(piece);
+            return true;
+        },
+        {});
+    return out;
+}
+
+}  // namespace
+
+std::string OldJisToUtf8(std::string_view jis) { return Joined(OldJisToUtf8Pieces, jis); }
+std::string EucToUtf8(std::string_view euc) { return Joined(EucToUtf8Pieces, euc); }
 
 template <class Char>
 std::basic_string<Char> DecodeCp932(std::string_view bytes, Unheld unheld) {
@@ -433,7 +495,9 @@ void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::str
     if (bytes.size() < cores.from) options.threads = 1;
     ConvertOnCores(
         bytes, CutRule::NoTrail,
-        [](std::size_t, std::string_view part, OutputBuffer<char>& out) { DecodeCp932(part, out); },
+        [](std::size_t, std::string_view part, OutputBuffer<char>& out) {
+            DecodeCp932<char, false, true>(part, out);
+        },
         sink, options);
 }
 

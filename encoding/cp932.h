@@ -57,20 +57,29 @@ std::string Utf8OrBytesToCp932(std::string_view text);
 // A file name or path as the windows show it: names on this system are UTF-8.
 inline std::string FileNameToCp932(std::string_view name) { return Utf8OrBytesToCp932(name); }
 
-// Cp932ToUtf8 a few megabytes at a time, for output that streams: the pieces, handed to
-// sink in order, join to Cp932ToUtf8(bytes). Stops early when sink returns false. A text
+// Shift_JIS text as Windows decodes it, a few megabytes at a time, for output that streams:
+// the pieces, handed to sink in order, join to Cp932ToUtf8(bytes) but for the pairs CP932
+// writes as other pairs (NEC row 13's doubles, the NEC-selected IBM rows), which are their
+// characters (髙, 﨑), not carried code points. Stops early when sink returns false. A text
 // from cores.from on is decoded in parts on several cores.
 void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::string_view)>& sink,
                        const CoresOptions& cores = {});
 
-// Cp932ToUtf8(JisToShiftJis(jis)), of OldJisToShiftJis and of
-// EucToShiftJis(euc) in one pass, in pieces as above.
+// What ExtendedJisToShiftJis, ExtendedOldJisToShiftJis and ExtendedEucToShiftJis read, as
+// UTF-8 in one pass and in pieces as above: JIS X 0208 as EUC-JP stands for it (0x2141 is
+// U+301C WAVE DASH; likewise ‖ − ¢ £ ¬, where CP932 has ∥ － ￠ ￡ ￢), NEC row 13 and the
+// NEC-selected IBM rows as CP932's characters, half-width katakana and JIS X 0212 as their
+// characters (a JIS X 0212 code EUC-JP leaves empty as its three bytes, carried); everything
+// else as Cp932ToUtf8 gives the Shift_JIS bytes of the pair arithmetic.
 void JisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink,
                      const CoresOptions& cores = {});
 void OldJisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink,
                         const CoresOptions& cores = {});
 void EucToUtf8Pieces(std::string_view euc, const std::function<bool(std::string_view)>& sink,
                      const CoresOptions& cores = {});
+// The same two as whole texts.
+std::string OldJisToUtf8(std::string_view jis);
+std::string EucToUtf8(std::string_view euc);
 
 // What encoding to JIS or EUC met that the target cannot hold. Such a character is written
 // as "?" when CP932 lacks it; a half-width katakana or a character of the user-defined and

@@ -1,5 +1,5 @@
 // Writes the codec's CP932 tables (encoding/cp932_tables.h) as a C++ source, from the
-// system's iconv:
+// system's iconv (CP932, and EUC-JP for what JIS and EUC texts stand for):
 //   cp932_tablegen OUTPUT.cpp
 // Run at build time, so that no process of the program spends its start on them.
 #include <iconv.h>
@@ -44,6 +44,8 @@ class Iconv {
     explicit Iconv(bool toCp932) : cd_(Open(toCp932, "CP932")) {
         if (!ok()) cd_ = Open(toCp932, "WINDOWS-31J");
     }
+    // A decoder from another encoding.
+    explicit Iconv(const char* from) : cd_(Open(false, from)) {}
     ~Iconv() {
         if (ok()) iconv_close(cd_);
     }
@@ -221,6 +223,30 @@ std::unique_ptr<Tables> BuildTables() {
     return t;
 }
 
+// What EUC-JP stands for as the system's iconv reads it (JIS X 0208 with the JIS forms of
+// the characters the Microsoft table maps otherwise, JIS X 0212 after 0x8F), by
+// [(first - 0xA1) * 94 + second - 0xA1] of the EUC bytes; kNone where it has no character.
+struct EucJp {
+    std::vector<char16_t> jis0208 = std::vector<char16_t>(94 * 94, kNone);
+    std::vector<char16_t> jis0212 = std::vector<char16_t>(94 * 94, kNone);
+};
+
+std::unique_ptr<EucJp> ReadEucJp() {
+    auto e = std::make_unique<EucJp>();
+    Iconv decoder("EUC-JP");
+    if (!decoder.ok()) return nullptr;
+    for (int first = 0xA1; first <= 0xFE; ++first) {
+        for (int second = 0xA1; second <= 0xFE; ++second) {
+            const std::size_t i = static_cast<std::size_t>((first - 0xA1) * 94 + second - 0xA1);
+            const char pair[3] = {static_cast<char>(0x8F), static_cast<char>(first),
+                                  static_cast<char>(second)};
+            e->jis0208[i] = DecodeOne(decoder, pair + 1, 2);
+            e->jis0212[i] = DecodeOne(decoder, pair, 3);
+        }
+    }
+    return e;
+}
+
 // The forms the codec reads, written as C++ arrays.
 class Writer {
   public:
@@ -242,14 +268,24 @@ class Writer {
     std::FILE* f_;
 };
 
-// The UTF-8 of Shift_JIS bytes as one character, or 0.
-std::uint32_t PairUtf8(const Tables& t, Byte lead, Byte trail) {
-    const char16_t unit =
-        t.lead[lead] ? t.pair[static_cast<std::size_t>(lead << 8 | trail)] : kNone;
+// The UTF-8 of the character of an EUC pair (its bytes less 0x80 for JIS): EUC-JP's, and
+// where it has none (NEC row 13, the NEC-selected IBM rows), the character CP932 gives the
+// pair's Shift_JIS bytes, also where CP932 writes it as another pair; or 0.
+std::uint32_t EucPairUtf8(const Tables& t, const EucJp& e, int first, int second,
+                          const detail::PairBytes& sjis) {
+    if (first >= 0xA1 && first <= 0xFE && second >= 0xA1 && second <= 0xFE) {
+        const char16_t unit =
+            e.jis0208[static_cast<std::size_t>((first - 0xA1) * 94 + second - 0xA1)];
+        if (unit != kNone) return PackUtf8(unit);
+    }
+    const Byte lead = sjis.bytes[0];
+    char16_t unit =
+        t.lead[lead] ? t.pair[static_cast<std::size_t>(lead << 8 | sjis.bytes[1])] : kNone;
+    if (cp932::IsDoubled(unit)) unit = t.doubled[unit - kCarriedPairBase];
     return unit != kNone ? PackUtf8(unit) : 0;
 }
 
-bool Write(const Tables& t, std::FILE* f) {
+bool Write(const Tables& t, const EucJp& e, std::FILE* f) {
     std::vector<std::uint16_t> rowStart(256, 0);
     std::vector<char16_t> pairUnits(cp932::kTrails, kNone);
     for (std::size_t lead = 0x80; lead < 0x100; ++lead) {
@@ -269,10 +305,10 @@ bool Write(const Tables& t, std::FILE* f) {
     std::vector<std::uint32_t> fusedJis(0x10000);
     std::vector<std::uint32_t> fusedEuc(0x10000);
     for (std::size_t i = 0; i < 0x10000; ++i) {
-        const auto& jis = detail::kShiftJisOfJis[i].bytes;
-        const auto& euc = detail::kShiftJisOfEuc[i].bytes;
-        fusedJis[i] = PairUtf8(t, jis[0], jis[1]);
-        fusedEuc[i] = PairUtf8(t, euc[0], euc[1]);
+        const int first = static_cast<int>(i >> 8);
+        const int second = static_cast<int>(i & 0xFF);
+        fusedJis[i] = EucPairUtf8(t, e, first + 0x80, second + 0x80, detail::kShiftJisOfJis[i]);
+        fusedEuc[i] = EucPairUtf8(t, e, first, second, detail::kShiftJisOfEuc[i]);
     }
     Writer w(f);
     w.Line("// Written by cp932_tablegen from the system's iconv; do not edit.");
@@ -289,6 +325,7 @@ bool Write(const Tables& t, std::FILE* f) {
     w.Array("std::uint32_t", "kFusedJis", fusedJis, true);
     w.Array("std::uint32_t", "kFusedEuc", fusedEuc, true);
     w.Array("char16_t", "kDoubledUnits", t.doubled, false);
+    w.Array("char16_t", "kJis0212Units", e.jis0212, true);
     w.Line("}  // namespace mojikoro::encoding::cp932");
     return std::ferror(f) == 0;
 }
@@ -309,6 +346,11 @@ int main(int argc, char** argv) {
             stderr);
         return 1;
     }
+    const auto eucJp = mojikoro::encoding::ReadEucJp();
+    if (!eucJp) {
+        std::fputs("cp932_tablegen: the system's iconv does not convert EUC-JP\n", stderr);
+        return 1;
+    }
     // Written beside the target and renamed, so that a failed run leaves no half file.
     const std::string temporary = std::string(argv[1]) + ".part";
     std::FILE* f = std::fopen(temporary.c_str(), "w");
@@ -316,7 +358,7 @@ int main(int argc, char** argv) {
         std::perror(temporary.c_str());
         return 1;
     }
-    const bool written = mojikoro::encoding::Write(*tables, f);
+    const bool written = mojikoro::encoding::Write(*tables, *eucJp, f);
     if (std::fclose(f) != 0 || !written || std::rename(temporary.c_str(), argv[1]) != 0) {
         std::fprintf(stderr, "cp932_tablegen: cannot write %s\n", argv[1]);
         std::remove(temporary.c_str());

@@ -28,13 +28,19 @@ extern const std::uint32_t kPairUtf8[];
 extern const char16_t kByteUnits[256];
 // CP932 code of each UTF-16 unit: one byte (< 0x100) or lead << 8 | trail; 0 = none.
 extern const std::uint16_t kEncode[0x10000];
-// The UTF-8 (as PackUtf8 packs it) of each JIS pair's and each EUC pair's Shift_JIS bytes
-// as one character, [first << 8 | second], or 0 where they make no single CP932 character.
+// The UTF-8 (as PackUtf8 packs it) of the character of each JIS pair and each EUC pair,
+// [first << 8 | second]: the JIS X 0208 character as EUC-JP reads it (0x2141 is U+301C WAVE
+// DASH, where CP932 has U+FF5E), else that of its Shift_JIS bytes as one CP932 character
+// (NEC row 13, the NEC-selected IBM rows: the character, never a carried code point); 0
+// where they make none.
 extern const std::uint32_t kFusedJis[0x10000];
 extern const std::uint32_t kFusedEuc[0x10000];
 // The character each pair stands for that decodes to a carried code point (it shares the
 // character with the pair CP932 writes), [carried - kCarriedPairBase].
 extern const char16_t kDoubledUnits[];
+// The JIS X 0212 character of each EUC-JP triple 0x8F b1 b2, [(b1 - 0xA1) * 94 + b2 - 0xA1],
+// or 0 where EUC-JP has none.
+extern const char16_t kJis0212Units[94 * 94];
 
 // A unit above 0x7F as UTF-8 bytes in memory order, with the length in the top byte.
 constexpr std::uint32_t PackUtf8(char16_t u) noexcept {
@@ -66,6 +72,11 @@ inline bool IsDoubled(char16_t u) noexcept { return u >= kCarriedPairBase && u <
 inline char16_t PairCharacter(std::uint8_t lead, std::uint8_t trail) noexcept {
     const char16_t unit = PairUnit(lead, trail);
     return IsDoubled(unit) ? kDoubledUnits[unit - kCarriedPairBase] : unit;
+}
+
+// The JIS X 0212 character of the EUC bytes b1 b2 (0xA1..0xFE each), or 0.
+inline char16_t Jis0212Unit(std::uint8_t b1, std::uint8_t b2) noexcept {
+    return kJis0212Units[(b1 - 0xA1) * 94 + b2 - 0xA1];
 }
 
 // The character a byte stands for on its own (ASCII itself), or 0.

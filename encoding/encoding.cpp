@@ -10,6 +10,7 @@
 #include "encoding/parallel.h"
 #include "encoding/parts.h"
 #include "encoding/scan.h"
+#include "encoding/shift_jis_out.h"
 #include "encoding/steps.h"
 
 namespace mojikoro::encoding {
@@ -23,12 +24,16 @@ using detail::FindByte;
 using detail::FindEscape;
 using detail::FindHigh;
 using detail::HighBits;
+using detail::InPieces;
 using detail::kChunk;
 using detail::kEsc;
 using detail::Load16;
 using detail::Or;
 using detail::PairTable;
+using detail::PutPair;
+using detail::ShiftJisOut;
 using detail::Splat16;
+using detail::Whole;
 using detail::Writer;
 
 constexpr Byte kCr = 0x0D;
@@ -112,82 +117,6 @@ using detail::kShiftJisOfJis;
 // EUC bytes of a Shift_JIS pair: the JIS row and cell plus 0x80 each.
 constexpr PairTable kEucOfShiftJis =
     MakePairTable([](int s1, int s2) { return JisOfShiftJis<int>(s1, s2) + 0x8080; });
-
-inline void PutPair(char* out, const PairTable& table, Byte first, Byte second) noexcept {
-    std::memcpy(out, table[static_cast<std::size_t>(first << 8 | second)].bytes, 2);
-}
-
-// The steps of the JIS and EUC decodings written as Shift_JIS bytes.
-class ShiftJisOut {
-  public:
-    using Cursor = char*;
-    explicit ShiftJisOut(Writer& out) noexcept : out_(out) {}
-
-    void Raw(const Byte* p, std::size_t n) { out_.PutRun(p, n); }
-    void JisPairs(const Byte* p, std::size_t pairs) {
-        while (pairs != 0) {
-            const std::size_t step = std::min<std::size_t>(pairs, kChunk / 2);
-            char* w = out_.Room(2 * step);
-            for (std::size_t i = 0; i < step; ++i, p += 2, w += 2)
-                PutPair(w, kShiftJisOfJis, p[0], p[1]);
-            out_.Commit(w);
-            pairs -= step;
-        }
-    }
-    // At most one byte out per byte in, but three for a byte left over.
-    Cursor Begin(std::size_t n) { return out_.Room(n + 3); }
-    static const Byte* Ascii(Cursor& w, const Byte* p, const Byte* end) noexcept {
-        return detail::CopyAscii(p, end, w);
-    }
-    static Cursor Single(Cursor w, Byte b) noexcept {
-        *w = static_cast<char>(b);
-        return w + 1;
-    }
-    static Cursor EucPair(Cursor w, Byte b1, Byte b2) noexcept {
-        PutPair(w, kShiftJisOfEuc, b1, b2);
-        return w + 2;
-    }
-    static Cursor Unpaired(Cursor w) noexcept {
-        std::memcpy(w, "???", 3);
-        return w + 3;
-    }
-    void End(Cursor w) noexcept { out_.Commit(w); }
-    static bool Plain(const Cursor&) noexcept { return true; }
-    static char*& At(Cursor& w) noexcept { return w; }
-    // Every pair has its two bytes; all eight are written, the cursor moves past n.
-    static int PlainPairs(char*& w, const Byte* p, int n) noexcept {
-        for (int i = 0; i < detail::kRunPairs; ++i)
-            PutPair(w + 2 * i, kShiftJisOfJis, p[2 * i], p[2 * i + 1]);
-        w += 2 * n;
-        return n;
-    }
-
-  private:
-    Writer& out_;
-};
-
-template <class Steps>
-std::string Whole(std::string_view text, std::size_t expected, Steps steps) {
-    Writer out(expected);
-    steps(text, out);
-    return std::move(out).Finish();
-}
-
-// A text from cores.from on goes in parts to several cores, cut by the rule.
-template <class Steps>
-void InPieces(std::string_view text, std::size_t expected, const PieceSink& sink, Steps steps,
-              CutRule rule = CutRule::LineEnd, const CoresOptions& cores = {}) {
-    if (text.size() >= cores.from) {
-        ConvertOnCores(
-            text, rule,
-            [steps](std::size_t, std::string_view part, Writer& out) { steps(part, out); }, sink,
-            cores);
-        return;
-    }
-    Writer out(expected, sink);
-    steps(text, out);
-    out.Drain();
-}
 
 void JisToShiftJisSteps(std::string_view text, Writer& writer) {
     ShiftJisOut out(writer);
@@ -756,11 +685,12 @@ EncodingKind ClassifyWithEscapesAdded(std::string_view text) {
     return classifier.Kind();
 }
 
-DisplayPlan PlanDisplay(std::string_view clipText, bool addEscapes) {
+DisplayPlan PlanDisplay(std::string_view clipText, bool addEscapes, KindCheck check) {
     DisplayPlan plan{EncodingKind::Ascii, DisplayDecoder::None, addEscapes, {}};
     if (addEscapes) plan.held = AddMissingEscapes(clipText);
     const std::string_view text = plan.Text(clipText);
     plan.kind = text.size() >= kOnCoresFrom ? ClassifyOnCores(text) : ClassifyText(text);
+    if (check != nullptr) plan.kind = check(text, plan.kind);
     plan.decoder = DecoderFor(plan.kind);
     return plan;
 }
@@ -778,28 +708,6 @@ DisplayDecoder DecoderFor(EncodingKind kind) noexcept {
         default:
             return DisplayDecoder::None;
     }
-}
-
-DisplayDecoding DecodeForDisplayInPlace(std::string_view clipText, bool addEscapes) {
-    DisplayPlan plan = PlanDisplay(clipText, addEscapes);
-    switch (plan.decoder) {
-        case DisplayDecoder::Jis:
-            return {plan.kind, false, JisToShiftJis(plan.Text(clipText))};
-        case DisplayDecoder::OldJis:
-            return {plan.kind, false, OldJisToShiftJis(plan.Text(clipText))};
-        case DisplayDecoder::Euc:
-            return {plan.kind, false, EucToShiftJis(plan.Text(clipText))};
-        case DisplayDecoder::None:
-            break;
-    }
-    if (plan.usesHeld) return {plan.kind, false, std::move(plan.held)};
-    return {plan.kind, true, std::string()};
-}
-
-DisplayText DecodeForDisplay(std::string_view clipText, bool addEscapes) {
-    DisplayDecoding d = DecodeForDisplayInPlace(clipText, addEscapes);
-    if (d.asGiven) d.text = detail::CopyText(clipText);
-    return {d.kind, std::move(d.text)};
 }
 
 std::string_view ShiftJisPrefix(std::string_view text, std::size_t maxBytes) noexcept {

@@ -45,6 +45,17 @@ std::string EucToShiftJis(std::string_view text);
 std::string ShiftJisToJis(std::string_view text);
 std::string ShiftJisToEuc(std::string_view text);
 
+// The decodings a text is shown by (the window, mojiconv decode): JisToShiftJis,
+// OldJisToShiftJis and EucToShiftJis, which keep to the pair arithmetic of JIS X 0208, with
+// the rest of what ISO-2022-JP and EUC-JP texts hold read as the characters it stands for:
+// half-width katakana (EUC-JP's 0x8E pairs, JIS's ESC ( I segments and SO ... SI) as the
+// single bytes 0xA1..0xDF; JIS X 0212 (EUC-JP's 0x8F triples, JIS's ESC $ ( D segments) as
+// the CP932 character where there is one, else as the character's three EUC-JP bytes, which
+// lose nothing. In JIS a kanji segment also ends at ESC ( I and ESC $ ( D.
+std::string ExtendedJisToShiftJis(std::string_view text);
+std::string ExtendedOldJisToShiftJis(std::string_view text);
+std::string ExtendedEucToShiftJis(std::string_view text);
+
 // The four conversions a few megabytes at a time, for output that streams: the pieces,
 // handed to sink in order, join to the routine's result. Once sink returns false, no
 // further piece is handed to it. A text from cores.from on is converted in parts on several
@@ -60,6 +71,12 @@ void ShiftJisToJisPieces(std::string_view text, const PieceSink& sink,
                          const CoresOptions& cores = {});
 void ShiftJisToEucPieces(std::string_view text, const PieceSink& sink,
                          const CoresOptions& cores = {});
+void ExtendedJisToShiftJisPieces(std::string_view text, const PieceSink& sink,
+                                 const CoresOptions& cores = {});
+void ExtendedOldJisToShiftJisPieces(std::string_view text, const PieceSink& sink,
+                                    const CoresOptions& cores = {});
+void ExtendedEucToShiftJisPieces(std::string_view text, const PieceSink& sink,
+                                 const CoresOptions& cores = {});
 
 // The first `maxBytes` bytes of a Shift_JIS text, one byte fewer when the cut would fall
 // between a lead byte and its trail byte, so a two-byte character is never split; nor is a
@@ -75,14 +92,20 @@ EncodingKind ClassifyWithEscapesAdded(std::string_view text);
 // Ascii and for any value outside the seven.
 std::string_view KindCaption(EncodingKind kind) noexcept;
 
-// What a new clipboard text becomes for display: escape repair when asked, the kind, and
-// the Shift_JIS text (JIS kinds decoded as if their old-JIS escapes had been normalised,
-// Euc decoded, every other kind unchanged).
+// What checks the classifier's kind of a text against the text before it is decoded: the
+// kind to go by. The repair module's repair::CheckedKind, which reads the bytes, is one; a
+// null check keeps the classifier's kind.
+using KindCheck = EncodingKind (*)(std::string_view text, EncodingKind classified);
+
+// What a new clipboard text becomes for display: escape repair when asked, the kind (checked
+// by check), and the Shift_JIS text (JIS kinds decoded by ExtendedJisToShiftJis, as if their
+// old-JIS escapes had been normalised, Euc by ExtendedEucToShiftJis, every other kind
+// unchanged).
 struct DisplayText {
     EncodingKind kind;
     std::string text;
 };
-DisplayText DecodeForDisplay(std::string_view clipText, bool addEscapes);
+DisplayText DecodeForDisplay(std::string_view clipText, bool addEscapes, KindCheck check = nullptr);
 
 // The same without copying a text that is shown as it came: then `asGiven` is true and
 // `text` is empty.
@@ -91,7 +114,8 @@ struct DisplayDecoding {
     bool asGiven;
     std::string text;
 };
-DisplayDecoding DecodeForDisplayInPlace(std::string_view clipText, bool addEscapes);
+DisplayDecoding DecodeForDisplayInPlace(std::string_view clipText, bool addEscapes,
+                                        KindCheck check = nullptr);
 
 // The same steps up to the last one, for callers that decode in their own way (to UTF-8,
 // in pieces): the kind, the decoding it calls for, and the text to decode, which is the
@@ -106,7 +130,7 @@ struct DisplayPlan {
         return usesHeld ? std::string_view(held) : clipText;
     }
 };
-DisplayPlan PlanDisplay(std::string_view clipText, bool addEscapes);
+DisplayPlan PlanDisplay(std::string_view clipText, bool addEscapes, KindCheck check = nullptr);
 // The decoding PlanDisplay picks for a text of that kind.
 DisplayDecoder DecoderFor(EncodingKind kind) noexcept;
 

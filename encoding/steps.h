@@ -15,6 +15,10 @@
 //   Cursor EucPair(Cursor, Byte b1, Byte b2);
 //   Cursor Unpaired(Cursor);                       "???"
 //   void End(Cursor);
+// for the extended decodings (what ISO-2022-JP and EUC-JP hold beyond JIS X 0208):
+//   Cursor Kana(Cursor, Byte b);                   a half-width katakana, b 0xA1..0xDF
+//   Cursor Supplementary(Cursor, Byte b1, Byte b2); a JIS X 0212 character, b1 b2 its EUC
+//                                                  bytes (0xA1..0xFE)
 // and for the predicted road of JIS (JisRun):
 //   static bool Plain(const Cursor&);              nothing held from before: ASCII is itself
 //   static char*& At(Cursor&);                     where the next byte goes
@@ -45,6 +49,9 @@ extern const PairTable kShiftJisOfJis;
 extern const PairTable kShiftJisOfEuc;
 
 inline constexpr Byte kEsc = 0x1B;
+// SO and SI: the shift to half-width katakana (JIS X 0201's katakana as 0x21..0x5F) and back.
+inline constexpr Byte kShiftOut = 0x0E;
+inline constexpr Byte kShiftIn = 0x0F;
 // Bytes handled between two promises of output room.
 inline constexpr std::ptrdiff_t kChunk = 1 << 16;
 
@@ -143,6 +150,127 @@ const Byte* DecodeJisGeneral(const Byte* p, const Byte* end, bool last, bool& ka
     return p;
 }
 
+// The set the bytes of an ISO-2022-JP text are in, for the extended decoding.
+enum class JisMode : unsigned char {
+    Ascii,          // ASCII or JIS-Roman: bytes pass
+    Kanji,          // JIS X 0208, after ESC $ B (or ESC $ @): pairs
+    Supplementary,  // JIS X 0212, after ESC $ ( D: pairs
+    Katakana,       // JIS X 0201's katakana, after ESC ( I: 0x21..0x5F one each
+    ShiftedOut,     // the same between SO and SI
+};
+
+// The escape at p (an ESC): the length of the designation it makes, with its mode and
+// whether it is a kanji-out; 0 when it is none; -1 when the bytes up to end may begin one.
+inline int DesignationAt(const Byte* p, const Byte* end, bool oldJis, JisMode& mode,
+                         bool& kanjiOut) noexcept {
+    const std::ptrdiff_t n = end - p;
+    kanjiOut = false;
+    if (n < 3) return n == 1 || p[1] == '$' || p[1] == '(' ? -1 : 0;
+    if (p[1] == '$' && (p[2] == 'B' || (oldJis && p[2] == '@'))) {
+        mode = JisMode::Kanji;
+        return 3;
+    }
+    if (p[1] == '$' && p[2] == '(') {
+        if (n < 4) return -1;
+        mode = JisMode::Supplementary;
+        return p[3] == 'D' ? 4 : 0;
+    }
+    if (p[1] != '(') return 0;
+    kanjiOut = p[2] == 'B' || p[2] == 'J';
+    mode = p[2] == 'I' ? JisMode::Katakana : JisMode::Ascii;
+    return kanjiOut || p[2] == 'I' ? 3 : 0;
+}
+
+// Finds where a kanji segment ends in the extended decoding: the first ESC ( B, ESC ( J,
+// ESC ( I or ESC $ ( D at or after p; end when there is none.
+inline const Byte* FindSegmentEnd(const Byte* p, const Byte* end) noexcept {
+    for (p = FindByte(p, end, kEsc); end - p >= 3; p = FindByte(p + 1, end, kEsc)) {
+        if (p[1] == '(' && (p[2] == 'J' || p[2] == 'B' || p[2] == 'I')) return p;
+        if (p[1] == '$' && p[2] == '(' && end - p >= 4 && p[3] == 'D') return p;
+    }
+    return end;
+}
+
+// DecodeJisGeneral with what ISO-2022-JP texts hold beyond JIS X 0208: half-width katakana
+// after ESC ( I and between SO and SI (0x21..0x5F, each the Shift_JIS byte 0x80 above it),
+// JIS X 0212 pairs after ESC $ ( D. A kanji segment also ends at those designations; bytes
+// that no set holds pass unchanged. Over a text in parts as DecodeJisGeneral, from the mode
+// `mode` tells (Ascii at the start).
+template <class Out>
+const Byte* DecodeJisExtendedGeneral(const Byte* p, const Byte* end, bool last, JisMode& mode,
+                                     Out& out, bool oldJis) {
+    while (p < end) {
+        if (mode == JisMode::Kanji) {
+            const Byte* segmentEnd = FindSegmentEnd(p, end);
+            if (segmentEnd == end && !last) {
+                // An escape that may go on past end waits for the next part.
+                std::ptrdiff_t open = std::max(OpenEscape(p, end, '('), OpenEscape(p, end, '$'));
+                if (end - p >= 3 && end[-3] == kEsc && end[-2] == '$' && end[-1] == '(') open = 3;
+                const Byte* stop = p + (end - open - p) / 2 * 2;
+                if (oldJis && stop - p >= 2 && (stop[-2] == kEsc || stop[-1] == kEsc) &&
+                    FindEscape(stop - 2, end, '$', '@') < stop)
+                    stop -= 2;
+                SegmentPairs(p, stop, oldJis, out);
+                return stop;
+            }
+            SegmentPairs(p, segmentEnd, oldJis, out);
+            if ((segmentEnd - p) % 2 != 0) out.End(out.Unpaired(out.Begin(1)));
+            if (segmentEnd == end) return end;
+            p = segmentEnd;
+            bool kanjiOut = false;
+            p += DesignationAt(p, end, oldJis, mode, kanjiOut);
+            continue;
+        }
+        const Byte* q = p;
+        if (mode == JisMode::Ascii) {
+            while (q < end && *q != kEsc && *q != kShiftOut) ++q;
+            out.Raw(p, static_cast<std::size_t>(q - p));
+        } else {
+            auto w = out.Begin(2 * static_cast<std::size_t>(end - p));
+            while (q < end && *q != kEsc && !(mode == JisMode::ShiftedOut && *q == kShiftIn)) {
+                const Byte b = *q;
+                if (mode == JisMode::Supplementary) {
+                    const bool first = b >= 0x21 && b <= 0x7E;
+                    if (first && end - q < 2 && !last) break;
+                    if (first && end - q >= 2 && q[1] >= 0x21 && q[1] <= 0x7E) {
+                        w = out.Supplementary(w, b | 0x80, q[1] | 0x80);
+                        q += 2;
+                        continue;
+                    }
+                } else if (b >= 0x21 && b <= 0x5F) {
+                    w = out.Kana(w, b + 0x80);
+                    ++q;
+                    continue;
+                }
+                w = out.Single(w, b);
+                ++q;
+            }
+            out.End(w);
+        }
+        p = q;
+        if (p == end || (mode == JisMode::Supplementary && *p != kEsc)) return p;
+        if (*p == kShiftOut || *p == kShiftIn) {
+            mode = *p == kShiftOut ? JisMode::ShiftedOut : JisMode::Ascii;
+            ++p;
+            continue;
+        }
+        JisMode next = mode;
+        bool kanjiOut = false;
+        const int length = DesignationAt(p, end, oldJis, next, kanjiOut);
+        if (length < 0 && !last) return p;
+        if (length <= 0 || (kanjiOut && mode == JisMode::Ascii)) {
+            // No designation, or a kanji-out outside a segment: the bytes pass.
+            const std::size_t n = length <= 0 ? 1 : 3;
+            out.Raw(p, n);
+            p += n;
+            continue;
+        }
+        mode = next;
+        p += length;
+    }
+    return p;
+}
+
 // Bytes JisRun keeps from end: a load of sixteen, and the escape it stops at, never reach it.
 inline constexpr std::ptrdiff_t kRunMargin = 32;
 // Pairs JisRun hands to Out::PlainPairs at once (sixteen bytes).
@@ -157,9 +285,11 @@ inline constexpr int kRunPairs = 8;
 // of end, and is left to the general steps. Where it stops, they would be in the same
 // state: outside a segment after ASCII, or inside it at a pair's first byte (an ESC $ @ in
 // a segment has its ESC in a pair that stops the road, so no "@" to rewrite is passed).
-template <class Out>
+// With kExtended it also stops at SO, which shifts to half-width katakana.
+template <bool kExtended = false, class Out>
 const Byte* JisRun(const Byte* p, const Byte* end, bool& kanjiMode, Out& out, bool oldJis) {
     const Block esc = Splat16(kEsc);
+    const Block shiftOut = Splat16(kShiftOut);
     // Kept in registers: a write through a char pointer could otherwise change them.
     bool kanji = kanjiMode;
     bool stopped = false;
@@ -176,7 +306,9 @@ const Byte* JisRun(const Byte* p, const Byte* end, bool& kanjiMode, Out& out, bo
             if (!kanji) {
                 const Block v = Load16(p);
                 Store16(w, v);
-                const unsigned mask = HighBits(Or(v, Equal(v, esc)));
+                Block stops = Or(v, Equal(v, esc));
+                if constexpr (kExtended) stops = Or(stops, Equal(v, shiftOut));
+                const unsigned mask = HighBits(stops);
                 if (mask == 0) {
                     p += 16;
                     w += 16;
@@ -231,6 +363,32 @@ const Byte* DecodeJisPart(const Byte* p, const Byte* end, bool last, bool& kanji
     }
 }
 
+// DecodeJisExtendedGeneral's result, on JisRun's road while the text is in ASCII or kanji.
+template <class Out>
+const Byte* DecodeJisExtendedPart(const Byte* p, const Byte* end, bool last, JisMode& mode,
+                                  Out& out, bool oldJis = false) {
+    for (;;) {
+        if (mode == JisMode::Ascii || mode == JisMode::Kanji) {
+            bool kanji = mode == JisMode::Kanji;
+            p = JisRun<true>(p, end, kanji, out, oldJis);
+            mode = kanji ? JisMode::Kanji : JisMode::Ascii;
+        }
+        const bool toEnd = end - p <= kGeneralStretch;
+        const Byte* stretchEnd = toEnd ? end : p + kGeneralStretch;
+        const Byte* stopped =
+            DecodeJisExtendedGeneral(p, stretchEnd, toEnd && last, mode, out, oldJis);
+        if (toEnd) return stopped;
+        p = stopped;
+    }
+}
+
+template <class Out>
+void DecodeJisExtendedSteps(std::string_view text, Out& out, bool oldJis = false) {
+    const auto* p = reinterpret_cast<const Byte*>(text.data());
+    JisMode mode = JisMode::Ascii;
+    DecodeJisExtendedPart(p, p + text.size(), true, mode, out, oldJis);
+}
+
 // The same over a whole text.
 template <class Out>
 void DecodeJisSteps(std::string_view text, Out& out, bool oldJis = false) {
@@ -242,16 +400,42 @@ void DecodeJisSteps(std::string_view text, Out& out, bool oldJis = false) {
 // EUC: ASCII passes; a high byte up to 0xA0 stands alone; any other high byte starts a pair
 // with the byte after it, or is "???" at the end of the text. Over a text in parts, a pair's
 // first byte that ends a part (!last) is left for the next part.
-template <class Out>
+//
+// With kExtended, EUC-JP's single shifts are read too: 0x8E and a byte 0xA1..0xDF are a
+// half-width katakana, 0x8F and two bytes 0xA1..0xFE a JIS X 0212 character; a single shift
+// whose bytes may follow in the next part waits for it.
+template <bool kExtended = false, class Out>
 const Byte* DecodeEucPart(const Byte* p, const Byte* end, bool last, Out& out) {
     while (p < end) {
-        // In chunks; a pair may take one byte past the chunk's end.
+        // In chunks; a pair may take one byte past the chunk's end, a triple two.
         const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
-        auto w = out.Begin(static_cast<std::size_t>(stop - p) + 1);
+        // An extended character may take two bytes out for each in (the window's carried
+        // JIS X 0212).
+        auto w = out.Begin(static_cast<std::size_t>(stop - p) * (kExtended ? 2 : 1) + 2);
         while (p < stop) {
             if (*p < 0x80) {
                 p = out.Ascii(w, p, stop);
             } else if (*p <= 0xA0) {
+                if constexpr (kExtended) {
+                    if (*p == 0x8E || *p == 0x8F) {
+                        const std::ptrdiff_t size = *p == 0x8E ? 2 : 3;
+                        if (end - p < size && !last) {
+                            out.End(w);
+                            return p;
+                        }
+                        if (end - p >= 2 && *p == 0x8E && p[1] >= 0xA1 && p[1] <= 0xDF) {
+                            w = out.Kana(w, p[1]);
+                            p += 2;
+                            continue;
+                        }
+                        if (end - p >= 3 && *p == 0x8F && p[1] >= 0xA1 && p[1] <= 0xFE &&
+                            p[2] >= 0xA1 && p[2] <= 0xFE) {
+                            w = out.Supplementary(w, p[1], p[2]);
+                            p += 3;
+                            continue;
+                        }
+                    }
+                }
                 w = out.Single(w, *p++);
             } else if (end - p >= 2) {
                 // Kanji come in runs: pairs one after another while their first bytes say so.
@@ -273,10 +457,10 @@ const Byte* DecodeEucPart(const Byte* p, const Byte* end, bool last, Out& out) {
     return p;
 }
 
-template <class Out>
+template <bool kExtended = false, class Out>
 void DecodeEucSteps(std::string_view text, Out& out) {
     const auto* p = reinterpret_cast<const Byte*>(text.data());
-    DecodeEucPart(p, p + text.size(), true, out);
+    DecodeEucPart<kExtended>(p, p + text.size(), true, out);
 }
 
 // ShiftJisToEuc and ShiftJisToJis over a text that comes in parts, from p with the mode

@@ -6,6 +6,7 @@
 #include "encoding/cp932.h"
 #include "mainwin/captions.h"
 #include "mime/header.h"
+#include "repair/reading.h"
 
 namespace mojikoro::mainwin {
 
@@ -39,7 +40,8 @@ ShownArrival DecodeArrival(std::string_view clipText, bool addEscapes, bool deco
     }
     if (form == ArrivalForm::Unicode && BeyondAscii(clipText))
         return {std::string(kUtf8Caption), DecodeUnicodeText(clipText, addEscapes)};
-    encoding::DisplayText shown = encoding::DecodeForDisplay(clipText, addEscapes);
+    encoding::DisplayText shown =
+        encoding::DecodeForDisplay(clipText, addEscapes, repair::CheckedKind);
     return {std::string(encoding::KindCaption(shown.kind)), std::move(shown.text)};
 }
 

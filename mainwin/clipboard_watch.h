@@ -33,7 +33,8 @@ enum class ArrivalForm { Bytes, Unicode };
 // the words themselves say what they are). Unicode text beyond ASCII is shown as the
 // characters it holds, captioned kUtf8Caption: only JIS escapes in it are decoded (after Add
 // ESCs' repair when addEscapes), never EUC, which its crossing bytes may look like. Every
-// other text is shown as encoding::DecodeForDisplay makes it.
+// other text is shown as encoding::DecodeForDisplay makes it, its kind checked against its
+// bytes (repair::CheckedKind: Shift_JIS half-width katakana are not taken for EUC).
 ShownArrival DecodeArrival(std::string_view clipText, bool addEscapes, bool decodeMailHeaders,
                            ArrivalForm form = ArrivalForm::Bytes);
 

@@ -94,14 +94,13 @@ Charset CharsetNamed(std::string_view name) {
 bool CharsetToUtf8(const Charset& charset, std::string_view bytes, std::string& utf8) {
     switch (charset.kind) {
         case CharsetKind::Iso2022Jp:
-            utf8 = encoding::Cp932ToUtf8(
-                encoding::JisToShiftJis(encoding::NormalizeOldJisEscapes(bytes)));
+            utf8 = encoding::OldJisToUtf8(bytes);
             return true;
         case CharsetKind::ShiftJis:
             utf8 = encoding::Cp932ToUtf8(bytes);
             return true;
         case CharsetKind::EucJp:
-            utf8 = encoding::Cp932ToUtf8(encoding::EucToShiftJis(bytes));
+            utf8 = encoding::EucToUtf8(bytes);
             return true;
         case CharsetKind::OtherIconv:
             return IconvToUtf8(charset.name, bytes, utf8);

@@ -37,10 +37,14 @@ Weighed Weigh(std::string_view sample, Writer writer) {
     Weighed w;
     w.text = Decode(sample, writer, utf8, tally) && !HoldsNoText(tally);
     w.score = tally.Score();
-    // Half-width katakana that make katakana words were typed as such.
-    if (writer == Writer::Cp932 && HalfwidthKatakanaInWords(utf8)) {
-        w.score += static_cast<std::int64_t>(tally.Count(CharClass::HalfwidthKana)) *
-                   (Weight(0, CharClass::Katakana) - Weight(0, CharClass::HalfwidthKana));
+    // Half-width katakana that make katakana words were typed as such (the half-width
+    // punctuation 、「」・ makes no word).
+    if (writer == Writer::Cp932) {
+        std::int64_t kana = 0;
+        for (std::size_t i = 0; i < utf8.size();) kana += IsHalfwidthKana(NextCodePoint(utf8, i));
+        if (kana != 0 && HalfwidthKatakanaInWords(utf8))
+            w.score +=
+                kana * (Weight(0, CharClass::Katakana) - Weight(0, CharClass::HalfwidthKana));
     }
     if (writer == Writer::Utf8) {
         // Latin-1's letters and signs are what Western text is written in.

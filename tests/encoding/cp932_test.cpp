@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "encoding/cp932_tables.h"
 #include "encoding/encoding.h"
 #include "encoding/parallel.h"
+#include "encoding/steps.h"
 #include "encoding/utf8.h"
 #include "tests/encoding/jis_texts.h"
 #include "tests/encoding/pieces.h"
 #include "tests/encoding/reference.h"
+#include "tests/encoding/utf8_reference.h"
 
 namespace mojikoro::encoding {
 namespace {
@@ -21,6 +24,9 @@ namespace {
 using mojikoro::testing::ByteByByte;
 using mojikoro::testing::InParts;
 using mojikoro::testing::Joined;
+using mojikoro::testing::ReferenceEuc;
+using mojikoro::testing::ReferenceJis;
+using mojikoro::testing::WindowsDecoded;
 
 std::string Bytes(std::initializer_list<int> bytes) {
     std::string s;
@@ -242,7 +248,7 @@ TEST(CodecTest, PiecesJoinToTheWholeDecoding) {
         return true;
     });
     EXPECT_GE(pieces, 2);
-    EXPECT_TRUE(joined == Cp932ToUtf8(bytes));
+    EXPECT_TRUE(joined == WindowsDecoded(bytes));
     pieces = 0;
     Cp932ToUtf8Pieces(bytes, [&](std::string_view) { return ++pieces < 1; });
     EXPECT_EQ(pieces, 1);
@@ -329,39 +335,29 @@ std::string Pick(std::mt19937& rng, const std::vector<std::string>& alphabet, st
 class FusedDecodingTest : public ::testing::Test {
   protected:
     static void Check(std::string_view text) {
-        ASSERT_TRUE(Joined(JisToUtf8Pieces, text) == Cp932ToUtf8(encoding::JisToShiftJis(text)))
+        const std::string t(text);
+        ASSERT_TRUE(Joined(JisToUtf8Pieces, text) == ReferenceJis(t, false))
             << Hex(std::string(text.substr(0, 64)));
-        ASSERT_TRUE(Joined(EucToUtf8Pieces, text) == Cp932ToUtf8(encoding::EucToShiftJis(text)))
+        ASSERT_TRUE(Joined(EucToUtf8Pieces, text) == ReferenceEuc(t))
             << Hex(std::string(text.substr(0, 64)));
-        ASSERT_TRUE(Joined(OldJisToUtf8Pieces, text) ==
-                    Cp932ToUtf8(encoding::JisToShiftJis(encoding::NormalizeOldJisEscapes(text))))
+        ASSERT_TRUE(Joined(OldJisToUtf8Pieces, text) == ReferenceJis(t, true))
             << Hex(std::string(text.substr(0, 64)));
     }
-    const std::vector<std::string> alphabet_ = {"\x1B$@",
-                                                "@",
-                                                "\x1B$B",
-                                                "\x1B(B",
-                                                "\x1B(J",
-                                                "\x1B",
-                                                "$",
-                                                "B",
-                                                "$\"",
-                                                "0!",
-                                                "~~",
-                                                "!",
-                                                "\r\n",
-                                                "a",
-                                                Bytes({0x82}),
-                                                Bytes({0xA0}),
-                                                Bytes({0xA4, 0xA2}),
-                                                Bytes({0xFE}),
-                                                Bytes({0x8E}),
-                                                Bytes({0xB1}),
-                                                Bytes({0xED}),
-                                                Bytes({0x40}),
-                                                Bytes({0x80}),
-                                                Bytes({0xFF}),
-                                                Bytes({0x7F}),
+    const std::vector<std::string> alphabet_ = {"\x1B$@",      "\x1B$(D",
+                                                "\x1B(I",      "\x0E",
+                                                "\x0F",        Bytes({0x8F}),
+                                                "@",           "\x1B$B",
+                                                "\x1B(B",      "\x1B(J",
+                                                "\x1B",        "$",
+                                                "B",           "$\"",
+                                                "0!",          "~~",
+                                                "!",           "\r\n",
+                                                "a",           Bytes({0x82}),
+                                                Bytes({0xA0}), Bytes({0xA4, 0xA2}),
+                                                Bytes({0xFE}), Bytes({0x8E}),
+                                                Bytes({0xB1}), Bytes({0xED}),
+                                                Bytes({0x40}), Bytes({0x80}),
+                                                Bytes({0xFF}), Bytes({0x7F}),
                                                 Bytes({0x5F})};
 };
 
@@ -401,9 +397,24 @@ TEST_F(FusedDecodingTest, LongTextsComeInPieces) {
 // cores in parts of a few bytes.
 TEST(JisToUtf8Test, JisShapedTextsMatchTheReference) {
     namespace ref = encoding::reference;
-    auto jis = [](const std::string& t) { return Cp932ToUtf8(ref::JisToShiftJis(t)); };
-    auto oldJis = [](const std::string& t) {
-        return Cp932ToUtf8(ref::JisToShiftJis(ref::NormalizeOldJisEscapes(t)));
+    // Without the extended sequences (SO, SI, ESC ( I, ESC $ ( D) the steps are the
+    // specified decoding's.
+    auto plain = [](const std::string& t) {
+        return t.find_first_of("\x0E\x0F") == std::string::npos &&
+               t.find("\x1B(I") == std::string::npos && t.find("\x1B$(") == std::string::npos;
+    };
+    auto jis = [&](const std::string& t) {
+        if (plain(t)) {
+            EXPECT_EQ(Hex(encoding::ExtendedJisToShiftJis(t)), Hex(ref::JisToShiftJis(t)));
+        }
+        return ReferenceJis(t, false);
+    };
+    auto oldJis = [&](const std::string& t) {
+        if (plain(t)) {
+            EXPECT_EQ(Hex(encoding::ExtendedOldJisToShiftJis(t)),
+                      Hex(ref::JisToShiftJis(ref::NormalizeOldJisEscapes(t))));
+        }
+        return ReferenceJis(t, true);
     };
     for (const bool old : {false, true}) {
         for (const std::string& t : encoding::testing::EveryPairInSegments(old)) {
@@ -446,7 +457,7 @@ TEST(JisToUtf8Test, EightBitBytesAnywhereInARunAreDecoded) {
             const std::string t = run + segment;
             const std::string utf8 = Joined(JisToUtf8Pieces, t);
             ASSERT_TRUE(encoding::IsUtf8(utf8)) << Hex(t);
-            ASSERT_EQ(Hex(utf8), Hex(Cp932ToUtf8(encoding::JisToShiftJis(t)))) << Hex(t);
+            ASSERT_EQ(Hex(utf8), Hex(ReferenceJis(t, false))) << Hex(t);
         }
     }
 }
@@ -639,11 +650,13 @@ TEST(CodecPartsTest, LongTextsOnTheCores) {
     std::string oldJis = jis;
     for (std::size_t at = 0; (at = oldJis.find("\x1B$B", at)) != std::string::npos; at += 3)
         oldJis[at + 2] = '@';
-    EXPECT_TRUE(Joined(Cp932ToUtf8Pieces, sjis) == Cp932ToUtf8(sjis));
-    EXPECT_TRUE(Joined(JisToUtf8Pieces, jis) == Cp932ToUtf8(encoding::JisToShiftJis(jis)));
+    // None of the characters whose JIS and Microsoft forms differ: the Shift_JIS decodings
+    // read as Windows does are the reference.
+    EXPECT_TRUE(Joined(Cp932ToUtf8Pieces, sjis) == WindowsDecoded(sjis));
+    EXPECT_TRUE(Joined(JisToUtf8Pieces, jis) == WindowsDecoded(encoding::JisToShiftJis(jis)));
     EXPECT_TRUE(Joined(OldJisToUtf8Pieces, oldJis) ==
-                Cp932ToUtf8(encoding::JisToShiftJis(encoding::NormalizeOldJisEscapes(oldJis))));
-    EXPECT_TRUE(Joined(EucToUtf8Pieces, euc) == Cp932ToUtf8(encoding::EucToShiftJis(euc)));
+                WindowsDecoded(encoding::JisToShiftJis(encoding::NormalizeOldJisEscapes(oldJis))));
+    EXPECT_TRUE(Joined(EucToUtf8Pieces, euc) == WindowsDecoded(encoding::EucToShiftJis(euc)));
     const std::string utf8 = Cp932ToUtf8(sjis) + "\xC3\xA9";
     EXPECT_TRUE(Joined(Utf8ToJisPieces, utf8) == encoding::ShiftJisToJis(Utf8ToCp932(utf8)));
     EXPECT_TRUE(Joined(Utf8ToEucPieces, utf8) == encoding::ShiftJisToEuc(Utf8ToCp932(utf8)));

@@ -1,7 +1,8 @@
 // The codec never fails and decode-then-encode gives back every byte string, through UTF-8
 // and UTF-16; any input read as UTF-8 encodes without fault; the one-pass conversions
-// between UTF-8 and JIS or EUC give what the routines composed give, and so does the
-// part-wise encoder over the text in two parts.
+// from JIS or EUC to UTF-8 give what the slow reference gives, those from UTF-8 to JIS or
+// EUC what the routines composed give, and so does the part-wise encoder over the text in
+// two parts.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 #include "encoding/cp932.h"
 #include "encoding/encoding.h"
 #include "tests/encoding/pieces.h"
+#include "tests/encoding/utf8_reference.h"
 
 using mojikoro::testing::Joined;
 
@@ -20,10 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Utf16ToCp932(Cp932ToUtf16(bytes)) != bytes) std::abort();
     if (Utf8ToCp932(bytes).size() > size) std::abort();
     namespace enc = mojikoro::encoding;
-    if (Joined(JisToUtf8Pieces, bytes) != Cp932ToUtf8(enc::JisToShiftJis(bytes))) std::abort();
-    if (Joined(EucToUtf8Pieces, bytes) != Cp932ToUtf8(enc::EucToShiftJis(bytes))) std::abort();
-    if (Joined(OldJisToUtf8Pieces, bytes) !=
-        Cp932ToUtf8(enc::JisToShiftJis(enc::NormalizeOldJisEscapes(bytes))))
+    const std::string text(bytes);
+    if (Joined(JisToUtf8Pieces, bytes) != mojikoro::testing::ReferenceJis(text, false))
+        std::abort();
+    if (Joined(EucToUtf8Pieces, bytes) != mojikoro::testing::ReferenceEuc(text)) std::abort();
+    if (Joined(OldJisToUtf8Pieces, bytes) != mojikoro::testing::ReferenceJis(text, true))
         std::abort();
     if (Joined(Utf8ToJisPieces, bytes) != enc::ShiftJisToJis(Utf8ToCp932(bytes))) std::abort();
     if (Joined(Utf8ToEucPieces, bytes) != enc::ShiftJisToEuc(Utf8ToCp932(bytes))) std::abort();

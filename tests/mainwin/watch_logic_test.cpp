@@ -67,7 +67,7 @@ TEST(RepairArrival, RepairsUnicodeUnlessItHoldsJisOrTheBytesAreEuc) {
     const std::string mojibake = "‚±‚ê‚Í–{“–‚Å‚·";
     const std::string euc = "\xa4\xb3\xa4\xec\xa4\xcf";
     const std::string lost = "繝舌ャ繧ｯ繧ｨ繝ｳ繝峨\uFFFDｮ";
-    const std::string halfwidthEuc = "\x8e\xb1\xa4\xb3\xa4\xec";  // ｱこれ: 0x8E counts as Shift_JIS
+    const std::string halfwidthEuc = "\x8e\xb1\xa4\xb3\xa4\xec";  // ｱこれ: the scan says Shift_JIS
     const Row rows[] = {
         {"mojibake", encoding::Utf8ToCp932(mojibake), mojibake, false, "これは本当です"},
         // Bytes are left to the window's decoding; the same EUC read as CP932 by another
@@ -287,6 +287,34 @@ TEST(DecodeArrival, AHeaderIsDecodedBeforeAnythingElse) {
         {"malformed word", "=?UTF-8?B?5p!l?=", false, true, plain, "=?UTF-8?B?5p!l?="},
         {"JIS text", "\x1b$B$\"\x1b(B", false, true, Caption(encoding::EncodingKind::Jis),
          "\x82\xa0"},
+    };
+    for (const ArrivalCase& c : cases) {
+        const ShownArrival shown = DecodeArrival(c.clip, c.addEscapes, c.decodeMailHeaders);
+        EXPECT_EQ(shown.caption, c.caption) << c.what;
+        EXPECT_EQ(shown.text, c.shown) << c.what;
+    }
+}
+
+// Real lines as they reach the window in bytes: the kind agrees with the bytes, so Shift_JIS
+// half-width katakana that the scan takes for EUC are shown as they are, and EUC whose
+// half-width katakana the scan takes for Shift_JIS is decoded.
+TEST(DecodeArrival, TheKindAgreesWithTheBytes) {
+    const std::string shiftJis(Caption(encoding::EncodingKind::ShiftJis));
+    const std::string euc(Caption(encoding::EncodingKind::Euc));
+    const std::string test = "\xC3\xBD\xC4\x82\xC5\x82\xB7";  // ﾃｽﾄです
+    const std::string manual =  // poll() ｼｽﾃﾑｺｰﾙは失敗した
+        "poll() \xBC\xBD\xC3\xD1\xBA\xB0\xD9\x82\xCD\x8E\xB8\x94s\x82\xB5\x82\xBD";
+    const std::vector<ArrivalCase> cases = {
+        {"Shift_JIS katakana first", test, false, true, shiftJis, test},
+        {"Shift_JIS manual line", manual, false, true, shiftJis, manual},
+        {"same under Add ESCs", manual, true, true, shiftJis, manual},
+        {"EUC 日本語です", "\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xC7\xA4\xB9", false, true, euc,
+         "\x93\xFA\x96\x7B\x8C\xEA\x82\xC5\x82\xB7"},
+        {"EUC ｱこれ", "\x8e\xb1\xa4\xb3\xa4\xec", false, true, euc, "\xb1\x82\xb1\x82\xea"},
+        {"EUC 半角ｶﾀｶﾅです", "\xC8\xBE\xB3\xD1\x8E\xB6\x8E\xC0\x8E\xB6\x8E\xC5\xA4\xC7\xA4\xB9",
+         false, true, euc, "\x94\xBC\x8A\x70\xB6\xC0\xB6\xC5\x82\xC5\x82\xB7"},
+        // Two bytes that are one kanji or two katakana: the classifier's answer stands.
+        {"B1 B2", "\xB1\xB2", false, true, euc, "\x89\x51"},
     };
     for (const ArrivalCase& c : cases) {
         const ShownArrival shown = DecodeArrival(c.clip, c.addEscapes, c.decodeMailHeaders);

@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"euc_b", "=?EUC-JP?B?xvzL3Ljs?=", "日本語"},
                       DecodeCase{"euc_q_mixed_case", "=?Euc-Jp?Q?=C6=FC=CB=DC=B8=EC?=", "日本語"},
                       DecodeCase{"utf8_b", "=?UTF-8?B?5pel5pys6Kqe?=", "日本語"},
-                      // The host code page's form of the wave dash, as every JIS text is shown.
-                      DecodeCase{"wave_dash", "=?ISO-2022-JP?B?GyRCIUEbKEI=?=", "\uFF5E"}),
+                      // The wave dash JIS stands for, as iconv, nkf and mail readers give it.
+                      DecodeCase{"wave_dash", "=?ISO-2022-JP?B?GyRCIUEbKEI=?=", "\u301C"}),
     [](const auto& info) { return info.param.name; });
 
 // A character cut between two words in one charset comes whole again; blanks between words

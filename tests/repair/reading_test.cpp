@@ -40,6 +40,8 @@ const ReadingCase kCases[] = {
      EncodingKind::Euc, false},
     {"EUC これは日本語です", "\xA4\xB3\xA4\xEC\xA4\xCF\xC6\xFC\xCB\xDC\xB8\xEC\xA4\xC7\xA4\xB9",
      EncodingKind::Euc, false},
+    // Kana as EUC, half-width punctuation as Shift_JIS: no katakana word there.
+    {"EUC あい", "\xA4\xA2\xA4\xA4", EncodingKind::Euc, false},
     {"SJIS これは日本語です", "\x82\xB1\x82\xEA\x82\xCD\x93\xFA\x96{\x8C\xEA\x82\xC5\x82\xB7",
      EncodingKind::ShiftJis, false},
     // The scan's small cases: both readings well formed and neither clearly better.
