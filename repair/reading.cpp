@@ -5,6 +5,7 @@
 
 #include "repair/code_pages.h"
 #include "repair/plausibility.h"
+#include "encoding/scan.h"
 #include "repair/utf8.h"
 
 namespace mojikoro::repair {
@@ -15,6 +16,9 @@ using encoding::EncodingKind;
 // How far a reading must score above the other to win: at least this many tenths (one
 // character's worth), and a quarter of the other's score.
 constexpr std::int64_t kClearMargin = 30;
+// What each kana of a katakana word weighs, in tenths: above a lone katakana, as a word is
+// better evidence than a character.
+constexpr int kKatakanaWordKana = 45;
 // Two high bytes are one EUC character or two half-width katakana about as often: so few
 // leave the scan's answer standing.
 constexpr std::size_t kLeastHighBytes = 4;
@@ -31,21 +35,58 @@ bool HoldsNoText(const Tally& tally) {
     return tally.Count(CharClass::C1Control) != 0 || tally.Count(CharClass::PrivateUse) != 0;
 }
 
+// Whether half-width katakana hold what shows katakana writing: a sound mark, the long-vowel
+// mark or a small kana (bytes read apart give a run of plain kana as readily).
+bool WrittenMarks(std::string_view run) {
+    for (std::size_t i = 0; i < run.size();) {
+        const char32_t cp = NextCodePoint(run, i);
+        if (cp == U'ﾞ' || cp == U'ﾟ' || cp == U'ｰ' || (cp >= U'ｧ' && cp <= U'ｯ')) return true;
+    }
+    return false;
+}
+
+// What the runs of half-width katakana of a reading gain over the weight the reading gave
+// them (as half-width katakana in Shift_JIS, as katakana in EUC-JP): a run that is a katakana
+// word, or two or three written together, was typed as such and weighs kKatakanaWordKana a
+// kana; a run written as a person writes katakana (sound marks after the kana that take them,
+// the long-vowel mark and the small kana after a kana), with one of those, weighs as katakana. The half-width
+// punctuation 、「」・ is no katakana.
+std::int64_t KatakanaRunsGain(std::string_view utf8, Writer writer) {
+    const int given = writer == Writer::EucJp ? Weight(0, CharClass::Katakana)
+                                              : Weight(0, CharClass::HalfwidthKana);
+    std::int64_t gain = 0;
+    std::size_t runStart = 0;
+    std::int64_t runLength = 0;
+    auto endRun = [&](std::size_t runEnd) {
+        if (runLength == 0) return;
+        const std::string_view run = utf8.substr(runStart, runEnd - runStart);
+        Tally tally;
+        for (std::size_t i = 0; i < run.size();) tally.Add(NextCodePoint(run, i));
+        const int weight = HalfwidthKatakanaInWords(run)                ? kKatakanaWordKana
+                           : tally.HalfwidthWellFormed() && WrittenMarks(run) ? Weight(0, CharClass::Katakana)
+                                                                             : given;
+        gain += runLength * std::max(0, weight - given);
+        runLength = 0;
+    };
+    for (std::size_t i = 0; i < utf8.size();) {
+        const std::size_t at = i;
+        if (IsHalfwidthKana(NextCodePoint(utf8, i))) {
+            if (runLength++ == 0) runStart = at;
+        } else {
+            endRun(at);
+        }
+    }
+    endRun(utf8.size());
+    return gain;
+}
+
 Weighed Weigh(std::string_view sample, Writer writer) {
     std::string utf8;
     Tally tally;
     Weighed w;
     w.text = Decode(sample, writer, utf8, tally) && !HoldsNoText(tally);
     w.score = tally.Score();
-    // Half-width katakana that make katakana words were typed as such (the half-width
-    // punctuation 、「」・ makes no word).
-    if (writer == Writer::Cp932) {
-        std::int64_t kana = 0;
-        for (std::size_t i = 0; i < utf8.size();) kana += IsHalfwidthKana(NextCodePoint(utf8, i));
-        if (kana != 0 && HalfwidthKatakanaInWords(utf8))
-            w.score +=
-                kana * (Weight(0, CharClass::Katakana) - Weight(0, CharClass::HalfwidthKana));
-    }
+    if (writer != Writer::Utf8) w.score += KatakanaRunsGain(utf8, writer);
     if (writer == Writer::Utf8) {
         // Latin-1's letters and signs are what Western text is written in.
         bool latin1 = true;
@@ -101,14 +142,44 @@ const unsigned char* ReadingCheck::Part(const unsigned char* p, const unsigned c
     return next;
 }
 
+void ReadingCheck::NoteDesignations(const unsigned char* p, const unsigned char* end) {
+    const std::string_view part(reinterpret_cast<const char*>(p),
+                                static_cast<std::size_t>(end - p));
+    // The last bytes of the part before with the first of this one: a sequence across the
+    // edge.
+    std::string edge = tail_;
+    edge.append(part.substr(0, 3));
+    for (const std::string_view text : {std::string_view(edge), part}) {
+        if (text.find("\x1B(I") != std::string_view::npos ||
+            text.find("\x1B$(D") != std::string_view::npos)
+            jisExtension_ = true;
+    }
+    // SO and, after it, SI: half-width katakana shifted out.
+    for (std::size_t from = 0; !jisExtension_;) {
+        const std::size_t at = part.find(shiftedOut_ ? '\x0F' : '\x0E', from);
+        if (at == std::string_view::npos) break;
+        jisExtension_ = shiftedOut_;
+        shiftedOut_ = true;
+        from = at + 1;
+    }
+    tail_.append(part.substr(part.size() - std::min<std::size_t>(part.size(), 3)));
+    tail_.erase(0, tail_.size() - std::min<std::size_t>(tail_.size(), 3));
+}
+
 void ReadingCheck::Check(const unsigned char* p, const unsigned char* end, bool last) {
+    // A text of ASCII and JIS designations other than kanji-in is JIS too.
+    if (!jisExtension_ && classifier_.Kind() == EncodingKind::Ascii) NoteDesignations(p, end);
     if (!sampled_) Sample(p, end);
     constexpr std::ptrdiff_t kStretch = 4096;
     while (p < end && !Settled()) {
         const unsigned char* stop = p + std::min(kStretch, end - p);
         for (; p < stop; ++p) {
+            // ASCII a block at a time while no character is open.
+            if (!shiftJisLead_ && eucNeed_ == 0) {
+                p = encoding::detail::FindHigh(p, stop);
+                if (p == stop) break;
+            }
             const unsigned char b = *p;
-            if (b < 0x80 && !shiftJisLead_ && eucNeed_ == 0) continue;
             if (shiftJis_) {
                 if (shiftJisLead_) {
                     shiftJis_ = IsShiftJisTrail(b);
@@ -183,6 +254,7 @@ bool ReadingCheck::Settled() const noexcept {
 
 TextReading ReadingCheck::Reading() const {
     const EncodingKind scanned = classifier_.Kind();
+    if (scanned == EncodingKind::Ascii && jisExtension_) return {EncodingKind::Jis, false};
     if (!MayBeUtf8(scanned)) return {scanned, false};
     if (considerUtf8_ && utf8_.Valid()) {
         // Western text is never read as kanji.
@@ -202,6 +274,12 @@ TextReading ReadingCheck::Reading() const {
     const Weighed eu = Weigh(sample_, Writer::EucJp);
     if (ClearlyAbove(sj, eu)) return {EncodingKind::ShiftJis, false};
     if (ClearlyAbove(eu, sj)) return {EncodingKind::Euc, false};
+    // The scan takes EUC-JP's single shifts 0x8E and 0x8F for Shift_JIS lead bytes: where the
+    // first high byte is one, its answer proves nothing, and the better reading wins.
+    const auto first = static_cast<unsigned char>(sample_.front());
+    if (scanned == EncodingKind::ShiftJis && (first == 0x8E || first == 0x8F) && eu.text &&
+        eu.score > sj.score)
+        return {EncodingKind::Euc, false};
     return {scanned, false};
 }
 
@@ -221,7 +299,7 @@ TextReading ReadingOf(std::string_view text, bool considerUtf8) {
 }
 
 TextReading ReadingOf(std::string_view text, bool considerUtf8, EncodingKind scanned) {
-    if (!MayBeUtf8(scanned)) return {scanned, false};
+    if (!MayBeUtf8(scanned) && scanned != EncodingKind::Ascii) return {scanned, false};
     ReadingCheck check(considerUtf8, scanned);
     return ReadWhole(check, text);
 }

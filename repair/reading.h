@@ -31,7 +31,9 @@ namespace mojikoro::repair {
 
 // What a text is read as.
 struct TextReading {
-    // ClassifyText's kind, with Shift_JIS and EUC put right where the bytes say otherwise.
+    // ClassifyText's kind, with Shift_JIS and EUC put right where the bytes say otherwise,
+    // and Jis for a text whose only signs are ISO-2022-JP's other designations (half-width
+    // katakana after ESC ( I or between SO and SI, JIS X 0212 after ESC $ ( D).
     encoding::EncodingKind kind = encoding::EncodingKind::Ascii;
     // The text is UTF-8 (only when asked to consider it, and only for the kinds whose only
     // sign is high bytes); kind is then that of its bytes.
@@ -63,6 +65,8 @@ class ReadingCheck final {
     // The bytes from p on that no earlier part showed.
     void Check(const unsigned char* p, const unsigned char* end, bool last);
     void Sample(const unsigned char* p, const unsigned char* end);
+    // Notes ESC ( I, ESC $ ( D and SO ... SI in a text that has no other sign so far.
+    void NoteDesignations(const unsigned char* p, const unsigned char* end);
     // Whether the readings that could still change the answer have all been ruled out.
     bool Settled() const noexcept;
 
@@ -77,6 +81,9 @@ class ReadingCheck final {
     bool euc_ = true;            // well formed so far
     std::uint8_t eucNeed_ = 0;   // bytes still to come of an EUC character
     bool eucKana_ = false;       // the next is the byte of a half-width katakana
+    bool jisExtension_ = false;  // ESC ( I, ESC $ ( D or SO ... SI seen
+    bool shiftedOut_ = false;    // an SO waits for its SI
+    std::string tail_;           // the last bytes of the part before
     bool sampling_ = false;      // the first high byte was seen and the sample is open
     bool sampled_ = false;       // the sample is complete
     std::string sample_;
@@ -89,7 +96,7 @@ TextReading ReadingOf(std::string_view text, bool considerUtf8, encoding::Encodi
 
 // The kind of a text the scan gave `scanned` (ClassifyText, or ClassifyWithEscapesAdded with
 // the repaired text), checked against its bytes: the window's and `mojiconv classify`'s kind.
-// Kinds other than ShiftJis, Euc and ShiftJisOrEuc come back as they are.
+// Kinds other than ShiftJis, Euc, ShiftJisOrEuc and Ascii come back as they are.
 encoding::EncodingKind CheckedKind(std::string_view text, encoding::EncodingKind scanned);
 
 }  // namespace mojikoro::repair

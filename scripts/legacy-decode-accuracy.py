@@ -114,7 +114,8 @@ SOURCES = [
 
 
 def katakana_lines(per_source):
-    """Lines with katakana, half-width, that both encodings hold, per_source from each."""
+    """Lines with katakana, half-width, that both encodings hold (NFKC-stable, so that their
+    full-width forms are the same lines), per_source from each."""
     out = []
     for _, source in SOURCES:
         seen = set()
@@ -124,6 +125,8 @@ def katakana_lines(per_source):
             if not has_katakana(line) or line in seen or len(line) > 200:
                 continue
             seen.add(line)
+            if unicodedata.normalize("NFKC", line) != line:
+                continue
             half = halfwidth_katakana(line)
             try:
                 half.encode("cp932")
@@ -143,7 +146,7 @@ def run(argv, data):
 
 
 def decoders(mojiconv, encoding):
-    iconv_name = {"cp932": "CP932", "euc_jp": "EUC-JP", "iso2022_jp_1": "ISO-2022-JP-1",
+    iconv_name = {"utf-8": "UTF-8", "cp932": "CP932", "euc_jp": "EUC-JP", "iso2022_jp_1": "ISO-2022-JP-1",
                   "iso2022_jp_ext": "ISO-2022-JP-3", "jis_so": "ISO-2022-JP-3"}.get(encoding)
     return [
         ("mojiconv", [mojiconv, "decode"]),
@@ -168,8 +171,11 @@ def measure(name, lines, encode, encoding, mojiconv, failures):
     for tool, argv in decoders(mojiconv, encoding):
         ok = 0
         for line in lines:
-            got = run(argv, encode(line)).decode("utf-8", "replace")
-            if got == line:
+            data = encode(line)
+            # Shift_JIS is read as Windows reads it (0x8160 is U+FF5E, whatever the line held).
+            want = data.decode("cp932") if encoding == "cp932" else line
+            got = run(argv, data).decode("utf-8", "replace")
+            if got == want:
                 ok += 1
             elif failures is not None and tool == "mojiconv":
                 failures.write(f"{name}\t{line}\t{got}\n")
@@ -208,7 +214,18 @@ def main():
         r = measure(name, texts, encode, encoding, args.mojiconv, failures)
         rows.append((name, len(texts), r))
 
+    full = [unicodedata.normalize("NFKC", line) for line in lines]
+    add("UTF-8, the lines (passed through)", lines, lambda s: s.encode("utf-8"), "utf-8")
+    add("Shift_JIS, the same lines full-width", full, lambda s: s.encode("cp932"), "cp932")
+    add("EUC-JP, the same lines full-width", full, lambda s: s.encode("euc_jp"), "euc_jp")
     add("Shift_JIS, half-width katakana", lines, lambda s: s.encode("cp932"), "cp932")
+    # The first ten bytes or so of each line, cut after a character.
+    short = [_prefix(line, 10) for line in lines]
+    short = [t for t in short if any(c >= "\uFF61" for c in t)]
+    add("Shift_JIS, half-width katakana, 10-byte starts", short, lambda s: s.encode("cp932"), "cp932")
+    add("EUC-JP, half-width katakana, 10-byte starts", [_prefix(l, 10, "euc_jp") for l in lines
+        if any(c >= "\uFF61" for c in _prefix(l, 10, "euc_jp"))],
+        lambda s: s.encode("euc_jp"), "euc_jp")
     add("EUC-JP, half-width katakana", lines, lambda s: s.encode("euc_jp"), "euc_jp")
     add("ISO-2022-JP, half-width katakana after ESC ( I",
         lines, lambda s: s.encode("iso2022_jp_ext"), "iso2022_jp_ext")
@@ -231,6 +248,15 @@ def main():
     for name, n, r in rows:
         pct = lambda k: f"{r[k]} ({100.0 * r[k] / n:.1f} %)" if n else "-"
         print(f"| {name} | {n} | {pct('mojiconv')} | {pct('nkf')} | {pct('iconv')} |")
+
+
+def _prefix(line, size, codec="cp932"):
+    out = ""
+    for c in line:
+        if len((out + c).encode(codec)) > size:
+            break
+        out += c
+    return out
 
 
 def _holds(text, codec):

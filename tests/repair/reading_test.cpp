@@ -32,6 +32,9 @@ const ReadingCase kCases[] = {
     {"SJIS ｼｽﾃﾑ", "\xBC\xBD\xC3\xD1", EncodingKind::ShiftJis, false},
     // EUC with half-width katakana first: the scan says Shift_JIS.
     {"EUC ﾃｽﾄです", "\x8E\xC3\x8E\xBD\x8E\xC4\xA4\xC7\xA4\xB9", EncodingKind::Euc, false},
+    // The EUC of katakana words, which Shift_JIS reads as kanji of lead byte 0x8E.
+    {"EUC %S: ﾘﾝｸ", "%S: \x8E\xD8\x8E\xDD\x8E\xB8", EncodingKind::Euc, false},
+    {"EUC BASICﾏｸﾛ", "BASIC\x8E\xCF\x8E\xB8\x8E\xDB", EncodingKind::Euc, false},
     {"EUC ｼｽﾃﾑｺｰﾙは失敗した",
      "\x8E\xBC\x8E\xBD\x8E\xC3\x8E\xD1\x8E\xBA\x8E\xB0\x8E\xD9\xA4\xCF\xBC\xBA\xC7\xD4\xA4\xB7\xA4"
      "\xBF",
@@ -52,6 +55,11 @@ const ReadingCase kCases[] = {
     {"abc 82", "abc\x82", EncodingKind::ShiftJisOrEuc, false},
     {"A4 41 82 41", "\xA4\x41\x82\x41", EncodingKind::ShiftJis, false},
     {"JIS", "\x1B$B$\"\x1B(B", EncodingKind::Jis, false},
+    // Half-width katakana by ESC ( I or SO/SI, JIS X 0212 by ESC $ ( D: JIS without a kanji-in.
+    {"JIS ESC ( I", "\x1B(I6@6E\x1B(B", EncodingKind::Jis, false},
+    {"JIS SO/SI", "abc \x0E" "6@6E\x0F def", EncodingKind::Jis, false},
+    {"JIS ESC $ ( D", "\x1B$(Dl?\x1B(B", EncodingKind::Jis, false},
+    {"SO alone", "abc \x0E def", EncodingKind::Ascii, false},
     {"ASCII", "plain", EncodingKind::Ascii, false},
 };
 
