@@ -61,6 +61,12 @@ void BM_JisToShiftJis(benchmark::State& s) { Run(s, Jis, enc::JisToShiftJis); }
 void BM_EucToShiftJis(benchmark::State& s) { Run(s, Euc, enc::EucToShiftJis); }
 void BM_ShiftJisToJis(benchmark::State& s) { Run(s, Sjis, enc::ShiftJisToJis); }
 void BM_ShiftJisToEuc(benchmark::State& s) { Run(s, Sjis, enc::ShiftJisToEuc); }
+void BM_ExtendedJisToShiftJis(benchmark::State& s) {
+    Run(s, Jis, [](std::string_view t) { return enc::ExtendedJisToShiftJis(t); });
+}
+void BM_ExtendedEucToShiftJis(benchmark::State& s) {
+    Run(s, Euc, [](std::string_view t) { return enc::ExtendedEucToShiftJis(t); });
+}
 void BM_NormalizeOldJisEscapes(benchmark::State& s) { Run(s, OldJis, enc::NormalizeOldJisEscapes); }
 void BM_AddMissingEscapes(benchmark::State& s) { Run(s, Stripped, enc::AddMissingEscapes); }
 void BM_ShiftJisPairToJis(benchmark::State& state) {
@@ -84,15 +90,45 @@ void BM_JisPairToShiftJis(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * 2));
 }
 void BM_IsUtf8(benchmark::State& s) { Run(s, Utf8, enc::IsUtf8); }
-void BM_Cp932ToUtf8(benchmark::State& s) { Run(s, Sjis, encoding::Cp932ToUtf8); }
-void BM_Cp932ToUtf16(benchmark::State& s) { Run(s, Sjis, encoding::Cp932ToUtf16); }
-void BM_Utf8ToCp932(benchmark::State& s) { Run(s, Utf8, encoding::Utf8ToCp932); }
+void BM_Cp932ToUtf8(benchmark::State& s) {
+    Run(s, Sjis, [](std::string_view t) { return encoding::Cp932ToUtf8(t); });
+}
+void BM_Cp932ToUtf16(benchmark::State& s) {
+    Run(s, Sjis, [](std::string_view t) { return encoding::Cp932ToUtf16(t); });
+}
+// What mojiconv decode writes: the one-pass decodings to UTF-8, in pieces.
+template <class Pieces>
+std::size_t Piecewise(Pieces pieces, std::string_view text) {
+    std::size_t n = 0;
+    pieces(
+        text,
+        [&n](std::string_view piece) {
+            n += piece.size();
+            return true;
+        },
+        enc::CoresOptions{});
+    return n;
+}
+void BM_Cp932ToUtf8Pieces(benchmark::State& s) {
+    Run(s, Sjis, [](std::string_view t) { return Piecewise(encoding::Cp932ToUtf8Pieces, t); });
+}
+void BM_JisToUtf8Pieces(benchmark::State& s) {
+    Run(s, Jis, [](std::string_view t) { return Piecewise(encoding::JisToUtf8Pieces, t); });
+}
+void BM_EucToUtf8Pieces(benchmark::State& s) {
+    Run(s, Euc, [](std::string_view t) { return Piecewise(encoding::EucToUtf8Pieces, t); });
+}
+void BM_Utf8ToCp932(benchmark::State& s) {
+    Run(s, Utf8, [](std::string_view t) { return encoding::Utf8ToCp932(t); });
+}
 
 #define PROFILES ->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_ClassifyText) PROFILES;
 BENCHMARK(BM_GuessShiftJisOrEuc) PROFILES;
 BENCHMARK(BM_JisToShiftJis) PROFILES;
 BENCHMARK(BM_EucToShiftJis) PROFILES;
+BENCHMARK(BM_ExtendedJisToShiftJis) PROFILES;
+BENCHMARK(BM_ExtendedEucToShiftJis) PROFILES;
 BENCHMARK(BM_ShiftJisToJis) PROFILES;
 BENCHMARK(BM_ShiftJisToEuc) PROFILES;
 BENCHMARK(BM_NormalizeOldJisEscapes) PROFILES;
@@ -101,6 +137,9 @@ BENCHMARK(BM_ShiftJisPairToJis);
 BENCHMARK(BM_JisPairToShiftJis);
 BENCHMARK(BM_IsUtf8) PROFILES;
 BENCHMARK(BM_Cp932ToUtf8) PROFILES;
+BENCHMARK(BM_Cp932ToUtf8Pieces) PROFILES;
+BENCHMARK(BM_JisToUtf8Pieces) PROFILES;
+BENCHMARK(BM_EucToUtf8Pieces) PROFILES;
 BENCHMARK(BM_Cp932ToUtf16) PROFILES;
 BENCHMARK(BM_Utf8ToCp932) PROFILES;
 

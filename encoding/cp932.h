@@ -65,6 +65,25 @@ inline std::string FileNameToCp932(std::string_view name) { return Utf8OrBytesTo
 void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::string_view)>& sink,
                        const CoresOptions& cores = {});
 
+// The decodings a text is shown by (the window, mojiconv decode): JisToShiftJis,
+// OldJisToShiftJis and EucToShiftJis, which keep to the pair arithmetic of JIS X 0208, with
+// the rest of what ISO-2022-JP and EUC-JP texts hold read as the characters it stands for:
+// half-width katakana (EUC-JP's 0x8E pairs, JIS's ESC ( I segments and SO ... SI) as the
+// single bytes 0xA1..0xDF; JIS X 0212 (EUC-JP's 0x8F triples, JIS's ESC $ ( D segments) as
+// the CP932 character where there is one, else "?" or, with Unheld::Carried, carried as the
+// window carries what CP932 lacks (a code EUC-JP leaves empty as its three EUC-JP bytes,
+// which lose nothing). In JIS a kanji segment also ends at ESC ( I and ESC $ ( D. The pieces
+// (mojiconv decode --to sjis) write "?".
+std::string ExtendedJisToShiftJis(std::string_view text, Unheld unheld = Unheld::Question);
+std::string ExtendedOldJisToShiftJis(std::string_view text, Unheld unheld = Unheld::Question);
+std::string ExtendedEucToShiftJis(std::string_view text, Unheld unheld = Unheld::Question);
+void ExtendedJisToShiftJisPieces(std::string_view text, const PieceSink& sink,
+                                 const CoresOptions& cores = {});
+void ExtendedOldJisToShiftJisPieces(std::string_view text, const PieceSink& sink,
+                                    const CoresOptions& cores = {});
+void ExtendedEucToShiftJisPieces(std::string_view text, const PieceSink& sink,
+                                 const CoresOptions& cores = {});
+
 // What ExtendedJisToShiftJis, ExtendedOldJisToShiftJis and ExtendedEucToShiftJis read, as
 // UTF-8 in one pass and in pieces as above: JIS X 0208 as EUC-JP stands for it (0x2141 is
 // U+301C WAVE DASH; likewise ‖ − ¢ £ ¬, where CP932 has ∥ － ￠ ￡ ￢), NEC row 13 and the

@@ -1,6 +1,7 @@
 // The decodings a text is shown by: the extended JIS and EUC decodings as Shift_JIS, and
 // the display of a new clipboard text. Apart from the core (encoding.cpp) because they read
 // the CP932 tables, which the table generator that links the core writes.
+#include "encoding/cp932.h"
 #include "encoding/encoding.h"
 #include "encoding/shift_jis_out.h"
 
@@ -12,55 +13,64 @@ using detail::ShiftJisOut;
 using detail::Whole;
 using detail::Writer;
 
+template <Unheld kUnheld = Unheld::Question>
 void ExtendedJisToShiftJisSteps(std::string_view text, Writer& writer) {
-    ShiftJisOut out(writer);
+    ShiftJisOut out(writer, kUnheld);
     detail::DecodeJisExtendedSteps(text, out);
 }
 
+template <Unheld kUnheld = Unheld::Question>
 void ExtendedOldJisToShiftJisSteps(std::string_view text, Writer& writer) {
-    ShiftJisOut out(writer);
+    ShiftJisOut out(writer, kUnheld);
     detail::DecodeJisExtendedSteps(text, out, true);
 }
 
+template <Unheld kUnheld = Unheld::Question>
 void ExtendedEucToShiftJisSteps(std::string_view text, Writer& writer) {
-    ShiftJisOut out(writer);
+    ShiftJisOut out(writer, kUnheld);
     detail::DecodeEucSteps<true>(text, out);
 }
 
 }  // namespace
 
-// A JIS X 0212 character without a CP932 form comes out as its three EUC-JP bytes.
-std::string ExtendedJisToShiftJis(std::string_view text) {
-    return Whole(text, text.size(), ExtendedJisToShiftJisSteps);
+std::string ExtendedJisToShiftJis(std::string_view text, Unheld unheld) {
+    return unheld == Unheld::Carried
+               ? Whole(text, text.size(), ExtendedJisToShiftJisSteps<Unheld::Carried>)
+               : Whole(text, text.size(), ExtendedJisToShiftJisSteps<>);
 }
-std::string ExtendedOldJisToShiftJis(std::string_view text) {
-    return Whole(text, text.size(), ExtendedOldJisToShiftJisSteps);
+std::string ExtendedOldJisToShiftJis(std::string_view text, Unheld unheld) {
+    return unheld == Unheld::Carried
+               ? Whole(text, text.size(), ExtendedOldJisToShiftJisSteps<Unheld::Carried>)
+               : Whole(text, text.size(), ExtendedOldJisToShiftJisSteps<>);
 }
-std::string ExtendedEucToShiftJis(std::string_view text) {
-    return Whole(text, text.size() + 2, ExtendedEucToShiftJisSteps);
+std::string ExtendedEucToShiftJis(std::string_view text, Unheld unheld) {
+    return unheld == Unheld::Carried
+               ? Whole(text, text.size() + 2, ExtendedEucToShiftJisSteps<Unheld::Carried>)
+               : Whole(text, text.size() + 2, ExtendedEucToShiftJisSteps<>);
 }
 void ExtendedJisToShiftJisPieces(std::string_view text, const PieceSink& sink,
                                  const CoresOptions& cores) {
-    InPieces(text, text.size(), sink, ExtendedJisToShiftJisSteps, CutRule::KanjiOut, cores);
+    InPieces(text, text.size(), sink, ExtendedJisToShiftJisSteps<>, CutRule::KanjiOut, cores);
 }
 void ExtendedOldJisToShiftJisPieces(std::string_view text, const PieceSink& sink,
                                     const CoresOptions& cores) {
-    InPieces(text, text.size(), sink, ExtendedOldJisToShiftJisSteps, CutRule::KanjiOut, cores);
+    InPieces(text, text.size(), sink, ExtendedOldJisToShiftJisSteps<>, CutRule::KanjiOut, cores);
 }
 void ExtendedEucToShiftJisPieces(std::string_view text, const PieceSink& sink,
                                  const CoresOptions& cores) {
-    InPieces(text, text.size() + 2, sink, ExtendedEucToShiftJisSteps, CutRule::LineEnd, cores);
+    InPieces(text, text.size() + 2, sink, ExtendedEucToShiftJisSteps<>, CutRule::LineEnd, cores);
 }
 DisplayDecoding DecodeForDisplayInPlace(std::string_view clipText, bool addEscapes,
                                         KindCheck check) {
     DisplayPlan plan = PlanDisplay(clipText, addEscapes, check);
     switch (plan.decoder) {
         case DisplayDecoder::Jis:
-            return {plan.kind, false, ExtendedJisToShiftJis(plan.Text(clipText))};
+            return {plan.kind, false, ExtendedJisToShiftJis(plan.Text(clipText), Unheld::Carried)};
         case DisplayDecoder::OldJis:
-            return {plan.kind, false, ExtendedOldJisToShiftJis(plan.Text(clipText))};
+            return {plan.kind, false,
+                    ExtendedOldJisToShiftJis(plan.Text(clipText), Unheld::Carried)};
         case DisplayDecoder::Euc:
-            return {plan.kind, false, ExtendedEucToShiftJis(plan.Text(clipText))};
+            return {plan.kind, false, ExtendedEucToShiftJis(plan.Text(clipText), Unheld::Carried)};
         case DisplayDecoder::None:
             break;
     }

@@ -45,17 +45,6 @@ std::string EucToShiftJis(std::string_view text);
 std::string ShiftJisToJis(std::string_view text);
 std::string ShiftJisToEuc(std::string_view text);
 
-// The decodings a text is shown by (the window, mojiconv decode): JisToShiftJis,
-// OldJisToShiftJis and EucToShiftJis, which keep to the pair arithmetic of JIS X 0208, with
-// the rest of what ISO-2022-JP and EUC-JP texts hold read as the characters it stands for:
-// half-width katakana (EUC-JP's 0x8E pairs, JIS's ESC ( I segments and SO ... SI) as the
-// single bytes 0xA1..0xDF; JIS X 0212 (EUC-JP's 0x8F triples, JIS's ESC $ ( D segments) as
-// the CP932 character where there is one, else as the character's three EUC-JP bytes, which
-// lose nothing. In JIS a kanji segment also ends at ESC ( I and ESC $ ( D.
-std::string ExtendedJisToShiftJis(std::string_view text);
-std::string ExtendedOldJisToShiftJis(std::string_view text);
-std::string ExtendedEucToShiftJis(std::string_view text);
-
 // The four conversions a few megabytes at a time, for output that streams: the pieces,
 // handed to sink in order, join to the routine's result. Once sink returns false, no
 // further piece is handed to it. A text from cores.from on is converted in parts on several
@@ -71,12 +60,6 @@ void ShiftJisToJisPieces(std::string_view text, const PieceSink& sink,
                          const CoresOptions& cores = {});
 void ShiftJisToEucPieces(std::string_view text, const PieceSink& sink,
                          const CoresOptions& cores = {});
-void ExtendedJisToShiftJisPieces(std::string_view text, const PieceSink& sink,
-                                 const CoresOptions& cores = {});
-void ExtendedOldJisToShiftJisPieces(std::string_view text, const PieceSink& sink,
-                                    const CoresOptions& cores = {});
-void ExtendedEucToShiftJisPieces(std::string_view text, const PieceSink& sink,
-                                 const CoresOptions& cores = {});
 
 // The first `maxBytes` bytes of a Shift_JIS text, one byte fewer when the cut would fall
 // between a lead byte and its trail byte, so a two-byte character is never split; nor is a
@@ -99,8 +82,8 @@ using KindCheck = EncodingKind (*)(std::string_view text, EncodingKind classifie
 
 // What a new clipboard text becomes for display: escape repair when asked, the kind (checked
 // by check), and the Shift_JIS text (JIS kinds decoded by ExtendedJisToShiftJis, as if their
-// old-JIS escapes had been normalised, Euc by ExtendedEucToShiftJis, every other kind
-// unchanged).
+// old-JIS escapes had been normalised, Euc by ExtendedEucToShiftJis, both with what CP932
+// lacks carried (encoding/cp932.h), every other kind unchanged).
 struct DisplayText {
     EncodingKind kind;
     std::string text;

@@ -23,7 +23,8 @@ inline void PutPair(char* out, const PairTable& table, Byte first, Byte second) 
 class ShiftJisOut {
   public:
     using Cursor = char*;
-    explicit ShiftJisOut(Writer& out) noexcept : out_(out) {}
+    explicit ShiftJisOut(Writer& out, Unheld unheld = Unheld::Question) noexcept
+        : out_(out), unheld_(unheld) {}
 
     void Raw(const Byte* p, std::size_t n) { out_.PutRun(p, n); }
     void JisPairs(const Byte* p, std::size_t pairs) {
@@ -54,17 +55,21 @@ class ShiftJisOut {
         return w + 3;
     }
     static Cursor Kana(Cursor w, Byte b) noexcept { return Single(w, b); }
-    // The CP932 form where there is one; else the character carried as the window carries
-    // what CP932 lacks (kCarriedCharLead and its UTF-8); a code EUC-JP leaves empty as its
-    // EUC-JP bytes, which lose nothing. (Only the extended decodings, which are not in the
-    // table generator's core, use the tables.)
-    static Cursor Supplementary(Cursor w, Byte b1, Byte b2) noexcept {
+    // The CP932 form where there is one; else, Unheld::Carried, the character carried as the
+    // window carries what CP932 lacks (kCarriedCharLead and its UTF-8), or "?"; a code
+    // EUC-JP leaves empty as its EUC-JP bytes, which lose nothing. (Only the extended
+    // decodings, which are not in the table generator's core, use the tables.)
+    Cursor Supplementary(Cursor w, Byte b1, Byte b2) const noexcept {
         const char16_t unit = cp932::Jis0212Unit(b1, b2);
         const std::uint16_t code = cp932::kEncode[unit];
         if (code > 0xFF) {
             w[0] = static_cast<char>(code >> 8);
             w[1] = static_cast<char>(code & 0xFF);
             return w + 2;
+        }
+        if (unit >= 0x80 && unheld_ == Unheld::Question) {
+            *w = '?';
+            return w + 1;
         }
         if (unit >= 0x800) {
             w[0] = static_cast<char>(kCarriedCharLead);
@@ -97,6 +102,7 @@ class ShiftJisOut {
 
   private:
     Writer& out_;
+    Unheld unheld_;
 };
 
 template <class Steps>

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "encoding/scan.h"
+#include "encoding/utf8.h"
 #include "repair/code_pages.h"
 #include "repair/plausibility.h"
-#include "encoding/scan.h"
-#include "repair/utf8.h"
 
 namespace mojikoro::repair {
 namespace {
 
 using encoding::EncodingKind;
+using encoding::NextCodePoint;
 
 // How far a reading must score above the other to win: at least this many tenths (one
 // character's worth), and a quarter of the other's score.
@@ -49,8 +50,8 @@ bool WrittenMarks(std::string_view run) {
 // them (as half-width katakana in Shift_JIS, as katakana in EUC-JP): a run that is a katakana
 // word, or two or three written together, was typed as such and weighs kKatakanaWordKana a
 // kana; a run written as a person writes katakana (sound marks after the kana that take them,
-// the long-vowel mark and the small kana after a kana), with one of those, weighs as katakana. The half-width
-// punctuation 、「」・ is no katakana.
+// the long-vowel mark and the small kana after a kana), with one of those, weighs as katakana. The
+// half-width punctuation 、「」・ is no katakana.
 std::int64_t KatakanaRunsGain(std::string_view utf8, Writer writer) {
     const int given = writer == Writer::EucJp ? Weight(0, CharClass::Katakana)
                                               : Weight(0, CharClass::HalfwidthKana);
@@ -62,9 +63,10 @@ std::int64_t KatakanaRunsGain(std::string_view utf8, Writer writer) {
         const std::string_view run = utf8.substr(runStart, runEnd - runStart);
         Tally tally;
         for (std::size_t i = 0; i < run.size();) tally.Add(NextCodePoint(run, i));
-        const int weight = HalfwidthKatakanaInWords(run)                ? kKatakanaWordKana
-                           : tally.HalfwidthWellFormed() && WrittenMarks(run) ? Weight(0, CharClass::Katakana)
-                                                                             : given;
+        const int weight = HalfwidthKatakanaInWords(run) ? kKatakanaWordKana
+                           : tally.HalfwidthWellFormed() && WrittenMarks(run)
+                               ? Weight(0, CharClass::Katakana)
+                               : given;
         gain += runLength * std::max(0, weight - given);
         runLength = 0;
     };

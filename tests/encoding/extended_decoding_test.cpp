@@ -51,25 +51,32 @@ TEST(ExtendedDecodingTest, EucHalfwidthKatakanaAreOneCharacterEach) {
 }
 
 // JIS X 0212 in EUC-JP (0x8F and two bytes) and in ISO-2022-JP-1 (ESC $ ( D), half-width
-// katakana after ESC ( I and between SO and SI.
+// katakana after ESC ( I and between SO and SI. 鷗 has no CP932 form: mojiconv's Shift_JIS
+// writes "?", the window's text carries it, and it comes back as itself.
 TEST(ExtendedDecodingTest, SupplementaryKanjiAndJisKatakanaAreTheirCharacters) {
-    // 鷗 has no CP932 form: the window carries its EUC-JP bytes. 丨 has one.
-    const std::string ogai = "\x90\x58\x8F\xEC\xBF\x8A\x4F\x82\xCC\x8D\xEC\x95\x69\x82\xC5\x82\xB7";
-    ExpectEuc({"森鷗外の作品です",
-               "\xBF\xB9\x8F\xEC\xBF\xB3\xB0\xA4\xCE\xBA\xEE\xC9\xCA\xA4\xC7\xA4\xB9",
-               "森鷗外の作品です", ogai});
+    const std::string euc = "\xBF\xB9\x8F\xEC\xBF\xB3\xB0\xA4\xCE\xBA\xEE\xC9\xCA\xA4\xC7\xA4\xB9";
+    const std::string jis = "\x1B$B?9\x1B$(Dl?\x1B$B30$N:nIJ$G$9\x1B(B";
+    const std::string ogai = "森鷗外の作品です";
+    const std::string question = Utf8ToCp932("森?外の作品です");
+    ExpectEuc({"森鷗外の作品です", euc, ogai, question});
+    ExpectJis({"ESC $ ( D", jis, ogai, question});
+    for (const std::string& carried : {ExtendedEucToShiftJis(euc, Unheld::Carried),
+                                       ExtendedJisToShiftJis(jis, Unheld::Carried)}) {
+        EXPECT_EQ(carried, Utf8ToCp932(ogai, Unheld::Carried));
+        EXPECT_EQ(Cp932ToUtf8(carried, Unheld::Carried), ogai);
+    }
+    // 丨 has a CP932 form.
     ExpectEuc({"丨", "\x8F\xB0\xA9", "丨", Utf8ToCp932("丨")});
-    const Line jis[] = {
-        {"ESC $ ( D", "\x1B$B?9\x1B$(Dl?\x1B$B30$N:nIJ$G$9\x1B(B", "森鷗外の作品です", ogai},
-        {"ESC ( I", "\x1B$BH>3Q\x1B(I6@6E\x1B$B$G$9\x1B(B", "半角ｶﾀｶﾅです",
-         "\x94\xBC\x8A\x70\xB6\xC0\xB6\xC5\x82\xC5\x82\xB7"},
+    const std::string halfwidth = "\x94\xBC\x8A\x70\xB6\xC0\xB6\xC5\x82\xC5\x82\xB7";
+    const Line lines[] = {
+        {"ESC ( I", "\x1B$BH>3Q\x1B(I6@6E\x1B$B$G$9\x1B(B", "半角ｶﾀｶﾅです", halfwidth},
         {"SO/SI",
          "\x1B$BH>3Q\x1B(B\x0E"
          "6@6E\x0F\x1B$B$G$9\x1B(B",
-         "半角ｶﾀｶﾅです", "\x94\xBC\x8A\x70\xB6\xC0\xB6\xC5\x82\xC5\x82\xB7"},
+         "半角ｶﾀｶﾅです", halfwidth},
         {"ESC ( I to the line end", "\x1B(I6@6E\x1B(B\r\n", "ｶﾀｶﾅ\r\n", "\xB6\xC0\xB6\xC5\r\n"},
     };
-    for (const Line& l : jis) ExpectJis(l);
+    for (const Line& l : lines) ExpectJis(l);
 }
 
 // Windows' Shift_JIS: the pairs CP932 writes as other pairs decode to their characters in

@@ -313,6 +313,10 @@ TEST(DecodeArrival, TheKindAgreesWithTheBytes) {
         {"EUC ｱこれ", "\x8e\xb1\xa4\xb3\xa4\xec", false, true, euc, "\xb1\x82\xb1\x82\xea"},
         {"EUC 半角ｶﾀｶﾅです", "\xC8\xBE\xB3\xD1\x8E\xB6\x8E\xC0\x8E\xB6\x8E\xC5\xA4\xC7\xA4\xB9",
          false, true, euc, "\x94\xBC\x8A\x70\xB6\xC0\xB6\xC5\x82\xC5\x82\xB7"},
+        // JIS X 0212 that CP932 lacks is carried in the window's text.
+        {"EUC 森鷗外の作品です",
+         "\xBF\xB9\x8F\xEC\xBF\xB3\xB0\xA4\xCE\xBA\xEE\xC9\xCA\xA4\xC7\xA4\xB9", false, true, euc,
+         encoding::Utf8ToCp932("森鷗外の作品です", encoding::Unheld::Carried)},
         // Two bytes that are one kanji or two katakana: the classifier's answer stands.
         {"B1 B2", "\xB1\xB2", false, true, euc, "\x89\x51"},
     };
