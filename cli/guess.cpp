@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace mojikoro::cli {
 namespace enc = mojikoro::encoding;
 namespace {

@@ -337,9 +337,9 @@ int RunDecode(Input& input, const Options& options) {
     const std::string_view text = plan.Text(whole);
     const auto [kind, utf8] = repair::ReadingOf(text, true, plan.kind);
     PrintCaption(kind, utf8, options, input);
-    const int status = RunPiecesRoutine(
-        DecodedFrom(text, utf8, options.toUtf8),
-        DecodingFor(enc::DecoderFor(kind), utf8, options.toUtf8).routine);
+    const int status =
+        RunPiecesRoutine(DecodedFrom(text, utf8, options.toUtf8),
+                         DecodingFor(enc::DecoderFor(kind), utf8, options.toUtf8).routine);
     if (status == kOk && !plan.usesHeld && !StillWhole(input)) return kInputFailed;
     return status;
 }

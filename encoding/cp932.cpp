@@ -433,11 +433,10 @@ void JisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_
 
 void OldJisToUtf8Pieces(std::string_view jis, const std::function<bool(std::string_view)>& sink,
                         const CoresOptions& cores) {
-    DecodeToUtf8Pieces(
-        jis, sink, cores, CutRule::KanjiOut,
-        [](std::string_view text, Utf8Out& out) {
-            detail::DecodeJisExtendedSteps(text, out, true);
-        });
+    DecodeToUtf8Pieces(jis, sink, cores, CutRule::KanjiOut,
+                       [](std::string_view text, Utf8Out& out) {
+                           detail::DecodeJisExtendedSteps(text, out, true);
+                       });
 }
 
 void EucToUtf8Pieces(std::string_view euc, const std::function<bool(std::string_view)>& sink,
@@ -453,13 +452,12 @@ std::string Joined(void (*pieces)(std::string_view, const std::function<bool(std
                                   const CoresOptions&),
                    std::string_view text) {
     std::string out;
-    pieces(
-        text,
-        [&out](std::string_view piece) {
-            out.append(piece);
-            return true;
-        },
-        {});
+    pieces(text,
+           [&out](std::string_view piece) {
+               out.append(piece);
+               return true;
+           },
+           {});
     return out;
 }
 

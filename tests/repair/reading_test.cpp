@@ -57,7 +57,10 @@ const ReadingCase kCases[] = {
     {"JIS", "\x1B$B$\"\x1B(B", EncodingKind::Jis, false},
     // Half-width katakana by ESC ( I or SO/SI, JIS X 0212 by ESC $ ( D: JIS without a kanji-in.
     {"JIS ESC ( I", "\x1B(I6@6E\x1B(B", EncodingKind::Jis, false},
-    {"JIS SO/SI", "abc \x0E" "6@6E\x0F def", EncodingKind::Jis, false},
+    {"JIS SO/SI",
+     "abc \x0E"
+     "6@6E\x0F def",
+     EncodingKind::Jis, false},
     {"JIS ESC $ ( D", "\x1B$(Dl?\x1B(B", EncodingKind::Jis, false},
     {"SO alone", "abc \x0E def", EncodingKind::Ascii, false},
     {"ASCII", "plain", EncodingKind::Ascii, false},
