@@ -79,13 +79,16 @@ inline char16_t* PutUtf16(char16_t* w, char32_t cp) noexcept {
     return w + 2;
 }
 
-// Whether the packed UTF-8 of a pair is a carried code point (U+F000 upward): its first
-// byte is 0xEF and its second below that of U+F700.
+// Whether the packed UTF-8 of a pair is a carried code point (U+F000 up to U+F6FF): its
+// first byte is 0xEF and its second from that of U+F000 up to below that of U+F700.
 constexpr bool PacksDoubled(std::uint32_t code) noexcept {
-    constexpr std::uint32_t kFirstByte = t::PackUtf8(kCarriedPairBase) & 0xFFFF;
-    constexpr std::uint32_t kPastByte = t::PackUtf8(kCarriedByteBase) & 0xFFFF;
-    return (code & 0xFFFF) >= kFirstByte && (code & 0xFFFF) < kPastByte;
+    constexpr std::uint32_t kFirst = t::PackUtf8(kCarriedPairBase) >> 8 & 0xFF;
+    constexpr std::uint32_t kPast = t::PackUtf8(kCarriedByteBase) >> 8 & 0xFF;
+    return (code & 0xFF) == 0xEF && (code >> 8 & 0xFF) - kFirst < kPast - kFirst;
 }
+static_assert(PacksDoubled(t::PackUtf8(kCarriedPairBase)) &&
+              !PacksDoubled(t::PackUtf8(kCarriedByteBase)) && !PacksDoubled(t::PackUtf8(0x4E9C)) &&
+              !PacksDoubled(t::PackUtf8(0xFF5E)));
 
 // Decodes CP932 bytes into UTF-8 (Char = char) or UTF-16 (Char = char16_t), after what
 // out holds already; with kCarried, carried characters as themselves; with kCharacters

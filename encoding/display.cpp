@@ -45,8 +45,9 @@ std::string ExtendedOldJisToShiftJis(std::string_view text, Unheld unheld) {
 }
 std::string ExtendedEucToShiftJis(std::string_view text, Unheld unheld) {
     return unheld == Unheld::Carried
-               ? Whole(text, text.size() + 2, ExtendedEucToShiftJisSteps<Unheld::Carried>)
-               : Whole(text, text.size() + 2, ExtendedEucToShiftJisSteps<>);
+               ? Whole(text, text.size() + text.size() / 3 + 4,
+                       ExtendedEucToShiftJisSteps<Unheld::Carried>)
+               : Whole(text, text.size() + text.size() / 3 + 4, ExtendedEucToShiftJisSteps<>);
 }
 void ExtendedJisToShiftJisPieces(std::string_view text, const PieceSink& sink,
                                  const CoresOptions& cores) {
@@ -58,7 +59,8 @@ void ExtendedOldJisToShiftJisPieces(std::string_view text, const PieceSink& sink
 }
 void ExtendedEucToShiftJisPieces(std::string_view text, const PieceSink& sink,
                                  const CoresOptions& cores) {
-    InPieces(text, text.size() + 2, sink, ExtendedEucToShiftJisSteps<>, CutRule::LineEnd, cores);
+    InPieces(text, text.size() + text.size() / 3 + 4, sink, ExtendedEucToShiftJisSteps<>,
+             CutRule::LineEnd, cores);
 }
 DisplayDecoding DecodeForDisplayInPlace(std::string_view clipText, bool addEscapes,
                                         KindCheck check) {

@@ -87,6 +87,22 @@ inline const Byte* FindKanjiIn(const Byte* p, const Byte* end, bool oldJis) noex
     return end;
 }
 
+// Where the pairs of a kanji segment from p that a part's end cuts must stop: before an
+// escape that may go on past end (a kanji-out; in old JIS an ESC $ @; with extended, also an
+// ESC $ ( D or an ESC $ B), at a pair's first byte, and never between the ESC and the "@" of
+// an ESC $ @.
+inline const Byte* OpenSegmentStop(const Byte* p, const Byte* end, bool oldJis,
+                                   bool extended) noexcept {
+    std::ptrdiff_t open =
+        std::max(OpenEscape(p, end, '('), oldJis || extended ? OpenEscape(p, end, '$') : 0);
+    if (extended && end - p >= 3 && end[-3] == kEsc && end[-2] == '$' && end[-1] == '(') open = 3;
+    const Byte* stop = p + (end - open - p) / 2 * 2;
+    if (oldJis && stop - p >= 2 && (stop[-2] == kEsc || stop[-1] == kEsc) &&
+        FindEscape(stop - 2, end, '$', '@') < stop)
+        stop -= 2;
+    return stop;
+}
+
 // The pairs of a kanji segment from p (a pair's first byte) to end. With oldJis, as if every
 // ESC $ @ of the text had been rewritten as ESC $ B first: the "@" of one is paired as "B".
 template <class Out>
@@ -129,14 +145,7 @@ const Byte* DecodeJisGeneral(const Byte* p, const Byte* end, bool last, bool& ka
         }
         const Byte* segmentEnd = FindKanjiOut(p, end);
         if (segmentEnd == end && !last) {
-            // An open kanji-out, and in old JIS an open ESC $ @, wait for the next part.
-            const std::ptrdiff_t open =
-                std::max(OpenEscape(p, end, '('), oldJis ? OpenEscape(p, end, '$') : 0);
-            const Byte* stop = p + (end - open - p) / 2 * 2;
-            // Nor may a pair end between the ESC and the "@" of an ESC $ @.
-            if (oldJis && stop - p >= 2 && (stop[-2] == kEsc || stop[-1] == kEsc) &&
-                FindEscape(stop - 2, end, '$', '@') < stop)
-                stop -= 2;
+            const Byte* stop = OpenSegmentStop(p, end, oldJis, false);
             SegmentPairs(p, stop, oldJis, out);
             return stop;
         }
@@ -203,13 +212,7 @@ const Byte* DecodeJisExtendedGeneral(const Byte* p, const Byte* end, bool last, 
         if (mode == JisMode::Kanji) {
             const Byte* segmentEnd = FindSegmentEnd(p, end);
             if (segmentEnd == end && !last) {
-                // An escape that may go on past end waits for the next part.
-                std::ptrdiff_t open = std::max(OpenEscape(p, end, '('), OpenEscape(p, end, '$'));
-                if (end - p >= 3 && end[-3] == kEsc && end[-2] == '$' && end[-1] == '(') open = 3;
-                const Byte* stop = p + (end - open - p) / 2 * 2;
-                if (oldJis && stop - p >= 2 && (stop[-2] == kEsc || stop[-1] == kEsc) &&
-                    FindEscape(stop - 2, end, '$', '@') < stop)
-                    stop -= 2;
+                const Byte* stop = OpenSegmentStop(p, end, oldJis, true);
                 SegmentPairs(p, stop, oldJis, out);
                 return stop;
             }
@@ -409,9 +412,10 @@ const Byte* DecodeEucPart(const Byte* p, const Byte* end, bool last, Out& out) {
     while (p < end) {
         // In chunks; a pair may take one byte past the chunk's end, a triple two.
         const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
-        // An extended character may take two bytes out for each in (the window's carried
+        // An extended character may take four bytes out for three in (the window's carried
         // JIS X 0212).
-        auto w = out.Begin(static_cast<std::size_t>(stop - p) * (kExtended ? 2 : 1) + 2);
+        const auto n = static_cast<std::size_t>(stop - p);
+        auto w = out.Begin(n + (kExtended ? n / 3 + 1 : 0) + 2);
         while (p < stop) {
             if (*p < 0x80) {
                 p = out.Ascii(w, p, stop);

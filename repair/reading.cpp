@@ -171,7 +171,8 @@ void ReadingCheck::NoteDesignations(const unsigned char* p, const unsigned char*
 void ReadingCheck::Check(const unsigned char* p, const unsigned char* end, bool last) {
     // A text of ASCII and JIS designations other than kanji-in is JIS too.
     if (!jisExtension_ && classifier_.Kind() == EncodingKind::Ascii) NoteDesignations(p, end);
-    if (!sampled_) Sample(p, end);
+    // Only a text whose only sign is high bytes is weighed.
+    if (!sampled_ && MayBeUtf8(classifier_.Kind())) Sample(p, end);
     constexpr std::ptrdiff_t kStretch = 4096;
     while (p < end && !Settled()) {
         const unsigned char* stop = p + std::min(kStretch, end - p);
@@ -217,7 +218,7 @@ void ReadingCheck::Sample(const unsigned char* p, const unsigned char* end) {
     if (!sampling_) {
         // Every byte before the first high byte is a character of its own in each reading,
         // so the sample starts at a character in all of them.
-        p = std::find_if(p, end, [](unsigned char b) { return b >= 0x80; });
+        p = encoding::detail::FindHigh(p, end);
         if (p == end) return;
         sampling_ = true;
     }

@@ -269,6 +269,14 @@ struct ArrivalCase {
     std::string shown;
 };
 
+void ExpectArrivals(const std::vector<ArrivalCase>& cases) {
+    for (const ArrivalCase& c : cases) {
+        const ShownArrival shown = DecodeArrival(c.clip, c.addEscapes, c.decodeMailHeaders);
+        EXPECT_EQ(shown.caption, c.caption) << c.what;
+        EXPECT_EQ(shown.text, c.shown) << c.what;
+    }
+}
+
 TEST(DecodeArrival, AHeaderIsDecodedBeforeAnythingElse) {
     const std::string nihongo = "\x93\xfa\x96\x7b\x8c\xea";  // 日本語 in Shift_JIS
     const std::string subject = "Subject: =?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?=";
@@ -288,11 +296,7 @@ TEST(DecodeArrival, AHeaderIsDecodedBeforeAnythingElse) {
         {"JIS text", "\x1b$B$\"\x1b(B", false, true, Caption(encoding::EncodingKind::Jis),
          "\x82\xa0"},
     };
-    for (const ArrivalCase& c : cases) {
-        const ShownArrival shown = DecodeArrival(c.clip, c.addEscapes, c.decodeMailHeaders);
-        EXPECT_EQ(shown.caption, c.caption) << c.what;
-        EXPECT_EQ(shown.text, c.shown) << c.what;
-    }
+    ExpectArrivals(cases);
 }
 
 // Real lines as they reach the window in bytes: the kind agrees with the bytes, so Shift_JIS
@@ -320,11 +324,7 @@ TEST(DecodeArrival, TheKindAgreesWithTheBytes) {
         // Two bytes that are one kanji or two katakana: the classifier's answer stands.
         {"B1 B2", "\xB1\xB2", false, true, euc, "\x89\x51"},
     };
-    for (const ArrivalCase& c : cases) {
-        const ShownArrival shown = DecodeArrival(c.clip, c.addEscapes, c.decodeMailHeaders);
-        EXPECT_EQ(shown.caption, c.caption) << c.what;
-        EXPECT_EQ(shown.text, c.shown) << c.what;
-    }
+    ExpectArrivals(cases);
 }
 
 }  // namespace
