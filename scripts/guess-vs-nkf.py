@@ -4,9 +4,11 @@
     guess-vs-nkf.py MOJICONV [--samples N]
 
 Every page of manpages-ja (/usr/share/man/ja) and every Japanese message catalog
-(/usr/share/locale/ja/LC_MESSAGES/*.mo, its translations one a line) is written in UTF-8,
-Shift_JIS (CP932), EUC-JP and ISO-2022-JP (Python's codecs; a character an encoding lacks
-becomes "?"), each with LF and with CR LF line ends, and both programs guess every file.
+(/usr/share/locale/ja/LC_MESSAGES/*.mo, its translations one a line), as it is and with its
+katakana written half-width (the form that makes Shift_JIS and EUC-JP hard to tell apart), is
+written in UTF-8, Shift_JIS (CP932), EUC-JP and ISO-2022-JP (Python's codecs, ESC ( I for
+the half-width katakana; a character an encoding lacks becomes "?"), each with LF and with
+CR LF line ends, and both programs guess every file.
 The truth is the encoding written, or ASCII where the bytes came out as ASCII. Prints the
 agreement of each program with the truth and with each other, and each class of
 disagreement (truth, mojiconv, nkf) with its count and a few of its sources.
@@ -18,11 +20,12 @@ import os
 import subprocess
 import sys
 import tempfile
+import unicodedata
 
 MAN = "/usr/share/man/ja"
 CATALOGS = "/usr/share/locale/ja/LC_MESSAGES"
 ENCODINGS = [("UTF-8", "utf-8"), ("Shift_JIS", "cp932"), ("EUC-JP", "euc_jp"),
-             ("ISO-2022-JP", "iso2022_jp")]
+             ("ISO-2022-JP", "iso2022_jp_ext")]
 ENDS = [("LF", "\n"), ("CRLF", "\r\n")]
 # nkf's names for what mojiconv calls by the names on the left.
 NKF_NAMES = {"CP932": "Shift_JIS", "Shift_JIS": "Shift_JIS", "EUC-JP": "EUC-JP",
@@ -31,12 +34,22 @@ NKF_NAMES = {"CP932": "Shift_JIS", "Shift_JIS": "Shift_JIS", "EUC-JP": "EUC-JP",
 NKF_ENDS = {"LF": "LF", "CRLF": "CRLF", "CR": "CR", "MIXED NL": "mixed"}
 
 
-def catalog_texts():
+def corpus_module():
+    """scripts/repair-corpus.py, for its catalog reader and its half-width katakana."""
     here = os.path.dirname(os.path.abspath(__file__))
     spec = importlib.util.spec_from_file_location("corpus", os.path.join(here, "repair-corpus.py"))
     corpus = importlib.util.module_from_spec(spec)
     spec.loader.exec_module(corpus)
-    return corpus.catalog_texts
+    return corpus
+
+
+CORPUS = corpus_module()
+
+
+def half_width(text):
+    # The corpus's conversion works on the decomposed text: composed again, a hiragana keeps
+    # its voicing mark.
+    return unicodedata.normalize("NFC", CORPUS.half_width_katakana(text))
 
 
 def sources():
@@ -51,7 +64,7 @@ def sources():
             except (OSError, UnicodeDecodeError):
                 continue
             yield path, text
-    texts_of = catalog_texts()
+    texts_of = CORPUS.catalog_texts
     for name in sorted(os.listdir(CATALOGS)):
         if name.endswith(".mo"):
             path = os.path.join(CATALOGS, name)
@@ -78,7 +91,9 @@ def main():
     samples = int(sys.argv[3]) if len(sys.argv) > 3 and sys.argv[2] == "--samples" else 3
     with tempfile.TemporaryDirectory() as tmp:
         truth, origin = {}, {}
-        for i, (label, text) in enumerate(sources()):
+        variants = ((label + form, convert(text)) for label, text in sources()
+                    for form, convert in (("", lambda t: t), (" half-width", half_width)))
+        for i, (label, text) in enumerate(variants):
             text = text.replace("\r\n", "\n")
             for name, codec in ENCODINGS:
                 for ends, mark in ENDS:
@@ -105,7 +120,8 @@ def main():
             agree["line ends: mojiconv = nkf"] += ours.get(p, ("", ""))[1] == theirs.get(p, ("", ""))[1]
             if not o == t == n:
                 classes[(t, o, n)].append(p)
-        print("%d files from %d sources, each in %d encodings and %d line ends\n" %
+        print("%d files from %d texts (each source as it is and half-width), each in %d "
+              "encodings and %d line ends\n" %
               (total, total // (len(ENCODINGS) * len(ENDS)), len(ENCODINGS), len(ENDS)))
         print("| agreement | files | share |\n|---|---|---|")
         for key, count in agree.items():
