@@ -515,8 +515,10 @@ TEST_P(UsageErrorTest, OneLineAndWhereTheHelpIsWithStatusTwo) {
     const Result run = Mojiconv(args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
-    const std::string prefix =
-        !args.empty() && args[0] == "lookup" ? "mojiconv lookup: " : "mojiconv: ";
+    // lookup and names name themselves in their messages.
+    const std::string prefix = !args.empty() && (args[0] == "lookup" || args[0] == "names")
+                                   ? "mojiconv " + args[0] + ": "
+                                   : "mojiconv: ";
     EXPECT_EQ(run.err, prefix + GetParam().reason + "\nTry 'mojiconv --help'.\n");
 }
 
@@ -612,6 +614,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"InPlaceFromShiftJis",
                   {"encode", "--jis", "--from=sjis", "--in-place", "a"},
                   "--in-place needs UTF-8 input, not --from sjis"},
+        UsageCase{"NamesWithoutPath", {"names", "-r"}, "a PATH is needed"},
+        UsageCase{"NamesUnknownOption", {"names", "--notest", "."}, "unknown option '--notest'"},
         UsageCase{"BackupWithoutInPlace", {"decode", "--backup", "a"}, "--backup needs --in-place"},
         UsageCase{"DryRunWithoutInPlace",
                   {"encode", "--jis", "--dry-run", "a"},
