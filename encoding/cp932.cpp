@@ -733,7 +733,7 @@ void EncodeOnCores(std::string_view utf8, const std::function<PartStep()>& makeS
     const CoresOptions options;
     std::vector<EncodeReport> counts(utf8.size() / options.partSize + 2);
     ConvertOnCores(
-        utf8, CutRule::LineEnd,
+        utf8, CutRule::Utf8LineEnd,
         [&](std::size_t i, std::string_view part, OutputBuffer<char>& out) {
             Utf8Encoding state(makeStep(), false, &counts[i]);  // the cores are taken already
             EncodeInPieces(part, true, state, out);

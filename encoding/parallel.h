@@ -15,10 +15,13 @@
 namespace mojikoro::encoding {
 
 // Where a conversion may cut its input.
-//  - LineEnd: after an LF whose byte in front is ASCII and no CR. Neither byte is part of a
-//    pair (a pair is led by a high byte), the LF is no part of a CR LF line end in kanji
-//    mode, and after it ShiftJisToJis is out of kanji mode: for every conversion but the
-//    JIS decodings.
+//  - LineEnd: after an LF whose byte in front is ASCII and no CR, or after a CR LF whose
+//    byte in front is ASCII, no CR or LF and no trail byte. Neither line end byte is part of a
+//    pair (a pair is led by a high byte), and after it ShiftJisToJis is out of kanji mode:
+//    that lone byte ended it, and a CR LF in kanji mode (which keeps it on) or a CR CR LF
+//    (one line end) is never cut. For every conversion but the JIS decodings.
+//  - Utf8LineEnd: LineEnd for UTF-8 that is encoded to CP932 and on: the byte in front of
+//    a CR LF follows ASCII too.
 //  - NoTrail: after any byte below 0x40, which is never a CP932 trail byte, or after a byte
 //    below 0x80 whose byte in front is below 0x80 too, so no lead byte: for decoding CP932
 //    and UTF-8 (a text of letters alone has no byte below 0x40, yet must be cut too).
@@ -29,7 +32,7 @@ namespace mojikoro::encoding {
 //    could begin a kanji-in, which is dropped, and the pair after it could then be one.)
 //    The escape repair too is then outside a segment, with no "$B" waiting for its segment:
 //    the ESC stops every look for one.
-enum class CutRule { LineEnd, NoTrail, KanjiOut };
+enum class CutRule { LineEnd, Utf8LineEnd, NoTrail, KanjiOut };
 
 // The first place at or after `from` where text may be cut, or text.size().
 std::size_t NextCut(std::string_view text, std::size_t from, CutRule rule) noexcept;

@@ -1094,7 +1094,8 @@ TEST_F(MojiconvFileTest, LargeFilesOnTheCoresEqualTheRoutines) {
     namespace enc = mojikoro::encoding;
     std::string sjis;
     while (sjis.size() < enc::kOnCoresFrom + (std::size_t{1} << 20))
-        sjis += "abc " + kSjis + "\x83\x41\x88\x9F\xB1\r\n" + kSjis + "\n$B(J x\x81\r\r\n";
+        sjis += "abc " + kSjis + "\x83\x41\x88\x9F\xB1\r\n" + kSjis + "\n$B(J x\x81\r\r\n" + kSjis +
+                "/\r\n" + kSjis + "a\r\r\n";
     const std::string jis = enc::ShiftJisToJis(sjis);
     const std::string euc = enc::ShiftJisToEuc(sjis);
     std::string oldJis = jis;
@@ -1127,10 +1128,10 @@ TEST_F(MojiconvFileTest, LargeFilesOnTheCoresEqualTheRoutines) {
         EXPECT_EQ(run.out.size(), r.expected.size()) << r.args[0];
         EXPECT_TRUE(run.out == r.expected) << r.args[0];
     }
-    // What encode counts over the parts adds up: a half-width katakana and a lone byte a
-    // line, the é at the end.
+    // What encode counts over the parts adds up: a half-width katakana and a lone byte each
+    // round of lines (six CRs), the é at the end.
     const Result encoded = Mojiconv({"encode", "--euc", Write("large.txt", utf8)});
-    const auto lines = static_cast<std::size_t>(std::count(sjis.begin(), sjis.end(), '\r')) / 3;
+    const auto lines = static_cast<std::size_t>(std::count(sjis.begin(), sjis.end(), '\r')) / 6;
     EXPECT_EQ(encoded.err, "mojiconv: " + std::to_string(2 * lines + 1) +
                                " characters cannot be written in EUC (the first is U+FF71); "
                                "written as \"?\"\n");
@@ -1144,7 +1145,8 @@ TEST_F(MojiconvFileTest, DecodeOfALongPipeEqualsTheRoutines) {
     namespace enc = mojikoro::encoding;
     constexpr std::size_t kLong = (std::size_t{33} << 20);  // past what is kept in memory
     std::string sjis;
-    while (sjis.size() < kLong) sjis += "abc " + kSjis + "\x83\x41\x88\x9F\xB1\r\n" + kSjis + "x\n";
+    while (sjis.size() < kLong)
+        sjis += "abc " + kSjis + "\x83\x41\x88\x9F\xB1\r\n" + kSjis + "x\n" + kSjis + "/\r\n";
     const std::string jis = enc::ShiftJisToJis(sjis);
     const std::string euc = enc::ShiftJisToEuc(sjis);
     const std::string utf8 = encoding::Cp932ToUtf8(sjis);
@@ -1201,22 +1203,28 @@ TEST_F(MojiconvFileTest, DecodeOfALongPipeEqualsTheRoutines) {
 TEST(MojiconvPipeTest, LongPipesRunInFlatMemory) {
     if (kSanitized) GTEST_SKIP() << "the sanitizers' own memory";
     if (!std::filesystem::exists("/usr/bin/time")) GTEST_SKIP() << "no /usr/bin/time";
+    // Lines ended by LF and by CR LF, as a Windows text has them.
     std::string megabyte;
     while (megabyte.size() < (std::size_t{1} << 20)) megabyte += "abc " + kSjis + "\n";
+    std::string windowsMegabyte;
+    while (windowsMegabyte.size() < (std::size_t{1} << 20))
+        windowsMegabyte += "abc " + kSjis + "/\r\n";
     const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
     ASSERT_GE(devNull, 0);
     // Measured by time(1), whose child starts afresh: a child spawned from this process
     // counts this one's memory in its own peak.
     const std::filesystem::path peak =
         std::filesystem::temp_directory_path() / ("mojiconv_peak_" + std::to_string(::getpid()));
-    for (const char* command : {"sjis2jis", "decode"}) {
-        const Launch launch{{"/usr/bin/time", "-f", "%M", "-o", peak.string()}, 200, devNull};
-        const Result run = Mojiconv({command}, megabyte, launch);
-        EXPECT_EQ(run.status, 0) << command << run.err;
-        std::ifstream in(peak);
-        long kilobytes = 0;
-        EXPECT_TRUE(in >> kilobytes);
-        EXPECT_LT(kilobytes, 100 << 10) << command;
+    for (const std::string* text : {&megabyte, &windowsMegabyte}) {
+        for (const char* command : {"sjis2jis", "decode"}) {
+            const Launch launch{{"/usr/bin/time", "-f", "%M", "-o", peak.string()}, 200, devNull};
+            const Result run = Mojiconv({command}, *text, launch);
+            EXPECT_EQ(run.status, 0) << command << run.err;
+            std::ifstream in(peak);
+            long kilobytes = 0;
+            EXPECT_TRUE(in >> kilobytes);
+            EXPECT_LT(kilobytes, 100 << 10) << command << (text == &megabyte ? " LF" : " CR LF");
+        }
     }
     std::filesystem::remove(peak);
     ::close(devNull);

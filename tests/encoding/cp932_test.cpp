@@ -608,14 +608,15 @@ TEST(CodecPartsTest, PartsJoinToTheWholeResult) {
         {[](std::string_view t) { return Cp932ToUtf8(encoding::EucToShiftJis(t)); },
          encoding::CutRule::LineEnd},
         {[](std::string_view t) { return encoding::ShiftJisToJis(Utf8ToCp932(t)); },
-         encoding::CutRule::LineEnd},
+         encoding::CutRule::Utf8LineEnd},
         {[](std::string_view t) { return encoding::ShiftJisToEuc(Utf8ToCp932(t)); },
-         encoding::CutRule::LineEnd},
+         encoding::CutRule::Utf8LineEnd},
     };
     const std::vector<std::string> alphabet = {
-        "\x1B$B",      "\x1B(B",       "\x1B(J",       "\r",          "\n",
-        "a",           "$\"",          Bytes({0x82}),  Bytes({0xA4}), Bytes({0x40}),
-        Bytes({0x8E}), "\xE3\x81\x82", "\xEF\xBD\xB1", Bytes({0xE3})};
+        "\x1B$B",       "\x1B(B",      "\x1B(J",      "\r",          "\n",
+        "\r\n",         "a\r\n",       "\r\r\n",      "a",           "$\"",
+        Bytes({0x82}),  Bytes({0xA4}), Bytes({0x40}), Bytes({0x8E}), "\xE3\x81\x82",
+        "\xEF\xBD\xB1", Bytes({0xE3})};
     std::mt19937 rng(41);
     std::uniform_int_distribution<std::size_t> length(0, 120);
     std::uniform_int_distribution<std::size_t> partSize(1, 16);

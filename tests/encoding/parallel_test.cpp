@@ -42,7 +42,18 @@ INSTANTIATE_TEST_SUITE_P(
         // A high byte in front may take the LF as its trail byte.
         CutCase{"LfAfterHighByte", CutRule::LineEnd, B({'a', 0x82, LF, 'b', LF}), 1, 5},
         // CR LF in kanji mode keeps ShiftJisToJis in kanji mode.
-        CutCase{"LfAfterCr", CutRule::LineEnd, B({'a', CR, LF, 'b', LF}), 1, 5},
+        CutCase{"CrLfAfterAscii", CutRule::LineEnd, B({'a', CR, LF, 'b', LF}), 1, 3},
+        CutCase{"CrLfAtTheStart", CutRule::LineEnd, B({CR, LF, 'b', LF}), 1, 4},
+        CutCase{"CrLfAfterPairTrail", CutRule::LineEnd, B({0x82, 0x40, CR, LF, 'b', LF}), 1, 6},
+        CutCase{"CrLfAfterLeadAndSpace", CutRule::LineEnd, B({0x82, ' ', CR, LF, 'b', LF}), 1, 6},
+        CutCase{"CrLfAfterLetterAfterPair", CutRule::LineEnd,
+                B({0x82, 0xA0, 0x88, 0x9F, '/', CR, LF, 'b'}), 1, 7},
+        CutCase{"CrLfAfterHighByte", CutRule::LineEnd, B({'a', 0xA4, CR, LF, 'b', LF}), 1, 6},
+        CutCase{"Utf8CrLfAfterAscii", CutRule::Utf8LineEnd, B({'a', '/', CR, LF, 'b'}), 1, 4},
+        CutCase{"Utf8CrLfAfterKana", CutRule::Utf8LineEnd,
+                B({0xEF, 0xBD, 0xB1, 0xE3, 0x81, 0x82, '/', CR, LF, 'b', LF}), 1, 11},
+        CutCase{"CrCrLf", CutRule::LineEnd, B({'a', CR, CR, LF, 'b', LF}), 1, 6},
+        CutCase{"CrLfAfterCrLf", CutRule::LineEnd, B({0x82, 0xA0, CR, LF, CR, LF, 'b', LF}), 1, 8},
         CutCase{"CutAtFromItself", CutRule::LineEnd, B({'a', LF, 'b', LF}), 2, 2},
         CutCase{"LfBeforeFrom", CutRule::LineEnd, B({'a', LF, 'b'}), 3, 3},
         CutCase{"NoLf", CutRule::LineEnd, "abc", 1, 3},
@@ -83,9 +94,9 @@ class PartsTest : public ::testing::TestWithParam<PartsCase> {};
 // threads, join to the conversion of the whole.
 TEST_P(PartsTest, PartsJoinToTheWholeResult) {
     const PartsCase& c = GetParam();
-    const std::string alphabet[] = {"\x1B$B", "\x1B$@", "\x1B(B", "\x1B(J", "\x1B", "$",
-                                    "(",      "B",      "@",      "\r",     "\n",   "\r\r\n",
-                                    "a",      "\x82",   "\xA0",   "\xA4",   "\x40", "\xE0"};
+    const std::string alphabet[] = {
+        "\x1B$B", "\x1B$@", "\x1B(B", "\x1B(J", "\x1B", "$",    "(",    "B",    "@",    "\r",
+        "\n",     "\r\r\n", "a",      "\x82",   "\xA0", "\xA4", "\x40", "\xE0", "\r\n", "a\r\n"};
     std::mt19937 rng(31);
     std::uniform_int_distribution<std::size_t> pick(0, std::size(alphabet) - 1);
     std::uniform_int_distribution<std::size_t> length(0, 200);
@@ -111,6 +122,33 @@ TEST_P(PartsTest, PartsJoinToTheWholeResult) {
         joined.clear();
         StepOnCores(text, c.rule, c.makeStep, sink, options);
         ASSERT_EQ(Hex(joined), whole) << Hex(text) << " steps, parts of " << options.partSize;
+    }
+}
+
+// Texts of a few lines, each line end LF, CR LF or CR CR LF behind every kind of byte (a
+// pair, a trail below 0x80, a lead with a space, a letter after a pair, an escape) and in
+// front of every kind: the two halves of a cut at any place the rule allows, each converted
+// from the start, join to the whole.
+TEST_P(PartsTest, EveryCutNearALineEndJoins) {
+    const PartsCase& c = GetParam();
+    const std::string before[] = {"a",    "\x82\xA0",  "\x82\x40", "\x82 ", "\x82\xA0/", "\xA4\xA2",
+                                  "\xA4", "\x1B$B$\"", "\x1B(B",   "\r",    ""};
+    const std::string ends[] = {"\n", "\r\n", "\r\r\n"};
+    const std::string after[] = {"b", "\x82\xA0", "\xA4\xA2", "\x1B$B$\"", "\r\n", ""};
+    for (const std::string& in : before) {
+        for (const std::string& lineEnd : ends) {
+            for (const std::string& next : after) {
+                const std::string text = in + lineEnd + next + lineEnd + in + next;
+                const std::string whole = Hex(c.routine(text));
+                for (std::size_t at = 1; at < text.size(); ++at) {
+                    if (NextCut(text, at, c.rule) != at) continue;
+                    const std::string_view view = text;
+                    ASSERT_EQ(Hex(c.routine(view.substr(0, at)) + c.routine(view.substr(at))),
+                              whole)
+                        << Hex(text) << " cut at " << at;
+                }
+            }
+        }
     }
 }
 
