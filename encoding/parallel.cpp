@@ -22,6 +22,7 @@ using detail::Byte;
 using detail::Writer;
 
 constexpr Byte kLf = 0x0A;
+constexpr std::size_t kApart = 128;
 constexpr Byte kCr = 0x0D;
 
 unsigned DefaultThreads() {
@@ -77,8 +78,16 @@ std::vector<std::size_t> Cuts(std::string_view text, CutRule rule, std::size_t p
 
 }  // namespace
 
+// One slot of the ring: the buffer a thread writes and the part it holds. Slots sit a
+// cache line pair apart (the adjacent-line prefetch moves lines in pairs), so threads
+// writing neighbouring slots do not take each other's lines.
+struct alignas(kApart) Slot {
+    std::optional<Writer> out;
+    std::size_t done = 0;  // the part finished in it, as index + 1
+};
+
 struct CoresBuffers::Held {
-    std::vector<std::optional<Writer>> outs;
+    std::vector<Slot> slots;
 };
 
 CoresBuffers::CoresBuffers() : held_(std::make_unique<Held>()) {}
@@ -138,15 +147,16 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
     };
     if (threads <= 1) return oneAfterAnother(0);
 
-    // A ring of two buffers a thread: part i goes into slot i % slots once the part before
-    // it there has been handed on. The buffers are the caller's when given, kept for its
-    // next call.
-    const std::size_t slotCount = 2 * std::size_t{threads};
-    std::vector<std::optional<Writer>> ownBuffers;
-    std::vector<std::optional<Writer>>& outs =
-        options.buffers != nullptr ? options.buffers->Get().outs : ownBuffers;
-    if (outs.size() < slotCount) outs.resize(slotCount);
-    std::vector<std::size_t> done(slotCount, 0);  // parts finished in a slot, as index + 1
+    // A ring of a buffer a thread and two more, so that a thread need not wait for the
+    // part in front to be written: part i goes into slot i % slots once the part before it
+    // there has been handed on. Few slots keep the memory first touched (which the kernel
+    // must clear, a page at a time) near one thread's. The buffers are the caller's when
+    // given, kept for its next call.
+    const std::size_t slotCount = std::size_t{threads} + 2;
+    std::vector<Slot> ownSlots;
+    std::vector<Slot>& slots = options.buffers != nullptr ? options.buffers->Get().slots : ownSlots;
+    if (slots.size() < slotCount) slots.resize(slotCount);
+    for (Slot& slot : slots) slot.done = 0;
     std::mutex mutex;
     std::condition_variable changed;
     std::size_t next = 0;    // the next part to take
@@ -165,7 +175,7 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
                 changed.wait(lock, [&] { return stopped || i < handed + slotCount; });
                 if (stopped) return;
             }
-            std::optional<Writer>& out = outs[i % slotCount];
+            std::optional<Writer>& out = slots[i % slotCount].out;
             try {
                 if (!out) out.emplace(expected);
                 out->Clear();
@@ -181,7 +191,7 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
             }
             {
                 const std::lock_guard lock(mutex);
-                done[i % slotCount] = i + 1;
+                slots[i % slotCount].done = i + 1;
             }
             changed.notify_all();
         }
@@ -191,10 +201,10 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
     for (std::size_t i = 0; i < parts; ++i) {
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return done[i % slotCount] == i + 1 || failure; });
+            changed.wait(lock, [&] { return slots[i % slotCount].done == i + 1 || failure; });
             if (failure) break;
         }
-        const std::string_view piece = outs[i % slotCount]->View();
+        const std::string_view piece = slots[i % slotCount].out->View();
         const bool more = piece.empty() || sink(piece);
         {
             const std::lock_guard lock(mutex);
@@ -210,7 +220,7 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
         // A worker failed (memory for its buffer, under a limit on the process): the parts
         // not yet handed on are converted here, one after another, in the room the workers'
         // buffers leave; what fails here too goes to the caller.
-        outs.clear();
+        slots.clear();
         oneAfterAnother(handed);
     }
 }
