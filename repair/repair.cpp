@@ -262,29 +262,36 @@ std::optional<Repaired> RepairLong(std::string_view text) {
         parts.push_back(rest.substr(0, cut));
         rest.remove_prefix(cut);
     }
-    std::vector<std::string> outs(parts.size());
-    std::vector<Tally> tallies(parts.size());
-    std::vector<char> undone(parts.size(), 0);
-    encoding::ForEachOnCores(
-        parts.size(),
-        [&](std::size_t k) { undone[k] = Undo(parts[k], chosen->chain, outs[k], tallies[k]); },
-        {.threads = 4});
+    // What a thread writes as it undoes a part, a cache line pair (the adjacent-line
+    // prefetch moves lines in pairs) apart from its neighbours'.
+    struct alignas(128) Undone {
+        std::string out;
+        Tally tally;
+        bool read = false;
+    };
+    std::vector<Undone> undone(parts.size());
+    encoding::ForEachOnCores(parts.size(),
+                             [&](std::size_t k) {
+                                 undone[k].read =
+                                     Undo(parts[k], chosen->chain, undone[k].out, undone[k].tally);
+                             },
+                             {.threads = 4});
 
     Tally whole;
     std::size_t size = 0;
-    for (std::size_t k = 0; k < parts.size(); ++k) {
-        if (!undone[k]) return std::nullopt;
-        whole.Merge(tallies[k]);
-        size += outs[k].size();
+    for (const Undone& part : undone) {
+        if (!part.read) return std::nullopt;
+        whole.Merge(part.tally);
+        size += part.out.size();
     }
     if (!ClearlyJapanese(whole, sampleTally, western, EvidenceOf(chosen->chain, katakanaWords))) {
         return std::nullopt;
     }
     chosen->text.clear();
     chosen->text.reserve(size);
-    for (std::string& out : outs) {
-        chosen->text += out;
-        std::string().swap(out);
+    for (Undone& part : undone) {
+        chosen->text += part.out;
+        std::string().swap(part.out);
     }
     return chosen;
 }
