@@ -3,11 +3,14 @@
 //
 //   proc_bench RUNS WARMUP COMMAND ARGS... [--- COMMAND ARGS...]...
 //
-// Each round runs every command once, in a shuffled order, standard output to /dev/null;
-// prints each command's median wall time and median CPU time (user + system, less disturbed
-// by a busy machine) in ms, and the wall time's ratio to the first command's.
+// Each round runs every command once, in a shuffled order, standard output to a file in
+// memory emptied before each run (not /dev/null: GNU grep, seeing its output go there,
+// stops at its first match); prints each command's median wall time and median CPU time (user +
+// system, less disturbed by a busy machine) in ms, and the wall time's ratio to the first
+// command's.
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -32,10 +35,14 @@ struct Times {
 
 double Ms(const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + t.tv_usec / 1e3; }
 
-Times RunOnce(const std::vector<char*>& argv) {
+Times RunOnce(const std::vector<char*>& argv, int output) {
+    if (::ftruncate(output, 0) != 0 || ::lseek(output, 0, SEEK_SET) != 0) {
+        std::perror("proc_bench: output file");
+        std::exit(2);
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
@@ -75,11 +82,16 @@ int main(int argc, char** argv) {
     std::vector<std::vector<double>> cpu(commands.size());
     std::vector<std::size_t> order(commands.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const int output = ::memfd_create("proc_bench output", MFD_CLOEXEC);
+    if (output < 0) {
+        std::perror("proc_bench: memfd_create");
+        return 2;
+    }
     std::mt19937 random(1);
     for (int round = 0; round < warmup + runs; ++round) {
         std::shuffle(order.begin(), order.end(), random);
         for (std::size_t i : order) {
-            const Times t = RunOnce(commands[i]);
+            const Times t = RunOnce(commands[i], output);
             if (round >= warmup) {
                 wall[i].push_back(t.wall);
                 cpu[i].push_back(t.cpu);
