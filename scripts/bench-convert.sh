@@ -3,20 +3,27 @@
 # file in, /dev/null out, and prints the median times and the ratios as Markdown tables:
 #   - three profiles of MEGABYTES each: mostly-ascii and kanji-dense (bench_textgen) and
 #     real (the system's EDICT, SKK-JISYO.L and Japanese manual pages, repeated);
+#     each once with LF line ends and once with CR LF (as texts from Windows have them);
+#     mojiconv also on one core (taskset), beside its run on all;
 #   - a mostly-ascii text of BIG_MEGABYTES (default 1024), mojiconv on its cores against the
 #     floor of reading the file (cat).
+# PAUSE_SECONDS=3 sleeps that long before every timed run, as a user runs a command now and
+# then: caches, page pools and clocks as they are after a pause, not after a loop.
 #   scripts/bench-convert.sh BUILD_DIR [MEGABYTES] [RUNS] [BIG_MEGABYTES]
 set -euo pipefail
 build=${1:?build dir}
 megabytes=${2:-50}
 runs=${3:-5}
 big_megabytes=${4:-1024}
+pause=${PAUSE_SECONDS:-0}
+# The first CPU this script may run on, for the one-core runs.
+one_cpu=$(taskset -pc $$ | sed 's/.*: *//; s/[-,].*//')
 mojiconv="$build/cli/mojiconv"
 textgen="$build/bench/bench_textgen"
 for tool in "$mojiconv" "$textgen"; do
   [ -x "$tool" ] || { echo "bench-convert: $tool is not built" >&2; exit 1; }
 done
-for tool in nkf iconv uconv; do
+for tool in nkf iconv uconv taskset; do
   command -v "$tool" >/dev/null || { echo "bench-convert: $tool is not installed" >&2; exit 1; }
 done
 
@@ -29,6 +36,7 @@ median_ms() {
   local times=() start end
   "$@" < "$input" > /dev/null 2>&1 || true  # warm-up: page cache
   for ((i = 0; i < runs; i++)); do
+    [ "$pause" = 0 ] || sleep "$pause"
     start=$(date +%s%N)
     "$@" < "$input" > /dev/null 2>&1 || true
     end=$(date +%s%N)
@@ -81,12 +89,13 @@ make_real() {
   head -c "$bytes" "$out" > "$out.cut" && mv "$out.cut" "$out"
 }
 
-echo "Input: ${megabytes} MB per profile, median of ${runs} runs, file in, /dev/null out."
+echo "Input: ${megabytes} MB per profile, median of ${runs} runs, file in, /dev/null out;" \
+  "$([ "$pause" = 0 ] && echo "runs back to back" || echo "a pause of ${pause} s before each run")."
 echo "$(nproc) CPUs; $(nkf --version 2>&1 | head -n 1); iconv $(iconv --version | head -n 1 | awk '{print $NF}');" \
   "$(uconv --version 2>&1 | head -n 1); load $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
-echo "| profile | conversion | input MB | mojiconv ms | mojiconv MB/s | nkf ms | iconv ms | uconv ms | nkf / mojiconv | iconv / mojiconv | uconv / mojiconv |"
-echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+echo "| profile | conversion | input MB | mojiconv ms | mojiconv MB/s | one core ms | nkf ms | iconv ms | uconv ms | nkf / mojiconv | iconv / mojiconv | uconv / mojiconv |"
+echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
 peer_ms() {  # tool args input: the median, or "-" when the tool has no such form
   local tool=$1 args=$2 input=$3
   if [ "$args" = "-" ]; then echo "-"; return; fi
@@ -94,12 +103,16 @@ peer_ms() {  # tool args input: the median, or "-" when the tool has no such for
   median_ms "$input" "$tool" $args
 }
 ratio() { awk -v p="$1" -v o="$2" 'BEGIN { if (p == "-") print "-"; else printf "%.1fx", p / o }'; }
-for profile in mostly-ascii kanji-dense real; do
+for row_profile in mostly-ascii kanji-dense real "mostly-ascii CR LF" "kanji-dense CR LF" "real CR LF"; do
+  profile=${row_profile% CR LF}
   base="$work/$profile"
   if [ "$profile" = real ]; then
     make_real "$base.sjis" || { echo "bench-convert: no real text found" >&2; continue; }
   else
     "$textgen" "$profile" "$megabytes" > "$base.sjis"
+  fi
+  if [ "$row_profile" != "$profile" ]; then
+    LC_ALL=C sed 's/$/\r/' "$base.sjis" > "$base.crlf" && mv "$base.crlf" "$base.sjis"
   fi
   make_forms "$base"
   for row in "${conversions[@]}"; do
@@ -108,12 +121,14 @@ for profile in mostly-ascii kanji-dense real; do
     bytes=$(stat -c %s "$input")
     # shellcheck disable=SC2086
     t_ours=$(median_ms "$input" "$mojiconv" $ours)
+    # shellcheck disable=SC2086
+    t_one=$(median_ms "$input" taskset -c "$one_cpu" "$mojiconv" $ours)
     t_nkf=$(peer_ms nkf "$nkfArgs" "$input")
     t_iconv=$(peer_ms iconv "$iconvArgs" "$input")
     t_uconv=$(peer_ms uconv "$uconvArgs" "$input")
-    printf '| %s | %s | %.1f | %s | %.0f | %s | %s | %s | %s | %s | %s |\n' "$profile" "$name" \
+    printf '| %s | %s | %.1f | %s | %.0f | %s | %s | %s | %s | %s | %s | %s |\n' "$row_profile" "$name" \
       "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')" "$t_ours" \
-      "$(awk -v b="$bytes" -v o="$t_ours" 'BEGIN { print b / 1e6 / (o / 1000) }')" \
+      "$(awk -v b="$bytes" -v o="$t_ours" 'BEGIN { print b / 1e6 / (o / 1000) }')" "$t_one" \
       "$t_nkf" "$t_iconv" "$t_uconv" "$(ratio "$t_nkf" "$t_ours")" \
       "$(ratio "$t_iconv" "$t_ours")" "$(ratio "$t_uconv" "$t_ours")"
   done

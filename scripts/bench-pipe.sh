@@ -58,8 +58,11 @@ conversions=(
   "utf8 -> euc (encode)|utf8|encode --euc|-f UTF-8 -t EUC-JP|-W -e -x|-f utf-8 -t euc-jp"
 )
 
-make_forms() {  # PROFILE MEGABYTES PREFIX
+make_forms() {  # PROFILE MEGABYTES PREFIX [crlf]
   "$textgen" "$1" "$2" > "$3.sjis"
+  if [ "${4:-}" = crlf ]; then
+    LC_ALL=C sed 's/$/\r/' "$3.sjis" > "$3.crlf" && mv "$3.crlf" "$3.sjis"
+  fi
   "$mojiconv" sjis2euc "$3.sjis" > "$3.euc"
   "$mojiconv" sjis2jis "$3.sjis" > "$3.jis"
   # shellcheck disable=SC2016  # the kanji-in of the old JIS, ESC $ @
@@ -75,8 +78,10 @@ echo "iconv $(iconv --version | head -n 1 | awk '{print $NF}'); uconv $(uconv --
 echo
 echo "| profile | conversion | MB | floor ms | mojiconv ms | MB/s | iconv ms | nkf ms | uconv ms | mojiconv / floor | iconv / mojiconv |"
 echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
-for profile in mostly-ascii kanji-dense; do
-  make_forms "$profile" "$megabytes" "$work/$profile"
+# Each profile once with LF line ends and once with CR LF, as texts from Windows have them.
+for profile in mostly-ascii kanji-dense "mostly-ascii CR LF" "kanji-dense CR LF"; do
+  make_forms "${profile% CR LF}" "$megabytes" "$work/$profile" \
+    "$([ "$profile" = "${profile% CR LF}" ] || echo crlf)"
   for row in "${conversions[@]}"; do
     IFS='|' read -r name form ours iconvArgs nkfArgs uconvArgs <<< "$row"
     input="$work/$profile.$form"
@@ -117,21 +122,23 @@ rss_mb() {  # INPUT TOOL ARGS...: peak RSS in MB of the tool reading INPUT from 
   cat "$input" | /usr/bin/time -f %M -o "$work/rss" "$@" > /dev/null 2>/dev/null || true
   awk '{printf "%.1f", $1 / 1024}' "$work/rss"
 }
-make_forms kanji-dense "$rss_megabytes" "$work/big"
-for row in "${conversions[@]}"; do
-  IFS='|' read -r name form ours iconvArgs nkfArgs _ <<< "$row"
-  input="$work/big.$form"
-  # shellcheck disable=SC2086
-  r_ours=$(rss_mb "$input" "$mojiconv" $ours)
-  r_nkf=- r_iconv=-
-  # shellcheck disable=SC2086
-  [ "$nkfArgs" = - ] || r_nkf=$(rss_mb "$input" nkf $nkfArgs)
-  # shellcheck disable=SC2086
-  [ "$iconvArgs" = - ] || r_iconv=$(rss_mb "$input" iconv $iconvArgs)
-  printf '| kanji-dense | %s | %.1f | %s | %s | %s |\n' "$name" \
-    "$(awk -v b="$(stat -c %s "$input")" 'BEGIN {print b / 1e6}')" "$r_ours" "$r_nkf" "$r_iconv"
+for ends in LF "CR LF"; do
+  make_forms kanji-dense "$rss_megabytes" "$work/big" "$([ "$ends" = LF ] || echo crlf)"
+  for row in "${conversions[@]}"; do
+    IFS='|' read -r name form ours iconvArgs nkfArgs _ <<< "$row"
+    input="$work/big.$form"
+    # shellcheck disable=SC2086
+    r_ours=$(rss_mb "$input" "$mojiconv" $ours)
+    r_nkf=- r_iconv=-
+    # shellcheck disable=SC2086
+    [ "$nkfArgs" = - ] || r_nkf=$(rss_mb "$input" nkf $nkfArgs)
+    # shellcheck disable=SC2086
+    [ "$iconvArgs" = - ] || r_iconv=$(rss_mb "$input" iconv $iconvArgs)
+    printf '| kanji-dense %s | %s | %.1f | %s | %s | %s |\n' "$ends" "$name" \
+      "$(awk -v b="$(stat -c %s "$input")" 'BEGIN {print b / 1e6}')" "$r_ours" "$r_nkf" "$r_iconv"
+  done
+  rm -f "$work"/big.*
 done
-rm -f "$work"/big.*
 
 echo
 echo "## 1 KB per process"
