@@ -2,11 +2,10 @@
 
 #include <exception>
 
+#include "hotkeylib/hotkey_message.h"
+
 namespace mojikoro::hotkeylib {
 namespace {
-
-constexpr std::int16_t KeyI = 0x49;
-constexpr std::int16_t KeyN = 0x4E;
 
 std::int16_t PresentState(const SharedState& s) {
     return (s.HotkeyCode != 0 && s.HookHandle != 0) ? -1 : 0;
@@ -51,12 +50,9 @@ std::int32_t Hotkey(SharedState& s, HookHost& host, std::int16_t code, std::uint
         if (s.HotkeyCode != 0 && wParam == static_cast<std::uint16_t>(s.HotkeyCode) &&
             s.CtrlDown == 1) {
             host.SetFocus(s.TargetWindow);
-            if (s.HotkeyCode == KeyI) {
+            if (const int character = HotkeyCharacter(s.HotkeyCode); character != 0) {
                 result = 1;
-                host.PostChar(s.TargetWindow, 9);
-            } else if (s.HotkeyCode == KeyN) {
-                result = 1;
-                host.PostChar(s.TargetWindow, 14);
+                host.PostChar(s.TargetWindow, character);
             }
         }
         // A passive grab has no further hooks behind it: passing the key on is the

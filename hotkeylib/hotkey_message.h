@@ -9,4 +9,11 @@ namespace mojikoro::hotkeylib {
 inline constexpr char HotkeyMessageAtom[] = "_MOJIKORO_HOTKEY_CHAR";
 inline constexpr int FocusRequest = 0;
 
+// The character a press of the hotkey types into the window: Ctrl+I's 9 (Input) for the
+// key I, Ctrl+N's 14 (Nyuuryoku) for N, and none (0) for any other key, which only
+// brings the window forward.
+constexpr int HotkeyCharacter(int keyCode) noexcept {
+    return keyCode == 'I' ? 9 : keyCode == 'N' ? 14 : 0;
+}
+
 }  // namespace mojikoro::hotkeylib

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "hotkeylib/hotkey_message.h"
 #include "options/option_values.h"
 #include "platform/basic_text.h"
 #include "platform/qt/form_layout.h"
@@ -115,8 +116,8 @@ void frmOptions::Load() {
     platform::qt::CentreOnParent(this);
     if (context_.portalPress && PortalHotkey::WaylandSession()) {
         portal_ = std::make_unique<PortalHotkey>(QDBusConnection::sessionBus(), [this] {
-            const char letter = static_cast<char>(HotkeyCodeFor(ToSjis(txtHotkey->text())));
-            context_.portalPress(letter == 'I' ? 9 : letter == 'N' ? 14 : 0);
+            context_.portalPress(
+                hotkeylib::HotkeyCharacter(HotkeyCodeFor(ToSjis(txtHotkey->text()))));
         });
     }
     if (!context_.clrtextJVisible) chkFEPoff->setEnabled(false);
