@@ -344,26 +344,6 @@ int RunDecode(Input& input, const Options& options) {
     return status;
 }
 
-// "3 characters cannot be written in JIS (the first is U+00E9)", and for bytes that are no
-// UTF-8 "2 bytes are not valid UTF-8".
-std::string ReportLine(const encoding::EncodeReport& report, bool jis) {
-    auto count = [](std::size_t n, const char* one, const char* many) {
-        return std::to_string(n) + (n == 1 ? one : many);
-    };
-    std::string line;
-    if (report.unencodable != 0) {
-        char first[16];
-        std::snprintf(first, sizeof first, "U+%04X", static_cast<unsigned>(report.first));
-        line = count(report.unencodable, " character cannot", " characters cannot") +
-               " be written in " + (jis ? "JIS" : "EUC") + " (the first is " + first + ")";
-    }
-    if (report.invalid != 0) {
-        if (!line.empty()) line += " and ";
-        line += count(report.invalid, " byte is", " bytes are") + " not valid UTF-8";
-    }
-    return line;
-}
-
 // Runs a conversion over the whole input a part at a time, each part's output written
 // before the next part is taken; returns the exit status, after a message when something
 // failed.
@@ -453,7 +433,7 @@ int RunEncode(Input& input, const Options& options) {
             enc::WithoutUtf8Signature(whole), [](std::string_view) { return true; }, &report);
         if (!report.Clean()) {
             PrintError((options.named ? input.Name() + ": " : std::string()) +
-                       ReportLine(report, jis) + "; nothing was written");
+                       encoding::LostText(report, jis) + "; nothing was written");
             return kInputFailed;
         }
     }
@@ -466,9 +446,13 @@ int RunEncode(Input& input, const Options& options) {
                            })
             : ConvertInParts(input, SkippingUtf8Signature(jis ? encoding::Utf8ToJisParts(&report)
                                                               : encoding::Utf8ToEucParts(&report)));
+    const std::string name = options.named ? input.Name() + ": " : std::string();
     if (status == kOk && !report.Clean() && !options.quiet)
-        PrintError((options.named ? input.Name() + ": " : std::string()) + ReportLine(report, jis) +
-                   "; written as \"?\"");
+        PrintError(name + encoding::LostText(report, jis) + "; written as \"?\"");
+    if (status == kOk && !options.quiet) {
+        if (const std::string rewritten = encoding::RewrittenText(report, jis); !rewritten.empty())
+            PrintError(name + rewritten);
+    }
     return status;
 }
 

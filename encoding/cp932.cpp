@@ -4,6 +4,7 @@
 #include <bit>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <system_error>
@@ -15,6 +16,7 @@
 #include "encoding/parts.h"
 #include "encoding/scan.h"
 #include "encoding/steps.h"
+#include "encoding/unicode_out.h"
 #include "encoding/utf8.h"
 
 namespace mojikoro::encoding {
@@ -173,34 +175,46 @@ void DecodeCp932(std::string_view bytes, OutputBuffer<Char>& out) {
 // Encoding for a target that holds whatever CP932 holds: nothing to count.
 struct NoCount {
     static constexpr bool kCarries = false;
+    static std::uint16_t Code(std::uint16_t code, char32_t) noexcept { return code; }
     void Pair(std::uint16_t, char32_t) noexcept {}
     void Single(std::uint16_t, char32_t, bool) noexcept {}
     void Invalid() noexcept {}
 };
 
-// Encoding for JIS and EUC, which hold ASCII and the pairs of JIS X 0208's range: the
-// pair arithmetic turns a pair with a lead byte from 0xF0 up into the full-width question
-// mark, and takes a single high byte (half-width katakana) as a lead byte with the byte
-// after it.
-class JisCount {
+// Encoding for ISO-2022-JP or EUC-JP, whose second step (encoding/unicode_out.h) writes
+// the CP932 bytes: the user-defined area and the carried bytes no target holds become "?";
+// for JIS the yen sign and overline are handed over as their marks. Counts what becomes
+// "?", the half-width katakana JIS writes full-width and the NEC and IBM extensions.
+class TargetCount {
   public:
     static constexpr bool kCarries = false;
-    explicit JisCount(EncodeReport& report) noexcept : report_(report) {}
-    void Pair(std::uint16_t code, char32_t cp) noexcept {
-        if (code >= 0xF000) [[unlikely]]
-            Unheld(cp);
+    TargetCount(EncodeReport& report, bool jis) noexcept : report_(report), jis_(jis) {}
+    std::uint16_t Code(std::uint16_t code, char32_t cp) const noexcept {
+        if (code < 0x80) [[likely]]
+            return jis_ && code == '\\' && cp == 0xA5    ? detail::kYenMark
+                   : jis_ && code == '~' && cp == 0x203E ? detail::kOverlineMark
+                                                         : code;
+        if (code >= 0xF040 && code <= 0xF9FC) return 0;              // user-defined
+        if (code < 0x100 && (code < 0xA1 || code > 0xDF)) return 0;  // a carried byte
+        return code;
+    }
+    void Pair(std::uint16_t code, char32_t) noexcept {
+        const unsigned lead = code >> 8;
+        if (lead == 0x87 || lead == 0xED || lead == 0xEE || lead >= 0xFA) [[unlikely]]
+            ++report_.extensions;
     }
     void Single(std::uint16_t code, char32_t cp, bool none) noexcept {
-        if (none || code >= 0x80) [[unlikely]]
-            Unheld(cp);
+        if (none) [[unlikely]] {
+            if (report_.unencodable++ == 0) report_.first = cp;
+        } else if (jis_ && code >= 0xA1 && code <= 0xDF) [[unlikely]] {
+            ++report_.halfWidth;
+        }
     }
     void Invalid() noexcept { ++report_.invalid; }
 
   private:
-    void Unheld(char32_t cp) noexcept {
-        if (report_.unencodable++ == 0) report_.first = cp;
-    }
     EncodeReport& report_;
+    bool jis_;
 };
 
 // Encoding for the window's text: what CP932 cannot hold is carried.
@@ -232,7 +246,7 @@ inline char* PutCarried(char* w, char32_t cp) noexcept {
 // Writes the CP932 bytes of one code point, or "?" (carried, for a count that carries).
 template <class Count>
 inline char* PutCp932(char* w, char32_t cp, Count& count) {
-    const std::uint16_t code = cp < 0x10000 ? t::kEncode[cp] : 0;
+    const std::uint16_t code = count.Code(cp < 0x10000 ? t::kEncode[cp] : 0, cp);
     // A branch the compiler keeps: the cursor then does not wait for the table lookup.
     if (__builtin_expect(code >= 0x100, 1)) {
         count.Pair(code, cp);
@@ -569,9 +583,13 @@ struct EncodeSlot {
 // buffers, kept from call to call, and the count of what the target cannot hold (into
 // report when one is given).
 struct Utf8Encoding {
-    Utf8Encoding(PartStep step, bool withThreads, EncodeReport* counts)
-        : sjisStep(std::move(step)), threads(withThreads), report(counts) {}
+    Utf8Encoding(bool toJis, bool withThreads, EncodeReport* counts)
+        : jis(toJis),
+          sjisStep(toJis ? Iso2022JpFromUnicodeParts() : EucJpFromUnicodeParts()),
+          threads(withThreads),
+          report(counts) {}
 
+    bool jis;
     PartStep sjisStep;
     // A second thread pays on a whole long text; a text that comes in parts of a pipe's
     // size would start one per part.
@@ -591,7 +609,7 @@ struct Utf8Encoding {
 void EncodeInPieces(std::string_view utf8, bool last, Utf8Encoding& state,
                     OutputBuffer<char>& out) {
     // Counted on the UTF-8 side, which takes the parts in order.
-    JisCount count(state.report != nullptr ? *state.report : state.ignored);
+    TargetCount count(state.report != nullptr ? *state.report : state.ignored, state.jis);
     constexpr std::size_t kPart = kEncodePart;
     constexpr std::size_t kGap = kEncodeGap;
     constexpr std::size_t kSlots = 4;
@@ -690,19 +708,19 @@ void EncodeInPieces(std::string_view utf8, bool last, Utf8Encoding& state,
     }
 }
 
-void EncodeWhole(std::string_view utf8, PartStep sjisStep,
-                 const std::function<bool(std::string_view)>& sink, EncodeReport* report) {
+void EncodeWhole(std::string_view utf8, bool jis, const std::function<bool(std::string_view)>& sink,
+                 EncodeReport* report) {
     OutputBuffer<char> out(utf8.size() + utf8.size() / 4 + 16, sink);
     if (report != nullptr) *report = {};
-    Utf8Encoding state(std::move(sjisStep), true, report);
+    Utf8Encoding state(jis, true, report);
     EncodeInPieces(utf8, true, state, out);
     out.Drain();
 }
 
-PartStep EncodeParts(PartStep sjisStep, EncodeReport* report) {
+PartStep EncodeParts(bool jis, EncodeReport* report) {
     if (report != nullptr) *report = {};
-    return [state = Utf8Encoding(std::move(sjisStep), false, report)](
-               const Byte* p, const Byte* end, bool last, OutputBuffer<char>& out) mutable {
+    return [state = Utf8Encoding(jis, false, report)](const Byte* p, const Byte* end, bool last,
+                                                      OutputBuffer<char>& out) mutable {
         const Byte* stop = last ? end : Utf8PartStop(p, end);
         EncodeInPieces({reinterpret_cast<const char*>(p), static_cast<std::size_t>(stop - p)}, last,
                        state, out);
@@ -728,14 +746,14 @@ namespace {
 
 // A text from kOnCoresFrom on in parts on several cores, each part from the start state (out
 // of kanji mode) and counted apart; the parts' counts add up in order.
-void EncodeOnCores(std::string_view utf8, const std::function<PartStep()>& makeStep,
+void EncodeOnCores(std::string_view utf8, bool jis,
                    const std::function<bool(std::string_view)>& sink, EncodeReport* report) {
     const CoresOptions options;
     std::vector<EncodeReport> counts(utf8.size() / options.partSize + 2);
     ConvertOnCores(
         utf8, CutRule::Utf8LineEnd,
         [&](std::size_t i, std::string_view part, OutputBuffer<char>& out) {
-            Utf8Encoding state(makeStep(), false, &counts[i]);  // the cores are taken already
+            Utf8Encoding state(jis, false, &counts[i]);  // the cores are taken already
             EncodeInPieces(part, true, state, out);
         },
         sink, options);
@@ -745,6 +763,8 @@ void EncodeOnCores(std::string_view utf8, const std::function<PartStep()>& makeS
         if (report->unencodable == 0) report->first = part.first;
         report->unencodable += part.unencodable;
         report->invalid += part.invalid;
+        report->halfWidth += part.halfWidth;
+        report->extensions += part.extensions;
     }
 }
 
@@ -752,19 +772,56 @@ void EncodeOnCores(std::string_view utf8, const std::function<PartStep()>& makeS
 
 void Utf8ToJisPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink,
                      EncodeReport* report) {
-    if (utf8.size() >= kOnCoresFrom) return EncodeOnCores(utf8, ShiftJisToJisParts, sink, report);
-    EncodeWhole(utf8, ShiftJisToJisParts(), sink, report);
+    if (utf8.size() >= kOnCoresFrom) return EncodeOnCores(utf8, true, sink, report);
+    EncodeWhole(utf8, true, sink, report);
 }
 
 void Utf8ToEucPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink,
                      EncodeReport* report) {
-    if (utf8.size() >= kOnCoresFrom) return EncodeOnCores(utf8, ShiftJisToEucParts, sink, report);
-    EncodeWhole(utf8, ShiftJisToEucParts(), sink, report);
+    if (utf8.size() >= kOnCoresFrom) return EncodeOnCores(utf8, false, sink, report);
+    EncodeWhole(utf8, false, sink, report);
 }
 
-PartStep Utf8ToJisParts(EncodeReport* report) { return EncodeParts(ShiftJisToJisParts(), report); }
+PartStep Utf8ToJisParts(EncodeReport* report) { return EncodeParts(true, report); }
 
-PartStep Utf8ToEucParts(EncodeReport* report) { return EncodeParts(ShiftJisToEucParts(), report); }
+PartStep Utf8ToEucParts(EncodeReport* report) { return EncodeParts(false, report); }
+
+namespace {
+
+std::string Counted(std::size_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + std::string(n == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string LostText(const EncodeReport& report, bool jis) {
+    std::string line;
+    if (report.unencodable != 0) {
+        char first[16];
+        std::snprintf(first, sizeof first, "U+%04X", static_cast<unsigned>(report.first));
+        line = Counted(report.unencodable, " character cannot", " characters cannot") +
+               " be written in " + (jis ? "JIS" : "EUC") + " (the first is " + first + ")";
+    }
+    if (report.invalid != 0) {
+        if (!line.empty()) line += " and ";
+        line += Counted(report.invalid, " byte is", " bytes are") + " not valid UTF-8";
+    }
+    return line;
+}
+
+std::string RewrittenText(const EncodeReport& report, bool jis) {
+    std::string line;
+    if (jis && report.halfWidth != 0)
+        line = Counted(report.halfWidth, " half-width katakana", " half-width katakana") +
+               " written as full-width katakana (JIS has none)";
+    if (report.extensions != 0) {
+        if (!line.empty()) line += "; ";
+        line += Counted(report.extensions, " NEC or IBM extension character written",
+                        " NEC or IBM extension characters written") +
+                " as Windows writes " + (report.extensions == 1 ? "it" : "them");
+    }
+    return line;
+}
 
 std::string Utf8OrBytesToCp932(std::string_view text) {
     return IsUtf8(text) ? Utf8ToCp932(text) : std::string(text);

@@ -100,18 +100,30 @@ void EucToUtf8Pieces(std::string_view euc, const std::function<bool(std::string_
 std::string OldJisToUtf8(std::string_view jis);
 std::string EucToUtf8(std::string_view euc);
 
-// What encoding to JIS or EUC met that the target cannot hold. Such a character is written
-// as "?" when CP932 lacks it; a half-width katakana or a character of the user-defined and
-// IBM rows (lead byte 0xF0 and up) has a CP932 form that the pair arithmetic replaces.
+// What encoding to JIS or EUC met that the target cannot hold, and what it wrote in another
+// form. A character CP932 lacks, one of the user-defined area and a carried byte are
+// written as "?".
 struct EncodeReport {
-    std::size_t unencodable = 0;  // characters
+    std::size_t unencodable = 0;  // characters written as "?"
     char32_t first = 0;           // the first of them
     std::size_t invalid = 0;      // bytes that are not valid UTF-8, each written as "?"
+    std::size_t halfWidth = 0;    // half-width katakana written full-width (JIS only)
+    std::size_t extensions = 0;   // NEC and IBM extensions, written as Windows writes them
     bool Clean() const noexcept { return unencodable == 0 && invalid == 0; }
 };
 
-// ShiftJisToJis(Utf8ToCp932(utf8)) and ShiftJisToEuc(Utf8ToCp932(utf8))
-// in pieces as above, without a Shift_JIS copy of the whole text. A long text is read on a
+// What a report tells, in words for the user ("JIS" or "EUC" the target): what was written
+// as "?", "2 characters cannot be written in JIS (the first is U+00E9)" and "3 bytes are not
+// valid UTF-8"; and what was written in another form, "4 half-width katakana written as
+// full-width katakana (JIS has none)" and "1 NEC or IBM extension character written as
+// Windows writes it". Each is empty when there is nothing to tell.
+std::string LostText(const EncodeReport& report, bool jis);
+std::string RewrittenText(const EncodeReport& report, bool jis);
+
+// The text as ISO-2022-JP and as EUC-JP (encoding/unicode_out.h says how: ASCII by
+// ESC ( B, the text ending in ASCII; half-width katakana full-width in JIS, SS2 in EUC; the
+// NEC and IBM extensions as Windows writes them), in pieces as above, without a Shift_JIS
+// copy of the whole text. A long text is read on a
 // second thread, a few parts ahead; sink is called on the calling thread only. When the
 // sink took every piece, report (if given) tells what the text held that the target cannot.
 void Utf8ToJisPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink,

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "encoding/cp932.h"
 #include "encoding/encoding.h"
 #include "help/help_state.h"
 #include "lookup/dialogs/dialog_context.h"
@@ -254,10 +255,16 @@ class JClip final : public QMainWindow {
     // The Edit menu and the clicks in Text1 (jclip_edit.cpp).
     // The copy commands' common end: the text onto the clipboard, a beep, topmost again.
     void CopyOut(std::string_view text, platform::ClipboardCharset charset);
+    // After a copy as JIS, EUC or mail header: one message of what was written as "?" or in
+    // another form (half-width katakana, NEC and IBM extensions), when anything was.
+    void TellWhatWasWritten(std::string_view command, const encoding::EncodeReport& report,
+                            bool jis);
+    // The window's text as a JIS or EUC copy: Copy as JIS and Copy as EUC.
+    void CopyEncoded(bool jis);
     void CopyAsJis();
     void CopyAsEuc();
-    // The window's text as an ISO-2022-JP encoded header value, folded to follow "Subject: ";
-    // a character ISO-2022-JP cannot hold is named in a message and nothing is copied.
+    // The window's text as an ISO-2022-JP encoded header value, folded to follow "Subject: ",
+    // by the rule of Copy as JIS (what ISO-2022-JP lacks "?", told in a message).
     void CopyAsMailHeader();
     void CopyWindow();
     void RestoreHistoryEntry(int n);

@@ -23,20 +23,44 @@ void JClip::CopyOut(std::string_view text, platform::ClipboardCharset charset) {
     ReassertTopmost();
 }
 
-void JClip::CopyAsJis() {
-    CopyOut(encoding::ShiftJisToJis(TextBoxText(*Text1, SoftBreaks::Marked)),
-            platform::ClipboardCharset::Iso2022Jp);
+void JClip::TellWhatWasWritten(std::string_view command, const encoding::EncodeReport& report,
+                               bool jis) {
+    std::string told = encoding::LostText(report, jis);
+    if (!told.empty()) told += "; written as \"?\"";
+    if (const std::string rewritten = encoding::RewrittenText(report, jis); !rewritten.empty())
+        told += (told.empty() ? "" : "; ") + rewritten;
+    if (told.empty()) return;
+    services_.messages.ShowMessage(encoding::Utf8ToCp932(std::string(command) + ": " + told + "."),
+                                   platform::MessageIcon::Information, "Mojikoro");
 }
 
-void JClip::CopyAsEuc() {
-    CopyOut(encoding::ShiftJisToEuc(TextBoxText(*Text1, SoftBreaks::Marked)),
-            platform::ClipboardCharset::EucJp);
+// From the characters the window shows (what CP932 lacks included), as a mail reader reads
+// them back.
+void JClip::CopyEncoded(bool jis) {
+    const std::string utf8 =
+        encoding::Cp932ToUtf8(TextBoxText(*Text1, SoftBreaks::Marked), encoding::Unheld::Carried);
+    std::string encoded;
+    encoding::EncodeReport report;
+    (jis ? encoding::Utf8ToJisPieces : encoding::Utf8ToEucPieces)(
+        utf8,
+        [&encoded](std::string_view piece) {
+            encoded += piece;
+            return true;
+        },
+        &report);
+    CopyOut(encoded,
+            jis ? platform::ClipboardCharset::Iso2022Jp : platform::ClipboardCharset::EucJp);
+    TellWhatWasWritten(jis ? "Copy as JIS" : "Copy as EUC", report, jis);
 }
+
+void JClip::CopyAsJis() { CopyEncoded(true); }
+
+void JClip::CopyAsEuc() { CopyEncoded(false); }
 
 void JClip::CopyAsMailHeader() {
-    const mime::EncodedHeader header =
-        mime::EncodeHeader(encoding::Cp932ToUtf8(Text1Text(), encoding::Unheld::Carried),
-                           mime::WordCharset::Iso2022Jp, kMailHeaderName.size());
+    const mime::EncodedHeader header = mime::EncodeHeader(
+        encoding::Cp932ToUtf8(Text1Text(), encoding::Unheld::Carried), mime::WordCharset::Iso2022Jp,
+        kMailHeaderName.size(), mime::LackedCharacter::Question);
     if (!header.error.empty()) {
         services_.messages.ShowMessage(
             encoding::Utf8ToCp932("Copy as mail header: " + header.error + "."),
@@ -44,6 +68,7 @@ void JClip::CopyAsMailHeader() {
         return;
     }
     CopyOut(header.text, platform::ClipboardCharset::None);
+    TellWhatWasWritten("Copy as mail header", header.report, true);
 }
 
 void JClip::CopyWindow() { CopyOut(Text1Text(), platform::ClipboardCharset::None); }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "encoding/cp932.h"
@@ -17,17 +18,22 @@ namespace {
 
 constexpr std::string_view kWordEnd = "?=";
 constexpr std::string_view kKanjiIn = "\x1B$B";
+constexpr std::string_view kRomanIn = "\x1B(J";
 constexpr std::string_view kKanjiOut = "\x1B(B";
+constexpr std::size_t kEscapeLength = 3;
 
 constexpr std::string_view WordStart(WordCharset charset) {
     return charset == WordCharset::Iso2022Jp ? "=?ISO-2022-JP?B?" : "=?UTF-8?B?";
 }
 
+// The character sets of ISO-2022-JP a word switches between.
+enum class JisSet { Ascii, Roman, Kanji };
+
 // One character of the value: its UTF-8 text and the bytes it takes in a word.
 struct Unit {
     std::string_view utf8;
-    std::string bytes;   // in the word's charset
-    bool kanji = false;  // a JIS X 0208 pair, written between kanji-in and kanji-out
+    std::string bytes;           // in the word's charset
+    JisSet set = JisSet::Ascii;  // in ISO-2022-JP, the set the bytes are in
 };
 
 bool IsSpace(const Unit& unit) { return unit.utf8 == " "; }
@@ -35,12 +41,28 @@ bool IsPrintableAscii(const Unit& unit) {
     return unit.utf8.size() == 1 && unit.utf8[0] > ' ' && unit.utf8[0] < 0x7F;
 }
 
-// JIS X 0208 proper, as Shift_JIS lead bytes: rows 1 to 8 and 16 to 84. CP932 puts its own
-// extensions (NEC special characters, IBM kanji, the user-defined area) in the rows between
-// and after.
-bool IsJisX0208Lead(unsigned char lead) {
-    return (lead >= 0x81 && lead <= 0x84) || (lead >= 0x88 && lead <= 0x9F) ||
-           (lead >= 0xE0 && lead <= 0xEA);
+std::string Iso2022Jp(std::string_view utf8, encoding::EncodeReport* report = nullptr) {
+    std::string jis;
+    encoding::Utf8ToJisPieces(
+        utf8,
+        [&jis](std::string_view piece) {
+            jis += piece;
+            return true;
+        },
+        report);
+    return jis;
+}
+
+// One character (or a half-width katakana and the mark composed with it) as the JIS
+// encoder writes it: its set and its bytes between the escapes.
+Unit JisUnit(std::string_view utf8) {
+    const std::string jis = Iso2022Jp(utf8);
+    for (const auto& [escape, set] :
+         {std::pair{kKanjiIn, JisSet::Kanji}, {kRomanIn, JisSet::Roman}}) {
+        if (jis.starts_with(escape))
+            return {utf8, jis.substr(kEscapeLength, jis.size() - 2 * kEscapeLength), set};
+    }
+    return {utf8, jis, JisSet::Ascii};
 }
 
 std::string CodePointName(std::string_view utf8) {
@@ -54,31 +76,37 @@ std::string CodePointName(std::string_view utf8) {
     return name;
 }
 
-// The value's characters, or the reason it cannot be encoded.
+// The value's characters, or the reason it cannot be encoded: a character ISO-2022-JP lacks
+// (one the JIS encoder writes as "?") is refused when asked.
 std::optional<std::vector<Unit>> Units(std::string_view value, WordCharset charset,
-                                       EncodedHeader& refused) {
+                                       LackedCharacter lacked, EncodedHeader& refused) {
     std::vector<Unit> units;
     for (std::size_t i = 0; i < value.size();) {
-        const std::size_t n = encoding::Utf8CharLength(value, i);
+        std::size_t n = encoding::Utf8CharLength(value, i);
         if (n == 0) {
             refused.error = "the text is not valid UTF-8 (byte " + std::to_string(i + 1) + ")";
             return std::nullopt;
         }
-        Unit unit{value.substr(i, n), std::string(value.substr(i, n))};
-        if (charset == WordCharset::Iso2022Jp && n > 1) {
-            const std::string sj = encoding::Utf8ToCp932(unit.utf8);
-            const auto lead = static_cast<unsigned char>(sj[0]);
-            if (sj.size() != 2 || !IsJisX0208Lead(lead)) {
-                refused.error = "character " + std::to_string(units.size() + 1) + ", \"" +
-                                std::string(unit.utf8) + "\" (" + CodePointName(unit.utf8) +
-                                "), cannot be written in ISO-2022-JP";
-                refused.charsetLacksCharacter = true;
-                return std::nullopt;
+        if (charset == WordCharset::Utf8 || n == 1) {
+            units.push_back({value.substr(i, n), std::string(value.substr(i, n))});
+            i += n;
+            continue;
+        }
+        Unit unit = JisUnit(value.substr(i, n));
+        // A half-width katakana and the mark after it that becomes one full-width kana.
+        if (const std::size_t m = encoding::Utf8CharLength(value, i + n); m != 0) {
+            Unit joined = JisUnit(value.substr(i, n + m));
+            if (joined.set == JisSet::Kanji && joined.bytes.size() == 2) {
+                unit = std::move(joined);
+                n += m;
             }
-            const encoding::JisPair pair =
-                encoding::ShiftJisPairToJis(lead, static_cast<unsigned char>(sj[1]));
-            unit.bytes = {static_cast<char>(pair.row), static_cast<char>(pair.cell)};
-            unit.kanji = true;
+        }
+        if (unit.bytes == "?" && lacked == LackedCharacter::Refused) {
+            refused.error = "character " + std::to_string(units.size() + 1) + ", \"" +
+                            std::string(unit.utf8) + "\" (" + CodePointName(unit.utf8) +
+                            "), cannot be written in ISO-2022-JP";
+            refused.charsetLacksCharacter = true;
+            return std::nullopt;
         }
         units.push_back(std::move(unit));
         i += n;
@@ -91,22 +119,26 @@ std::optional<std::vector<Unit>> Units(std::string_view value, WordCharset chars
 class WordText final {
   public:
     std::size_t LengthWith(const Unit& unit) const {
-        return bytes_.size() + (unit.kanji != kanji_ ? kKanjiIn.size() : 0) + unit.bytes.size() +
-               (unit.kanji ? kKanjiOut.size() : 0);
+        return bytes_.size() + (unit.set != set_ ? kEscapeLength : 0) + unit.bytes.size() +
+               (unit.set != JisSet::Ascii ? kKanjiOut.size() : 0);
     }
     void Add(const Unit& unit) {
-        if (unit.kanji != kanji_) bytes_ += unit.kanji ? kKanjiIn : kKanjiOut;
-        kanji_ = unit.kanji;
+        if (unit.set != set_) {
+            bytes_ += unit.set == JisSet::Kanji   ? kKanjiIn
+                      : unit.set == JisSet::Roman ? kRomanIn
+                                                  : kKanjiOut;
+        }
+        set_ = unit.set;
         bytes_ += unit.bytes;
     }
     std::string Finish() && {
-        if (kanji_) bytes_ += kKanjiOut;
+        if (set_ != JisSet::Ascii) bytes_ += kKanjiOut;
         return std::move(bytes_);
     }
 
   private:
     std::string bytes_;
-    bool kanji_ = false;
+    JisSet set_ = JisSet::Ascii;
 };
 
 std::size_t WordLengthFor(WordCharset charset, std::size_t bytes) {
@@ -219,13 +251,15 @@ static_assert(kMaxLineLength - kMaxFirstLineUsed == WordStart(WordCharset::Iso20
 }  // namespace
 
 EncodedHeader EncodeHeader(std::string_view utf8Value, WordCharset charset,
-                           std::size_t firstLineUsed) {
+                           std::size_t firstLineUsed, LackedCharacter lacked) {
     if (firstLineUsed > kMaxFirstLineUsed)
         return {{}, "the header name leaves no room for the value on the first line"};
     EncodedHeader refused;
-    const std::optional<std::vector<Unit>> units = Units(utf8Value, charset, refused);
+    const std::optional<std::vector<Unit>> units = Units(utf8Value, charset, lacked, refused);
     if (!units) return refused;
     if (units->empty()) return {};
+    encoding::EncodeReport report;
+    if (charset == WordCharset::Iso2022Jp) Iso2022Jp(utf8Value, &report);
     const std::vector<Segment> segments = Segments(*units, firstLineUsed);
     Layout layout(charset, firstLineUsed);
     for (std::size_t k = 0; k < segments.size(); ++k) {
@@ -241,7 +275,7 @@ EncodedHeader EncodeHeader(std::string_view utf8Value, WordCharset charset,
             layout.Put(text);
         }
     }
-    return {std::move(layout).Finish(), {}};
+    return {std::move(layout).Finish(), {}, false, report};
 }
 
 }  // namespace mojikoro::mime

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "encoding/cp932.h"
+
 namespace mojikoro::mime {
 
 // What decoded words become, and what the text around them is taken to be already. ShiftJis
@@ -35,14 +37,22 @@ struct EncodedHeader {
     std::string text;   // the value, folded with CR LF and one blank
     std::string error;  // empty on success; else why the value was refused, in words for the user
     bool charsetLacksCharacter = false;  // the refusal is a character the charset cannot hold
+    // In ISO-2022-JP, what was written as "?" or in another form.
+    encoding::EncodeReport report = {};
 };
+
+// What becomes of a character ISO-2022-JP lacks: the value is refused, or it is "?".
+enum class LackedCharacter { Refused, Question };
 
 // Encodes a UTF-8 header value as B encoded words where it needs them, plain ASCII words
 // left as they are. Every encoded word is at most 75 characters and every line at most 76,
 // `firstLineUsed` characters of the first line being taken already (by "Subject: ").
 // ISO-2022-JP words are each complete in themselves; no character is split between words.
+// ISO-2022-JP words are written as encoding::Utf8ToJisPieces writes the text (NEC and IBM
+// extensions as Windows writes them, half-width katakana full-width), each word on its own.
 EncodedHeader EncodeHeader(std::string_view utf8Value, WordCharset charset,
-                           std::size_t firstLineUsed);
+                           std::size_t firstLineUsed,
+                           LackedCharacter lacked = LackedCharacter::Refused);
 
 inline constexpr std::size_t kMaxWordLength = 75;
 inline constexpr std::size_t kMaxLineLength = 76;

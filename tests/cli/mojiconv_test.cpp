@@ -21,6 +21,7 @@
 #include "encoding/cp932.h"
 #include "encoding/encoding.h"
 #include "encoding/parallel.h"
+#include "tests/encoding/unicode_reference.h"
 
 extern char** environ;
 
@@ -137,8 +138,9 @@ constexpr bool kSanitized = true;
 constexpr bool kSanitized = false;
 #endif
 
-const std::string kSjis = "\x82\xA0";        // あ
-const std::string kJis = "\x1B$B$\"\x1B(J";  // あ as mojikoro writes it
+const std::string kSjis = "\x82\xA0";            // あ
+const std::string kJis = "\x1B$B$\"\x1B(J";      // あ as the raw filter sjis2jis writes it
+const std::string kMailJis = "\x1B$B$\"\x1B(B";  // あ as encode --jis writes it (RFC 1468)
 const std::string kEuc = "\xA4\xA2";
 const std::string kUtf8 = "\xE3\x81\x82";
 const std::string kSig = "\xEF\xBB\xBF";  // the signature of a UTF-8 file
@@ -294,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
              0,
              kUtf8,
              "Mojikoro  <<JIS>>\n"},
-        Case{"EncodeJisFromUtf8", {"encode", "--jis"}, kUtf8, 0, kJis, ""},
+        Case{"EncodeJisFromUtf8", {"encode", "--jis"}, kUtf8, 0, kMailJis, ""},
         Case{"EncodeEucFromSjis", {"encode", "--euc", "--from", "sjis"}, kSjis, 0, kEuc, ""},
         Case{"EncodeWaveDashBothForms",
              {"encode", "--euc"},
@@ -302,14 +304,33 @@ INSTANTIATE_TEST_SUITE_P(
              0,
              "\xA1\xC1\xA1\xC1",
              ""},
-        // In JIS-Roman (ESC ( J) 0x5C is the yen sign.
+        // In JIS-Roman (ESC ( J) 0x5C is the yen sign; the digits after it are ASCII again.
         Case{"EncodeYenSign",
              {"encode", "--jis"},
              kUtf8 + "\xC2\xA5"
                      "1,000",
              0,
-             "\x1B$B$\"\x1B(J\\1,000",
+             "\x1B$B$\"\x1B(J\\\x1B(B1,000",
              ""},
+        // Half-width katakana: full-width in JIS, said once; SS2 pairs in EUC, the line end kept.
+        Case{"EncodeHalfWidthToJis",
+             {"encode", "--jis"},
+             "\uFF8A\uFF9F\uFF7F\uFF7A\uFF9D\n",
+             0,
+             "\x1B$B%Q%=%3%s\x1B(B\n",
+             "mojiconv: 5 half-width katakana written as full-width katakana (JIS has none)\n"},
+        Case{"EncodeHalfWidthToEuc",
+             {"encode", "--euc"},
+             "\uFF8A\uFF9F\uFF7F\uFF7A\uFF9D\n",
+             0,
+             "\x8E\xCA\x8E\xDF\x8E\xBF\x8E\xBA\x8E\xDD\n",
+             ""},
+        Case{"EncodeExtensions",
+             {"encode", "--jis"},
+             "\u2460\u9AD9",
+             0,
+             "\x1B$B-!|b\x1B(B",
+             "mojiconv: 2 NEC or IBM extension characters written as Windows writes them\n"},
         Case{"EncodeUnencodable",
              {"encode", "--jis"},
              "\xC3\xA9x\xC3\xA9",
@@ -327,12 +348,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Half-width katakana has a CP932 form but none in EUC as Mojikoro writes it.
         Case{"EncodeStrictRefuses",
              {"encode", "--euc", "--strict"},
-             "a\xEF\xBD\xB1" + kUtf8 + "\xC3\xA9",
+             "a\xEF\xBD\xB1" + kUtf8 + "\xC3\xA9\xEE\x80\x80",  // a, ｱ, あ, é, a user-defined one
              2,
              "",
-             "mojiconv: 2 characters cannot be written in EUC (the first is U+FF71); nothing was "
+             "mojiconv: 2 characters cannot be written in EUC (the first is U+00E9); nothing was "
              "written\n"},
-        Case{"EncodeStrictClean", {"encode", "--jis", "--strict"}, kUtf8, 0, kJis, ""},
+        Case{"EncodeStrictClean", {"encode", "--jis", "--strict"}, kUtf8, 0, kMailJis, ""},
         // The signature at the start of a UTF-8 file (Notepad writes one) is no character: it
         // is neither written as "?" nor refused. Within the text it is one, which JIS lacks.
         Case{"EncodeSkipsUtf8Signature", {"encode", "--euc"}, kSig + kUtf8, 0, kEuc, ""},
@@ -340,7 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
              {"encode", "--jis", "--strict"},
              kSig + kUtf8,
              0,
-             kJis,
+             kMailJis,
              ""},
         Case{"EncodeSignatureInsideIsACharacter",
              {"encode", "--euc"},
@@ -829,9 +850,9 @@ TEST_F(MojiconvFileTest, LongOutputsEqualTheRoutinesComposed) {
         {{"decode", "--add-escapes"}, stripped, encoding::Cp932ToUtf8(shown(stripped, true))},
         {{"decode", "--to", "sjis"}, jis, shown(jis, false)},
         {{"decode", "--to", "sjis"}, euc, shown(euc, false)},
-        {{"encode", "--jis"}, utf8, enc::ShiftJisToJis(encoding::Utf8ToCp932(utf8))},
-        {{"encode", "--euc"}, utf8, enc::ShiftJisToEuc(encoding::Utf8ToCp932(utf8))},
-        {{"encode", "--euc"}, signedUtf8, enc::ShiftJisToEuc(encoding::Utf8ToCp932(utf8))},
+        {{"encode", "--jis"}, utf8, encoding::reference::Utf8ToIso2022Jp(utf8)},
+        {{"encode", "--euc"}, utf8, encoding::reference::Utf8ToEucJp(utf8)},
+        {{"encode", "--euc"}, signedUtf8, encoding::reference::Utf8ToEucJp(utf8)},
         {{"encode", "--jis", "--from", "sjis"}, sjis, jis},
         {{"encode", "--euc", "--from", "sjis"}, sjis, euc},
     };
@@ -1115,9 +1136,9 @@ TEST_F(MojiconvFileTest, LargeFilesOnTheCoresEqualTheRoutines) {
         {{"decode"}, euc, encoding::Cp932ToUtf8(enc::EucToShiftJis(euc))},
         {{"decode"}, sjis, encoding::Cp932ToUtf8(sjis)},
         {{"decode", "--to", "sjis"}, euc, enc::EucToShiftJis(euc)},
-        {{"encode", "--jis"}, utf8, enc::ShiftJisToJis(encoding::Utf8ToCp932(utf8))},
-        {{"encode", "--euc"}, utf8, enc::ShiftJisToEuc(encoding::Utf8ToCp932(utf8))},
-        {{"encode", "--euc"}, signedUtf8, enc::ShiftJisToEuc(encoding::Utf8ToCp932(utf8))},
+        {{"encode", "--jis"}, utf8, encoding::reference::Utf8ToIso2022Jp(utf8)},
+        {{"encode", "--euc"}, utf8, encoding::reference::Utf8ToEucJp(utf8)},
+        {{"encode", "--euc"}, signedUtf8, encoding::reference::Utf8ToEucJp(utf8)},
         {{"encode", "--jis", "--from", "sjis"}, sjis, jis},
     };
     for (const Conversion& r : rows) {
@@ -1128,12 +1149,12 @@ TEST_F(MojiconvFileTest, LargeFilesOnTheCoresEqualTheRoutines) {
         EXPECT_EQ(run.out.size(), r.expected.size()) << r.args[0];
         EXPECT_TRUE(run.out == r.expected) << r.args[0];
     }
-    // What encode counts over the parts adds up: a half-width katakana and a lone byte each
-    // round of lines (six CRs), the é at the end.
+    // What encode counts over the parts adds up: a lone byte each round of lines (six CRs),
+    // the é at the end (the half-width katakana of each round EUC holds).
     const Result encoded = Mojiconv({"encode", "--euc", Write("large.txt", utf8)});
     const auto lines = static_cast<std::size_t>(std::count(sjis.begin(), sjis.end(), '\r')) / 6;
-    EXPECT_EQ(encoded.err, "mojiconv: " + std::to_string(2 * lines + 1) +
-                               " characters cannot be written in EUC (the first is U+FF71); "
+    EXPECT_EQ(encoded.err, "mojiconv: " + std::to_string(lines + 1) +
+                               " characters cannot be written in EUC (the first is U+F781); "
                                "written as \"?\"\n");
 }
 
@@ -1381,7 +1402,7 @@ TEST_F(MojiconvInPlaceTest, EachFileRewrittenOrLeftAsItWas) {
         {"euc", {"decode", "--in-place", "--quiet"}, kEuc, kUtf8, ": rewritten\n", ""},
         {"utf8", {"decode", "--in-place"}, kUtf8, kUtf8, ": already UTF-8, left as it is\n", ""},
         {"dry", {"decode", "--in-place", "--dry-run"}, kSjis, kSjis, ": would be rewritten\n", ""},
-        {"tojis", {"encode", "--jis", "--in-place"}, kUtf8, kJis, ": rewritten\n", ""},
+        {"tojis", {"encode", "--jis", "--in-place"}, kUtf8, kMailJis, ": rewritten\n", ""},
         {"lossy",
          {"encode", "--jis", "--in-place"},
          kUtf8 + "\xC3\xA9",

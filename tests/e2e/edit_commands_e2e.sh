@@ -154,7 +154,7 @@ start "Window width=4800" "Window height=1400"
 printf '\x93\xfa\x96\x7b\x8c\xea' | iconv -f CP932 -t UTF-8 | copy_in
 title_is "Mojikoro  <<UTF-8>>" "Shift_JIS arrival"
 key ctrl+j
-[ "$(clip_bytes)" = " 1b 24 42 46 7c 4b 5c 38 6c 1b 28 4a " ] || fail "Copy as JIS: $(clip_bytes)"
+[ "$(clip_bytes)" = " 1b 24 42 46 7c 4b 5c 38 6c 1b 28 42 " ] || fail "Copy as JIS: $(clip_bytes)"
 title_is "Mojikoro  <<JIS>>" "the JIS copy taken back"
 # The window shows the JIS copy decoded: the same Shift_JIS text.
 key ctrl+w
@@ -178,7 +178,7 @@ key ctrl+j
 got=$(xclip -selection clipboard -o 2>/dev/null | od -An -tx1 -v | tr -s ' \n' ' ')
 case "$got" in *" 1b 28 42 0d 0a 1b 24 42 "*) ;; *) fail "no wrap mark in the JIS copy: $got" ;; esac
 joined=$(printf '%s' "$got" | sed 's/ 1b 28 42 0d 0a 1b 24 42//g')
-want=" 1b 24 42$(printf ' 46 7c 4b 5c%.0s' $(seq 40)) 1b 28 4a "
+want=" 1b 24 42$(printf ' 46 7c 4b 5c%.0s' $(seq 40)) 1b 28 42 "
 [ "$joined" = "$want" ] || fail "JIS copy without its wrap marks: $joined"
 
 # ---- Ctrl+N and Ctrl+I clear the window ----------------------------------------------------

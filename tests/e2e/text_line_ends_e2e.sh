@@ -1,8 +1,8 @@
 #!/bin/bash
 # End to end under a private Xvfb with openbox: line ends of texts that other programs copy.
 # An LF-only text (what X11 programs copy) is shown but not looked up with Auto lookup on;
-# a CR CR LF (the wrap mark of Copy as JIS) is one line end in the window and comes out of
-# Copy window and Copy as JIS byte for byte as it came in.
+# a CR CR LF (a wrap mark of older JIS copies) is one line end in the window, which Copy as
+# JIS writes as CR LF.
 set -u
 mojikoro=$1
 source "$(dirname "$0")/x_session.sh"
@@ -32,9 +32,10 @@ key ctrl+w
 [ "$(clip_bytes)" = "$(printf 'dear\r\nfriend' | od -An -tx1 -v | tr -s ' \n' ' ')" ] ||
     fail "LF text replaced in the window: $(clip_bytes)"
 
-# A JIS text with a wrap mark: one line end, and copied out again unchanged.
+# A JIS text with a wrap mark: one line end, which Copy as JIS writes as CR LF in ASCII, the
+# same bytes again when the copy has come back.
 printf '\033$B$"\033(J ab\r\r\ncd\r\nef' | copy_in
-want=$(printf '\033$B$"\033(J ab\r\r\ncd\r\nef' | od -An -tx1 -v | tr -s ' \n' ' ')
+want=$(printf '\033$B$"\033(B ab\r\ncd\r\nef' | od -An -tx1 -v | tr -s ' \n' ' ')
 title_is "Mojikoro  <<JIS>>" "JIS text"
 key ctrl+j
 [ "$(clip_bytes)" = "$want" ] || fail "Copy as JIS of the wrap mark: $(clip_bytes), wanted $want"
@@ -42,7 +43,7 @@ sleep 0.5
 key ctrl+j
 [ "$(clip_bytes)" = "$want" ] || fail "second Copy as JIS: $(clip_bytes), wanted $want"
 key ctrl+w
-want=$(printf '\x82\xa0 ab\r\r\ncd\r\nef' | iconv -f CP932 -t UTF-8 | od -An -tx1 -v | tr -s ' \n' ' ')
+want=$(printf '\x82\xa0 ab\r\ncd\r\nef' | iconv -f CP932 -t UTF-8 | od -An -tx1 -v | tr -s ' \n' ' ')
 [ "$(clip_bytes)" = "$want" ] || fail "Copy window of the wrap mark: $(clip_bytes), wanted $want"
 kill -TERM "$app"
 wait "$app" 2>/dev/null

@@ -17,6 +17,7 @@
 #include "tests/encoding/pieces.h"
 #include "tests/encoding/reference.h"
 #include "tests/encoding/utf8_reference.h"
+#include "tests/encoding/unicode_reference.h"
 
 namespace mojikoro::encoding {
 namespace {
@@ -44,7 +45,8 @@ std::string Hex(const std::string& s) {
     return out;
 }
 
-// The system's own CP932 conversion of one text, or false.
+// The system's own conversion of one text (a stateful one back in its initial state at the
+// end), or false.
 bool SystemIconv(const char* to, const char* from, const std::string& in, std::string& out) {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
@@ -53,7 +55,8 @@ bool SystemIconv(const char* to, const char* from, const std::string& in, std::s
     std::size_t inLeft = in.size();
     char* outPtr = out.data();
     std::size_t outLeft = out.size();
-    const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
+    const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1) &&
+                    iconv(cd, nullptr, nullptr, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
     iconv_close(cd);
     out.resize(out.size() - outLeft);
     return ok && inLeft == 0;
@@ -462,12 +465,72 @@ TEST(JisToUtf8Test, EightBitBytesAnywhereInARunAreDecoded) {
     }
 }
 
+std::string Jis(std::string_view utf8) { return Joined(Utf8ToJisPieces, utf8); }
+std::string Euc(std::string_view utf8) { return Joined(Utf8ToEucPieces, utf8); }
+
+// Real lines as the system's iconv writes them in ISO-2022-JP and EUC-JP: ASCII after
+// ESC ( B, so "~" and "\\" stay themselves after Japanese; every line and the text ending in
+// ASCII.
+TEST(UnicodeEncodingTest, WritesWhatIconvWrites) {
+    const std::string lines[] = {
+        "\u3053\u308C http://example.jp/~tanaka/",
+        "C:\\Program Files\\\u65E5\u672C\u8A9E",
+        "\u884C1\r\n\u884C2\n\u884C3",
+        "poll() \u30B7\u30B9\u30C6\u30E0\u30B3\u30FC\u30EB\u306F\u6210\u529F\u3059\u308B\u3068",
+        "\u534A\u89D2\uFF76\uFF80\uFF76\uFF85\u3067\u3059",  // half-width kana (EUC only)
+    };
+    for (const std::string& line : lines) {
+        std::string jis;
+        if (SystemIconv("ISO-2022-JP", "UTF-8", line, jis)) {
+            EXPECT_EQ(Hex(Jis(line)), Hex(jis)) << line;
+        }
+        std::string euc;
+        ASSERT_TRUE(SystemIconv("EUC-JP", "UTF-8", line, euc)) << line;
+        EXPECT_EQ(Hex(Euc(line)), Hex(euc)) << line;
+    }
+}
+
+// The yen sign and overline in JIS-Roman only where they stand, as Python's iso2022_jp
+// writes them (iconv stays in JIS-Roman for the digits after one). What ISO-2022-JP lacks,
+// as nkf writes it (--oc=CP50220): half-width katakana full-width,
+// a voiced or semi-voiced mark composed with its kana; NEC row 13 in row 0x2D and the IBM
+// extensions through their NEC-selected codes (rows 0x79..0x7C). EUC-JP: SS2, and the
+// extensions as nkf's --oc=CP51932.
+TEST(UnicodeEncodingTest, WritesWhatIso2022JpLacksAsNkfDoes) {
+    struct Row {
+        std::string utf8;
+        std::string jis;
+        std::string euc;
+    };
+    const Row rows[] = {
+        {"\u4FA1\u683C\u306F\u00A51,000\u3067\u3059\u203E",
+         "\x1B$B2A3J$O\x1B(J\\\x1B(B1,000\x1B$B$G$9\x1B(J~\x1B(B",
+         "\xB2\xC1\xB3\xCA\xA4\xCF\\1,000\xA4\xC7\xA4\xB9~"},
+        {"\uFF8A\uFF9F\uFF7F\uFF7A\uFF9D\r\n",  // ﾊﾟｿｺﾝ, the line end not lost
+         "\x1B$B%Q%=%3%s\x1B(B\r\n", "\x8E\xCA\x8E\xDF\x8E\xBF\x8E\xBA\x8E\xDD\r\n"},
+        {"\uFF76\uFF9E\uFF73\uFF9E\uFF9E\uFF8B", "\x1B$B%,%t!+%R\x1B(B",  // ｶﾞｳﾞﾞﾋ
+         "\x8E\xB6\x8E\xDE\x8E\xB3\x8E\xDE\x8E\xDE\x8E\xCB"},
+        {"\uFF71\uFF9F\uFF64", "\x1B$B%\"!,!\"\x1B(B", "\x8E\xB1\x8E\xDF\x8E\xA4"},  // ｱﾟ､
+        {"\u2460\u3231\u9AD9\uFA11\u5FB7 end",  // ①㈱髙﨑德
+         "\x1B$B-!-j|byuy~\x1B(B end", "\xAD\xA1\xAD\xEA\xFC\xE2\xF9\xF5\xF9\xFE end"},
+        {"\u55B6\u696D\u90E8\u306E\u9AD9\u6A4B\u3067\u3059",  // 営業部の髙橋です
+         "\x1B$B1D6HIt$N|b66$G$9\x1B(B",
+         "\xB1\xC4\xB6\xC8\xC9\xF4\xA4\xCE\xFC\xE2\xB6\xB6\xA4\xC7\xA4\xB9"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(Hex(Jis(r.utf8)), Hex(r.jis)) << r.utf8;
+        EXPECT_EQ(Hex(Euc(r.utf8)), Hex(r.euc)) << r.utf8;
+    }
+}
+
 struct ReportCase {
     const char* name;
     std::string utf8;
     std::size_t unencodable;
     char32_t first;
     std::size_t invalid;
+    std::size_t halfWidth = 0;  // in JIS
+    std::size_t extensions = 0;
 };
 
 class EncodeReportTest : public ::testing::TestWithParam<ReportCase> {};
@@ -481,6 +544,8 @@ TEST_P(EncodeReportTest, CountsWhatTheTargetCannotHold) {
         EXPECT_EQ(report.unencodable, c.unencodable);
         EXPECT_EQ(report.first, c.first);
         EXPECT_EQ(report.invalid, c.invalid);
+        EXPECT_EQ(report.halfWidth, routine == Utf8ToJisPieces ? c.halfWidth : 0);
+        EXPECT_EQ(report.extensions, c.extensions);
         EXPECT_EQ(report.Clean(), c.unencodable == 0 && c.invalid == 0);
     }
 }
@@ -497,12 +562,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReportCase{"Empty", "", 0, 0, 0},
                       ReportCase{"KanaKanjiAscii", "a\u3042\u6F22\r\n", 0, 0, 0},
                       ReportCase{"YenSignHeld", "\u00A5", 0, 0, 0},
-                      ReportCase{"NecRowHeld", "\u2460", 0, 0, 0},
+                      ReportCase{"NecRowHeld", "\u2460", 0, 0, 0, 0, 1},
                       ReportCase{"NotInCp932", "a\u00E9b\u20AC", 2, 0xE9, 0},
                       ReportCase{"BeyondBmp", "\U0001F600", 1, 0x1F600, 0},
-                      ReportCase{"HalfWidthKatakana", "\uFF71a", 1, 0xFF71, 0},
+                      ReportCase{"HalfWidthKatakana", "\uFF76\uFF9Ea", 0, 0, 0, 2},
                       ReportCase{"UserDefined", "\uE000", 1, 0xE000, 0},
-                      ReportCase{"IbmExtension", "\u2170", 1, 0x2170, 0},
+                      ReportCase{"IbmExtension", "\u2170\u9AD9", 0, 0, 0, 0, 2},
+                      ReportCase{"CarriedByte", "\uF780", 1, 0xF780, 0},
                       ReportCase{"InvalidBytes", Bytes({0xFF, 'a', 0xE3, 0x81}), 0, 0, 3},
                       ReportCase{"LongText", kLongKana + "\u00E9" + kLongKana + "\u20AC", 2, 0xE9,
                                  0}),
@@ -511,9 +577,9 @@ INSTANTIATE_TEST_SUITE_P(
 class FusedEncodingTest : public ::testing::Test {
   protected:
     static void Check(std::string_view utf8) {
-        ASSERT_TRUE(Joined(Utf8ToJisPieces, utf8) == encoding::ShiftJisToJis(Utf8ToCp932(utf8)))
+        ASSERT_TRUE(Joined(Utf8ToJisPieces, utf8) == reference::Utf8ToIso2022Jp(utf8))
             << Hex(std::string(utf8.substr(0, 64)));
-        ASSERT_TRUE(Joined(Utf8ToEucPieces, utf8) == encoding::ShiftJisToEuc(Utf8ToCp932(utf8)))
+        ASSERT_TRUE(Joined(Utf8ToEucPieces, utf8) == reference::Utf8ToEucJp(utf8))
             << Hex(std::string(utf8.substr(0, 64)));
     }
     // ASCII and line ends, kana and kanji, half-width kana, carried bytes and pairs,
@@ -553,8 +619,8 @@ TEST_F(FusedEncodingTest, InPartsAsFromAPipe) {
     std::uniform_int_distribution<std::size_t> length(0, 12);
     for (int i = 0; i < 2000; ++i) {
         const std::string utf8 = Pick(rng, alphabet_, length(rng));
-        const std::string jis = Hex(encoding::ShiftJisToJis(Utf8ToCp932(utf8)));
-        const std::string euc = Hex(encoding::ShiftJisToEuc(Utf8ToCp932(utf8)));
+        const std::string jis = Hex(reference::Utf8ToIso2022Jp(utf8));
+        const std::string euc = Hex(reference::Utf8ToEucJp(utf8));
         for (std::size_t cut = 0; cut <= utf8.size(); ++cut) {
             ASSERT_EQ(Hex(InParts(Utf8ToJisParts(), utf8, {cut}).value_or("left too much")), jis)
                 << Hex(utf8) << " cut " << cut;
@@ -566,7 +632,7 @@ TEST_F(FusedEncodingTest, InPartsAsFromAPipe) {
     }
     // A part longer than the encoder's own parts of 64 KB, cut inside a sequence.
     const std::string text = Pick(rng, alphabet_, std::size_t{1} << 20);
-    const std::string jis = encoding::ShiftJisToJis(Utf8ToCp932(text));
+    const std::string jis = reference::Utf8ToIso2022Jp(text);
     ASSERT_TRUE(InParts(Utf8ToJisParts(), text, {(std::size_t{1} << 19) + 1}) == jis);
 }
 
@@ -607,9 +673,9 @@ TEST(CodecPartsTest, PartsJoinToTheWholeResult) {
          encoding::CutRule::KanjiOut},
         {[](std::string_view t) { return Cp932ToUtf8(encoding::EucToShiftJis(t)); },
          encoding::CutRule::LineEnd},
-        {[](std::string_view t) { return encoding::ShiftJisToJis(Utf8ToCp932(t)); },
+        {[](std::string_view t) { return reference::Utf8ToIso2022Jp(t); },
          encoding::CutRule::Utf8LineEnd},
-        {[](std::string_view t) { return encoding::ShiftJisToEuc(Utf8ToCp932(t)); },
+        {[](std::string_view t) { return reference::Utf8ToEucJp(t); },
          encoding::CutRule::Utf8LineEnd},
     };
     const std::vector<std::string> alphabet = {
@@ -659,15 +725,18 @@ TEST(CodecPartsTest, LongTextsOnTheCores) {
                 WindowsDecoded(encoding::JisToShiftJis(encoding::NormalizeOldJisEscapes(oldJis))));
     EXPECT_TRUE(Joined(EucToUtf8Pieces, euc) == WindowsDecoded(encoding::EucToShiftJis(euc)));
     const std::string utf8 = Cp932ToUtf8(sjis) + "\xC3\xA9";
-    EXPECT_TRUE(Joined(Utf8ToJisPieces, utf8) == encoding::ShiftJisToJis(Utf8ToCp932(utf8)));
-    EXPECT_TRUE(Joined(Utf8ToEucPieces, utf8) == encoding::ShiftJisToEuc(Utf8ToCp932(utf8)));
-    // In every line a half-width katakana and a carried lone lead byte, and the é at the end.
+    EXPECT_TRUE(Joined(Utf8ToJisPieces, utf8) == reference::Utf8ToIso2022Jp(utf8));
+    EXPECT_TRUE(Joined(Utf8ToEucPieces, utf8) == reference::Utf8ToEucJp(utf8));
+    // In every line a half-width katakana, a carried lone lead byte and an NEC-selected IBM
+    // extension, and the é at the end.
     EncodeReport report;
     Utf8ToJisPieces(
         utf8, [](std::string_view) { return true; }, &report);
-    EXPECT_EQ(report.first, 0xFF71u);
-    EXPECT_EQ(report.unencodable,
-              2 * static_cast<std::size_t>(std::count(utf8.begin(), utf8.end(), '\r')) + 1);
+    const auto lines = static_cast<std::size_t>(std::count(utf8.begin(), utf8.end(), '\r'));
+    EXPECT_EQ(report.first, 0xF781u);
+    EXPECT_EQ(report.unencodable, lines + 1);
+    EXPECT_EQ(report.halfWidth, lines);
+    EXPECT_EQ(report.extensions, lines);
 }
 
 }  // namespace

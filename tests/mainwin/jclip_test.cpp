@@ -510,17 +510,60 @@ TEST_F(JClipTest, CopyAsMailHeaderPutsAnEncodedValueOrNamesWhatItCannot) {
     EXPECT_EQ(Title(), "Mojikoro  <<Mail header>>");
     EXPECT_EQ(window->Text1Text(), "Re: \x93\xfa\x96\x7b\x8c\xea");
 
-    // A circled digit is CP932's own: the message names it and nothing is copied.
+    // A circled digit is CP932's own: written as Windows writes it (row 0x2D), and said so;
+    // what ISO-2022-JP lacks altogether is "?", by the rule of Copy as JIS.
     window->ShowText("No.\x87\x40");
-    const std::string before = clipboard.current.text;
     Item("Mailsend")->trigger();
-    EXPECT_EQ(clipboard.current.text, before);
-    EXPECT_EQ(beeper.beeps, 1);
-    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(clipboard.current.text, "=?ISO-2022-JP?B?Tm8uGyRCLSEbKEI=?=");
+    EXPECT_EQ(beeper.beeps, 2);
+    window->ShowText(encoding::Utf8ToCp932("caf\u00E9 \u2460", encoding::Unheld::Carried));
+    Item("Mailsend")->trigger();
+    EXPECT_EQ(clipboard.current.text, "=?ISO-2022-JP?B?Y2FmPyAbJEItIRsoQg==?=");
+    ASSERT_EQ(messages.shown.size(), 2u);
     EXPECT_EQ(messages.shown[0].text,
-              "Copy as mail header: character 4, \"\x87\x40\" (U+2460), cannot be written in "
-              "ISO-2022-JP.");
-    EXPECT_EQ(messages.shown[0].icon, platform::MessageIcon::Exclamation);
+              "Copy as mail header: 1 NEC or IBM extension character written as Windows writes "
+              "it.");
+    EXPECT_EQ(messages.shown[1].text,
+              "Copy as mail header: 1 character cannot be written in JIS (the first is U+00E9); "
+              "written as \"?\"; 1 NEC or IBM extension character written as Windows writes it.");
+    EXPECT_EQ(messages.shown[1].icon, platform::MessageIcon::Information);
+}
+
+// Copy as JIS writes the characters the window shows as a mail reader reads them back
+// (ASCII by ESC ( B, half-width katakana full-width, extensions as Windows writes them) and
+// says in one message what it wrote as "?" or in another form. Copy as EUC keeps SS2.
+TEST_F(JClipTest, CopyAsJisWritesWhatAMailReaderReadsAndSaysWhatItChanged) {
+    window->Load();
+    struct Row {
+        const char* shown;  // UTF-8
+        bool jis;
+        std::string copy;
+        std::string message;  // empty: none
+    };
+    const Row rows[] = {
+        {"\u3053\u308C http://example.jp/~tanaka/", true,
+         "\x1B$B$3$l\x1B(B http://example.jp/~tanaka/", ""},
+        {"\uFF8A\uFF9F\uFF7F\uFF7A\uFF9D", true, "\x1B$B%Q%=%3%s\x1B(B",
+         "Copy as JIS: 5 half-width katakana written as full-width katakana (JIS has none)."},
+        {"\u756A\u53F7\u2460", true, "\x1B$BHV9f-!\x1B(B",
+         "Copy as JIS: 1 NEC or IBM extension character written as Windows writes it."},
+        {"M\u00FCller\u69D8", true, "M?ller\x1B$BMM\x1B(B",
+         "Copy as JIS: 1 character cannot be written in JIS (the first is U+00FC); written as "
+         "\"?\"."},
+        {"\uFF8A\uFF9F\uFF7F\uFF7A\uFF9D", false, "\x8E\xCA\x8E\xDF\x8E\xBF\x8E\xBA\x8E\xDD", ""},
+    };
+    for (const Row& r : rows) {
+        window->ShowText(encoding::Utf8ToCp932(r.shown, encoding::Unheld::Carried));
+        messages.shown.clear();
+        Item(r.jis ? "JISsend" : "EUCsend")->trigger();
+        EXPECT_EQ(clipboard.current.text, r.copy) << r.shown;
+        if (r.message.empty()) {
+            EXPECT_TRUE(messages.shown.empty()) << r.shown;
+        } else {
+            ASSERT_EQ(messages.shown.size(), 1u) << r.shown;
+            EXPECT_EQ(messages.shown[0].text, r.message);
+        }
+    }
 }
 
 TEST_F(JClipTest, IgnoreLargeAndAutolookupToggleTheirMarks) {
@@ -742,7 +785,7 @@ TEST_F(JClipTest, EditCommandsCopyRestoreAndClear) {
     // Copy as JIS: the window's Shift_JIS text goes out as JIS and comes back as JIS.
     window->ShowText("\x82\xa0");
     Item("JISsend")->trigger();
-    EXPECT_EQ(clipboard.current.text, encoding::ShiftJisToJis("\x82\xa0"));
+    EXPECT_EQ(clipboard.current.text, "\x1b$B$\"\x1b(B");
     EXPECT_EQ(clipboard.lastCharset, platform::ClipboardCharset::Iso2022Jp);
     EXPECT_EQ(beeper.beeps, 1);
     Tick();
@@ -890,8 +933,8 @@ TEST_F(JClipTest, ShiftClickAfterALookupRestoresTheWholeTextLookedUpFrom) {
     EXPECT_EQ(window->Text1Text(), "neko\r\nthe rest of the mail");
 }
 
-// Copy as JIS marks the box's wrap points with CR CR LF; the copy comes back through the
-// watch and is shown with one line end at each, so copying again gives the same bytes.
+// A wrap mark (CR CR LF) that comes back in a JIS text is shown as one line end; Copy as
+// JIS writes each wrap point as a line end of its own, CR LF in ASCII.
 TEST_F(JClipTest, AWrapMarkThatComesBackIsOneLineEnd) {
     window->Load();
     const std::string shown = "\x82\xa0 ab\r\r\ncd\r\nend";
@@ -902,7 +945,7 @@ TEST_F(JClipTest, AWrapMarkThatComesBackIsOneLineEnd) {
     EXPECT_EQ(window->Text1->document()->toRawText().count(QChar(QChar::LineSeparator)), 1);
     EXPECT_EQ(window->Text1Text(), shown);
     Item("JISsend")->trigger();
-    EXPECT_EQ(clipboard.current.text, jis);
+    EXPECT_EQ(clipboard.current.text, "\x1b$B$\"\x1b(B ab\r\ncd\r\nend");
     Item("Copytext")->trigger();
     EXPECT_EQ(clipboard.current.text, shown);
     Tick();

@@ -274,6 +274,31 @@ TEST(EncodeHeaderTest, RoundTripsWithinTheLimits) {
     }
 }
 
+// Copy as JIS's rule: NEC and IBM extensions as Windows writes them, half-width katakana
+// full-width (the words' bytes are nkf's --oc=CP50220 and Python's email package's), what
+// ISO-2022-JP lacks "?" when asked (else refused, below).
+TEST(EncodeHeaderTest, WritesWhatTheJisEncoderWrites) {
+    struct Row {
+        std::string value;
+        std::string header;
+        std::size_t unencodable, halfWidth, extensions;
+    };
+    for (const Row& r : std::vector<Row>{
+             {"会議室①の件", "=?ISO-2022-JP?B?GyRCMnE1RDw8LSEkTjdvGyhC?=", 0, 0, 1},
+             {"営業部の髙橋です", "=?ISO-2022-JP?B?GyRCMUQ2SEl0JE58YjY2JEckORsoQg==?=", 0, 0, 1},
+             {"ﾊﾟｿｺﾝのｶﾞｲﾄﾞ", "=?ISO-2022-JP?B?GyRCJVElPSUzJXMkTiUsJSQlSRsoQg==?=", 0, 10, 0},
+             {"caf\u00E9 \u00A5100", "=?ISO-2022-JP?B?Y2FmPyAbKEpcGyhCMTAw?=", 1, 0, 0},
+         }) {
+        const EncodedHeader encoded =
+            EncodeHeader(r.value, WordCharset::Iso2022Jp, 9, LackedCharacter::Question);
+        EXPECT_EQ(encoded.error, "") << r.value;
+        EXPECT_EQ(encoded.text, r.header) << r.value;
+        EXPECT_EQ(encoded.report.unencodable, r.unencodable) << r.value;
+        EXPECT_EQ(encoded.report.halfWidth, r.halfWidth) << r.value;
+        EXPECT_EQ(encoded.report.extensions, r.extensions) << r.value;
+    }
+}
+
 TEST(EncodeHeaderTest, RefusesWhatIso2022JpCannotHold) {
     struct Refusal {
         std::string value;
@@ -281,9 +306,7 @@ TEST(EncodeHeaderTest, RefusesWhatIso2022JpCannotHold) {
     };
     for (const Refusal& r : std::vector<Refusal>{
              {"caf\u00E9", "character 4, \"\u00E9\" (U+00E9), cannot be written in ISO-2022-JP"},
-             {"番号①", "character 3, \"①\" (U+2460), cannot be written in ISO-2022-JP"},
-             {"ｱ", "character 1, \"ｱ\" (U+FF71), cannot be written in ISO-2022-JP"},
-             {"髙", "character 1, \"髙\" (U+9AD9), cannot be written in ISO-2022-JP"},
+             {"私設\uE000", "character 3, \"\uE000\" (U+E000), cannot be written in ISO-2022-JP"},
              {"a\xFF", "the text is not valid UTF-8 (byte 2)"},
          }) {
         const EncodedHeader encoded = EncodeHeader(r.value, WordCharset::Iso2022Jp, 0);

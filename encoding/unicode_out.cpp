@@ -1,0 +1,205 @@
+#include "encoding/unicode_out.h"
+
+#include <array>
+
+#include "encoding/cp932_tables.h"
+#include "encoding/encoding.h"
+
+namespace mojikoro::encoding {
+namespace detail {
+namespace {
+
+// JIS X 0208 of U+FF61..U+FF9F as NFKC gives them (the marks as U+309B and U+309C).
+constexpr std::array<std::uint16_t, 63> kFullWidth = {
+    0x2123, 0x2156, 0x2157, 0x2122, 0x2126, 0x2572, 0x2521, 0x2523, 0x2525, 0x2527, 0x2529,
+    0x2563, 0x2565, 0x2567, 0x2543, 0x213C, 0x2522, 0x2524, 0x2526, 0x2528, 0x252A, 0x252B,
+    0x252D, 0x252F, 0x2531, 0x2533, 0x2535, 0x2537, 0x2539, 0x253B, 0x253D, 0x253F, 0x2541,
+    0x2544, 0x2546, 0x2548, 0x254A, 0x254B, 0x254C, 0x254D, 0x254E, 0x254F, 0x2552, 0x2555,
+    0x2558, 0x255B, 0x255E, 0x255F, 0x2560, 0x2561, 0x2562, 0x2564, 0x2566, 0x2568, 0x2569,
+    0x256A, 0x256B, 0x256C, 0x256D, 0x256F, 0x2573, 0x212B, 0x212C};
+
+constexpr Byte kCr = 0x0D;
+constexpr Byte kVoicedMark = 0xDE;
+constexpr Byte kSemiVoicedMark = 0xDF;
+
+}  // namespace
+
+std::uint16_t FullWidthKana(Byte kana, Byte next, int& taken) noexcept {
+    const std::uint16_t full = kFullWidth[kana - 0xA1];
+    taken = 1;
+    // ｶ..ﾄ and ﾊ..ﾎ: the voiced kana is the next cell; ﾊ..ﾎ semi-voiced the one after.
+    const bool voicedRow = (kana >= 0xB6 && kana <= 0xC4) || (kana >= 0xCA && kana <= 0xCE);
+    if (next == kVoicedMark && voicedRow) {
+        taken = 2;
+        return full + 1;
+    }
+    if (next == kVoicedMark && kana == 0xB3) {  // ｳﾞ: ヴ
+        taken = 2;
+        return 0x2574;
+    }
+    if (next == kSemiVoicedMark && kana >= 0xCA && kana <= 0xCE) {
+        taken = 2;
+        return full + 2;
+    }
+    return full;
+}
+
+std::uint16_t NecSelected(std::uint16_t pair) noexcept {
+    // IBM pair - 0xFA40 -> its NEC-selected twin: made once from the codec's tables.
+    static const auto twins = [] {
+        std::array<std::uint16_t, 0xFCFC - 0xFA40 + 1> map{};
+        for (int lead = 0xED; lead <= 0xEE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                const char16_t c = cp932::PairCharacter(static_cast<std::uint8_t>(lead),
+                                                        static_cast<std::uint8_t>(trail));
+                const std::uint16_t ibm = c != 0 ? cp932::kEncode[c] : 0;
+                if (ibm >= 0xFA40 && ibm <= 0xFCFC)
+                    map[ibm - 0xFA40] = static_cast<std::uint16_t>(lead << 8 | trail);
+            }
+        }
+        return map;
+    }();
+    if (pair < 0xFA40 || pair > 0xFCFC) return pair;
+    const std::uint16_t twin = twins[pair - 0xFA40];
+    return twin != 0 ? twin : pair;
+}
+
+namespace {
+
+bool IsHalfWidthKana(Byte b) noexcept { return b >= 0xA1 && b <= 0xDF; }
+
+// The JIS row << 8 | cell a CP932 pair is written as, or 0 for a pair no JIS row holds.
+std::uint16_t JisRowOf(Byte lead, Byte trail) noexcept {
+    if (lead >= 0xF0 && lead <= 0xF9) return 0;  // user-defined
+    const std::uint16_t pair = NecSelected(static_cast<std::uint16_t>(lead << 8 | trail));
+    const JisPair jis = ShiftJisPairToJis(pair >> 8, pair & 0xFF);
+    return static_cast<std::uint16_t>(jis.row << 8 | jis.cell);
+}
+
+enum class JisMode { Ascii, Roman, Kanji };
+
+class Iso2022JpOut {
+  public:
+    const Byte* Part(const Byte* p, const Byte* end, bool last, Writer& out) {
+        while (p < end) {
+            const Byte b = *p;
+            if (b < 0x80) {
+                Mode(out, JisMode::Ascii);
+                const Byte* run = p;
+                while (p < end && *p < 0x80 && *p != kCr) ++p;
+                out.PutRun(run, static_cast<std::size_t>(p - run));
+                if (p == end || *p != kCr) continue;
+                if (end - p < 3 && !last) return p;
+                const bool softBreak = end - p >= 3 && p[1] == kCr && p[2] == '\n';
+                out.Room(2);
+                out.Put('\r');
+                if (softBreak) out.Put('\n');
+                p += softBreak ? 3 : 1;
+                continue;
+            }
+            if (b == kYenMark || b == kOverlineMark) {
+                Mode(out, JisMode::Roman);
+                out.Room(1);
+                out.Put(b == kYenMark ? '\\' : '~');
+                ++p;
+            } else if (IsHalfWidthKana(b)) {
+                // A mark after it may compose with it.
+                if (end - p < 2 && !last) return p;
+                int taken = 1;
+                Kanji(out, FullWidthKana(b, end - p >= 2 ? p[1] : 0, taken));
+                p += taken;
+            } else if (cp932::IsLead(b) && end - p >= 2 && cp932::PairUnit(b, p[1]) != 0) {
+                const std::uint16_t jis = JisRowOf(b, p[1]);
+                if (jis != 0) {
+                    Kanji(out, jis);
+                } else {
+                    Question(out);
+                }
+                p += 2;
+            } else {
+                if (cp932::IsLead(b) && end - p < 2 && !last) return p;
+                Question(out);
+                ++p;
+            }
+        }
+        if (last) Mode(out, JisMode::Ascii);
+        return p;
+    }
+
+  private:
+    void Mode(Writer& out, JisMode mode) {
+        if (mode == mode_) return;
+        out.Room(3);
+        switch (mode) {
+            case JisMode::Ascii:
+                out.PutLiteral("\x1B(B");
+                break;
+            case JisMode::Roman:
+                out.PutLiteral("\x1B(J");
+                break;
+            case JisMode::Kanji:
+                out.PutLiteral("\x1B$B");
+                break;
+        }
+        mode_ = mode;
+    }
+    void Kanji(Writer& out, std::uint16_t jis) {
+        Mode(out, JisMode::Kanji);
+        out.Room(2);
+        out.Put(static_cast<char>(jis >> 8));
+        out.Put(static_cast<char>(jis & 0xFF));
+    }
+    void Question(Writer& out) {
+        Mode(out, JisMode::Ascii);
+        out.Room(1);
+        out.Put('?');
+    }
+
+    JisMode mode_ = JisMode::Ascii;
+};
+
+const Byte* EucJpPart(const Byte* p, const Byte* end, bool last, Writer& out) {
+    while (p < end) {
+        const Byte b = *p;
+        if (b < 0x80) {
+            const Byte* run = p;
+            while (p < end && *p < 0x80) ++p;
+            out.PutRun(run, static_cast<std::size_t>(p - run));
+            continue;
+        }
+        out.Room(2);
+        if (IsHalfWidthKana(b)) {
+            out.Put('\x8E');
+            out.Put(static_cast<char>(b));
+            ++p;
+        } else if (cp932::IsLead(b) && end - p >= 2 && cp932::PairUnit(b, p[1]) != 0) {
+            const std::uint16_t jis = JisRowOf(b, p[1]);
+            if (jis != 0) {
+                out.Put(static_cast<char>(jis >> 8 | 0x80));
+                out.Put(static_cast<char>((jis & 0xFF) | 0x80));
+            } else {
+                out.Put('?');
+            }
+            p += 2;
+        } else {
+            if (cp932::IsLead(b) && end - p < 2 && !last) return p;
+            out.Put('?');
+            ++p;
+        }
+    }
+    return p;
+}
+
+}  // namespace
+}  // namespace detail
+
+PartStep Iso2022JpFromUnicodeParts() {
+    return [out = detail::Iso2022JpOut()](const detail::Byte* p, const detail::Byte* end, bool last,
+                                          detail::Writer& writer) mutable {
+        return out.Part(p, end, last, writer);
+    };
+}
+
+PartStep EucJpFromUnicodeParts() { return detail::EucJpPart; }
+
+}  // namespace mojikoro::encoding
