@@ -74,7 +74,10 @@ const Paragraphs kEnglishConverting = {
     "shows it converted to Shift-JIS, and the window caption names the code that it found: "
     "Mojikoro  <<JIS>>, <<Old JIS>> or <<EUC>>. <<Multiple>> means that the text carries the "
     "signs of more than one code; it is then decoded as JIS. A Shift-JIS text is shown as it "
-    "is, with the caption <<Shift-JIS>>, and plain English text leaves the caption at Mojikoro.",
+    "is, with the caption <<Shift-JIS>>, and plain English text leaves the caption at Mojikoro. "
+    "A text that another program copies as Unicode (UTF-8, what Linux programs copy) is shown "
+    "as the characters it holds, in any language, with the caption <<UTF-8>>; only JIS escape "
+    "sequences inside it are decoded.",
     "Shift-JIS and EUC both use bytes with the high bit set, and Mojikoro tells them apart by "
     "the first bytes that decide it. When nothing decides, the caption reads <<Shift-JIS/EUC>> "
     "and the text is shown as it is, not converted.",
@@ -91,8 +94,8 @@ const Paragraphs kEnglishConverting = {
     "selection must start at the beginning of the Japanese text, where that sequence stands. "
     "Some mail routes strip the ESC characters and leave $B and (B behind in the text. With "
     "Add ESCs checked in the Options menu, Mojikoro puts the missing ESCs back before it "
-    "decodes, and a selection that starts at the $B after a lost or unselected ESC is "
-    "converted too.",
+    "decodes, only where an escape sequence can stand, and a selection that starts at the $B "
+    "after a lost or unselected ESC is converted too.",
     "Mail headers: in a message's source, a forwarded header or a list archive, Japanese "
     "subjects and names are written as MIME encoded words, such as "
     "Subject: =?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?=. When such a text arrives on the clipboard, "
@@ -108,6 +111,12 @@ const Paragraphs kEnglishConverting = {
     "takes its "
     "own copy from the clipboard like any other text, and the caption shows <<JIS>> or <<EUC>>; "
     "each of those line breaks shows as one line end, so copying again gives the same text. "
+    "Copy as JIS writes JIS as mail programs read it: ASCII letters after ESC ( B, the text and "
+    "every line ending in ASCII. JIS has no half-width katakana: Copy as JIS writes them as "
+    "the full-width katakana they stand for, while Copy as EUC keeps them. Circled digits and "
+    "the other NEC and IBM extension characters are written as Windows writes them, and a "
+    "character that neither code holds becomes a question mark; a message then says how many "
+    "characters were written so. "
     "When a new clipboard text, Input, Nyuuryoku, a lookup, a history item or a stored string "
     "has replaced what you typed, Ctrl+Z brings your text back; Ctrl+Shift+Z or Ctrl+Y redoes.",
     "What a paste gives: after Copy window, the text itself. After Copy as JIS, the JIS codes "
@@ -121,9 +130,8 @@ const Paragraphs kEnglishConverting = {
     "and decoded like any other text.",
     "Copy as mail header puts the window's text on the clipboard as the value of a mail header "
     "in ISO-2022-JP encoded words, in lines of at most 76 characters that leave room for "
-    "\"Subject: \" on the first; paste it after the header's name. A character that ISO-2022-JP "
-    "cannot hold, such as a circled digit or a half-width katakana, is named in a message, and "
-    "nothing is copied.",
+    "\"Subject: \" on the first; paste it after the header's name. It writes the characters as "
+    "Copy as JIS does, and says so in a message in the same way.",
     "Input (Ctrl+I) clears the window and switches the input method off, for typing English. "
     "Mojikoro switches the input method through fcitx5 when fcitx5 is running, or else through "
     "IBus: Nyuuryoku makes the Japanese engine (such as Anthy or Mozc) IBus's engine, and Input "
@@ -163,10 +171,11 @@ const Paragraphs kEnglishStrings = {
 
 const Paragraphs kEnglishOptions = {
     "Add ESCs: some mail routes strip the ESC characters from JIS text and leave $B, $@, (J and "
-    "(B behind. With Add ESCs checked, Mojikoro puts an ESC in front of each of these pairs "
-    "before it looks at a new clipboard text. The repair is blind: it also changes these pairs "
-    "in ordinary text and inside some kana and kanji, so keep it off unless you receive such "
-    "text. When you change the option, Mojikoro takes the text on the clipboard again.",
+    "(B behind. With Add ESCs checked, Mojikoro puts an ESC back before it looks at a new "
+    "clipboard text, only where an escape sequence can stand: before a $B or $@ that kana and "
+    "kanji follow, and before the (B or (J that ends them. A text whose ESCs are all there is "
+    "never changed. When you change the option, Mojikoro takes the text on the clipboard "
+    "again.",
     "Decode mail headers, checked at first, shows a clipboard text that holds MIME encoded "
     "words (=?ISO-2022-JP?B?...?=) with the words decoded and the caption <<Mail header>> (see "
     "Converting Japanese). Uncheck it to see such texts as they are; Mojikoro then takes the "
@@ -328,7 +337,11 @@ const Paragraphs kJapaneseConverting = {
     "表示し、判定した文字コードをウィンドウのタイトルに Mojikoro  <<JIS>>、<<Old JIS>>、"
     "<<EUC>> のように表示します。<<Multiple>> はテキストに複数のコードのしるしがあることを示し、"
     "そのテキストはJISとして変換されます。シフトJISのテキストはタイトルが <<Shift-JIS>> になり、"
-    "そのまま表示されます。英語だけのテキストでは、タイトルは Mojikoro のままです。",
+    "そのまま表示されます。英語だけのテキストでは、タイトルは Mojikoro のままです。ほかのプログラム"
+    "がUnicode（UTF-"
+    "8。Linuxのプログラムがコピーする形）でコピーしたテキストは、どの言語でも含まれる"
+    "文字のとおりに表示され、タイトルは <<UTF-8>> になります。その中のJISのエスケープシーケンスだけ"
+    "が変換されます。",
     "シフトJISとEUCはどちらも最上位ビットが立ったバイトを使うので、Mojikoroは最初に決め手となる"
     "バイトで両者を区別します。決め手がないときはタイトルが <<Shift-JIS/EUC>> になり、テキストは"
     "変換されずにそのまま表示されます。",
@@ -344,8 +357,8 @@ const Paragraphs kJapaneseConverting = {
     "JISのテキストは漢字の始まりを示す ESC $B（旧JISでは ESC $@）で判定されるので、選択は日本語"
     "テキストの先頭、このシーケンスのある位置から始めてください。メールの経路によってはESC文字が"
     "取り除かれ、テキストに $B や (B だけが残ることがあります。OptionsメニュのAdd ESCsをチェック"
-    "しておくと、Mojikoroは変換の前に欠けたESCを補うので、ESCが失われたり選択から外れたりして"
-    " $B から始まる選択も変換されます。",
+    "しておくと、Mojikoroは変換の前に、エスケープシーケンスがありうる位置にだけ欠けたESCを補うので"
+    "、ESCが失われたり選択から外れたりして $B から始まる選択も変換されます。",
     "メールのヘッダー: メッセージのソースや転送されたヘッダー、メーリングリストのアーカイブでは、"
     "日本語の件名や名前が Subject: =?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?= のようなMIMEエンコード語で"
     "書かれています。そのようなテキストがクリップボードに来ると、Mojikoroはエンコード語を"
@@ -361,7 +374,12 @@ const Paragraphs kJapaneseConverting = {
     "改行が入るので、見たとおりの行になります。そのあとMojikoroは自分のコピーをほかのテキストと同じ"
     "ようにクリップボードから"
     "受け取り、タイトルに <<JIS>> または <<EUC>> と表示します。この改行はそれぞれ1つの行末として"
-    "表示されるので、もう一度コピーしても同じテキストになります。新しいクリップボードのテキスト、"
+    "表示されるので、もう一度コピーしても同じテキストになります。Copy as JIS はメールソフトが読む"
+    "とおりのJISを書きます。ASCIIの文字は ESC ( B のあとに置き、テキストもすべての行もASCIIで"
+    "終わります。JISには半角カタカナがないので、Copy as JIS は半角カタカナを対応する全角カタカナで"
+    "書きます（Copy as EUC はそのまま残します）。丸数字などのNECとIBMの拡張文字はWindowsと同じ"
+    "ように書き、どちらのコードにもない文字は疑問符になります。そのときは、そうして書いた文字の数を"
+    "メッセージで知らせます。新しいクリップボードのテキスト、"
     "Input、Nyuuryoku、検索、履歴、登録文字列で入力したテキストが置き換わったときは、Ctrl+Z で"
     "元に戻せます。Ctrl+Shift+Z または Ctrl+Y でやり直します。",
     "貼り付けると何が入るか：Copy window のあとはテキストそのものです。Copy as JIS のあとは JIS "
@@ -375,9 +393,8 @@ const Paragraphs kJapaneseConverting = {
     "も、ほかのテキストと同じように判定して変換します。",
     "Copy as mail header は、ウィンドウのテキストをISO-2022-JPのエンコード語で書いたメールの"
     "ヘッダーの値としてクリップボードにコピーします。各行は76文字以内で、最初の行には"
-    "「Subject: 」の分があけてあります。ヘッダー名のあとに貼り付けてください。丸数字や半角カタカナ"
-    "など、ISO-2022-"
-    "JPで表せない文字があるときは、その文字をメッセージで知らせ、何もコピーしません。",
+    "「Subject: 」の分があけてあります。ヘッダー名のあとに貼り付けてください。文字は Copy as JIS "
+    "と同じように書き、同じようにメッセージで知らせます。",
     "Input（Ctrl+"
     "I）はウィンドウをクリアして日本語入力をオフにします。英語を入力するときに使います。"
     "fcitx5が動いているときはfcitx5を、そうでなければIBusを通して、Mojikoroは入力をオン・オフします"
@@ -418,9 +435,8 @@ const Paragraphs kJapaneseStrings = {
 const Paragraphs kJapaneseOptions = {
     "Add ESCs: メールの経路によっては、JISのテキストからESC文字が取り除かれ、$B、$@、(J、(B だけ"
     "が残ります。Add ESCs をチェックすると、Mojikoroはクリップボードの新しいテキストを調べる前に、"
-    "これらの文字の組の前にESCを補います。この修正は機械的なので、普通のテキストの中の同じ文字の組"
-    "や一部のかな・漢字にも働きます。そのようなテキストを受け取るとき以外はオフにしておいてください"
-    "。"
+    "エスケープシーケンスがありうる位置にだけESCを補います。かなや漢字が続く $B や $@ の前と、"
+    "それを終える (B や (J の前です。ESCがすべてそろっているテキストは変わりません。"
     "このオプションを切り替えると、Mojikoroはクリップボードのテキストをもう一度受け取ります。",
     "Decode mail headers は最初からチェックされていて、MIMEエンコード語（=?ISO-2022-JP?B?...?=）"
     "を含むクリップボードのテキストを、エンコード語を変換してタイトル <<Mail header>> で表示します"

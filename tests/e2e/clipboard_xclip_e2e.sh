@@ -64,4 +64,25 @@ key ctrl+w
 [ "$(out UTF8_STRING)" = "こんにちは" ] || fail "Copy window UTF8_STRING: $(out UTF8_STRING)"
 out STRING >/dev/null && fail "Copy window offers STRING for Japanese: $(out STRING)"
 out TARGETS | grep -qx STRING && fail "STRING listed for a Japanese Copy window"
+
+# In: Unicode text beyond CP932 and half-width katakana, as another program copies it. It is
+# shown as it is and comes back so on Copy window.
+text='ﾊﾟｿｺﾝの~/tmp と Müller 😀'
+printf '%s' "$text" | xclip -selection clipboard -i
+title_is "Mojikoro  <<UTF-8>>" "Unicode text"
+key ctrl+w
+[ "$(out UTF8_STRING)" = "$text" ] || fail "Copy window of Unicode text: $(out UTF8_STRING)"
+# Out: Copy as JIS as a mail reader reads it back (Python's codec), ending in ASCII; the
+# message says what it wrote otherwise.
+key ctrl+j
+wait_for 50 sh -c "xdotool search --name '^Mojikoro\$' | grep -vqx $wid" ||
+  fail "no message after a Copy as JIS of half-width katakana"
+out 'text/plain;charset=ISO-2022-JP' >"$work/copy.jis"
+got=$(python3 -c 'import sys; print(open(sys.argv[1], "rb").read().decode("iso2022_jp"))' \
+  "$work/copy.jis")
+[ "$got" = 'パソコンの~/tmp と M?ller ?' ] || fail "Copy as JIS read back as '$got'"
+python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); i = d.rfind(b"\x1b")
+sys.exit(0 if i < 0 or d[i:i + 3] == b"\x1b(B" else 1)' "$work/copy.jis" ||
+  fail "Copy as JIS does not end in ASCII: $(od -An -tx1 "$work/copy.jis" | tr -d '\n')"
+xdotool key Return
 echo PASS
