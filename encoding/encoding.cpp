@@ -93,10 +93,14 @@ constexpr PairTable MakePairTable(F pairOf) {
 
 constexpr int kQuestionPair = '?' << 8 | '?';
 
-// JIS row and cell of a Shift_JIS lead and trail byte.
-constexpr PairTable kJisOfShiftJis =
-    MakePairTable([](int s1, int s2) { return JisOfShiftJis<int>(s1, s2); });
 }  // namespace
+
+// JIS row and cell of a Shift_JIS lead and trail byte.
+constexpr PairTable detail::kJisOfShiftJis =
+    MakePairTable([](int s1, int s2) { return JisOfShiftJis<int>(s1, s2); });
+// EUC bytes of a Shift_JIS pair: the JIS row and cell plus 0x80 each.
+constexpr PairTable detail::kEucOfShiftJis =
+    MakePairTable([](int s1, int s2) { return JisOfShiftJis<int>(s1, s2) + 0x8080; });
 
 // Shift_JIS bytes (or "??") of a JIS row and cell byte.
 constexpr PairTable detail::kShiftJisOfJis = MakePairTable([](int j1, int j2) {
@@ -111,6 +115,8 @@ constexpr PairTable detail::kShiftJisOfEuc = MakePairTable([](int e1, int e2) {
 
 namespace {
 
+using detail::kEucOfShiftJis;
+using detail::kJisOfShiftJis;
 using detail::kShiftJisOfEuc;
 using detail::kShiftJisOfJis;
 
@@ -491,6 +497,8 @@ class EscapeRepair {
         base_ = p;
         pairsTo_[0] = pairsTo_[1] = nullptr;
         const Byte* copied = p;
+        const Byte* nextEsc = nullptr;
+        const Byte* nextParen = nullptr;
         auto copyTo = [&](const Byte* to) {
             out.PutRun(copied, static_cast<std::size_t>(to - copied));
             copied = to;
@@ -501,8 +509,17 @@ class EscapeRepair {
         };
         while (p < end) {
             if (kanji_) {
+                // Only a pair boundary at or just before an ESC or "(" can end the segment:
+                // the pairs up to it go as they are. Each is looked for again only once p
+                // has passed the one found, so the text is read once.
+                if (nextEsc == nullptr || nextEsc < p) nextEsc = FindByte(p, end, kEsc);
+                if (nextParen == nullptr || nextParen < p) nextParen = FindByte(p, end, '(');
+                const Byte* q = std::min(nextEsc, nextParen);
+                p += (q - p) & ~std::ptrdiff_t{1};
+                if (q == end && last) p = end;
                 // A kanji-out may wait for bytes of the next part.
                 if (end - p < 4 && !last) break;
+                if (p == end) break;
                 if (end - p >= 3 && KanjiOutAt(p)) {
                     p += 3;
                     kanji_ = false;

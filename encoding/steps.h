@@ -47,6 +47,10 @@ using PairTable = std::array<PairBytes, 0x10000>;
 // of JisPairToShiftJis, worked out at compile time for every pair of byte values.
 extern const PairTable kShiftJisOfJis;
 extern const PairTable kShiftJisOfEuc;
+// The other way: the JIS row and cell (the full-width question mark for a pair outside the
+// rows), and the EUC bytes, of a Shift_JIS pair.
+extern const PairTable kJisOfShiftJis;
+extern const PairTable kEucOfShiftJis;
 
 inline constexpr Byte kEsc = 0x1B;
 // SO and SI: the shift to half-width katakana (JIS X 0201's katakana as 0x21..0x5F) and back.

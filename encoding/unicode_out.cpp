@@ -1,9 +1,12 @@
 #include "encoding/unicode_out.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "encoding/cp932_tables.h"
 #include "encoding/encoding.h"
+#include "encoding/steps.h"
 
 namespace mojikoro::encoding {
 namespace detail {
@@ -68,6 +71,23 @@ namespace {
 
 bool IsHalfWidthKana(Byte b) noexcept { return b >= 0xA1 && b <= 0xDF; }
 
+// Lead bytes whose pairs the pair arithmetic alone writes: JIS X 0208, NEC row 13 and the
+// NEC-selected IBM rows (not the IBM rows 0xFA..0xFC nor the user-defined area).
+bool PlainLead(Byte b) noexcept { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF); }
+
+// A run of plain pairs from p, written through table; returns where it stopped. The first
+// step writes only valid pairs, so a plain lead byte always has its trail byte.
+const Byte* PlainPairs(const Byte* p, const Byte* end, const PairTable& table, Writer& out) {
+    while (end - p >= 2 && PlainLead(*p)) {
+        const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
+        char* w = out.Room(static_cast<std::size_t>(stop - p));
+        for (; stop - p >= 2 && PlainLead(*p); p += 2, w += 2)
+            std::memcpy(w, table[static_cast<std::size_t>(p[0] << 8 | p[1])].bytes, 2);
+        out.Commit(w);
+    }
+    return p;
+}
+
 // The JIS row << 8 | cell a CP932 pair is written as, or 0 for a pair no JIS row holds.
 std::uint16_t JisRowOf(Byte lead, Byte trail) noexcept {
     if (lead >= 0xF0 && lead <= 0xF9) return 0;  // user-defined
@@ -108,6 +128,9 @@ class Iso2022JpOut {
                 int taken = 1;
                 Kanji(out, FullWidthKana(b, end - p >= 2 ? p[1] : 0, taken));
                 p += taken;
+            } else if (PlainLead(b) && end - p >= 2) {
+                Mode(out, JisMode::Kanji);
+                p = PlainPairs(p, end, kJisOfShiftJis, out);
             } else if (cp932::IsLead(b) && end - p >= 2 && cp932::PairUnit(b, p[1]) != 0) {
                 const std::uint16_t jis = JisRowOf(b, p[1]);
                 if (jis != 0) {
@@ -165,6 +188,10 @@ const Byte* EucJpPart(const Byte* p, const Byte* end, bool last, Writer& out) {
             const Byte* run = p;
             while (p < end && *p < 0x80) ++p;
             out.PutRun(run, static_cast<std::size_t>(p - run));
+            continue;
+        }
+        if (PlainLead(b) && end - p >= 2) {
+            p = PlainPairs(p, end, kEucOfShiftJis, out);
             continue;
         }
         out.Room(2);

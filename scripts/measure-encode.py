@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""`mojiconv encode --jis` and `--euc` on real Japanese text, read back by Python's codecs:
+"""`mojiconv encode --jis` and `--euc` and `mojiconv add-escapes` on real Japanese text:
 every line of Japanese text in the installed manual pages (Debian's manpages-ja and
 manpages-ja-dev) that ISO-2022-JP can hold, as it is and with its katakana written
 half-width (the form of many Windows files and mails).
 
 A JIS line counts when codecs.decode(line, 'iso2022_jp') gives the text back (half-width
 katakana as the full-width ones they stand for) and the line ends in ASCII (RFC 1468); an
-EUC line when codecs.decode(line, 'euc_jp') gives the text back. Prints the counts for each
-mojiconv given (the one before a change and the one after, in one run).
+EUC line when codecs.decode(line, 'euc_jp') gives the text back. add-escapes is given the
+lines as Python writes them in ISO-2022-JP, intact (they must come back unchanged) and with
+their ESC bytes deleted (they must come back intact). Prints the counts for each mojiconv
+given (the one before a change and the one after, in one run).
 
 Usage: scripts/measure-encode.py MOJICONV [MOJICONV...] [--man DIR] [--show N]
 """
@@ -119,6 +121,31 @@ def main():
                 if read_back(b, "iso2022_jp") != full_width(t) and shown < args.show:
                     print("   JIS not read back:", t, "->", read_back(b, "iso2022_jp"))
                     shown += 1
+    escapes(args.mojiconv, lines, args.show)
+
+
+def escapes(mojiconvs, lines, show):
+    jis = [line.encode("iso2022_jp") for line in lines]
+    intact = b"\n".join(jis) + b"\n"
+    stripped = intact.replace(b"\x1b", b"")
+    print(f"{'mojiconv add-escapes':<40} {'intact unchanged':>18} {'stripped restored':>18}")
+    for mojiconv in mojiconvs:
+        def run(data):
+            done = subprocess.run([mojiconv, "add-escapes"], input=data, capture_output=True,
+                                  check=True)
+            return done.stdout.split(b"\n")[:-1]
+        kept = run(intact)
+        restored = run(stripped)
+        n = len(jis)
+        unchanged = sum(a == b for a, b in zip(kept, jis))
+        whole = sum(a == b for a, b in zip(restored, jis))
+        print(f"{mojiconv:<40} {unchanged:>9} {100 * unchanged / n:6.2f} % "
+              f"{whole:>9} {100 * whole / n:6.2f} %")
+        shown = 0
+        for got, want in zip(restored, jis):
+            if got != want and shown < show:
+                print("   not restored:", want.decode("iso2022_jp"))
+                shown += 1
 
 
 if __name__ == "__main__":
