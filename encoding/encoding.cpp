@@ -120,10 +120,6 @@ using detail::kJisOfShiftJis;
 using detail::kShiftJisOfEuc;
 using detail::kShiftJisOfJis;
 
-// EUC bytes of a Shift_JIS pair: the JIS row and cell plus 0x80 each.
-constexpr PairTable kEucOfShiftJis =
-    MakePairTable([](int s1, int s2) { return JisOfShiftJis<int>(s1, s2) + 0x8080; });
-
 void JisToShiftJisSteps(std::string_view text, Writer& writer) {
     ShiftJisOut out(writer);
     detail::DecodeJisSteps(text, out);
