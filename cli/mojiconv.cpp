@@ -305,7 +305,10 @@ int RunDecodeHeld(Input& input, const Options& options) {
         return kInputFailed;
     }
     spool.Finish();
-    const auto [kind, utf8] = reading.Reading();
+    // Named, not bound: a lambda below uses utf8, and clang 14 cannot capture a binding.
+    const repair::TextReading found = reading.Reading();
+    const enc::EncodingKind kind = found.kind;
+    const bool utf8 = found.utf8;
     PrintCaption(kind, utf8, options, input);
     const Decoding decoding = DecodingFor(enc::DecoderFor(kind), utf8, options.toUtf8);
     int status = kOk;
