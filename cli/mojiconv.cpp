@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -459,14 +460,81 @@ int RunEncode(Input& input, const Options& options) {
     return status;
 }
 
+// Whether a line that starts with c continues the header line before it (a fold).
+bool Continues(Byte c) { return c == ' ' || c == '\t'; }
+
+// The last place in [from, end) where header lines may be cut (enc::CutRule::HeaderLine),
+// the byte after it known; nullptr for none.
+const Byte* LastHeaderLineEnd(const Byte* from, const Byte* end) {
+    for (const Byte* p = end - 1; p > from; --p) {
+        if (p[-1] == '\n' && !Continues(*p)) return p;
+    }
+    return nullptr;
+}
+
+// Decodes header lines as they come, a block of lines at a time on the cores, holding no more
+// than a part of the input and the line it ends inside (whose end waits for the first byte of
+// the next line, which may fold it).
 int RunMimeDecode(Input& input, const Options& options) {
-    std::string_view text;
-    if (!ReadWhole(input, text)) return kInputFailed;
-    const mime::DecodedHeader decoded =
-        mime::DecodeHeader(text, options.toUtf8 ? mime::TextForm::Utf8 : mime::TextForm::ShiftJis);
-    input.Release();
-    if (WriteOutput(decoded.text) != kOk) return kWriteFailedAmongErrors;
-    return decoded.decodedAny ? kOk : kNoWordDecoded;
+    const mime::TextForm form = options.toUtf8 ? mime::TextForm::Utf8 : mime::TextForm::ShiftJis;
+    std::atomic<bool> decodedAny{false};
+    int status = kOk;
+    enc::CoresOptions cores;
+    cores.partSize = std::size_t{256} << 10;
+    auto decode = [&](std::string_view lines) {
+        if (lines.empty()) return true;
+        enc::ConvertOnCores(
+            lines, enc::CutRule::HeaderLine,
+            [&](std::size_t, std::string_view block, enc::detail::Writer& out) {
+                const mime::DecodedHeader decoded = mime::DecodeHeader(block, form);
+                if (decoded.decodedAny) decodedAny.store(true, std::memory_order_relaxed);
+                out.PutRun(decoded.text.data(), decoded.text.size());
+            },
+            [&](std::string_view piece) {
+                status = WriteOutput(piece);
+                return status == kOk;
+            },
+            cores);
+        return status == kOk;
+    };
+    std::string held;  // the text after the last cut, when a part ended inside a line
+    std::string error;
+    const bool read = input.ReadParts(
+        [&](const Byte* p, const Byte* end, bool last) -> const Byte* {
+            std::string_view part(reinterpret_cast<const char*>(p),
+                                  static_cast<std::size_t>(end - p));
+            if (!held.empty()) {
+                // The held line ends where this part first ends a line that is no fold.
+                const std::size_t cut = held.back() == '\n' && p != end && !Continues(*p)
+                                            ? 0
+                                            : enc::NextCut(part, 1, enc::CutRule::HeaderLine);
+                if (cut == part.size() && !last) {
+                    held += part;
+                    return end;
+                }
+                held += part.substr(0, cut);
+                if (!decode(held)) return nullptr;
+                held.clear();
+                part.remove_prefix(cut);
+            }
+            if (last) return decode(part) ? end : nullptr;
+            const auto* rest = reinterpret_cast<const Byte*>(part.data());
+            const Byte* cut = LastHeaderLineEnd(rest, end);
+            if (cut != nullptr) {
+                const auto whole = static_cast<std::size_t>(cut - rest);
+                if (!decode(part.substr(0, whole))) return nullptr;
+                part.remove_prefix(whole);
+            }
+            held.assign(part);
+            return end;
+        },
+        error);
+    if (!read && status == kOk) {
+        PrintError(error);
+        return kInputFailed;
+    }
+    if (status != kOk) return kWriteFailedAmongErrors;
+    return decodedAny ? kOk : kNoWordDecoded;
 }
 
 // The header line or value, ended by a line end. One line end at the end of the input (as

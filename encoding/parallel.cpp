@@ -107,6 +107,13 @@ std::size_t NextCut(std::string_view text, std::size_t from, CutRule rule) noexc
         }
         return text.size();
     }
+    if (rule == CutRule::HeaderLine) {
+        for (const Byte* p = detail::FindByte(begin + std::max<std::size_t>(from, 1) - 1, end, kLf);
+             end - p >= 2; p = detail::FindByte(p + 1, end, kLf)) {
+            if (p[1] != ' ' && p[1] != '\t') return static_cast<std::size_t>(p + 1 - begin);
+        }
+        return text.size();
+    }
     if (rule == CutRule::NoTrail) {
         for (const Byte* p = begin + std::max<std::size_t>(from, 1) - 1; p != end; ++p) {
             if (*p < 0x40 || (*p < 0x80 && (p == begin || p[-1] < 0x80)))

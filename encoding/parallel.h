@@ -32,7 +32,9 @@ namespace mojikoro::encoding {
 //    could begin a kanji-in, which is dropped, and the pair after it could then be one.)
 //    The escape repair too is then outside a segment, with no "$B" waiting for its segment:
 //    the ESC stops every look for one.
-enum class CutRule { LineEnd, Utf8LineEnd, NoTrail, KanjiOut };
+//  - HeaderLine: after an LF whose next byte is no blank (space or tab), so no fold: for
+//    decoding mail headers, where words on two such lines are never adjacent.
+enum class CutRule { LineEnd, Utf8LineEnd, NoTrail, KanjiOut, HeaderLine };
 
 // The first place at or after `from` where text may be cut, or text.size().
 std::size_t NextCut(std::string_view text, std::size_t from, CutRule rule) noexcept;

@@ -21,6 +21,7 @@
 #include "encoding/cp932.h"
 #include "encoding/encoding.h"
 #include "encoding/parallel.h"
+#include "mime/header.h"
 #include "tests/encoding/unicode_reference.h"
 
 extern char** environ;
@@ -1257,11 +1258,18 @@ TEST(MojiconvPipeTest, PiecesOfEverySizeGiveTheWholeOutput) {
     std::string sjis;
     while (sjis.size() < (std::size_t{3} << 20)) sjis += "abc " + kSjis + "\x83\x41\xB1\r\n";
     const std::string jis = enc::ShiftJisToJis(sjis);
+    // Header lines folded once and again, words adjacent across a fold and in two charsets.
+    std::string headers;
+    for (int i = 0; headers.size() < (std::size_t{3} << 20); ++i) {
+        headers += "Subject: =?ISO-2022-JP?B?GyRCJCIbKEI=?=\r\n =?UTF-8?B?44GC?= [" +
+                   std::to_string(i) + "]\r\n\t=?UTF-8?Q?=E3=81=84?=\nTo: x\r\n";
+    }
     const Conversion rows[] = {
         {{"sjis2jis"}, sjis, jis},
         {{"jis2sjis"}, jis, enc::JisToShiftJis(jis)},
         {{"classify"}, jis, "2 Jis\n"},
         {{"decode"}, jis, encoding::Cp932ToUtf8(enc::JisToShiftJis(jis))},
+        {{"mime-decode"}, headers, mime::DecodeHeader(headers, mime::TextForm::Utf8).text},
     };
     for (const Conversion& r : rows) {
         for (const std::size_t piece : {std::size_t{7}, std::size_t{70000}}) {

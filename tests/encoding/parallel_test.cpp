@@ -75,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                 B({ESC, '(', 'B', ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'J', '/'}), 1, 11},
         CutCase{"KanjiInThenLf", CutRule::KanjiOut, B({ESC, '$', 'B', LF}), 1, 4},
         CutCase{"KanjiOutEndingBeforeFrom", CutRule::KanjiOut, B({ESC, '(', 'B', LF, 'a'}), 4, 5},
+        CutCase{"HeaderLineNotBeforeAFold", CutRule::HeaderLine, "a\r\n b\r\n\tc\r\nd", 1, 11},
+        CutCase{"HeaderLineAfterLfAlone", CutRule::HeaderLine, "a\nb\n", 1, 2},
+        CutCase{"HeaderLineNextByteUnknown", CutRule::HeaderLine, "a\r\n", 1, 3},
         CutCase{"KanjiOutAtTheEnd", CutRule::KanjiOut, B({'a', ESC, '(', 'B'}), 1, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
