@@ -16,8 +16,8 @@
 #include "tests/encoding/jis_texts.h"
 #include "tests/encoding/pieces.h"
 #include "tests/encoding/reference.h"
-#include "tests/encoding/utf8_reference.h"
 #include "tests/encoding/unicode_reference.h"
+#include "tests/encoding/utf8_reference.h"
 
 namespace mojikoro::encoding {
 namespace {

@@ -11,8 +11,8 @@
 #include "encoding/cp932.h"
 #include "encoding/encoding.h"
 #include "tests/encoding/pieces.h"
-#include "tests/encoding/utf8_reference.h"
 #include "tests/encoding/unicode_reference.h"
+#include "tests/encoding/utf8_reference.h"
 
 using mojikoro::testing::Joined;
 
