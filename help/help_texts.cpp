@@ -166,7 +166,8 @@ const Paragraphs kEnglishStrings = {
     "taller than the screen), keeping it in its corner; the command then reads Shrink, which "
     "returns the window to its size before. With Autogrow checked in Other... of the Options "
     "menu, the window grows by itself when a long text arrives. Input, Nyuuryoku and a double "
-    "click in the window shrink a grown window back when they clear it.",
+    "click in the window shrink a grown window back when they clear it, and so does a text "
+    "arriving that fits the window's size before.",
 };
 
 const Paragraphs kEnglishOptions = {
@@ -429,7 +430,8 @@ const Paragraphs kJapaneseStrings = {
     "ウィンドウは同じ隅に置かれたままです。そのあとこのコマンドは Shrink になり、選ぶとウィンドウ"
     "が元の大きさに戻ります。OptionsメニュのOther...で Autogrow をチェックしておくと、長いテキスト"
     "が来たときにウィンドウが自動的に広がります。Input、Nyuuryoku、ウィンドウのダブルクリックで"
-    "ウィンドウをクリアすると、広げたウィンドウは元に戻ります。",
+    "ウィンドウをクリアすると、広げたウィンドウは元に戻ります。元の大きさに収まるテキストが"
+    "来たときも元に戻ります。",
 };
 
 const Paragraphs kJapaneseOptions = {

@@ -70,6 +70,23 @@ void GrowState::UpdateGrowState(GrowTarget& window, bool autoGrow) {
     window.ResetMousePointer();
 }
 
+void GrowState::TextArrived(GrowTarget& window, bool autoGrow) {
+    if (shrink_ && Fits(window)) {
+        ShrinkWindow(window, savedWidth_, savedHeight_);
+        shrink_ = false;
+        visible_ = false;
+        // Fitting only the grown size: the user's grow stands.
+        if (!Fits(window)) {
+            GrowWindow(window, savedWidth_, savedHeight_);
+            shrink_ = true;
+            visible_ = true;
+        }
+        window.ResetMousePointer();
+        return;
+    }
+    UpdateGrowState(window, autoGrow);
+}
+
 void GrowState::GrowShrink(GrowTarget& window) {
     if (!shrink_) {
         GrowWindow(window, savedWidth_, savedHeight_);

@@ -59,6 +59,10 @@ class GrowState final {
     // After a text arrives or is restored, or after a lookup: hide the item when the text
     // fits; otherwise show it, growing at once when AutoGrow is on.
     void UpdateGrowState(GrowTarget& window, bool autoGrow);
+    // After a clipboard text arrives: a grown window whose new text fits the size it had
+    // before growing goes back to that size (else the Shrink item would be gone and the
+    // window left large); any other text is the ordinary update.
+    void TextArrived(GrowTarget& window, bool autoGrow);
     // Click of the Grow/Shrink item.
     void GrowShrink(GrowTarget& window);
     // Input, Nyuuryoku and the double click empty the window: a grown window shrinks back,

@@ -25,7 +25,8 @@ void JClip::CheckClipboard() {
     ShowText(shown->text);
     if (Autolookup->isChecked() && !lookup::HoldsLineBreak(shown->text)) LookupPhrase();
     AddToHistory(shown->text);
-    UpdateGrowState();
+    grow_.TextArrived(*Frame(), options_->AutoGrow());
+    MirrorGrowState();
 }
 
 void JClip::AddToHistory(std::string_view text) {

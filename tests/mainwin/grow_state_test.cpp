@@ -133,7 +133,7 @@ TEST(ShrinkWindowTest, WithNothingSavedKeepsTheSizeButTheCorner) {
 // ---- the grow state table -------------------------------------------------------------
 
 enum class Start { Initial, ShownGrow, Grown, HiddenGrown };
-enum class Event { Update, GrowShrink, Cleared, Restored };
+enum class Event { Update, Arrived, GrowShrink, Cleared, Restored };
 
 struct Transition {
     std::string name;
@@ -175,6 +175,9 @@ class GrowStateTest : public ::testing::TestWithParam<Transition> {
         switch (event) {
             case Event::Update:
                 state.UpdateGrowState(window, autoGrow);
+                break;
+            case Event::Arrived:
+                state.TextArrived(window, autoGrow);
                 break;
             case Event::GrowShrink:
                 state.GrowShrink(window);
@@ -234,6 +237,25 @@ INSTANTIATE_TEST_SUITE_P(
                    false, true, K, kGrown, kOriginal},
         Transition{"HiddenGrownLongerShowsShrink", Start::HiddenGrown, Event::Update, LongerText,
                    false, true, K, kGrown, kOriginal},
+        // A clipboard arrival: a text that fits the size before growing takes the window back
+        // there; one that needs the grown size keeps it; a longer one grows as an update does.
+        Transition{"ArrivedShortIntoGrownShrinks", Start::Grown, Event::Arrived, ShortText, true,
+                   false, G, kOriginal, kOriginal},
+        Transition{"ArrivedShortIntoHiddenGrownShrinks", Start::HiddenGrown, Event::Arrived,
+                   ShortText, false, false, G, kOriginal, kOriginal},
+        Transition{"ArrivedFittingOnlyGrownStaysGrown", Start::Grown, Event::Arrived, LongText,
+                   false, true, K, kGrown, kOriginal},
+        Transition{"ArrivedLongerIntoGrownGrowsAgain",
+                   Start::Grown,
+                   Event::Arrived,
+                   LongerText,
+                   true,
+                   true,
+                   K,
+                   {4800, 4700},
+                   kGrown},
+        Transition{"ArrivedShortIntoShownGrowHides", Start::ShownGrow, Event::Arrived, ShortText,
+                   false, false, G, kOriginal, kNone},
         // The Grow/Shrink command
         Transition{"GrowCommand", Start::ShownGrow, Event::GrowShrink, LongText, false, true, K,
                    kGrown, kOriginal},

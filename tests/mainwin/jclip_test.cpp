@@ -840,6 +840,13 @@ TEST_F(JClipTest, ALongArrivalShowsGrowAndGrowShrinkSwitchesIt) {
     Item("Growshrink")->trigger();
     EXPECT_FALSE(Item("Growshrink")->isVisible());
     EXPECT_EQ(window->OuterTwips(), before);
+    // Grown again, then a short text arrives: the item goes and the window is its old size.
+    Copy(lines + "again");
+    Item("Growshrink")->trigger();
+    ASSERT_GT(window->OuterTwips().height, before.height);
+    Copy("short");
+    EXPECT_FALSE(Item("Growshrink")->isVisible());
+    EXPECT_EQ(window->OuterTwips(), before);
 }
 
 TEST_F(JClipTest, AGrownWindowShowsItsLastLine) {
