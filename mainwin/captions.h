@@ -14,6 +14,10 @@ inline constexpr std::string_view kDesignCaption = "Mojikoro";
 inline constexpr std::string_view kMailHeaderCaption = "Mojikoro  <<Mail header>>";
 // A clipboard text that came as UTF-8 and holds more than ASCII.
 inline constexpr std::string_view kUtf8Caption = "Mojikoro  <<UTF-8>>";
+// A new copy that was not taken: over the limit of Ignore large strings, or the text taken
+// last time copied again. The next text taken gives its own caption.
+inline constexpr std::string_view kLargeIgnoredCaption = "Mojikoro  <<Large, ignored>>";
+inline constexpr std::string_view kSameTextCaption = "Mojikoro  <<Same text>>";
 
 // A numbered item of the history (Rt) or the Stored menu, showing the start of its text:
 // "&", the digit, two blanks and the first 20 bytes (19 when the 20th is the first half of a

@@ -71,6 +71,8 @@ void ClipboardWatch::ForgetLastClipText() {
     readPending_ = true;
 }
 
+void ClipboardWatch::ExpectOwnCopy(std::string_view text) { ownCopy_ = std::string(text); }
+
 bool ClipboardWatch::Pending() const {
     return readPending_ || clipboard_.ChangeCount() != seenChanges_;
 }
@@ -81,14 +83,28 @@ std::optional<ShownArrival> ClipboardWatch::TakeArrival(const WatchOptions& opti
     if (!Pending()) return std::nullopt;
     readPending_ = false;
     seenChanges_ = clipboard_.ChangeCount();
+    ignoredCaption_ = {};
+    const std::optional<std::string> ownCopy = std::exchange(ownCopy_, std::nullopt);
 
     platform::ClipboardText clip = clipboard_.GetText();
-    if (clip.text == state_.LastClipText) return std::nullopt;
+    if (options.ignoreLarge && clip.overLimit) {
+        ignoredCaption_ = kLargeIgnoredCaption;
+        return std::nullopt;
+    }
+    if (clip.text == state_.LastClipText) {
+        // A secret's or the window's own copy coming back is nothing to tell.
+        if (!clip.text.empty() && !clip.secret && clip.text != ownCopy)
+            ignoredCaption_ = kSameTextCaption;
+        return std::nullopt;
+    }
     if (clip.text.empty()) return std::nullopt;
     state_.LastClipText = clip.text;
     // A password manager's secret is taken, so it is not taken again, but goes nowhere.
     if (clip.secret) return std::nullopt;
-    if (options.ignoreLarge && clip.text.size() > kLargeTextLimit) return std::nullopt;
+    if (options.ignoreLarge && clip.text.size() > kLargeTextLimit) {
+        ignoredCaption_ = kLargeIgnoredCaption;
+        return std::nullopt;
+    }
 
     std::string clipText = std::move(clip.text);
     std::optional<repair::Repaired> repaired;

@@ -61,13 +61,22 @@ class ClipboardWatch final {
 
     // The steps of a tick up to the display: reads the clipboard (only when it changed since
     // the last read, or when a re-take was asked for), skips the same text, an empty or
-    // secret text and, with ignoreLarge, a large one; otherwise returns the text to show and
-    // its caption: the clipboard text repaired by RepairArrival under repairMojibake (then
-    // captioned RepairedCaption), decoded by DecodeArrival.
+    // secret text and, with ignoreLarge, a large one (IgnoredCaption says which); otherwise returns
+    // the text to show and its caption: the clipboard text repaired by RepairArrival under
+    // repairMojibake (then captioned RepairedCaption), decoded by DecodeArrival.
     std::optional<ShownArrival> TakeArrival(const WatchOptions& options);
 
     // Empties LastClipText, so that the next tick takes the current clipboard text again.
     void ForgetLastClipText();
+
+    // The caption that says why the clipboard read by the last TakeArrival was not taken
+    // (kLargeIgnoredCaption, kSameTextCaption), or empty: taken, nothing read, or a text
+    // that needs no word (empty, secret).
+    std::string_view IgnoredCaption() const { return ignoredCaption_; }
+
+    // The window is about to put these bytes on the clipboard: when they come back equal to
+    // the text taken last, that is no copy of the user's to speak of.
+    void ExpectOwnCopy(std::string_view text);
 
     // Whether the next tick has anything to look at: a change of the clipboard not read yet,
     // or a re-take asked for. While nothing is pending, no tick needs to run.
@@ -78,6 +87,8 @@ class ClipboardWatch final {
     MainState& state_;
     bool readPending_ = true;  // the first tick reads whatever is there
     std::uint64_t seenChanges_ = 0;
+    std::string_view ignoredCaption_;
+    std::optional<std::string> ownCopy_;
 };
 
 }  // namespace mojikoro::mainwin

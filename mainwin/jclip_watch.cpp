@@ -20,7 +20,12 @@ void JClip::CheckClipboard() {
         .decodeMailHeaders = Mailheaders->isChecked(),
         .repairMojibake = Repairmojibake->isChecked(),
     });
-    if (!shown) return;
+    if (!shown) {
+        // A copy not taken says so, rather than leaving the window as if it had missed it.
+        if (const std::string_view ignored = watch_.IgnoredCaption(); !ignored.empty())
+            ShowCaption(ignored);
+        return;
+    }
     ShowCaption(shown->caption);
     ShowText(shown->text);
     if (Autolookup->isChecked() && !lookup::HoldsLineBreak(shown->text)) LookupPhrase();
@@ -37,6 +42,7 @@ void JClip::AddToHistory(std::string_view text) {
 }
 
 void JClip::PutClipboardText(std::string_view text, platform::ClipboardCharset charset) {
+    watch_.ExpectOwnCopy(text);
     services_.clipboard.PutText(text, charset);
 }
 

@@ -34,10 +34,12 @@ class KeyStateService {
 };
 
 struct ClipboardText {
-    std::string text;     // Shift_JIS bytes; empty when the clipboard holds no text
-    bool secret = false;  // the owner marked it as a password (x-kde-passwordManagerHint)
-    std::string unicode;  // the same text as the owner gave it, in UTF-8 (the mojibake
-                          // repair needs what CP932 cannot hold)
+    std::string text;        // Shift_JIS bytes; empty when the clipboard holds no text
+    bool secret = false;     // the owner marked it as a password (x-kde-passwordManagerHint)
+    std::string unicode;     // the same text as the owner gave it, in UTF-8 (the mojibake
+                             // repair needs what CP932 cannot hold)
+    bool overLimit = false;  // a text over the size limit (LimitTextSize's or the clipboard's
+                             // own), left unread
 };
 
 // The legacy bytes a copy puts on the clipboard besides its text, under this charset.
@@ -57,7 +59,7 @@ class ClipboardService {
     // Called on the GUI thread after each change, so the watch needs no polling.
     virtual void SetChangeHandler(std::function<void()> handler) = 0;
     // A text of more than this many bytes will not be wanted (0: no such limit): the
-    // clipboard may then give it as no text, without ever holding it.
+    // clipboard may then give it as no text marked overLimit, without ever holding it.
     virtual void LimitTextSize(std::size_t bytes) = 0;
 };
 

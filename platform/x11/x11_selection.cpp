@@ -66,6 +66,13 @@ struct FreeDeleter {
 template <typename T>
 using XReply = std::unique_ptr<T, FreeDeleter>;
 
+// No text, because the owner's is larger than the limit.
+ClipboardText OverLimit() {
+    ClipboardText text;
+    text.overLimit = true;
+    return text;
+}
+
 struct Property {
     xcb_atom_t type = XCB_NONE;
     std::uint8_t format = 0;
@@ -460,10 +467,14 @@ void SelectionThread::Impl::OwnerChanged(xcb_window_t owner) {
         // Our own copy: its text is known without a transfer. A JIS or EUC copy comes back
         // as its bytes, as from its charset target.
         const std::size_t limit = textLimit.load();
-        const bool taken = offer && (limit == 0 || offer->sjis.size() <= limit);
-        Deliver(taken ? ClipboardText{offer->sjis, false,
-                                      offer->charset.empty() ? offer->utf8 : std::string()}
-                      : ClipboardText{});
+        if (!offer) {
+            Deliver({});
+        } else if (limit != 0 && offer->sjis.size() > limit) {
+            Deliver(OverLimit());
+        } else {
+            Deliver(ClipboardText{offer->sjis, false,
+                                  offer->charset.empty() ? offer->utf8 : std::string()});
+        }
         return;
     }
     owning = false;
@@ -595,7 +606,7 @@ void SelectionThread::Impl::DataReady() {
         // The size an owner announces is at least what it will send: too large is never begun
         // (the owner, waiting for the deletion, gives up on its own).
         if (announced > limit) {
-            Deliver({});
+            Deliver(OverLimit());
             return;
         }
         // Deleting the INCR property asks the owner for the first piece.
@@ -609,7 +620,7 @@ void SelectionThread::Impl::DataReady() {
     if (got->bytes.size() + got->left > limit) {
         xcb_delete_property(c, window, read.property);
         if (read.stage == Stage::Data) {
-            Deliver({});  // no text, rather than a text cut short
+            Deliver(OverLimit());  // no text, rather than a text cut short
             return;
         }
         got->bytes.resize(std::min(got->bytes.size(), limit));  // a list: what fits is read
@@ -670,7 +681,7 @@ void SelectionThread::Impl::PropertyChanged(const xcb_property_notify_event_t& e
         return;
     }
     if (read.data.size() + piece->bytes.size() + piece->left > limit) {
-        Deliver({});  // left undeleted: the owner stops sending
+        Deliver(OverLimit());  // left undeleted: the owner stops sending
         return;
     }
     read.data += piece->bytes;

@@ -632,6 +632,24 @@ TEST_F(JClipTest, SecretClipboardTextIsNotShownNorKept) {
     EXPECT_EQ(Item("Rt(2)")->text().toStdString(), "&2  ");
 }
 
+// A copy the window does not take says so in the caption, and the window keeps its text;
+// the window's own copy of the text it took is no such copy.
+TEST_F(JClipTest, ACopyNotTakenIsNamedInTheCaptionUntilTheNextArrival) {
+    window->Load();
+    Copy("\x93\xfa\x96\x7b");
+    Copy(std::string(5001, 'a'));
+    EXPECT_EQ(Title(), kLargeIgnoredCaption);
+    EXPECT_EQ(window->Text1Text(), "\x93\xfa\x96\x7b");
+    Copy("plain");
+    EXPECT_EQ(Title(), "Mojikoro");
+    Item("Copytext")->trigger();
+    Tick();
+    EXPECT_EQ(Title(), "Mojikoro");
+    Copy("plain");
+    EXPECT_EQ(Title(), kSameTextCaption);
+    EXPECT_EQ(window->Text1Text(), "plain");
+}
+
 TEST_F(JClipTest, PutClipboardTextComesBackAtTheNextTick) {
     window->Load();
     window->PutClipboardText("\x1b$B$\"\x1b(B");

@@ -214,6 +214,47 @@ TEST_F(WatchTest, LargeTextLimitAndTheIgnoredTextCountsAsTaken) {
     EXPECT_TRUE(Tick());
 }
 
+// A copy that is not taken names why in its caption, until the next read; one that is
+// nothing the user did again (the window's own copy, a secret, no text) gives no word.
+TEST_F(WatchTest, ACopyNotTakenSaysWhy) {
+    struct Step {
+        const char* name;
+        platform::ClipboardText clip;
+        bool ownCopy;  // put by the window itself
+        bool taken;
+        std::string_view ignored;
+    };
+    platform::ClipboardText overLimit;
+    overLimit.overLimit = true;
+    const std::string large(5001, 'b');
+    const Step steps[] = {
+        {"first", {"A", false, {}}, false, true, ""},
+        {"again", {"A", false, {}}, false, false, kSameTextCaption},
+        {"large, read", {large, false, {}}, false, false, kLargeIgnoredCaption},
+        {"large, left unread", overLimit, false, false, kLargeIgnoredCaption},
+        {"next text", {"B", false, {}}, false, true, ""},
+        {"no text", {}, false, false, ""},
+        {"own copy back", {"B", false, {}}, true, false, ""},
+        {"then the user's", {"B", false, {}}, false, false, kSameTextCaption},
+        {"secret", {"pw", true, {}}, false, false, ""},
+        {"same secret", {"pw", true, {}}, false, false, ""},
+    };
+    for (const Step& s : steps) {
+        if (s.ownCopy) watch.ExpectOwnCopy(s.clip.text);
+        clipboard.Changed(s.clip);
+        EXPECT_EQ(Tick().has_value(), s.taken) << s.name;
+        EXPECT_EQ(watch.IgnoredCaption(), s.ignored) << s.name;
+        // An idle tick reads nothing and keeps the word.
+        EXPECT_FALSE(Tick()) << s.name;
+        EXPECT_EQ(watch.IgnoredCaption(), s.ignored) << s.name;
+    }
+    // Without Ignore large strings, the clipboard's own bound is no choice of the user's.
+    options.ignoreLarge = false;
+    clipboard.Changed(overLimit);
+    EXPECT_FALSE(Tick());
+    EXPECT_EQ(watch.IgnoredCaption(), "");
+}
+
 TEST_F(WatchTest, ForgettingTheLastTextRetakesTheUnchangedClipboard) {
     clipboard.Set("$B$\"(J");  // a JIS pair whose escapes lost their ESC
     EXPECT_EQ(Tick(), Caption(encoding::EncodingKind::Ascii));

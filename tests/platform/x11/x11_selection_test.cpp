@@ -522,9 +522,16 @@ TEST_F(SelectionThreadTest, ATextOverTheLimitIsNoTextAndIsNotRead) {
             const auto got = texts.WaitForAny(60s);
             ASSERT_TRUE(got) << c.what;
             EXPECT_EQ(got->text.size(), 0u) << c.what;
+            EXPECT_TRUE(got->overLimit) << c.what;  // the window says why
         }
         EXPECT_LT(PeakGrowthKb(before), 16 * 1024) << c.what;
     }
+    // The program's own copy over the limit comes back the same way.
+    thread.Put(std::string(5001, 'c'), ClipboardCharset::None);
+    const auto own = texts.WaitForAny(10s);
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own->text.empty());
+    EXPECT_TRUE(own->overLimit);
     // What is within the limit is read as ever.
     XclipIn(std::string(5000, 'b'));
     EXPECT_TRUE(texts.WaitForText(std::string(5000, 'b')));
@@ -539,6 +546,7 @@ TEST_F(SelectionThreadTest, AnIncrementalTransferHasAnOverallTimeLimit) {
     const auto got = texts.WaitForAny(120s);
     ASSERT_TRUE(got);
     EXPECT_EQ(got->text, "");
+    EXPECT_FALSE(got->overLimit);
     XclipIn("after");
     EXPECT_TRUE(texts.WaitForText("after"));
 }
