@@ -117,6 +117,8 @@ const Paragraphs kEnglishConverting = {
     "the other NEC and IBM extension characters are written as Windows writes them, and a "
     "character that neither code holds becomes a question mark; a message then says how many "
     "characters were written so. "
+    "Other programs paste every copy with LF line ends; only the JIS and EUC bytes themselves "
+    "end their lines with CR LF. "
     "When a new clipboard text, Input, Nyuuryoku, a lookup, a history item or a stored string "
     "has replaced what you typed, Ctrl+Z brings your text back; Ctrl+Shift+Z or Ctrl+Y redoes.",
     "What a paste gives: after Copy window, the text itself. After Copy as JIS, the JIS codes "
@@ -382,7 +384,8 @@ const Paragraphs kJapaneseConverting = {
     "終わります。JISには半角カタカナがないので、Copy as JIS は半角カタカナを対応する全角カタカナで"
     "書きます（Copy as EUC はそのまま残します）。丸数字などのNECとIBMの拡張文字はWindowsと同じ"
     "ように書き、どちらのコードにもない文字は疑問符になります。そのときは、そうして書いた文字の数を"
-    "メッセージで知らせます。新しいクリップボードのテキスト、"
+    "メッセージで知らせます。ほかのプログラムに貼り付けると行末はどれもLFになり、JISとEUCの"
+    "バイトそのものだけが行末をCR LFにします。新しいクリップボードのテキスト、"
     "Input、Nyuuryoku、検索、履歴、登録文字列で入力したテキストが置き換わったときは、Ctrl+Z で"
     "元に戻せます。Ctrl+Shift+Z または Ctrl+Y でやり直します。",
     "貼り付けると何が入るか：Copy window のあとはテキストそのものです。Copy as JIS のあとは JIS "

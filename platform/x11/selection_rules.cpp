@@ -17,6 +17,22 @@ constexpr std::string_view kUtf8Plain = "text/plain;charset=utf-8";
 constexpr std::string_view kEucTarget = "text/plain;charset=EUC-JP";
 constexpr std::string_view kJisTarget = "text/plain;charset=ISO-2022-JP";
 
+// Line ends as X11 programs take them: each CR LF, and a wrap mark CR CR LF, as one LF (a
+// CR before the LF shows as a box in Tk and as a second Enter in a terminal). A CR alone stays.
+std::string WithLfLineEnds(std::string text) {
+    std::string::size_type out = 0;
+    for (std::string::size_type in = 0; in < text.size(); ++in) {
+        if (text[in] == '\r') {
+            std::string::size_type lf = in + 1;
+            if (lf < text.size() && text[lf] == '\r') ++lf;
+            if (lf < text.size() && text[lf] == '\n') in = lf;
+        }
+        text[out++] = text[in];
+    }
+    text.resize(out);
+    return text;
+}
+
 // A target name folded for comparison: lower case, without blanks and quotes.
 std::string Folded(std::string_view name) {
     std::string folded;
@@ -118,10 +134,10 @@ std::shared_ptr<const Offer> MakeOffer(std::string_view bytes, ClipboardCharset 
     auto offer = std::make_shared<Offer>();
     offer->sjis = std::string(bytes);
     // The window's text carries what CP932 cannot hold (the legacy targets never hold 0xFF).
-    offer->utf8 = encoding::Cp932ToUtf8(bytes, encoding::Unheld::Carried);
+    offer->utf8 = WithLfLineEnds(encoding::Cp932ToUtf8(bytes, encoding::Unheld::Carried));
     if (const std::u16string text = encoding::Cp932ToUtf16(bytes, encoding::Unheld::Carried);
         AllLatin1(text))
-        offer->latin1 = std::string(text.begin(), text.end());
+        offer->latin1 = WithLfLineEnds(std::string(text.begin(), text.end()));
     switch (charset) {
         case ClipboardCharset::None:
             break;
@@ -135,6 +151,14 @@ std::shared_ptr<const Offer> MakeOffer(std::string_view bytes, ClipboardCharset 
             break;
     }
     return offer;
+}
+
+ClipboardText OwnCopyText(const Offer& offer) {
+    ClipboardText text;
+    text.text = offer.sjis;
+    if (offer.charset.empty())
+        text.unicode = encoding::Cp932ToUtf8(offer.sjis, encoding::Unheld::Carried);
+    return text;
 }
 
 std::vector<std::string> OfferedTargets(const Offer& offer) {

@@ -53,10 +53,11 @@ bool MarksSecret(std::string_view hintValue);
 ClipboardText TargetBytesToText(std::string bytes, TargetBytes how);
 
 // What the program offers while it owns the clipboard: the text as UTF-8 (a JIS or EUC copy
-// keeps the form it always had, its bytes read as the host code page, so it comes back
-// unchanged), for such a copy the bytes themselves under their charset, and STRING as the
-// Latin-1 form of the text where Latin-1 holds it (never raw EUC bytes, which a program
-// asking for plain text would show as Latin-1 garbage).
+// keeps the form it always had, its bytes read as the host code page), for such a copy the
+// bytes themselves under their charset, and STRING as the Latin-1 form of the text where
+// Latin-1 holds it (never raw EUC bytes, which a program asking for plain text would show as
+// Latin-1 garbage). The text forms end their lines with LF, as X11 programs expect; the
+// charset target and the program's own reading back (sjis) keep the CR LF of the window.
 struct Offer {
     std::string sjis;     // what reading the clipboard back gives (with utf8 as its Unicode)
     std::string utf8;     // UTF8_STRING, text/plain;charset=utf-8, text/plain, TEXT
@@ -66,6 +67,10 @@ struct Offer {
 };
 
 std::shared_ptr<const Offer> MakeOffer(std::string_view bytes, ClipboardCharset charset);
+
+// The program's own copy read back: its bytes as they were put (a JIS or EUC copy as from
+// its charset target, line ends as in the window), with their Unicode for a plain copy.
+ClipboardText OwnCopyText(const Offer& offer);
 
 // The data targets of an offer (TARGETS, TIMESTAMP and MULTIPLE are the thread's own).
 std::vector<std::string> OfferedTargets(const Offer& offer);

@@ -464,16 +464,14 @@ void SelectionThread::Impl::Deliver(ClipboardText text) {
 
 void SelectionThread::Impl::OwnerChanged(xcb_window_t owner) {
     if (owner == window) {
-        // Our own copy: its text is known without a transfer. A JIS or EUC copy comes back
-        // as its bytes, as from its charset target.
+        // Our own copy: its text is known without a transfer.
         const std::size_t limit = textLimit.load();
         if (!offer) {
             Deliver({});
         } else if (limit != 0 && offer->sjis.size() > limit) {
             Deliver(OverLimit());
         } else {
-            Deliver(ClipboardText{offer->sjis, false,
-                                  offer->charset.empty() ? offer->utf8 : std::string()});
+            Deliver(OwnCopyText(*offer));
         }
         return;
     }

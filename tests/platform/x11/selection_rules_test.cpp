@@ -139,11 +139,12 @@ TEST(SelectionRules, AnEucCopyOffersItsTextAndItsBytes) {
     EXPECT_EQ(Data(*offer, "text/plain;charset=EUC-JP"), euc);
     EXPECT_EQ(Data(*offer, "STRING"), "<refused>");
     EXPECT_EQ(std::find(targets.begin(), targets.end(), "STRING"), targets.end());
-    // ... and the form it always had: the bytes read as the host code page, which the program
-    // reads back as the same bytes.
+    // ... and the form it always had: the bytes read as the host code page (its line end as
+    // LF); the program reads its own copy back as the same bytes.
     const std::string utf8 = Data(*offer, "UTF8_STRING");
-    EXPECT_EQ(utf8, "\xef\xbd\xa4\xef\xbd\xa2\xef\xbd\xa4\xef\xbd\xa4\r\r\nab");
-    EXPECT_EQ(TargetBytesToText(utf8, TargetBytes::Utf8OrBytes).text, euc);
+    EXPECT_EQ(utf8, "\xef\xbd\xa4\xef\xbd\xa2\xef\xbd\xa4\xef\xbd\xa4\nab");
+    EXPECT_EQ(OwnCopyText(*offer).text, euc);
+    EXPECT_EQ(OwnCopyText(*offer).unicode, "");
     EXPECT_EQ(Data(*offer, "TEXT"), utf8);
     EXPECT_EQ(ReplyFor(*offer, "TEXT")->type, "UTF8_STRING");
     EXPECT_EQ(Data(*offer, "text/plain;charset=ISO-2022-JP"), "<refused>");
@@ -158,6 +159,36 @@ TEST(SelectionRules, AJisCopyOffersItsBytesUnderItsCharset) {
     EXPECT_EQ(Data(*offer, "STRING"), jis);
     EXPECT_EQ(Data(*offer, "UTF8_STRING"), jis);
     EXPECT_EQ(Data(*offer, "text/plain;charset=EUC-JP"), "<refused>");
+}
+
+// Other programs get LF line ends in every text form; the charset target and the program's
+// own reading back keep the window's CR LF and its wrap mark CR CR LF.
+TEST(SelectionRules, TextFormsEndLinesWithLfAndTheBytesKeepTheirs) {
+    struct Row {
+        const char* name;
+        std::string bytes;
+        ClipboardCharset charset;
+        std::string text;  // UTF8_STRING, text/plain and, here all Latin-1, STRING
+    };
+    const Row rows[] = {
+        {"CR LF", "one\r\ntwo\r\n", ClipboardCharset::None, "one\ntwo\n"},
+        {"wrap mark", "ab\r\r\ncd", ClipboardCharset::None, "ab\ncd"},
+        {"LF and a lone CR stay", "a\nb\rc\r", ClipboardCharset::None, "a\nb\rc\r"},
+        {"CR CR alone stays", "a\r\rb", ClipboardCharset::None, "a\r\rb"},
+        {"JIS", "\x1b$B$3\x1b(B\r\r\nx\r\ny", ClipboardCharset::Iso2022Jp, "\x1b$B$3\x1b(B\nx\ny"},
+    };
+    for (const Row& r : rows) {
+        const auto offer = MakeOffer(r.bytes, r.charset);
+        for (const char* target : {"UTF8_STRING", "text/plain", "TEXT", "STRING"})
+            EXPECT_EQ(Data(*offer, target), r.text) << r.name << " " << target;
+        if (r.charset != ClipboardCharset::None) {
+            EXPECT_EQ(Data(*offer, offer->charset), r.bytes) << r.name;
+        }
+        EXPECT_EQ(OwnCopyText(*offer).text, r.bytes) << r.name;
+    }
+    // A plain copy read back carries its exact Unicode, CR LF included.
+    EXPECT_EQ(OwnCopyText(*MakeOffer("\x93\xfa\r\n", ClipboardCharset::None)).unicode,
+              "\xe6\x97\xa5\r\n");
 }
 
 TEST(SelectionRules, APlainCopyGivesStringOnlyWhereLatin1HoldsIt) {
