@@ -102,7 +102,10 @@ const Paragraphs kEnglishConverting = {
     "Mojikoro shows it with its words decoded (from ISO-2022-JP, Shift-JIS, EUC-JP, UTF-8 and "
     "other charsets) and the caption Mojikoro  <<Mail header>>, and the decoded text goes into "
     "the list of the Edit menu. Folded header lines are joined again; a damaged word stays as "
-    "it is. Decode mail headers in the Options menu turns this off.",
+    "it is. A whole message copied from its source (the header lines, an empty line and the "
+    "body) has its header's words decoded and its body decoded like any other text, and the "
+    "caption names the body's code, such as <<JIS>>. Decode mail headers in the Options menu "
+    "turns this off.",
     "To write Japanese, choose Nyuuryoku (Ctrl+N) in the Edit menu: the window is cleared and "
     "the Japanese input method is switched on. Type your text, choose Copy as JIS (Ctrl+J) and "
     "paste it into your mail message. Copy as EUC (Ctrl+E) copies the text as EUC instead, and "
@@ -369,7 +372,10 @@ const Paragraphs kJapaneseConverting = {
     "書かれています。そのようなテキストがクリップボードに来ると、Mojikoroはエンコード語を"
     "（ISO-2022-JP、シフトJIS、EUC-JP、UTF-8などから）変換して表示し、タイトルを "
     "Mojikoro  <<Mail header>> にします。変換したテキストはEditメニュの一覧に加わります。折り返さ"
-    "れたヘッダーの行はつなげられ、壊れたエンコード語はそのまま残ります。OptionsメニュのDecode "
+    "れたヘッダーの行はつなげられ、壊れたエンコード語はそのまま残ります。ソースからメッセージ全体"
+    "（ヘッダーの行、空行、本文）をコピーしたときは、ヘッダーのエンコード語を変換し、本文はほかの"
+    "テキストと同じように変換して、タイトルに <<JIS>> "
+    "などの本文のコードを表示します。OptionsメニュのDecode "
     "mail headersでこの変換をオフにできます。",
     "日本語を書くには、EditメニュのNyuuryoku（Ctrl+N）を選びます。ウィンドウがクリアされ、日本語"
     "入力がオンになります。テキストを入力したら Copy as JIS（Ctrl+J）を選び、メールに貼り付けて"

@@ -35,8 +35,22 @@ std::string DecodeUnicodeText(std::string_view clipText, bool addEscapes) {
 ShownArrival DecodeArrival(std::string_view clipText, bool addEscapes, bool decodeMailHeaders,
                            ArrivalForm form) {
     if (decodeMailHeaders) {
-        mime::DecodedHeader header = mime::DecodeHeader(clipText, mime::TextForm::ShiftJis);
-        if (header.decodedAny) return {std::string(kMailHeaderCaption), std::move(header.text)};
+        if (const std::optional<mime::MessageParts> message = mime::SplitMessage(clipText)) {
+            // A whole message: its header's words decoded, its body as any other text, and
+            // the body's caption where it names a code.
+            mime::DecodedHeader header =
+                mime::DecodeHeader(message->header, mime::TextForm::ShiftJis);
+            if (header.decodedAny) {
+                ShownArrival body = DecodeArrival(message->body, addEscapes, false, form);
+                if (body.caption == kDesignCaption) body.caption = kMailHeaderCaption;
+                body.text = header.text.append(message->gap).append(body.text);
+                return body;
+            }
+        } else if (mime::DecodedHeader header =
+                       mime::DecodeHeader(clipText, mime::TextForm::ShiftJis);
+                   header.decodedAny) {
+            return {std::string(kMailHeaderCaption), std::move(header.text)};
+        }
     }
     if (form == ArrivalForm::Unicode && BeyondAscii(clipText))
         return {std::string(kUtf8Caption), DecodeUnicodeText(clipText, addEscapes)};

@@ -30,7 +30,9 @@ enum class ArrivalForm { Bytes, Unicode };
 
 // A text holding MIME encoded words is a mail header: with decodeMailHeaders it is shown with
 // its words decoded, and no other step is taken (escape repair would break words in Q, and
-// the words themselves say what they are). Unicode text beyond ASCII is shown as the
+// the words themselves say what they are). A whole message (mime::SplitMessage) has only its
+// header's words decoded, and its body decoded as below, under the body's caption when that
+// names a code (else kMailHeaderCaption). Unicode text beyond ASCII is shown as the
 // characters it holds, captioned kUtf8Caption: only JIS escapes in it are decoded (after Add
 // ESCs' repair when addEscapes), never EUC, which its crossing bytes may look like. Every
 // other text is shown as encoding::DecodeForDisplay makes it, its kind checked against its

@@ -4,6 +4,7 @@
 // byte-string routines: no I/O, no state between calls.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,20 @@ DecodedHeader DecodeHeader(std::string_view header, TextForm to);
 // line of its own, nor a control reach the terminal or the window. Line breaks become blanks,
 // the other controls (tab aside: C0, DEL, C1) U+FFFD.
 std::string HeaderSafeText(std::string_view utf8);
+
+// A whole message as a mail program's source view copies it: header lines, an empty line
+// and the body. Only the header holds encoded words; the body is text like any other.
+struct MessageParts {
+    std::string_view header;  // up to the end of the last header line, its line end excluded
+    std::string_view gap;     // that line end and the empty line
+    std::string_view body;
+};
+
+// The parts of a text that starts with a header block: its first line a field ("Name: value",
+// the name printable ASCII without blanks, or an mbox "From " line), every other line before
+// the first empty line a field or a folded continuation (starting with a blank). Lines end
+// with LF or CR LF. Nothing for any other text, a header block without a body included.
+std::optional<MessageParts> SplitMessage(std::string_view text);
 
 enum class WordCharset { Iso2022Jp, Utf8 };
 

@@ -2,7 +2,8 @@
 # End to end, as a person would: under a private Xvfb with openbox, a Subject line in MIME
 # encoded words put on the CLIPBOARD by xclip shows in Japanese with the mail-header caption
 # (read back through Copy window), and Edit > Copy as mail header, chosen by its access keys,
-# puts the encoded value back on the clipboard.
+# puts the encoded value back on the clipboard. A whole JIS message (header lines, an empty
+# line, the body) shows with its Subject and its body both in Japanese.
 set -euo pipefail
 mojikoro=${1:?path to mojikoro}
 
@@ -39,4 +40,14 @@ key alt+e
 xdotool key --clearmodifiers h
 clip_is "Subject: =?ISO-2022-JP?B?GyRCMnE1RCROJCpDTiRpJDsbKEI=?=" "Copy as mail header"
 title_is "Mojikoro  <<Mail header>>" "the encoded copy taken back"
+
+# A whole message as a mail program's source view copies it: 会議のお知らせ in the Subject,
+# 明日です in the JIS body.
+printf 'From: a@example.org\r\nSubject: =?ISO-2022-JP?B?GyRCMnE1RCROJCpDTiRpJDsbKEI=?=\r\n\r\n\033$BL@F|$G$9\033(B\r\n' | copy
+title_is "Mojikoro  <<JIS>>" "a whole JIS message"
+key ctrl+w
+clip_is "From: a@example.org
+Subject: 会議のお知らせ
+
+明日です" "the whole message in the window"
 echo "PASS"

@@ -336,6 +336,21 @@ TEST(DecodeArrival, AHeaderIsDecodedBeforeAnythingElse) {
         {"malformed word", "=?UTF-8?B?5p!l?=", false, true, plain, "=?UTF-8?B?5p!l?="},
         {"JIS text", "\x1b$B$\"\x1b(B", false, true, Caption(encoding::EncodingKind::Jis),
          "\x82\xa0"},
+        // A whole message: the header's words and the body each decoded in their own way.
+        {"JIS message", subject + "\r\n\r\n\x1b$B$\"\x1b(B\r\n", false, true,
+         Caption(encoding::EncodingKind::Jis), "Subject: " + nihongo + "\r\n\r\n\x82\xa0\r\n"},
+        {"EUC message", subject + "\n\n\xa4\xa2\xa4\xa4\xa4\xa6", false, true,
+         Caption(encoding::EncodingKind::Euc),
+         "Subject: " + nihongo + "\n\n\x82\xa0\x82\xa2\x82\xa4"},
+        {"JIS message under Add ESCs", subject + "\n\n$B$\"(B", true, true,
+         Caption(encoding::EncodingKind::Jis), "Subject: " + nihongo + "\n\n\x82\xa0"},
+        {"ASCII body", subject + "\n\nhello", false, true, header,
+         "Subject: " + nihongo + "\n\nhello"},
+        // A word in the body is the body's text, not a header's.
+        {"word in the body only", "Subject: hi\n\nsee =?UTF-8?B?5pel?=", false, true, plain,
+         "Subject: hi\n\nsee =?UTF-8?B?5pel?="},
+        {"message, option off", subject + "\n\n\x1b$B$\"\x1b(B", false, false,
+         Caption(encoding::EncodingKind::Jis), subject + "\n\n\x82\xa0"},
     };
     ExpectArrivals(cases);
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,44 @@ TEST(DecodeHeaderTest, TextWithoutWordsComesBackUnchanged) {
         const DecodedHeader decoded = DecodeHeader(text, TextForm::ShiftJis);
         EXPECT_EQ(decoded.text, text);
         EXPECT_FALSE(decoded.decodedAny);
+    }
+}
+
+// A whole message is header lines, an empty line and a body; anything else is no message.
+TEST(SplitMessageTest, FindsTheHeaderTheEmptyLineAndTheBody) {
+    struct Row {
+        const char* name;
+        std::string text;
+        std::optional<std::array<std::string, 3>> parts;  // header, gap, body
+    };
+    const Row rows[] = {
+        {"CR LF",
+         "Subject: a\r\nFrom: b\r\n\r\nbody\r\n",
+         {{"Subject: a\r\nFrom: b", "\r\n\r\n", "body\r\n"}}},
+        {"LF, folded",
+         "Subject: a\n b\n\tc\nTo: d\n\nbody",
+         {{"Subject: a\n b\n\tc\nTo: d", "\n\n", "body"}}},
+        {"mbox line first",
+         "From x@example.org Mon Jan  4\nSubject: a\n\n",
+         {{"From x@example.org Mon Jan  4\nSubject: a", "\n\n", ""}}},
+        {"empty body after the gap", "X-A: 1\r\n\r\n", {{"X-A: 1", "\r\n\r\n", ""}}},
+        {"a second empty line belongs to the body", "X-A: 1\n\n\nb", {{"X-A: 1", "\n\n", "\nb"}}},
+        {"header lines without a body", "Subject: a\r\nTo: b", std::nullopt},
+        {"a blank in a field name", "Dear Tanaka: hello\n\nbody", std::nullopt},
+        {"continuation first", " Subject: a\n\nbody", std::nullopt},
+        {"a line that is no field", "Subject: a\nhello\n\nbody", std::nullopt},
+        {"empty line first", "\nSubject: a\n\nbody", std::nullopt},
+        {"no colon", "Subject\n\nbody", std::nullopt},
+        {"colon first", ": a\n\nbody", std::nullopt},
+        {"Shift_JIS name", "\x8c\x8f\x96\xbc: a\n\nbody", std::nullopt},
+    };
+    for (const Row& r : rows) {
+        const std::optional<MessageParts> parts = SplitMessage(r.text);
+        ASSERT_EQ(parts.has_value(), r.parts.has_value()) << r.name;
+        if (!parts) continue;
+        EXPECT_EQ(parts->header, (*r.parts)[0]) << r.name;
+        EXPECT_EQ(parts->gap, (*r.parts)[1]) << r.name;
+        EXPECT_EQ(parts->body, (*r.parts)[2]) << r.name;
     }
 }
 
