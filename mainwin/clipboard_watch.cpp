@@ -106,8 +106,9 @@ std::optional<ShownArrival> ClipboardWatch::TakeArrival(const WatchOptions& opti
         return std::nullopt;
     }
     if (clip.text == state_.LastClipText) {
-        // A secret's or the window's own copy coming back is nothing to tell.
-        if (!clip.text.empty() && !clip.secret && clip.text != ownCopy)
+        // A secret, the window's own copy coming back or the desktop's echo of a copy is
+        // nothing to tell.
+        if (!clip.text.empty() && !clip.secret && !clip.mayBeEcho && clip.text != ownCopy)
             ignoredCaption_ = kSameTextCaption;
         return std::nullopt;
     }

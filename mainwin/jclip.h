@@ -323,6 +323,8 @@ class JClip final : public QMainWindow {
     OptionsLink* options_ = &noOptions_;
     std::function<void()> lookupCommand_;
     bool lookupRunning_ = false;
+    // The revision of Text1's document after the last arrival (and its auto lookup).
+    int arrivalRevision_ = -1;
     bool ended_ = false;
     bool watchEnabled_ = false;  // from the end of start-up on
     bool shown_ = false;

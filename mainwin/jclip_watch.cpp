@@ -1,6 +1,8 @@
 // JClip's clipboard watch: the tick, the history menu and putting text on the clipboard.
 
 #include <QAction>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "lookup/lookup_engine.h"
@@ -22,7 +24,12 @@ void JClip::CheckClipboard() {
     });
     if (!shown) {
         // A copy not taken says so, rather than leaving the window as if it had missed it.
-        if (const std::string_view ignored = watch_.IgnoredCaption(); !ignored.empty())
+        // The same text only once the window no longer shows what it brought: until then
+        // nothing looks missed, and a clipboard manager's or the other watch's repeat of the
+        // copy says nothing.
+        const std::string_view ignored = watch_.IgnoredCaption();
+        if (!ignored.empty() &&
+            (ignored != kSameTextCaption || Text1->document()->revision() != arrivalRevision_))
             ShowCaption(ignored);
         return;
     }
@@ -32,6 +39,7 @@ void JClip::CheckClipboard() {
     AddToHistory(shown->text);
     grow_.TextArrived(*Frame(), options_->AutoGrow());
     MirrorGrowState();
+    arrivalRevision_ = Text1->document()->revision();
 }
 
 void JClip::AddToHistory(std::string_view text) {

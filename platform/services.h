@@ -40,6 +40,8 @@ struct ClipboardText {
                              // repair needs what CP932 cannot hold)
     bool overLimit = false;  // a text over the size limit (LimitTextSize's or the clipboard's
                              // own), left unread
+    bool mayBeEcho = false;  // perhaps the desktop passing on a copy again, not a new copy
+                             // (XWayland gives the selection anew at every focus change)
 };
 
 // The legacy bytes a copy puts on the clipboard besides its text, under this charset.

@@ -80,6 +80,8 @@ void X11Clipboard::Arrived(Source source, ClipboardText text) {
     // would hide a text that came from the compositor a moment before.
     if (source == Source::X11 && text.text.empty() && wayland_ != nullptr && wayland_->Running())
         return;
+    if (source == Source::X11 && qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
+        text.mayBeEcho = true;
     current_ = std::move(text);
     ++changes_;
     if (onChange_) onChange_();

@@ -175,7 +175,7 @@ long=$(printf '\x93\xfa\x96\x7b%.0s' $(seq 40))
 printf '%s' "$long" | iconv -f CP932 -t UTF-8 | copy_in
 title_is "Mojikoro  <<UTF-8>>" "long arrival"
 key ctrl+j
-got=$(xclip -selection clipboard -o 2>/dev/null | od -An -tx1 -v | tr -s ' \n' ' ')
+got=$(xclip -selection clipboard -t 'text/plain;charset=ISO-2022-JP' -o 2>/dev/null | od -An -tx1 -v | tr -s ' \n' ' ')
 case "$got" in *" 1b 28 42 0d 0a 1b 24 42 "*) ;; *) fail "no wrap mark in the JIS copy: $got" ;; esac
 joined=$(printf '%s' "$got" | sed 's/ 1b 28 42 0d 0a 1b 24 42//g')
 want=" 1b 24 42$(printf ' 46 7c 4b 5c%.0s' $(seq 40)) 1b 28 42 "

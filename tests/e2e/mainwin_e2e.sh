@@ -34,12 +34,6 @@ head -c 19 "$dir/MOJIKORO.LST" | grep -qx 'Mojikoro Word List:' || fail "MOJIKOR
 # Puts bytes on the clipboard as X11 text: legacy bytes as they are (as xclip < mail.txt
 # offers them), Unicode text as UTF-8; JIS is 7-bit anyway.
 copy() { xclip -selection clipboard -i 2>/dev/null; }
-title_stays() {
-  sleep 0.5
-  local got
-  got=$(xdotool getwindowname "$wid")
-  [ "$got" = "$1" ] || fail "title '$got', wanted it to stay '$1' ($2)"
-}
 
 printf '\033$B$3$s$K$A$O\033(B' | copy
 title_is "Mojikoro  <<JIS>>" JIS
@@ -49,9 +43,9 @@ printf '\xa4\xa2\xa4\xa4' | copy
 title_is "Mojikoro  <<EUC>>" EUC
 printf '\x93\xfa\x96\x7b\x8c\xea' | copy
 title_is "Mojikoro  <<Shift-JIS>>" Shift_JIS
-# 5,001 bytes of JIS: taken but not handled while Ignore large strings is on.
+# 5,001 bytes of JIS: not handled while Ignore large strings is on, and the caption says so.
 { printf '\033$B$"\033(B'; head -c 4993 /dev/zero | tr '\0' a; } | copy
-title_stays "Mojikoro  <<Shift-JIS>>" "5,001 bytes"
+title_is "Mojikoro  <<Large, ignored>>" "5,001 bytes"
 printf '\xef\xbd\xb6\xef\xbe\x80\xef\xbd\xb6\xef\xbe\x85' | copy  # ｶﾀｶﾅ in UTF-8
 title_is "Mojikoro  <<UTF-8>>" "Unicode text"
 printf 'plain ASCII' | copy

@@ -645,9 +645,14 @@ TEST_F(JClipTest, ACopyNotTakenIsNamedInTheCaptionUntilTheNextArrival) {
     Item("Copytext")->trigger();
     Tick();
     EXPECT_EQ(Title(), "Mojikoro");
+    // The same text again while the window still shows it: nothing looks missed.
+    Copy("plain");
+    EXPECT_EQ(Title(), "Mojikoro");
+    // Once the window shows something else, it says why the copy changed nothing.
+    Item("Clrtext")->trigger();
     Copy("plain");
     EXPECT_EQ(Title(), kSameTextCaption);
-    EXPECT_EQ(window->Text1Text(), "plain");
+    EXPECT_EQ(window->Text1Text(), "");
 }
 
 TEST_F(JClipTest, PutClipboardTextComesBackAtTheNextTick) {

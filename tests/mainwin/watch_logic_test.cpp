@@ -227,6 +227,8 @@ TEST_F(WatchTest, ACopyNotTakenSaysWhy) {
     platform::ClipboardText overLimit;
     overLimit.overLimit = true;
     const std::string large(5001, 'b');
+    platform::ClipboardText echo{"B", false, {}};
+    echo.mayBeEcho = true;
     const Step steps[] = {
         {"first", {"A", false, {}}, false, true, ""},
         {"again", {"A", false, {}}, false, false, kSameTextCaption},
@@ -236,6 +238,7 @@ TEST_F(WatchTest, ACopyNotTakenSaysWhy) {
         {"no text", {}, false, false, ""},
         {"own copy back", {"B", false, {}}, true, false, ""},
         {"then the user's", {"B", false, {}}, false, false, kSameTextCaption},
+        {"echo of the desktop", echo, false, false, ""},
         {"secret", {"pw", true, {}}, false, false, ""},
         {"same secret", {"pw", true, {}}, false, false, ""},
     };

@@ -230,7 +230,8 @@ TEST_F(SelectionThreadTest, OffersAnEucCopyToOtherPrograms) {
     // Plain text is Latin-1, which the EUC bytes are not: a program asking for it would
     // show them as accented letters.
     EXPECT_NE(XclipOut("STRING").status, 0);
-    EXPECT_EQ(XclipOut("UTF8_STRING").out, encoding::Cp932ToUtf8(euc));
+    // The text itself with its line end as LF (the wrap mark too), as other programs expect.
+    EXPECT_EQ(XclipOut("UTF8_STRING").out, encoding::Cp932ToUtf8("\xa4\xa2\xa4\xa4\nab"));
     // A target it does not hold is refused (SelectionNotify with property None).
     EXPECT_NE(XclipOut("text/plain;charset=ISO-2022-JP").status, 0);
 
@@ -335,7 +336,7 @@ TEST_F(SelectionThreadTest, ServesSeveralTargetsInOneMultipleRequest) {
     const auto answer = requestor.Request({{utf8, first}, {eucTarget, second}, {jisTarget, third}});
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->property, requestor.Atom("MOJIKORO_TEST_MULTIPLE"));
-    EXPECT_EQ(requestor.Value(first), encoding::Cp932ToUtf8(euc));
+    EXPECT_EQ(requestor.Value(first), encoding::Cp932ToUtf8("\xa4\xa2\xa4\xa4\nab"));
     EXPECT_EQ(requestor.Value(second), euc);
     EXPECT_EQ(requestor.Value(third), "");
     // The pairs come back with the one it could not convert marked None: its target, as
