@@ -213,7 +213,8 @@ const Paragraphs kEnglishOptions = {
     "than 5,000 bytes alone, because converting and looking up big texts takes long. Uncheck it "
     "before you copy a long text that you want converted. It is not saved. A text left alone "
     "so gives the caption Mojikoro  <<Large, ignored>>, and copying the text taken last once "
-    "more gives Mojikoro  <<Same text>>; the window keeps its text until the next one arrives.",
+    "more after the window's text changed gives Mojikoro  <<Same text>>; the window keeps its text "
+    "until the next one arrives.",
     "Japanese help shows this help in Japanese. It is not saved: every start begins in English.",
     "Position puts the window into a corner of the screen: Bottom right, Top right, Bottom left "
     "or Top left. The corner and the window's size are saved, and at every start the window "
@@ -480,7 +481,8 @@ const Paragraphs kJapaneseOptions = {
     "Ignore large strings は起動のたびにチェックされ、5,000バイトを超えるクリップボードのテキスト"
     "を扱わないようにします。大きなテキストの変換や検索には時間がかかるからです。長いテキストを変換"
     "したいときは、コピーする前にチェックを外してください。この設定は保存されません。こうして扱わ"
-    "なかったテキストではキャプションが Mojikoro  <<Large, ignored>> になり、最後に取り込んだテキ"
+    "なかったテキストではキャプションが Mojikoro  <<Large, ignored>> "
+    "になり、ウィンドウの内容が変わったあとで最後に取り込んだテキ"
     "ストをもう一度コピーすると Mojikoro  <<Same text>> になります。どちらの場合も、次のテキストが"
     "来るまでウィンドウの内容はそのままです。",
     "Japanese help はこのヘルプを日本語で表示します。設定は保存されず、起動のたびに英語から始まり"
