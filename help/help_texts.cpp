@@ -215,6 +215,9 @@ const Paragraphs kEnglishOptions = {
     "so gives the caption Mojikoro  <<Large, ignored>>, and copying the text taken last once "
     "more after the window's text changed gives Mojikoro  <<Same text>>; the window keeps its text "
     "until the next one arrives.",
+    "Watch the selection too, off at first, makes Mojikoro take what you select as well as what "
+    "you copy: the X selection that xterm, mutt in a terminal and Emacs fill as you select. Text "
+    "selected in Mojikoro's own window is not taken. The check mark is saved.",
     "Japanese help shows this help in Japanese. It is not saved: every start begins in English.",
     "Position puts the window into a corner of the screen: Bottom right, Top right, Bottom left "
     "or Top left. The corner and the window's size are saved, and at every start the window "
@@ -485,6 +488,9 @@ const Paragraphs kJapaneseOptions = {
     "になり、ウィンドウの内容が変わったあとで最後に取り込んだテキ"
     "ストをもう一度コピーすると Mojikoro  <<Same text>> になります。どちらの場合も、次のテキストが"
     "来るまでウィンドウの内容はそのままです。",
+    "Watch the selection too（最初はオフ）をチェックすると、コピーしたテキストだけでなく選択した"
+    "テキストも取り込みます。xterm、端末のmutt、Emacsで選択すると入るXの選択（PRIMARY）です。"
+    "Mojikoro自身のウィンドウで選択したテキストは取り込みません。このチェックは保存されます。",
     "Japanese help はこのヘルプを日本語で表示します。設定は保存されず、起動のたびに英語から始まり"
     "ます。",
     "Position はウィンドウを画面の隅に置きます。Bottom right（右下）、Top right（右上）、Bottom "

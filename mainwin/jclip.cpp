@@ -138,9 +138,10 @@ void JClip::createActions() {
     Ontop = newAction("Ontop", "Always on &top", this);
     Autolookup = newAction("Autolookup", "Auto &lookup", this);
     Ignorelarge = newAction("Ignorelarge", "&Ignore large strings", this);
+    Watchselection = newAction("Watchselection", "&Watch the selection too", this);
     JHelp = newAction("JHelp", "&Japanese help", this);
-    for (QAction* option :
-         {ESCadd, Mailheaders, Repairmojibake, Ontop, Autolookup, Ignorelarge, JHelp})
+    for (QAction* option : {ESCadd, Mailheaders, Repairmojibake, Ontop, Autolookup, Ignorelarge,
+                            Watchselection, JHelp})
         option->setCheckable(true);
     Mailheaders->setChecked(true);
     Ignorelarge->setChecked(true);
@@ -221,6 +222,7 @@ void JClip::createMenus() {
     Options->addAction(Ontop);
     Options->addAction(Autolookup);
     Options->addAction(Ignorelarge);
+    Options->addAction(Watchselection);
     Options->addAction(JHelp);
     Windpos = Options->addMenu(QStringLiteral("&Position"));
     Windpos->setObjectName(QStringLiteral("Windpos"));
@@ -279,6 +281,10 @@ void JClip::connectCommands() {
     };
     connect(Ignorelarge, &QAction::toggled, this, limitClipboardText);
     limitClipboardText(Ignorelarge->isChecked());
+    // So is Watchselection, which the clipboard is told of (also when start-up sets it).
+    const auto watchSelection = [this](bool on) { services_.clipboard.WatchSelection(on); };
+    connect(Watchselection, &QAction::toggled, this, watchSelection);
+    watchSelection(Watchselection->isChecked());
     // ESCadd, Mailheaders and Repairmojibake have flipped their marks, which the next tick
     // reads, when the clipboard text is taken again.
     connect(ESCadd, &QAction::triggered, this, &JClip::RetakeClipboardText);
@@ -295,7 +301,8 @@ void JClip::connectCommands() {
 
     // Wordlist and Extdict(n) are their own check marks too. Every saved mark is saved when
     // the user changes it.
-    for (QAction* mark : {ESCadd, Mailheaders, Repairmojibake, Ontop, Autolookup, Wordlist})
+    for (QAction* mark :
+         {ESCadd, Mailheaders, Repairmojibake, Ontop, Autolookup, Watchselection, Wordlist})
         connect(mark, &QAction::triggered, this, &JClip::SaveCheckMarks);
     ConnectItems(this, Extdict, [this](int) { SaveCheckMarks(); });
     connect(Copy2list, &QAction::triggered, this, &JClip::AddToWordListCommand);

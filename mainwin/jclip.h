@@ -174,6 +174,7 @@ class JClip final : public QMainWindow {
     QAction* Ontop = nullptr;
     QAction* Autolookup = nullptr;
     QAction* Ignorelarge = nullptr;
+    QAction* Watchselection = nullptr;
     QAction* JHelp = nullptr;
     QMenu* Windpos = nullptr;
     ControlArray<QAction, 4> Windpost;

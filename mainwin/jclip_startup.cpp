@@ -48,6 +48,7 @@ void JClip::ApplyPreferences(const Preferences& prefs) {
     ESCadd->setChecked(prefs.AddEscapes);
     Mailheaders->setChecked(prefs.DecodeMailHeaders);
     Repairmojibake->setChecked(prefs.RepairMojibake);
+    Watchselection->setChecked(prefs.WatchSelection);
     SetOuterHeightTwips(prefs.HeightTwips);
     SetOuterWidthTwips(prefs.WidthTwips);
     CornerCommand(prefs.Corner);
@@ -67,6 +68,7 @@ Preferences JClip::CurrentPreferences() const {
     prefs.AddEscapes = ESCadd->isChecked();
     prefs.DecodeMailHeaders = Mailheaders->isChecked();
     prefs.RepairMojibake = Repairmojibake->isChecked();
+    prefs.WatchSelection = Watchselection->isChecked();
     prefs.OnTop = Ontop->isChecked();
     prefs.AutoLookup = Autolookup->isChecked();
     prefs.WordList = Wordlist->isChecked();

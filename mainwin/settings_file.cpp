@@ -64,6 +64,7 @@ Preferences ReadPreferencesSection(platform::SettingsAccess& settings, const std
     const std::string autoLookup = ini::Read(settings, ini::kAutoLookup);
     const std::string mailHeaders = ini::Read(settings, ini::kDecodeMailHeaders);
     const std::string repairMojibake = ini::Read(settings, ini::kRepairMojibake);
+    const std::string watchSelection = ini::Read(settings, ini::kWatchSelection);
     if (std::string problem = platform::NotAFileProblem(iniPath); !problem.empty()) {
         platform::TellFailedSave(
             iniPath,
@@ -79,6 +80,7 @@ Preferences ReadPreferencesSection(platform::SettingsAccess& settings, const std
     prefs.AutoLookup = OnOnlyIfTrue(autoLookup);
     prefs.DecodeMailHeaders = OnUnlessFalse(mailHeaders);
     prefs.RepairMojibake = OnUnlessFalse(repairMojibake);
+    prefs.WatchSelection = OnOnlyIfTrue(watchSelection);
     return prefs;
 }
 
@@ -125,6 +127,7 @@ void WritePreferenceKeys(platform::SettingsAccess& settings, const std::string& 
     write(&Preferences::AutoLookup, ini::kAutoLookup);
     write(&Preferences::DecodeMailHeaders, ini::kDecodeMailHeaders);
     write(&Preferences::RepairMojibake, ini::kRepairMojibake);
+    write(&Preferences::WatchSelection, ini::kWatchSelection);
 
     settings.SelectSettingsSection(ini::kDictionaries, iniPath);
     write(&Preferences::WordList, ini::kWordList);

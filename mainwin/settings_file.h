@@ -40,6 +40,7 @@ struct Preferences {
     bool OnTop = false;
     bool AutoLookup = false;
     bool DecodeMailHeaders = true;  // not in the default file: the first save adds it
+    bool WatchSelection = false;    // neither is this
     bool WordList = true;
     std::array<bool, platform::ini::kDictionarySlotCount> Dictionaries{};  // slot n at index n - 1
 };
@@ -59,8 +60,8 @@ void ReadDictionariesSection(platform::SettingsAccess& settings, const std::stri
                              const std::function<void(const std::string& message)>& warn);
 
 // The writes of SavePreferences: "Preferences" (size, corner, Add ESCs, on top, auto lookup,
-// mail headers, repair mojibake), then "Dictionaries" (word list, its name, the slots' check
-// marks), in that order.
+// mail headers, repair mojibake, watch selection), then "Dictionaries" (word list, its name, the
+// slots' check marks), in that order.
 void WritePreferences(platform::SettingsAccess& settings, const std::string& iniPath,
                       const Preferences& prefs, std::string_view wordListName);
 

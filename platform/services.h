@@ -40,6 +40,7 @@ struct ClipboardText {
                              // repair needs what CP932 cannot hold)
     bool overLimit = false;  // a text over the size limit (LimitTextSize's or the clipboard's
                              // own), left unread
+    bool selected = false;   // from the PRIMARY selection: selected, not copied
     bool mayBeEcho = false;  // perhaps the desktop passing on a copy again, not a new copy
                              // (XWayland gives the selection anew at every focus change)
 };
@@ -63,6 +64,9 @@ class ClipboardService {
     // A text of more than this many bytes will not be wanted (0: no such limit): the
     // clipboard may then give it as no text marked overLimit, without ever holding it.
     virtual void LimitTextSize(std::size_t bytes) = 0;
+    // Whether the selection (PRIMARY: what xterm, mutt or Emacs users select rather than
+    // copy) is watched beside the clipboard, its texts counted and read as the clipboard's.
+    virtual void WatchSelection(bool on) = 0;
 };
 
 class InputMethodService {

@@ -54,6 +54,8 @@ inline constexpr std::array kPreferencesKeys = {
 // Not in the default file, which stays as it always was: the first save adds it at the end
 // of its section, and a file without it reads as on.
 inline constexpr Key kDecodeMailHeaders{"Decode mail headers", kTrue, kTrue};
+// Not in the default file either; a file without it reads as off.
+inline constexpr Key kWatchSelection{"Watch selection", kFalse, kFalse};
 
 inline constexpr std::string_view kDictionaries = "Dictionaries";
 inline constexpr Key kDictionarySizeThreshold{"Dictionary size threshold", "200", "200"};

@@ -1,6 +1,7 @@
 #include "platform/qt/qt_services.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -72,6 +73,10 @@ void X11Clipboard::LimitTextSize(std::size_t bytes) {
     wayland_->SetTextLimit(bytes);
 }
 
+// The compositor's own clipboard has no selection to watch: PRIMARY reaches the X11 thread
+// through XWayland.
+void X11Clipboard::WatchSelection(bool on) { thread_->WatchPrimary(on); }
+
 void X11Clipboard::HandOverToManager() { thread_->HandOverToManager(); }
 
 void X11Clipboard::Arrived(Source source, ClipboardText text) {
@@ -80,6 +85,9 @@ void X11Clipboard::Arrived(Source source, ClipboardText text) {
     // would hide a text that came from the compositor a moment before.
     if (source == Source::X11 && text.text.empty() && wayland_ != nullptr && wayland_->Running())
         return;
+    // Text selected in one of our own windows (Qt owns PRIMARY for it) is no arrival: taken,
+    // it would put a part of the window's text in place of the whole.
+    if (text.selected && QGuiApplication::clipboard()->ownsSelection()) return;
     if (source == Source::X11 && qEnvironmentVariableIsSet("WAYLAND_DISPLAY"))
         text.mayBeEcho = true;
     current_ = std::move(text);

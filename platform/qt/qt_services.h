@@ -44,6 +44,7 @@ class X11Clipboard final : public QObject, public ClipboardService {
         onChange_ = std::move(handler);
     }
     void LimitTextSize(std::size_t bytes) override;
+    void WatchSelection(bool on) override;
     // Called on the GUI thread with a message for the user when the clipboard's connection
     // to the display was lost and opened again.
     void SetNoticeHandler(std::function<void(const std::string&)> handler) {

@@ -375,7 +375,9 @@ void SelectionWatch::Impl::TakeBytes() {
         const ssize_t n = ::read(read.fd, buffer.data(), buffer.size());
         if (n > 0) {
             if (read.data.size() + static_cast<std::size_t>(n) > limit) {
-                Deliver({});
+                ClipboardText over;
+                over.overLimit = true;  // no text, and the window says why
+                Deliver(std::move(over));
                 return;
             }
             read.data.append(buffer.data(), static_cast<std::size_t>(n));

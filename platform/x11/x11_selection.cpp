@@ -87,6 +87,7 @@ struct SelectionThread::Impl {
 
     struct Read {
         Stage stage = Stage::Idle;
+        xcb_atom_t selection = XCB_NONE;  // CLIPBOARD or PRIMARY
         xcb_atom_t property = XCB_NONE;
         xcb_atom_t target = XCB_NONE;
         TextTarget text;               // the target the data comes from
@@ -112,6 +113,8 @@ struct SelectionThread::Impl {
     NoticeHandler onNotice;
     std::string display;
     std::atomic<std::size_t> textLimit{0};
+    std::atomic<bool> watchPrimary{false};
+    bool primaryWatched = false;  // what the connection has asked XFIXES for
     xcb_connection_t* c = nullptr;
     xcb_window_t window = XCB_NONE;
     std::uint8_t xfixesEvent = 0;
@@ -169,6 +172,9 @@ struct SelectionThread::Impl {
 
     void Deliver(ClipboardText text);
     void OwnerChanged(xcb_window_t owner);
+    void PrimaryOwnerChanged(xcb_window_t owner);
+    void StartRead(xcb_atom_t selection);
+    void SelectPrimaryInput();
     void Convert(xcb_atom_t target, Stage stage);
     void ConvertText(const TextTarget& target);
     void TryNextTarget();
@@ -253,6 +259,7 @@ void SelectionThread::Impl::Disconnect() {
     names.clear();
     atoms.clear();
     lookedUp.clear();
+    primaryWatched = false;
 }
 
 void SelectionThread::Impl::InternKnownAtoms() {
@@ -430,6 +437,15 @@ void SelectionThread::Impl::TakeCommands() {
                             nullptr);
     }
     if (handOver) StartHandOver();
+    SelectPrimaryInput();
+}
+
+void SelectionThread::Impl::SelectPrimaryInput() {
+    const bool on = watchPrimary.load();
+    if (on == primaryWatched) return;
+    primaryWatched = on;
+    xcb_xfixes_select_selection_input(c, window, XCB_ATOM_PRIMARY,
+                                      on ? XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER : 0);
 }
 
 void SelectionThread::Impl::StartHandOver() {
@@ -480,7 +496,17 @@ void SelectionThread::Impl::OwnerChanged(xcb_window_t owner) {
         Deliver({});
         return;
     }
+    StartRead(clipboard);
+}
+
+void SelectionThread::Impl::PrimaryOwnerChanged(xcb_window_t owner) {
+    // A selection given up (the text deselected) leaves the last text as it was.
+    if (owner != XCB_NONE) StartRead(XCB_ATOM_PRIMARY);
+}
+
+void SelectionThread::Impl::StartRead(xcb_atom_t selection) {
     read = Read{};
+    read.selection = selection;
     read.property = readProperties[reads++ % readProperties.size()];
     Convert(targets, Stage::Targets);
 }
@@ -490,7 +516,7 @@ void SelectionThread::Impl::Convert(xcb_atom_t target, Stage stage) {
     read.target = target;
     read.deadline = Clock::now() + kStepLimit;
     xcb_delete_property(c, window, read.property);
-    xcb_convert_selection(c, window, clipboard, target, read.property, XCB_CURRENT_TIME);
+    xcb_convert_selection(c, window, read.selection, target, read.property, XCB_CURRENT_TIME);
 }
 
 void SelectionThread::Impl::ConvertText(const TextTarget& target) {
@@ -560,6 +586,7 @@ void SelectionThread::Impl::Received(std::string bytes) {
         case Stage::Incr: {
             ClipboardText text = TargetBytesToText(std::move(bytes), read.text.bytes);
             text.secret = read.secret;
+            text.selected = read.selection == XCB_ATOM_PRIMARY;
             Deliver(std::move(text));
             break;
         }
@@ -575,7 +602,7 @@ void SelectionThread::Impl::SelectionNotified(const xcb_selection_notify_event_t
         return;
     }
     if (read.stage == Stage::Idle || read.stage == Stage::Incr || event.requestor != window ||
-        event.selection != clipboard || event.target != read.target) {
+        event.selection != read.selection || event.target != read.target) {
         return;  // late news of an abandoned read
     }
     if (event.property == XCB_NONE) {
@@ -779,6 +806,7 @@ void SelectionThread::Impl::Handle(const xcb_generic_event_t* event) {
     if (type == xfixesEvent + XCB_XFIXES_SELECTION_NOTIFY) {
         const auto& notify = *reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
         if (notify.selection == clipboard) OwnerChanged(notify.owner);
+        if (notify.selection == XCB_ATOM_PRIMARY) PrimaryOwnerChanged(notify.owner);
         return;
     }
     switch (type) {
@@ -837,6 +865,11 @@ bool SelectionThread::Running() const { return impl_->running.load(); }
 std::string SelectionThread::Problem() const { return impl_->problem; }
 
 void SelectionThread::SetTextLimit(std::size_t bytes) { impl_->textLimit = bytes; }
+
+void SelectionThread::WatchPrimary(bool on) {
+    impl_->watchPrimary = on;
+    impl_->Wake();
+}
 
 void SelectionThread::Put(std::string_view bytes, ClipboardCharset charset) {
     std::shared_ptr<const Offer> made = MakeOffer(bytes, charset);

@@ -45,6 +45,10 @@ class SelectionThread final {
     // far as needed to know its size.
     void SetTextLimit(std::size_t bytes);
 
+    // Whether PRIMARY is watched too (off at first): each new owner's text is read as the
+    // clipboard's and handed over marked selected; PRIMARY given up by its owner is nothing.
+    void WatchPrimary(bool on);
+
     // Takes the clipboard with these bytes; returns at once.
     void Put(std::string_view bytes, ClipboardCharset charset);
 

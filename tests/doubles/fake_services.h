@@ -50,6 +50,7 @@ class FakeClipboard final : public platform::ClipboardService {
     }
     void SetChangeHandler(std::function<void()> handler) override { onChange = std::move(handler); }
     void LimitTextSize(std::size_t bytes) override { textLimit = bytes; }
+    void WatchSelection(bool on) override { watchingSelection = on; }
     // What another program copying would do; the change reaches the handler as the real
     // clipboard's does.
     void Set(std::string text, bool secret = false) { Changed({std::move(text), secret, {}}); }
@@ -67,6 +68,7 @@ class FakeClipboard final : public platform::ClipboardService {
     platform::ClipboardCharset lastCharset = platform::ClipboardCharset::None;
     std::uint64_t changes = 0;
     std::size_t textLimit = 0;
+    bool watchingSelection = false;
     int reads = 0;
     std::function<void()> onChange;
 };

@@ -72,6 +72,7 @@ mainwin::Preferences PrefsB() {
     p.Corner = 4;
     p.AddEscapes = p.OnTop = p.AutoLookup = true;
     p.DecodeMailHeaders = false;
+    p.WatchSelection = true;
     p.WordList = false;
     p.Dictionaries.fill(true);
     return p;
@@ -88,6 +89,7 @@ TEST(CrashSafety, SettingsSavedAtTheEndOfTheRunKeepEveryKeyWhole) {
     // And the keys that only a save adds, as an earlier run left them.
     ASSERT_TRUE(platform::WriteProfileString(ini, "Preferences", "Decode mail headers", "True"));
     ASSERT_TRUE(platform::WriteProfileString(ini, "Preferences", "Repair mojibake", "True"));
+    ASSERT_TRUE(platform::WriteProfileString(ini, "Preferences", "Watch selection", "False"));
     const std::string wordListA = "MOJIKORO.LST", wordListB = "OTHER.LST";
 
     const auto save = [&](long i) {
@@ -113,6 +115,7 @@ TEST(CrashSafety, SettingsSavedAtTheEndOfTheRunKeepEveryKeyWhole) {
         {"Preferences", "Always on top", "False", "True"},
         {"Preferences", "Auto lookup", "False", "True"},
         {"Preferences", "Decode mail headers", "True", "False"},
+        {"Preferences", "Watch selection", "False", "True"},
         {"Preferences", "AutoGrow", "False", "True"},
         {"Preferences", "Systemwide hotkey", "None", "J"},
         {"Dictionaries", "Word list", "True", "False"},

@@ -130,6 +130,7 @@ TEST_F(JClipTest, MenuTreeAsCreated) {
         {"Ontop", "Always on &top", "", true, false},
         {"Autolookup", "Auto &lookup", "", true, false},
         {"Ignorelarge", "&Ignore large strings", "", true, true},
+        {"Watchselection", "&Watch the selection too", "", true, false},
         {"JHelp", "&Japanese help", "", true, false},
         {"Windpos", "&Position", "", true, false},
         {"Windpost(1)", "&Bottom right", "", true, false},
@@ -375,6 +376,30 @@ TEST_F(JClipTest, MojibakeArrivesRepairedWithItsCaption) {
 
 // Off, the text crosses as the code page shows it; the toggle takes the clipboard again, and
 // the setting is saved by the first save (the default file has no such key) and read back.
+// Off at first; the clipboard is told when it changes and at start-up, and the mark is saved
+// when the user changes it (only the exact word True turns it on).
+TEST_F(JClipTest, WatchTheSelectionTooIsToldToTheClipboardAndSaved) {
+    window->Load();
+    EXPECT_FALSE(Item("Watchselection")->isChecked());
+    EXPECT_FALSE(clipboard.watchingSelection);
+    EXPECT_EQ(IniValue("Preferences", "Watch selection"), "<missing>");
+    Item("Watchselection")->trigger();
+    EXPECT_TRUE(clipboard.watchingSelection);
+    EXPECT_EQ(IniValue("Preferences", "Watch selection"), "True");
+    struct StartCase {
+        const char* value;
+        bool on;
+    };
+    for (const StartCase& c : {StartCase{"True", true}, StartCase{"true", false}}) {
+        ASSERT_TRUE(platform::WriteProfileString(Ini(), "Preferences", "Watch selection", c.value));
+        clipboard.watchingSelection = !c.on;
+        MakeWindow();
+        window->Load();
+        EXPECT_EQ(Item("Watchselection")->isChecked(), c.on) << c.value;
+        EXPECT_EQ(clipboard.watchingSelection, c.on) << c.value;
+    }
+}
+
 TEST_F(JClipTest, RepairMojibakeToggleRetakesAndIsSaved) {
     window->Load();
     EXPECT_EQ(IniValue("Preferences", "Repair mojibake"), "<missing>");

@@ -256,6 +256,7 @@ TEST_F(SettingsFileTest, WritesReplaceTheLinesInPlaceWithLeadingBlanks) {
     prefs.Corner = 0;
     prefs.AutoLookup = true;
     prefs.DecodeMailHeaders = false;
+    prefs.WatchSelection = true;
     prefs.Dictionaries[8] = true;
     WritePreferences(settings, Ini(), prefs, "MINE.LST");
     std::string expected = DefaultSettingsText();
@@ -270,7 +271,8 @@ TEST_F(SettingsFileTest, WritesReplaceTheLinesInPlaceWithLeadingBlanks) {
     replace("Auto lookup=False\r\n", "Auto lookup=True\r\n");
     // The keys the default file lacks go at the end of their section, in the order written.
     replace("Systemwide hotkey=None\r\n",
-            "Systemwide hotkey=None\r\nDecode mail headers=False\r\nRepair mojibake=True\r\n");
+            "Systemwide hotkey=None\r\nDecode mail headers=False\r\nRepair mojibake=True\r\n"
+            "Watch selection=True\r\n");
     replace("Word list name=MOJIKORO.LST\r\n", "Word list name=MINE.LST\r\n");
     replace("Dictionary9=False\r\n", "Dictionary9=True\r\n");
     EXPECT_EQ(platform::ReadWholeFile(Ini()).value_or(""), expected);

@@ -108,10 +108,10 @@ Ran XclipOut(const std::string& target) {
     return Run({"xclip", "-selection", "clipboard", "-o", "-t", target}, {}, true);
 }
 
-void XclipIn(const std::string& bytes, const std::string& target = "UTF8_STRING") {
+void XclipIn(const std::string& bytes, const std::string& target = "UTF8_STRING",
+             const std::string& selection = "clipboard") {
     // xclip stays in the background as the owner once it has read its input.
-    ASSERT_EQ(Run({"xclip", "-selection", "clipboard", "-i", "-t", target}, bytes, false).status,
-              0);
+    ASSERT_EQ(Run({"xclip", "-selection", selection, "-i", "-t", target}, bytes, false).status, 0);
 }
 
 // By default a text of some megabytes: more than one X request holds, so both sides go by
@@ -216,6 +216,29 @@ TEST_F(SelectionThreadTest, ReadsALargeTextInPieces) {
     ASSERT_TRUE(got);
     EXPECT_EQ(got->text.size(), expected.size());
     EXPECT_TRUE(got->text == expected);
+}
+
+// PRIMARY (what is selected) is read only while asked for, and marked as selected; the
+// clipboard's next text shows that a selection made meanwhile was not handed over.
+TEST_F(SelectionThreadTest, ThePrimarySelectionIsWatchedOnlyWhenAsked) {
+    XclipIn("first copy");
+    ASSERT_TRUE(texts.WaitForText("first copy"));
+    const auto next = [&] {
+        const auto got = texts.WaitForAny();
+        return got ? got->text + (got->selected ? " (selected)" : "") : "<none>";
+    };
+    XclipIn("selected, not watched", "UTF8_STRING", "primary");
+    XclipIn("second copy");
+    EXPECT_EQ(next(), "second copy");
+    thread.WatchPrimary(true);
+    XclipIn("\xe6\x97\xa5 selected", "UTF8_STRING", "primary");
+    EXPECT_EQ(next(), "\x93\xfa selected (selected)");
+    XclipIn("third copy");
+    EXPECT_EQ(next(), "third copy");
+    thread.WatchPrimary(false);
+    XclipIn("selected again", "UTF8_STRING", "primary");
+    XclipIn("fourth copy");
+    EXPECT_EQ(next(), "fourth copy");
 }
 
 TEST_F(SelectionThreadTest, OffersAnEucCopyToOtherPrograms) {
