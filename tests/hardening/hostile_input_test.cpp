@@ -207,9 +207,9 @@ const std::vector<HostileCase>& Cases() {
                        "False");
              const std::string before = mainwin::DefaultSettingsText(),
                                after = h.Read("MOJIKORO.INI");
-             // Two lines more: the keys that the default file lacks and the first save adds.
+             // Three lines more: the keys that the default file lacks and the first save adds.
              EXPECT_EQ(std::count(after.begin(), after.end(), '\n'),
-                       std::count(before.begin(), before.end(), '\n') + 2);
+                       std::count(before.begin(), before.end(), '\n') + 3);
          }},
         {"IniKeyOrSectionWithLineBreaksIsRefused",
          [](Hostile& h) {

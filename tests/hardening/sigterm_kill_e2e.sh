@@ -20,7 +20,7 @@ d = sys.argv[1]
 lines = ["[Preferences]", "Window height=1400", "Window width=4800", "Add ESC chars=false",
          "Always on top=False", "Window position=middle", "Auto lookup=False", "AutoFEPoff=False",
          "AutoGrow=False", "Systemwide hotkey=None", "Decode mail headers=True",
-         "Repair mojibake=True", "", "[Dictionaries]",
+         "Repair mojibake=True", "Watch selection=False", "", "[Dictionaries]",
          "Dictionary size threshold=200", "Maximum hits=50", "Word list name=MOJIKORO.LST", "Word list=True"]
 for n in range(1, 10):
     lines += [f"Dictionary{n}=False", f"Dictionary{n} Path=", f"Dictionary{n} Description=", f"Dictionary{n} Encoding="]
