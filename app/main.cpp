@@ -23,6 +23,7 @@
 #include "platform/qt/qt_services.h"
 #include "platform/qt/session_platform.h"
 #include "platform/qt/termination.h"
+#include "platform/qt/translation.h"
 #include "platform/settings.h"
 
 namespace {
@@ -153,6 +154,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationVersion(QString::fromLatin1(kVersion.data(), kVersion.size()));
     QApplication::setWindowIcon(WindowIcon());
     QGuiApplication::setQuitOnLastWindowClosed(false);  // the main window decides when to end
+    // Japanese menus, dialogs and standard buttons under a Japanese locale; English otherwise.
+    platform::qt::InstallJapaneseTranslations();
 
     // The arguments less Qt's own, which it has taken out.
     std::vector<std::string> args;

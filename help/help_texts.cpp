@@ -218,7 +218,8 @@ const Paragraphs kEnglishOptions = {
     "Watch the selection too, off at first, makes Mojikoro take what you select as well as what "
     "you copy: the X selection that xterm, mutt in a terminal and Emacs fill as you select. Text "
     "selected in Mojikoro's own window is not taken. The check mark is saved.",
-    "Japanese help shows this help in Japanese. It is not saved: every start begins in English.",
+    "Japanese help shows this help in Japanese. Under a Japanese locale it is checked at first, "
+    "and the menus and dialogs are in Japanese too; once you change it, your choice is saved.",
     "Position puts the window into a corner of the screen: Bottom right, Top right, Bottom left "
     "or Top left. The corner and the window's size are saved, and at every start the window "
     "goes back into its corner.",
@@ -491,8 +492,8 @@ const Paragraphs kJapaneseOptions = {
     "Watch the selection too（最初はオフ）をチェックすると、コピーしたテキストだけでなく選択した"
     "テキストも取り込みます。xterm、端末のmutt、Emacsで選択すると入るXの選択（PRIMARY）です。"
     "Mojikoro自身のウィンドウで選択したテキストは取り込みません。このチェックは保存されます。",
-    "Japanese help はこのヘルプを日本語で表示します。設定は保存されず、起動のたびに英語から始まり"
-    "ます。",
+    "Japanese help はこのヘルプを日本語で表示します。日本語のロケールでは最初からチェックされ、"
+    "メニューとダイアログも日本語になります。チェックを変えると、その選択が保存されます。",
     "Position はウィンドウを画面の隅に置きます。Bottom right（右下）、Top right（右上）、Bottom "
     "left（左下）、Top left（左上）から選びます。隅とウィンドウの大きさは保存され、起動のたびに"
     "ウィンドウはその隅に置かれます。",

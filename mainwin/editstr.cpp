@@ -8,6 +8,7 @@
 
 #include "encoding/cp932.h"
 #include "platform/qt/form_layout.h"
+#include "platform/qt/translation.h"
 
 namespace mojikoro::mainwin {
 namespace {
@@ -70,6 +71,7 @@ Editstr::Editstr(StoredStrings& strings, std::string filePath,
     connect(cmdClear, &QPushButton::clicked, this, &Editstr::ClickClear);
     connect(cmdDone, &QPushButton::clicked, this, &Editstr::ClickDone);
     connect(cmdCancel, &QPushButton::clicked, this, &Editstr::ClickCancel);
+    platform::qt::TranslateForm(*this);
 }
 
 void Editstr::Open() {

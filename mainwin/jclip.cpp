@@ -26,6 +26,7 @@
 #include "platform/qt/fonts.h"
 #include "platform/qt/form_layout.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/translation.h"
 #include "platform/qt/twips.h"
 
 namespace mojikoro::mainwin {
@@ -89,6 +90,8 @@ JClip::JClip(MainState& state, lookup::LookupState& lookup, platform::SettingsAc
     createMenus();
     lookupCommand_ = [this] { LookupWithEngine(); };
     connectCommands();
+
+    platform::qt::TranslateForm(*this);
 
     outerTwips_ = kDesignSize;
     ApplyOuterSize();
@@ -291,7 +294,11 @@ void JClip::connectCommands() {
     connect(Mailheaders, &QAction::triggered, this, &JClip::RetakeClipboardText);
     connect(Repairmojibake, &QAction::triggered, this, &JClip::RetakeClipboardText);
     connect(Ontop, &QAction::triggered, this, &JClip::ToggleOntop);
-    connect(JHelp, &QAction::triggered, this, &JClip::ToggleJapaneseHelp);
+    connect(JHelp, &QAction::triggered, this, [this](bool japanese) {
+        japaneseHelpChosen_ = true;
+        ToggleJapaneseHelp(japanese);
+        SaveCheckMarks();
+    });
     ConnectItems(this, Windpost, [this](int n) {
         CornerCommand(n);
         SaveCheckMarks();

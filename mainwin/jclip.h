@@ -326,6 +326,8 @@ class JClip final : public QMainWindow {
     bool lookupRunning_ = false;
     // The revision of Text1's document after the last arrival (and its auto lookup).
     int arrivalRevision_ = -1;
+    // Japanese help was set by the user (now or in an earlier run), so it is saved.
+    bool japaneseHelpChosen_ = false;
     bool ended_ = false;
     bool watchEnabled_ = false;  // from the end of start-up on
     bool shown_ = false;

@@ -10,6 +10,7 @@
 #include "mainwin/jclip.h"
 #include "mainwin/soft_breaks.h"
 #include "platform/qt/qt_services.h"
+#include "platform/qt/translation.h"
 #include "platform/qt/twips.h"
 #include "platform/qt/window_stacking.h"
 
@@ -86,9 +87,7 @@ void JClip::ToggleOntop() {
 }
 
 void JClip::MirrorGrowState() {
-    const std::string_view caption = grow_.Caption();
-    Growshrink->setText(
-        QString::fromLatin1(caption.data(), static_cast<qsizetype>(caption.size())));
+    Growshrink->setText(platform::qt::TranslatedCaption(*this, grow_.Caption().data()));
     if (Growshrink->isVisible() == grow_.Visible()) return;
     Growshrink->setVisible(grow_.Visible());
     // The width needed by the menu bar changes with it; the window stays in its corner.

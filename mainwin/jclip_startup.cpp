@@ -11,6 +11,7 @@
 #include "mainwin/settings_file.h"
 #include "platform/atomic_file.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/translation.h"
 
 namespace mojikoro::mainwin {
 
@@ -49,6 +50,9 @@ void JClip::ApplyPreferences(const Preferences& prefs) {
     Mailheaders->setChecked(prefs.DecodeMailHeaders);
     Repairmojibake->setChecked(prefs.RepairMojibake);
     Watchselection->setChecked(prefs.WatchSelection);
+    japaneseHelpChosen_ = prefs.JapaneseHelp.has_value();
+    JHelp->setChecked(prefs.JapaneseHelp.value_or(platform::qt::LocaleIsJapanese()));
+    ToggleJapaneseHelp(JHelp->isChecked());
     SetOuterHeightTwips(prefs.HeightTwips);
     SetOuterWidthTwips(prefs.WidthTwips);
     CornerCommand(prefs.Corner);
@@ -69,6 +73,7 @@ Preferences JClip::CurrentPreferences() const {
     prefs.DecodeMailHeaders = Mailheaders->isChecked();
     prefs.RepairMojibake = Repairmojibake->isChecked();
     prefs.WatchSelection = Watchselection->isChecked();
+    if (japaneseHelpChosen_) prefs.JapaneseHelp = JHelp->isChecked();
     prefs.OnTop = Ontop->isChecked();
     prefs.AutoLookup = Autolookup->isChecked();
     prefs.WordList = Wordlist->isChecked();

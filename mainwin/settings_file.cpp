@@ -65,6 +65,7 @@ Preferences ReadPreferencesSection(platform::SettingsAccess& settings, const std
     const std::string mailHeaders = ini::Read(settings, ini::kDecodeMailHeaders);
     const std::string repairMojibake = ini::Read(settings, ini::kRepairMojibake);
     const std::string watchSelection = ini::Read(settings, ini::kWatchSelection);
+    const std::string japaneseHelp = ini::Read(settings, ini::kJapaneseHelp);
     if (std::string problem = platform::NotAFileProblem(iniPath); !problem.empty()) {
         platform::TellFailedSave(
             iniPath,
@@ -81,6 +82,8 @@ Preferences ReadPreferencesSection(platform::SettingsAccess& settings, const std
     prefs.DecodeMailHeaders = OnUnlessFalse(mailHeaders);
     prefs.RepairMojibake = OnUnlessFalse(repairMojibake);
     prefs.WatchSelection = OnOnlyIfTrue(watchSelection);
+    if (japaneseHelp == ini::kTrue || japaneseHelp == ini::kFalse)
+        prefs.JapaneseHelp = japaneseHelp == ini::kTrue;
     return prefs;
 }
 
@@ -128,6 +131,8 @@ void WritePreferenceKeys(platform::SettingsAccess& settings, const std::string& 
     write(&Preferences::DecodeMailHeaders, ini::kDecodeMailHeaders);
     write(&Preferences::RepairMojibake, ini::kRepairMojibake);
     write(&Preferences::WatchSelection, ini::kWatchSelection);
+    if (prefs.JapaneseHelp && differs(&Preferences::JapaneseHelp))
+        ini::Write(settings, ini::kJapaneseHelp, BoolText(*prefs.JapaneseHelp));
 
     settings.SelectSettingsSection(ini::kDictionaries, iniPath);
     write(&Preferences::WordList, ini::kWordList);

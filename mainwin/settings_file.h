@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,8 @@ struct Preferences {
     bool AutoLookup = false;
     bool DecodeMailHeaders = true;  // not in the default file: the first save adds it
     bool WatchSelection = false;    // neither is this
+    // The user's choice of Japanese help; none: the locale decides (Japanese under ja_JP).
+    std::optional<bool> JapaneseHelp;
     bool WordList = true;
     std::array<bool, platform::ini::kDictionarySlotCount> Dictionaries{};  // slot n at index n - 1
 };

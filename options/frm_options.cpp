@@ -13,6 +13,7 @@
 #include "platform/basic_text.h"
 #include "platform/qt/form_layout.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/translation.h"
 
 namespace mojikoro::options {
 namespace {
@@ -64,6 +65,7 @@ frmOptions::frmOptions(OptionsContext context, QWidget* parent)
     setWindowTitle("Other Options");
     setModal(false);
     createControls();
+    platform::qt::TranslateForm(*this);
 }
 
 void frmOptions::createControls() {

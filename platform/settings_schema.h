@@ -56,6 +56,8 @@ inline constexpr std::array kPreferencesKeys = {
 inline constexpr Key kDecodeMailHeaders{"Decode mail headers", kTrue, kTrue};
 // Not in the default file either; a file without it reads as off.
 inline constexpr Key kWatchSelection{"Watch selection", kFalse, kFalse};
+// Written only once the user has chosen: until then (missing) the help follows the locale.
+inline constexpr Key kJapaneseHelp{"Japanese help", "", ""};
 
 inline constexpr std::string_view kDictionaries = "Dictionaries";
 inline constexpr Key kDictionarySizeThreshold{"Dictionary size threshold", "200", "200"};

@@ -10,8 +10,9 @@
 #   Every window (the main window with a JIS text, with its longest caption and with its
 #   Edit menu holding texts of two lines; Stored String Edit, Other Options, Dictionaries,
 #   Dictionary Path with a long path, Create Word List and the help) at 1x, 1.5x and 2x
-#   (QT_SCALE_FACTOR) and under the dark Adwaita style, as WINDOW-VARIANT.png (defaults:
-#   build/app/mojikoro, build/screenshots). Look at them: nothing may be cut or overlap.
+#   (QT_SCALE_FACTOR), under the dark Adwaita style and in Japanese (LANG=ja_JP.UTF-8, at 1x
+#   and 2x), as WINDOW-VARIANT.png (defaults: build/app/mojikoro, build/screenshots). Look
+#   at them: nothing may be cut or overlap.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 all=
@@ -25,10 +26,14 @@ mkdir -p "$out"
 [ -x "$mojikoro" ] || { echo "screenshots: no program at $mojikoro (run make build first)" >&2; exit 1; }
 # shellcheck source=../tests/e2e/x_session.sh
 source "$here/tests/e2e/x_session.sh"
-window() {  # window TITLE-REGEX: the visible window of the program with that title
-  local w=
+window() {  # window TITLE-REGEX [NOT...]: the visible window of the program with that title
+  # (xdotool reads a Japanese title as compound text, so "-" takes any window but the NOTs)
+  local w='' regex=$1
+  shift
+  [ "$regex" = - ] && regex=.
   for _ in $(seq 50); do
-    w=$(xdotool search --all --pid "$app" --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
+    w=$(xdotool search --all --pid "$app" --onlyvisible --name "$regex" 2>/dev/null |
+      grep -vxF -e 0 "${@/#/-e}" | head -n1 || true)
     [ -n "$w" ] && { echo "$w"; return 0; }
     sleep 0.1
   done
@@ -132,6 +137,13 @@ guide() {
 
 every_window() {  # every_window VARIANT ENV...
   local v=$1 w
+  # The dialogs' titles, in the language of the run (the access keys are the same in both).
+  local stored='^Stored String Edit$' other='^Other Options$' dictionaries='^Dictionaries$'
+  local picker='^Dictionary Path$' creator='^Create Word List$' basic='Basic Info'
+  case " $* " in
+    *" LANG=ja_JP.UTF-8 "*)
+      stored=- other=- dictionaries=- picker='' creator=- basic=- ;;
+  esac
   start "$@"
   jis_mail
   wait_for 50 sh -c "xdotool getwindowname $main | grep -q JIS" || fail "$v: the JIS text was not taken"
@@ -171,40 +183,43 @@ every_window() {  # every_window VARIANT ENV...
   sleep 0.3
 
   menu_keys alt+s e
-  w=$(window '^Stored String Edit$')
+  w=$(window "$stored" "$main")
   shoot "$w" "stored-strings-$v.png"
   close_window "$w"
 
   menu_keys alt+o o
-  w=$(window '^Other Options$')
+  w=$(window "$other" "$main")
   shoot "$w" "other-options-$v.png"
   close_window "$w"
 
   menu_keys alt+l m
   local manage
-  manage=$(window '^Dictionaries$')
+  manage=$(window "$dictionaries" "$main")
   shoot "$manage" "dictionaries-$v.png"
-  xdotool windowactivate --sync "$manage"
-  xdotool key --delay 120 alt+s
-  w=$(window '^Dictionary Path$')
-  xdotool windowactivate --sync "$w"
-  # A long folder typed into the path box (it has the focus), and its file chosen: the
-  # label shows the path with its middle left out, the file name in view.
-  xdotool type --delay 5 "$deep"
-  xdotool key Return
-  sleep 0.3
-  xdotool key --delay 100 shift+Tab Down  # to the file list, its first file
-  shoot "$w" "dictionary-path-$v.png"
-  close_window "$w"
+  # Set... has no access key in Japanese, whose narrow button holds no "(S)".
+  if [ -n "$picker" ]; then
+    xdotool windowactivate --sync "$manage"
+    xdotool key --delay 120 alt+s
+    w=$(window "$picker")
+    xdotool windowactivate --sync "$w"
+    # A long folder typed into the path box (it has the focus), and its file chosen: the
+    # label shows the path with its middle left out, the file name in view.
+    xdotool type --delay 5 "$deep"
+    xdotool key Return
+    sleep 0.3
+    xdotool key --delay 100 shift+Tab Down  # to the file list, its first file
+    shoot "$w" "dictionary-path-$v.png"
+    close_window "$w"
+  fi
   xdotool windowactivate --sync "$manage"
   xdotool key --delay 120 alt+n
-  w=$(window '^Create Word List$')
+  w=$(window "$creator" "$main" "$manage")
   shoot "$w" "create-word-list-$v.png"
   close_window "$w"
   close_window "$manage"
 
   menu_keys alt+h b
-  shoot "$(window 'Basic Info')" "help-$v.png"
+  shoot "$(window "$basic" "$main")" "help-$v.png"
   stop
 }
 
@@ -216,3 +231,5 @@ every_window 1x QT_SCALE_FACTOR=1
 every_window 1.5x QT_SCALE_FACTOR=1.5
 every_window 2x QT_SCALE_FACTOR=2
 every_window dark QT_SCALE_FACTOR=1 QT_STYLE_OVERRIDE=Adwaita-Dark
+every_window ja QT_SCALE_FACTOR=1 LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8
+every_window ja-2x QT_SCALE_FACTOR=2 LC_ALL=ja_JP.UTF-8 LANG=ja_JP.UTF-8

@@ -17,6 +17,7 @@
 #include "lookup/dict_file.h"
 #include "platform/qt/form_layout.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/translation.h"
 
 namespace mojikoro::lookup {
 
@@ -74,6 +75,7 @@ Dictpath::Dictpath(platform::MessageService& messages, HandOver handOver, Fracti
     cmdCancel->setObjectName("cmdCancel");
     cmdCancel->setAutoDefault(false);
     PlaceTwips(cmdCancel, 3600, 2160, 975, 375);
+    platform::qt::TranslateForm(*this);
 
     FillDrives();
     connect(Drive1, &QComboBox::activated, this,

@@ -13,6 +13,7 @@
 #include "platform/atomic_file.h"
 #include "platform/qt/form_layout.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/translation.h"
 
 namespace mojikoro::lookup {
 
@@ -68,6 +69,7 @@ fmrAddlist::fmrAddlist(std::string programDir, platform::MessageService& message
     connect(txtDesc, &QPlainTextEdit::textChanged, this, &fmrAddlist::DescriptionChanged);
     connect(cmdOK, &QPushButton::clicked, this, &fmrAddlist::ClickOK);
     connect(cmdCancel, &QPushButton::clicked, this, &fmrAddlist::close);
+    platform::qt::TranslateForm(*this);
 }
 
 bool fmrAddlist::eventFilter(QObject* watched, QEvent* event) {

@@ -21,6 +21,7 @@
 #include "platform/atomic_file.h"
 #include "platform/qt/form_layout.h"
 #include "platform/qt/qt_text.h"
+#include "platform/qt/translation.h"
 
 namespace mojikoro::lookup {
 
@@ -71,6 +72,7 @@ bool HasListExtension(const QString& fileName) {
 ManageDict::ManageDict(DialogContext context, QWidget* parent)
     : FixedDialog("ManageDict", "Dictionaries", 7920, 4305, parent), context_(std::move(context)) {
     CreateControls();
+    platform::qt::TranslateForm(*this);
     // Load.
     SuppressListSave = false;
     CopySlotsToWork();

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFontInfo>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -796,6 +797,47 @@ TEST_F(JClipTest, F1OpensTheHelpWindow) {
     QTest::keyClick(window->Text1, Qt::Key_F1);
     EXPECT_EQ(spy.count(), 1);
     EXPECT_TRUE(HelpWindow()->isVisible());
+}
+
+// Japanese help follows the locale until the user sets it; the user's choice is saved and
+// wins over the locale from then on.
+TEST_F(JClipTest, JapaneseHelpFollowsTheLocaleUntilTheUserChooses) {
+    struct Case {
+        const char* name;
+        QLocale locale;
+        const char* saved;  // the key's value before the start, nullptr for none
+        bool checked;
+    };
+    const Case cases[] = {
+        {"English locale", QLocale(QLocale::English), nullptr, false},
+        {"Japanese locale", QLocale(QLocale::Japanese), nullptr, true},
+        {"Japanese locale, English chosen", QLocale(QLocale::Japanese), "False", false},
+        {"English locale, Japanese chosen", QLocale(QLocale::English), "True", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(Ini());
+        if (c.saved != nullptr) {
+            ASSERT_TRUE(
+                platform::WriteProfileString(Ini(), "Preferences", "Japanese help", c.saved));
+        }
+        QLocale::setDefault(c.locale);
+        MakeWindow();
+        window->Load();
+        EXPECT_EQ(Item("JHelp")->isChecked(), c.checked);
+        Item("Dicthelp")->trigger();
+        EXPECT_EQ(HelpWindow()->windowTitle().startsWith(QStringLiteral("Mojikoro Info")),
+                  !c.checked);
+        Item("Quit")->trigger();
+        // Not chosen: nothing saved, so the next start follows the locale again.
+        EXPECT_EQ(IniValue("Preferences", "Japanese help"), c.saved ? c.saved : "<missing>");
+    }
+    // The user's choice is saved as soon as it is made.
+    MakeWindow();
+    window->Load();
+    Item("JHelp")->trigger();
+    EXPECT_EQ(IniValue("Preferences", "Japanese help"), "False");
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(JClipTest, HelpItemsShowTheTopicInTheChosenLanguage) {
