@@ -41,13 +41,14 @@ bool ShowsLatin1(std::string_view utf8) {
     return false;
 }
 
-// Clean Japanese written in half-width katakana reads as EUC-JP kanji: ask more of a repair
-// that starts from text CP932 can hold, and take none where its katakana are words.
+// Clean Japanese written in half-width katakana reads as EUC-JP kanji: ask more of an EUC-JP
+// repair that starts from text CP932 can hold, and take none where its katakana are words.
+// Well-formed UTF-8 read back is no such chance, whatever code page showed its bytes.
 Evidence EvidenceOf(const Chain& chain, bool katakanaWords) {
-    if (chain.lost != 0) return Evidence::Utf8;
+    if (chain.lost != 0 || chain.writer == Writer::Utf8) return Evidence::Utf8;
     if (chain.reader == Reader::Cp932)
         return katakanaWords ? Evidence::Cp932Words : Evidence::Cp932Text;
-    return chain.writer == Writer::Utf8 ? Evidence::Utf8 : Evidence::Bytes;
+    return Evidence::Bytes;
 }
 
 // Whether a "･" stands between two half-width katakana.

@@ -224,6 +224,20 @@ TEST(RepairTest, TextsThatReadAlikeOrLookWestern) {
     }
 }
 
+// UTF-8 whose every byte CP932 reads, shown as Shift_JIS: kanji alone come out as rare kanji
+// among half-width katakana, which clean Japanese also holds; the UTF-8 read back decides.
+TEST(RepairTest, Utf8ReadAsShiftJisWhole) {
+    for (const std::string text : {"北海道札幌市中央区", "福井県福井市黒丸城町", "鍵盤楽器",
+                                   "横崎鼻", "正法寺", "設定ファイル"}) {
+        const std::optional<std::string> broken = Iconv("CP932", "UTF-8", text);
+        ASSERT_TRUE(broken.has_value()) << text;
+        const auto repaired = RepairMojibake(*broken);
+        ASSERT_TRUE(repaired.has_value()) << text << " " << *broken;
+        EXPECT_EQ(repaired->text, text);
+        EXPECT_EQ(ChainName(repaired->chain), "UTF-8 read as Shift_JIS");
+    }
+}
+
 // UTF-8 read as Shift_JIS by a decoder that wrote U+FFFD (Python's errors="replace") or "・"
 // (Windows) for each byte it could not decode. Where every lost byte is determined the text
 // comes back; where one could have been several (the byte of "。" could be that of
