@@ -115,20 +115,21 @@ char32_t EucAt(std::string_view bytes, std::size_t i, std::size_t& length) {
 
 bool IsKanjiClass(CharClass c) { return c >= CharClass::Kanji1 && c <= CharClass::KanjiOther; }
 
-// How Japanese the next few EUC-JP characters from i look after before (the character just
-// read, 0 when there is none): their weights, and the kanji pairs that are words of the
-// dictionary, which tell 履歴 from 絡解 where the kanji alone are as common; two kanji side
-// by side that make no word count against, so that a common pair of kanji that means nothing
-// does not win over a kanji and its kana (剥ぎ, not 爆成); far below zero when they are not
-// characters.
-int EucWeightAt(std::string_view bytes, std::size_t i, char32_t before) {
+// How Japanese the next few characters from i (read by at: EucAt or Utf8At) look after
+// before (the character just read, 0 when there is none): their weights, and the kanji pairs
+// that are words of the dictionary, which tell 履歴 from 絡解 where the kanji alone are as
+// common; two kanji side by side that make no word count against, so that a common pair of
+// kanji that means nothing does not win over a kanji and its kana (剥ぎ, not 爆成); far below
+// zero when they are not characters.
+template <typename At>
+int WeightAt(std::string_view bytes, std::size_t i, char32_t before, At at) {
     constexpr int kKnownPair = 40;
     constexpr int kUnknownPair = -10;
     int weight = 0;
     bool beforeKanji = before != 0 && IsKanjiClass(ClassOf(before));
     for (int k = 0; k < 3 && i < bytes.size(); ++k) {
         std::size_t length = 0;
-        const char32_t cp = EucAt(bytes, i, length);
+        const char32_t cp = at(bytes, i, length);
         if (length == 0) return weight - 1000;
         const CharClass c = ClassOf(cp);
         weight += Weight(cp, c);
@@ -170,20 +171,14 @@ char32_t Utf8At(std::string_view bytes, std::size_t i, std::size_t& length) {
     return cp;
 }
 
-char32_t Cp932At(std::string_view bytes, std::size_t i, std::size_t& length) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    char32_t cp = cp932::ByteCharacter(static_cast<std::uint8_t>(b));
-    length = 1;
-    if (cp == 0 && i + 1 < bytes.size()) {
-        cp = cp932::PairCharacter(b, static_cast<std::uint8_t>(bytes[i + 1]));
-        length = 2;
-    }
-    if (cp == 0) length = 0;
-    return cp;
-}
-
-bool DecodeEuc(std::string_view in, std::string& out, Tally& tally,
-               const std::vector<Alternative>& alternatives) {
+// Decodes bytes with at (EucAt or Utf8At) where a CP932 pair could have been another pair
+// that reads as the same character (a NEC row 13 symbol and its JIS X 0208 twin, an IBM
+// kanji and its NEC-selected copy): whichever reads as more Japanese is kept. reach: how
+// many bytes on from where a character starts a pair still changes it (2 in EUC-JP, 4 in
+// UTF-8).
+template <typename At>
+bool DecodeChoosing(std::string_view in, std::string& out, Tally& tally,
+                    const std::vector<Alternative>& alternatives, std::size_t reach, At at) {
     std::string chosen;  // the bytes with the alternatives taken, when there are any
     std::string_view bytes = in;
     if (!alternatives.empty()) {
@@ -198,22 +193,34 @@ bool DecodeEuc(std::string_view in, std::string& out, Tally& tally,
         // keep whichever reading of here and the next characters looks more Japanese.
         if (beforeEnd != i) before = 0;
         while (next < alternatives.size() && alternatives[next].offset + 1 < i) ++next;
-        while (next < alternatives.size() && alternatives[next].offset <= i + 1) {
+        while (next < alternatives.size() && alternatives[next].offset < i + reach) {
             const Alternative& alt = alternatives[next++];
-            const int kept = EucWeightAt(bytes, i, before);
+            const int kept = WeightAt(bytes, i, before, at);
             const char saved[2] = {chosen[alt.offset], chosen[alt.offset + 1]};
             chosen[alt.offset] = static_cast<char>(alt.other >> 8);
             chosen[alt.offset + 1] = static_cast<char>(alt.other & 0xFF);
-            if (EucWeightAt(bytes, i, before) <= kept) {
+            if (WeightAt(bytes, i, before, at) <= kept) {
                 chosen[alt.offset] = saved[0];
                 chosen[alt.offset + 1] = saved[1];
             }
         }
-        const char32_t cp = EucAt(bytes, i, length);
+        const char32_t cp = at(bytes, i, length);
         before = cp;
         beforeEnd = i + length;
         return cp;
     });
+}
+
+char32_t Cp932At(std::string_view bytes, std::size_t i, std::size_t& length) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    char32_t cp = cp932::ByteCharacter(static_cast<std::uint8_t>(b));
+    length = 1;
+    if (cp == 0 && i + 1 < bytes.size()) {
+        cp = cp932::PairCharacter(b, static_cast<std::uint8_t>(bytes[i + 1]));
+        length = 2;
+    }
+    if (cp == 0) length = 0;
+    return cp;
 }
 
 // The code point of a lead byte and its continuation bytes, or kBadUtf8.
@@ -517,6 +524,10 @@ bool Decode(std::string_view bytes, Writer writer, std::string& utf8, Tally& tal
     bool ok = false;
     switch (writer) {
         case Writer::Utf8:
+            if (!alternatives.empty()) {
+                ok = DecodeChoosing(bytes, utf8, tally, alternatives, 4, Utf8At);
+                break;
+            }
             // Well-formed UTF-8 is its own decoding.
             ok = DecodeWith(bytes, nullptr, tally, [bytes](std::size_t i, std::size_t& length) {
                 return Utf8At(bytes, i, length);
@@ -529,7 +540,7 @@ bool Decode(std::string_view bytes, Writer writer, std::string& utf8, Tally& tal
             });
             break;
         case Writer::EucJp:
-            ok = DecodeEuc(bytes, utf8, tally, alternatives);
+            ok = DecodeChoosing(bytes, utf8, tally, alternatives, 2, EucAt);
             tally.HalfwidthAsKatakana();
             break;
     }

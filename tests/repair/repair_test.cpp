@@ -226,9 +226,10 @@ TEST(RepairTest, TextsThatReadAlikeOrLookWestern) {
 
 // UTF-8 whose every byte CP932 reads, shown as Shift_JIS: kanji alone come out as rare kanji
 // among half-width katakana, which clean Japanese also holds; the UTF-8 read back decides.
+// 釜's bytes hold 0x87 0x9C, NEC's copy of ∪, which CP932 writes back as JIS X 0208's 0x81 0xBE.
 TEST(RepairTest, Utf8ReadAsShiftJisWhole) {
     for (const std::string text : {"北海道札幌市中央区", "福井県福井市黒丸城町", "鍵盤楽器",
-                                   "横崎鼻", "正法寺", "設定ファイル"}) {
+                                   "横崎鼻", "正法寺", "設定ファイル", "新潟県新発田市釜杭"}) {
         const std::optional<std::string> broken = Iconv("CP932", "UTF-8", text);
         ASSERT_TRUE(broken.has_value()) << text;
         const auto repaired = RepairMojibake(*broken);
