@@ -11,9 +11,11 @@ set -euo pipefail
 mojikoro=${1:?path to mojikoro}; feeder=${2:?path to clip_feeder}
 count=${MOJIKORO_MEMORY_SOAK_COUNT:-260}; interval=${MOJIKORO_SOAK_INTERVAL:-110}
 bytes=${MOJIKORO_MEMORY_SOAK_BYTES:-100000}
-# Growth allowed after the warm-up: allocator slack, far under one large text per arrival
+# Growth allowed after the warm-up: the undo history swings by several megabytes between
+# its rebuilds (where in that swing the last thirty fall depends on how arrivals bunch up on
+# a loaded machine), far under the +67 MB an unbounded history gives over this run
 # ("unchecked" in the sanitizer build, whose allocator keeps what is freed for a while).
-rss_bound_kb=${MOJIKORO_MEMORY_SOAK_RSS_KB:-4096}; fd_bound=0
+rss_bound_kb=${MOJIKORO_MEMORY_SOAK_RSS_KB:-16384}; fd_bound=0
 source "$(dirname "$0")/xvfb_env.sh"
 
 dir=$work/prog
