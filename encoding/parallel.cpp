@@ -135,13 +135,19 @@ std::size_t NextCut(std::string_view text, std::size_t from, CutRule rule) noexc
 
 void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& convert,
                     const PieceSink& sink, const CoresOptions& options) {
-    const std::vector<std::size_t> cuts = Cuts(text, rule, options.partSize);
+    // Parts small enough that every thread takes several, so that its buffers, cleared by the
+    // kernel when first touched, serve again: fresh memory costs more than converting.
+    constexpr std::size_t kLeastPart = std::size_t{512} << 10;
+    const std::size_t partSize =
+        std::clamp(text.size() / (4 * std::size_t{ThreadsFor(options, text.size() + 1)}),
+                   std::min(kLeastPart, options.partSize), options.partSize);
+    const std::vector<std::size_t> cuts = Cuts(text, rule, partSize);
     const std::size_t parts = cuts.size() - 1;
     auto part = [&](std::size_t i) { return text.substr(cuts[i], cuts[i + 1] - cuts[i]); };
     // Room for a part's result as it usually comes out: UTF-8 of Shift_JIS is the most, half
     // as long again, and the decoders ask for room a chunk ahead, so a part of kanji would
     // outgrow one and a half times and be moved. Memory reserved is touched only as written.
-    const std::size_t expected = 2 * options.partSize;
+    const std::size_t expected = 2 * partSize;
     const unsigned threads = ThreadsFor(options, parts);
 
     auto oneAfterAnother = [&](std::size_t from) {
