@@ -229,7 +229,7 @@ void ReadingCheck::Sample(const unsigned char* p, const unsigned char* end) {
     // It ends after a byte below 0x40, which no reading takes as a trail or continuation
     // byte; failing one, wherever it is.
     const std::size_t cut = sample_.find_first_of(
-        std::string_view("\t\n\r !\"#$%&'()*+,-./0123456789:;<=>?", 36), kSampleBytes);
+        std::string_view("\0\t\n\r !\"#$%&'()*+,-./0123456789:;<=>?", 36), kSampleBytes);
     if (cut != std::string::npos) {
         sample_.resize(cut + 1);
         sampled_ = true;
