@@ -65,6 +65,13 @@ Unit JisUnit(std::string_view utf8) {
     return {utf8, jis, JisSet::Ascii};
 }
 
+// ESC, SO and SI, refused even where a lacked character is "?": in an ISO-2022-JP word a
+// decoder takes them as designations and shifts (SO ... SI is half-width katakana), so the
+// text would come back as other characters.
+bool IsShiftControl(std::string_view utf8) {
+    return utf8 == "\x1B" || utf8 == "\x0E" || utf8 == "\x0F";
+}
+
 std::string CodePointName(std::string_view utf8) {
     char32_t cp = static_cast<unsigned char>(utf8[0]);
     if (utf8.size() > 1) {
@@ -85,6 +92,13 @@ std::optional<std::vector<Unit>> Units(std::string_view value, WordCharset chars
         std::size_t n = encoding::Utf8CharLength(value, i);
         if (n == 0) {
             refused.error = "the text is not valid UTF-8 (byte " + std::to_string(i + 1) + ")";
+            return std::nullopt;
+        }
+        if (charset == WordCharset::Iso2022Jp && IsShiftControl(value.substr(i, n))) {
+            refused.error = "character " + std::to_string(units.size() + 1) + ", a control (" +
+                            CodePointName(value.substr(i, n)) +
+                            "), cannot be written in ISO-2022-JP";
+            refused.charsetLacksCharacter = true;
             return std::nullopt;
         }
         if (charset == WordCharset::Utf8 || n == 1) {

@@ -311,6 +311,7 @@ TEST(EncodeHeaderTest, RoundTripsWithinTheLimits) {
             ExpectGoodEncoding(values[i], WordCharset::Iso2022Jp, used);
         for (const std::string& value : values) ExpectGoodEncoding(value, WordCharset::Utf8, used);
         ExpectGoodEncoding("emoji 😀 é " + longJapanese, WordCharset::Utf8, used);
+        ExpectGoodEncoding("ISO-2022-JP's shifts a\x0EKb\x0F \x1B$B", WordCharset::Utf8, used);
     }
 }
 
@@ -348,11 +349,21 @@ TEST(EncodeHeaderTest, RefusesWhatIso2022JpCannotHold) {
              {"caf\u00E9", "character 4, \"\u00E9\" (U+00E9), cannot be written in ISO-2022-JP"},
              {"私設\uE000", "character 3, \"\uE000\" (U+E000), cannot be written in ISO-2022-JP"},
              {"a\xFF", "the text is not valid UTF-8 (byte 2)"},
+             // Raw, they would read back as kanji or half-width katakana; not "?" either.
+             {"a\x1B$B$\"\x1B(B",
+              "character 2, a control (U+001B), cannot be written in ISO-2022-JP"},
+             {"a\x0EKb\x0F", "character 2, a control (U+000E), cannot be written in ISO-2022-JP"},
+             {"ab\x0F", "character 3, a control (U+000F), cannot be written in ISO-2022-JP"},
          }) {
         const EncodedHeader encoded = EncodeHeader(r.value, WordCharset::Iso2022Jp, 0);
         EXPECT_EQ(encoded.error, r.message);
         EXPECT_EQ(encoded.charsetLacksCharacter, r.message.starts_with("character"));
         EXPECT_EQ(encoded.text, "");
+        if (r.message.find("a control") != std::string::npos) {
+            EXPECT_EQ(
+                EncodeHeader(r.value, WordCharset::Iso2022Jp, 0, LackedCharacter::Question).error,
+                r.message);
+        }
     }
     EXPECT_EQ(EncodeHeader("a\xFF", WordCharset::Utf8, 0).error,
               "the text is not valid UTF-8 (byte 2)");
