@@ -143,9 +143,13 @@ void PortalHotkey::Release() {
     letter_ = 0;
     boundTrigger_.clear();
     if (session_.isEmpty()) return;
-    bus_.send(QDBusMessage::createMethodCall(kPortalService, session_,
-                                             QStringLiteral("org.freedesktop.portal.Session"),
-                                             QStringLiteral("Close")));
+    QDBusMessage close = QDBusMessage::createMethodCall(
+        kPortalService, session_, QStringLiteral("org.freedesktop.portal.Session"),
+        QStringLiteral("Close"));
+    // A portal that has gone (the desktop ending before Mojikoro) took the session with it:
+    // the bus must not start a new one just to be told to close it.
+    close.setAutoStartService(false);
+    bus_.send(close);
     session_.clear();
 }
 
