@@ -25,12 +25,10 @@ using detail::FindEscape;
 using detail::FindHigh;
 using detail::HighBits;
 using detail::InPieces;
-using detail::kChunk;
 using detail::kEsc;
 using detail::Load16;
 using detail::Or;
 using detail::PairTable;
-using detail::PutPair;
 using detail::ShiftJisOut;
 using detail::Splat16;
 using detail::Whole;
@@ -114,11 +112,6 @@ constexpr PairTable detail::kShiftJisOfEuc = MakePairTable([](int e1, int e2) {
 });
 
 namespace {
-
-using detail::kEucOfShiftJis;
-using detail::kJisOfShiftJis;
-using detail::kShiftJisOfEuc;
-using detail::kShiftJisOfJis;
 
 void JisToShiftJisSteps(std::string_view text, Writer& writer) {
     ShiftJisOut out(writer);
