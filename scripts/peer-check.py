@@ -34,7 +34,7 @@ import unicodedata
 
 # Characters cp932 and the JIS/EUC readers map differently for the same code.
 CP932_FORM = {"\u301c": "\uff5e", "\u2016": "\u2225", "\u2212": "\uff0d",
-              "\u00a2": "\uffe0", "\u00a3": "\uffe1", "\u00ac": "\uffe2", "\u2015": "\u2014"}
+              "\u00a2": "\uffe0", "\u00a3": "\uffe1", "\u00ac": "\uffe2"}
 JIS_FORM = {v: k for k, v in CP932_FORM.items()}
 EXTENSIONS = "①②⑩Ⅱ㈱№㍉∵髙﨑德昮"
 
