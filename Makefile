@@ -10,7 +10,7 @@ BUILD_DEPS = cmake make g++ pkg-config qt6-base-dev libgl-dev libgtest-dev libgm
   libxcb1-dev libxcb-xfixes0-dev libxcb-keysyms1-dev libxcb-xkb-dev libdbus-1-dev fonts-noto-cjk \
   librsvg2-bin qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
 TEST_DEPS = skkdic edict bsdextrautils xvfb xauth xclip xdotool openbox x11-utils x11-xkb-utils x11-xserver-utils clang libclang-rt-14-dev dbus-daemon python3 \
-  fcitx5 fcitx5-frontend-qt6 fcitx5-anthy desktop-file-utils appstream ibus ibus-anthy sway kwin-wayland mutter xwayland wl-clipboard xdg-desktop-portal xdg-desktop-portal-kde unzip tk
+  fcitx5 fcitx5-frontend-qt6 fcitx5-anthy desktop-file-utils appstream ibus ibus-anthy libglib2.0-bin sway kwin-wayland mutter xwayland wl-clipboard xdg-desktop-portal xdg-desktop-portal-kde unzip tk
 BENCH_DEPS = libbenchmark-dev nkf hyperfine bsdextrautils imagemagick icu-devtools time skkdic edict manpages-ja debian-reference-ja
 # cpack -G DEB: dpkg-shlibdeps (dpkg-dev) and file, which it uses to find the binaries;
 # lintian checks the package.

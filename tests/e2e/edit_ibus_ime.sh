@@ -13,6 +13,7 @@ source "$(dirname "$0")/x_session.sh"
 # Debian's tools come first (ibus-anthy is written in Python), whatever else is on PATH.
 export PATH=/usr/bin:/bin:$PATH
 command -v ibus-daemon >/dev/null || fail "ibus is not installed (make test-deps)"
+command -v gsettings >/dev/null || fail "gsettings is not installed (make test-deps)"
 
 # IBus with a home of its own, its settings in a key file instead of dconf.
 export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache
@@ -43,12 +44,15 @@ run_probe() {
     exec 3>&-
 }
 
-gsettings set org.freedesktop.ibus.general preload-engines "['xkb:us::eng', 'anthy']"
+gsettings set org.freedesktop.ibus.general preload-engines "['xkb:us::eng', 'anthy']" ||
+    fail "gsettings could not set IBus's preload-engines"
 run_probe "preload-engines"
 
 # GNOME: its input sources name the engines; IBus's own list has no Japanese engine.
-gsettings set org.freedesktop.ibus.general preload-engines "['xkb:us::eng']"
-gsettings set org.gnome.desktop.input-sources sources "[('xkb', 'us'), ('ibus', 'anthy')]"
+gsettings set org.freedesktop.ibus.general preload-engines "['xkb:us::eng']" ||
+    fail "gsettings could not set IBus's preload-engines"
+gsettings set org.gnome.desktop.input-sources sources "[('xkb', 'us'), ('ibus', 'anthy')]" ||
+    fail "gsettings could not set GNOME's input sources"
 ibus engine xkb:us::eng
 XDG_CURRENT_DESKTOP=GNOME run_probe "GNOME's input sources"
 echo PASS
