@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The two everyday commands:
 #   make run    installs what is missing, builds and starts Mojikoro
 #   make test   installs what is missing, builds and runs every test

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mojikoro: the clipboard window. main() resolves the program directory, makes the shared
 // state and the desktop services, and runs the main window.
 

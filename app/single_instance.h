@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One running copy per program directory. The first copy holds a lock on a file inside the
 // directory itself and listens on a local socket beside it. Every path to the directory

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Throughput of each encoding routine and of the codec, in bytes of input per second, on
 // 4 MB of mostly-ASCII and of kanji-dense text.
 #include <benchmark/benchmark.h>

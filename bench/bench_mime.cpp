@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mail headers of clipboard size: a block of folded Subject lines in ISO-2022-JP and UTF-8
 // words decoded for the window and for the terminal, a text without words (what most
 // arrivals are), and a long Japanese subject encoded in each charset.

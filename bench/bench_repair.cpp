@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The repair of a clipboard-sized text (about 5 KB): broken Japanese in the two commonest
 // chains and in EUC-JP read as Shift_JIS, and clean texts it must leave alone (Japanese,
 // Western with accents, and katakana words typed half-width, each looked up as words).

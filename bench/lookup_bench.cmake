@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The lookup engine's in-process benchmark and dictionary generator (scripts/bench-lookup.sh).
 find_package(benchmark REQUIRED)
 add_executable(lookup_bench ${CMAKE_CURRENT_LIST_DIR}/lookup_bench.cpp)

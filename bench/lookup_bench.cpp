@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-process time of one dictionary lookup: the sorted method on a large file and the
 // linear method on a small one, with the separator already cached as after the first
 // lookup of a session.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times whole processes, for commands whose arguments are not UTF-8 (an EUC-JP key for
 // look or grep), which hyperfine refuses.
 //

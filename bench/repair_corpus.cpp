@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures the mojibake repair on a corpus (scripts/repair-corpus.py): every Japanese text is
 // broken in each chain with the system's iconv and repaired; every clean text must come
 // back untouched. Prints one Markdown table per set: the Japanese texts, the held-out ones

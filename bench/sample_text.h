@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Deterministic Japanese sample texts in Shift_JIS for the benchmarks: JIS X 0208 hiragana,
 // katakana and level-1 kanji mixed with ASCII words, in lines of about 70 bytes ending

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a Japanese sample text in Shift_JIS for the conversion benchmark:
 //   bench_textgen mostly-ascii|kanji-dense MEGABYTES > FILE
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How every mojiconv command reads its command line. A command lists the options it takes in
 // a table (CommandLine); one parser walks the arguments against it: "--name=value" and

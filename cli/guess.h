@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What `mojiconv guess` and `mojiconv names` say a text is: its encoding by the reading the
 // decoder would take (the same well-formedness and plausibility rules), told from binary

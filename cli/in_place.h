@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rewriting files in place: each file's new text goes to a new file beside it, which takes
 // the file's place in one rename, so that the path holds the old text or the new one at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // mojiconv's input. A regular file is mapped and seen whole; anything else (standard input,
 // pipes, devices) is read a part at a time, on a thread of its own, into a few fixed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // mojiconv lookup [--wordlist FILE] [--dict FILE[:SJIS|JIS|EUC|ASCII]]... [--threshold KB]
 //                 [--max-hits N] [--from utf8|sjis] [--to utf8|sjis] PHRASE

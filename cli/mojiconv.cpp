@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mojiconv: the encoding core of Mojikoro on the command line.
 #include <fcntl.h>
 #include <unistd.h>

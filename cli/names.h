@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // mojiconv names [-r] [--apply] PATH...
 // argv[0] is "names". Lists the file names that are Shift_JIS, EUC-JP or JIS bytes, or

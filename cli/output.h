@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // mojiconv's output: large writes to standard output as the text is made, and the messages
 // on standard error.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where decode keeps a text from a pipe while it learns what the text is.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # mojikoro_add_fuzzer(NAME SOURCE LIBS...)
 # With MOJIKORO_FUZZ (clang), NAME is a libFuzzer binary, gathered under the target fuzz_all.
 # Otherwise it is built with a replay main that runs every file of the seed corpus

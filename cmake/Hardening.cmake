@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Debian's hardening flags (dpkg-buildflags with hardening=+all) in every build, so the tests
 # run the code that ships: stack protector, fortified libc calls, read-only relocations bound
 # at start-up, and position-independent executables.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # mojikoro_add_test(NAME [QT] [MANUAL] [PREFIX prefix] SOURCES files... LIBS targets...)
 # One GoogleTest executable, its tests registered with CTest one by one. QT runs them under
 # one QApplication on the offscreen platform (tests/doubles/qt_test_main.cpp); otherwise

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the conversions of large texts use several cores (encoding/parallel.h).
 

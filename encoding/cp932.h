@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The host code page (CP932) at the edges of the program: Shift_JIS byte strings to and
 // from Unicode. Decoding carries every byte that is not valid CP932 losslessly, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the codec's CP932 tables (encoding/cp932_tables.h) as a C++ source, from the
 // system's iconv (CP932, and EUC-JP for what JIS and EUC texts stand for):
 //   cp932_tablegen OUTPUT.cpp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The CP932 tables of the codec and of the mojibake repair. They are written at build time by
 // cp932_tablegen from the system's iconv (into cp932_tables.cpp in the build tree), so no process

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decodings a text is shown by: the extended JIS and EUC decodings as Shift_JIS, and
 // the display of a new clipboard text. Apart from the core (encoding.cpp) because they read
 // the CP932 tables, which the table generator that links the core writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Byte-string routines of the encoding core: classification of a text's Japanese
 // encoding, conversion between JIS, EUC and Shift_JIS, and JIS escape repair.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Large texts converted on several cores: the text is cut into parts where converting the
 // parts one after another gives the bytes of converting the whole, the parts are converted

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The text routines over a text that comes in parts, such as a pipe read a buffer at a
 // time: memory stays that of one part however long the text. A step converts what it can

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Byte scanners and an output buffer shared by the encoding routines and the codec. Every
 // vector instruction of the program is here: a Block is sixteen bytes handled at once, in

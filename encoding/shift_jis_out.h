@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The JIS and EUC decodings' steps (encoding/steps.h) written as Shift_JIS bytes, and the
 // drivers that run a routine's steps over a whole text or in pieces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The JIS and EUC decodings as steps over a text, written once for every form of output:
 // `Out` receives runs of bytes that pass unchanged, runs of JIS pairs, EUC pairs and single

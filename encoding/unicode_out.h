@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ISO-2022-JP and EUC-JP written from Unicode text: the second step of Utf8ToJisPieces and
 // Utf8ToEucPieces (encoding/cp932.h), after the text has become CP932 bytes. Unlike the raw

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // UTF-8: the one reader of it, ReadUtf8, which the CP932 codec, the repair module, the mail
 // headers and mojiconv all read and check UTF-8 with, and the one writer of code points.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Help state shared by the main window and the help window, and the Qt-free rules of the
 // help window: captions and titles per topic, label captions per language, the texts.

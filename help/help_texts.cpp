@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The twelve help texts. They are written here in UTF-8 and converted to Shift_JIS once, when
 // the help window loads. The three sample sentences of "Converting Japanese" are spliced in
 // afterwards as raw bytes: the JIS sample keeps its ESC bytes and the EUC sample its EUC

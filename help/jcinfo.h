@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // JCInfo, the help window: six topics in English or Japanese in a read-only text box, six
 // clickable topic labels and a Close button. Modeless; loaded hidden once at start-up, hidden

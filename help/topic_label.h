@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One of the help window's six clickable topic labels: text in the palette's link colour that
 // takes its visited-link colour while the mouse button is held on it, and a click when the

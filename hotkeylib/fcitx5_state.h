@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Asks fcitx5 over the session bus whether its input method is active. The library asks it
 // itself, on a private connection of its own, so it needs no Qt and no help from the main

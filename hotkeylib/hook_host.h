@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the hotkey library needs from the desktop: a keyboard hook for one Ctrl+key
 // combination, moving the focus, handing a character to a window, and asking the input

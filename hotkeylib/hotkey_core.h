@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hotkey library's state and its two routines, over a HookHost. The exported C
 // functions (mojidll.cpp) run these on the one shared state with the X11 host.

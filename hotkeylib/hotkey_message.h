@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The private X client message through which the hotkey library reaches the main window:
 // type is the atom of this name, format 32, data32[0] the character. 0 asks the window to

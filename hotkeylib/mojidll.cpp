@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The exports of libmojidll.so over the one shared state and the X11 hook host.
 
 #include "hotkeylib/mojidll.h"

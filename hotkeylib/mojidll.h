@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The exports of libmojidll.so. The main program opens the library with dlopen and looks
 // these up by name; the declarations are here for the types.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hook host on X11. It holds a passive grab of Ctrl plus the one registered key (with
 // the NumLock, CapsLock and ScrollLock variants, since grabs match modifiers exactly) on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "hotkeylib/xkb_modifiers.h"
 
 #include <stdlib.h>

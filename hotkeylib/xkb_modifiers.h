@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 /* XKB events for the hook host: the Ctrl state and changes of the keyboard map. In C because
    <xcb/xkb.h> names a field "explicit", which C++ cannot compile. */

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Substring search for the lookup's needles, which start with a line break: a plain
 // find stops at every line end of the file, so this one tests the needle's first and last

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A dictionary file's encoding: the four names a slot stores, the `optEnc` buttons that
 // stand for them, and the guess from a sample of the file that the Dictionary Path dialog

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A dictionary or word-list file open for one search: reads at positions (pread), never
 // the whole file at once. Offsets here count from 0.

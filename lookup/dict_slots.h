@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The dictionary slots: their persistence in section "Dictionaries" of the settings file,
 // the start-up check, the labels of the Lookup menu and the path shortening of the dialogs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lookup engine: searches the word list and the selected dictionaries for entries that
 // begin with a phrase and builds the window text, the caption and the hit count. It knows

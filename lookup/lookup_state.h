@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Lookup state shared by the main window, the lookup engine and the dialogs.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lookup/word_list.h"
 
 #include "lookup/dict_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The user's word list: a Shift_JIS text file in the program directory whose first line is
 // the header "Mojikoro Word List:", one entry per line after it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Caption texts of the main window's menu items, as plain functions of their inputs
 // (the encoding captions of the window are encoding::KindCaption).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The clipboard watch of the main window without the window: which tick takes a new text,
 // and what that text becomes for display. Qt-free; the form shows what it returns.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A control array: like controls under one name, numbered from 1 (Rt(1) .. Rt(5)).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Stored String Edit dialog: reorders, deletes and clears the stored strings. Modeless;
 // it shares the strings with the main window and tells it through one callback when Done has

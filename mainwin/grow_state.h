@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Grow/Shrink menu item and the window growing behind it: the item's visibility and
 // caption, the size saved before the last grow, and every event that changes them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The form JClip: its controls, the menu tree as designed, and the window events.
 
 #include "mainwin/jclip.h"

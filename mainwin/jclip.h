@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // JClip, the main window: the text box Text1, the clipboard timer Timer1 and the menu tree.
 // The form's pieces live in one file per menu or concern:

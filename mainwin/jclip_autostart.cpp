@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JClip's Options > Start at login: the desktop's autostart entry for this program and its
 // program directory.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JClip's Edit menu: copying the window's text as JIS, as EUC or as it is, restoring a
 // history entry, clearing for English or Japanese input; and the clicks in Text1.
 

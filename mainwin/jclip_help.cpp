@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JClip's Help menu: the help window JCInfo, loaded hidden at start-up, its topics and the
 // Japanese help toggle.
 

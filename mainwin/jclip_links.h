@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the main window asks of the Other Options dialog, which is built on top of it. Until
 // start-up has loaded the dialog (or a test linked its own), every answer is "off" and every

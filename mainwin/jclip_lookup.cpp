@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JClip's Lookup menu commands over the lookup engine: Lookup phrase (also run by Auto
 // lookup) and Add to word list.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JClip and the Other Options dialog: loaded hidden at start-up (which registers the
 // hotkey), shown by "&Other...", read live for AutoGrow and AutoFepOff, and the hotkey's
 // typed characters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JClip's corner, always-on-top state and the Grow/Shrink item, over the placement and
 // grow-state logic.
 

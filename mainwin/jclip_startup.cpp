@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JClip's start-up, its preferences in the settings file, and the end of the program.
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JClip's Stored menu: loading and saving the stored strings, Add, restoring item n, and
 // the Stored String Edit dialog.
 

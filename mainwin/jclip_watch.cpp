@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JClip's clipboard watch: the tick, the history menu and putting text on the clipboard.
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the main window sits: the four screen corners and the fit test of its text box.
 // Every size and position here is in twips (1/1440 inch); the window adapter converts at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window's side of MOJIKORO.INI: the default file, the keys read at start-up and
 // written by SavePreferences, and the rules that turn their texts into option values.

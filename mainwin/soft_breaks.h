@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reading the main window's text box as the program holds texts: a Shift_JIS byte string
 // with CR LF line ends, optionally with CR CR LF at every place where the box wraps a line

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The stored strings: nine texts the user keeps and puts back with one menu choice, their
 // file MOJIKORO.STR and what the Stored menu shows. Qt-free; the main window applies the

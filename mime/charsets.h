@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The charsets whose encoded words are decoded, found by the names mail uses for them.
 

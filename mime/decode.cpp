@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding header values: RFC 2047 encoded words, with the RFC 2231 language suffix.
 #include <algorithm>
 #include <optional>

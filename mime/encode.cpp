@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Encoding header values as B encoded words (RFC 2047), folded as RFC 5322 asks.
 #include <algorithm>
 #include <cstdio>

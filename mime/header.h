@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Mail header values and MIME encoded words (=?charset?B?...?= and =?charset?Q?...?=):
 // decoding into the program's text, and encoding a value for an outgoing header. Pure

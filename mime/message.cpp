@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Telling a whole message from a header block or any other text.
 #include <optional>
 #include <string_view>

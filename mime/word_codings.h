@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two codings of an encoded word's text: Base64 ("B") and the header form of
 // quoted-printable ("Q", where "_" stands for a blank).

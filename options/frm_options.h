@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // frmOptions, "Other Options": turning the input method off after a lookup, growing the
 // main window, the system-wide hotkey, the dictionary threshold and the maximum of hits.

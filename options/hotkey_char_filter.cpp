@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "options/hotkey_char_filter.h"
 
 #include <xcb/xcb.h>

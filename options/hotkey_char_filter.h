@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns the hotkey library's private client message into what the main window acts on:
 // the focus into its text box and the typed characters 9 (Ctrl+I) and 14 (Ctrl+N). The

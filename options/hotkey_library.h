@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's side of the hotkey library: SetHotkeys of libmojidll.so, opened with dlopen
 // at the first call, so the program runs without the library while the hotkey is off.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The values behind the Other Options dialog's boxes, as plain functions.
 

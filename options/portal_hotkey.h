@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hotkey as a desktop's global shortcut, through the GlobalShortcuts portal
 // (org.freedesktop.portal.GlobalShortcuts), for a Wayland session: there the X server sees

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build tree into a temporary DESTDIR with the /usr prefix and checks the
 # layout: the programs, the hotkey library where the installed program's run path leads,
 # the man pages, the desktop entry, the icons and the AppStream entry; then both programs'

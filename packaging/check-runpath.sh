@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Reads the dynamic section of every ELF file under the given directories (or of the given
 # files) and fails when a RUNPATH or RPATH entry is empty or relative: the dynamic loader
 # takes such an entry from the working directory, so a library planted there would run.

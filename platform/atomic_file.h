@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every file the program writes for the user (settings, stored strings, word lists) goes
 // through here, so a crash or a full disk never leaves a half-written or missing file.

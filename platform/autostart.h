@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Starting with the desktop session: the XDG autostart entry
 // $XDG_CONFIG_HOME/autostart/mojikoro.desktop (~/.config/autostart/ by default), which the

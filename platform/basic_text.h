@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The number conversions of the settings file and the forms: numbers are written with a
 // leading blank in the sign position (" 1400", "-5") and read back from the start of a text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Finding the buses the input-method control talks over, without Qt: the session bus's and
 // IBus's addresses, whether a bus answers at all (a bus that accepts a connection and then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Profile files ("INI" files) with the semantics of the Windows profile functions that the
 // settings rely on. Qt-free; the settings access and the CLI use it.

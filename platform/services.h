@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small interfaces for the desktop services the windows use, so logic and forms can be
 // tested with doubles (tests/doubles/fake_services.h). Texts crossing these interfaces are

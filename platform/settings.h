@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Settings access shared by every window: one selected section and file, then reads and
 // writes of keys in it, over the profile-file module (Windows profile semantics).

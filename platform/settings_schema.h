@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The settings file MOJIKORO.INI as every window reads and writes it: its name, its two
 // sections, each key with the value a read gives when the key is missing and its value in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two halves of a chain: the bytes a text was read from (undoing the wrong reading) and
 // the Japanese those bytes stand for (the right reading). Both strict: a character the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build-time tool: writes the code-page tables of the repair module from the system's
 // iconv, so the library itself holds plain arrays and never opens a converter. CP932 is
 // read through the codec's tables (encoding/cp932_tables.h).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How Japanese a text looks: every character falls into one class, each class has a weight,
 // and a text is judged by the tally of its classes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Which encoding a text's bytes are: the encoding core's classifier with its answer checked
 // against the text. The classifier's scan decides Shift_JIS or EUC at the first bytes that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Repairs Japanese mojibake: Unicode text that holds the bytes of a Japanese text read
 // through the wrong code page. Each chain is "the text was written in one encoding and its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The code-page tables of the readings other than CP932 (the codec's, encoding/cp932_tables.h),
 // written at build time from the system's iconv (gen_tables.cpp).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times mojiconv against nkf, iconv and uconv on the same conversions of Japanese texts,
 # file in, /dev/null out, and prints the median times and the ratios as Markdown tables:
 #   - three profiles of MEGABYTES each: mostly-ascii and kanji-dense (bench_textgen) and

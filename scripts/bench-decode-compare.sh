@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times `mojiconv decode` and `mojiconv classify` of two builds side by side, in one run, on
 # the same files (file in, /dev/null out), and prints the medians and the ratio as Markdown:
 #   scripts/bench-decode-compare.sh OLD_BUILD NEW_BUILD [MEGABYTES] [RUNS]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # mojiconv on many files against nkf, the tools taking turns in every round, medians of RUNS
 # rounds: `guess` against `nkf --guess` on every manpages-ja page in Shift_JIS, and
 # `decode --in-place` against `nkf -w --overwrite` on the same pages (copies made afresh

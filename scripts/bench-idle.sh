@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The main window's cost under a private Xvfb: the time from start to the text already on
 # the clipboard shown, the wake-ups and CPU while idle with a 5 MB text on the clipboard, and
 # the CPU a 10 MB text costs after it arrives (Ignore large strings off), with the resident

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # mojiconv lookup against look(1) and grep -F, whole processes, one run per file with every
 # tool in it:
 #   - a generated 500 MB sorted dictionary (sorted method) and a 200 KB one (linear method);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Mail headers: mojiconv mime-decode on a file of 100,000 folded Subject lines (ISO-2022-JP
 # and UTF-8 words) beside Python's email.header doing the same line by line, in one run
 # (hyperfine, medians); then clipboard-sized texts in process (Google Benchmark).

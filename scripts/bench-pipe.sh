@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # mojiconv reading a pipe, against iconv, nkf and uconv on the same pipe and `cat | cat` as the
 # pipe's floor: `cat FILE | TOOL ARGS > /dev/null` on generated texts (mostly ASCII and
 # kanji-dense), the tools taking turns in every round, medians of RUNS rounds. Then the peak

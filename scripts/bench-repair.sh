@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The mojibake repair: its exact-repair rate per chain and the clean texts it changed, on a
 # corpus of this machine's texts (scripts/repair-corpus.py, bench/repair_corpus.cpp); then the
 # speed of mojiconv repair on a 50 MB broken file beside the pipeline a user who knew the

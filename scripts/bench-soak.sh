@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The long form of the memory soak (tests/hardening/memory_soak_e2e.sh): COUNT texts (default
 # 2,000) alternating small ones and large ones of BYTES (default 100,000) with Ignore large
 # strings off; prints the resident memory and open descriptors after the first hundred texts

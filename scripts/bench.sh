@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every benchmark script (scripts/bench-*.sh) against a Release build.
 set -euo pipefail
 build=${1:?build dir}

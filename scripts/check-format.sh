@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a tracked C or C++ source file differs from the repository's .clang-format;
 # with --fix (make format) rewrites those files instead.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the built .deb into a clean Debian 12 root made by debootstrap, as on a fresh
 # machine: checks that apt brings every library the programs need, that the desktop entry,
 # icon, man pages and hotkey library are where they belong, runs both programs' --version

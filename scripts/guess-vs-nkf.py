@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Measures `mojiconv guess` against `nkf --guess` and against the truth.
 
     guess-vs-nkf.py MOJICONV [--samples N]

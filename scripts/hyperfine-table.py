@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Prints a hyperfine --export-json result as a Markdown table, the first command the base.
 
     scripts/hyperfine-table.py RESULT.json INPUT_BYTES

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages named on the command line that are not installed yet.
 # As root it runs apt-get; otherwise it prints the exact command and fails.
 set -eu

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """How well `mojiconv decode` reads legacy Japanese text, side by side with nkf and iconv.
 
 Real lines are taken from Japanese documents Debian installs (manpages-ja-dev sections 2

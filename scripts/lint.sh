@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make lint: shellcheck on the shell scripts (.shellcheckrc) and clang-tidy on the shipped
 # C++ code (.clang-tidy), from the compile commands of a configured and built BUILD_DIR (the
 # generated tables must exist). Any finding fails.

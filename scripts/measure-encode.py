@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """`mojiconv encode --jis` and `--euc` and `mojiconv add-escapes` on real Japanese text:
 every line of Japanese text in the installed manual pages (Debian's manpages-ja and
 manpages-ja-dev) that ISO-2022-JP can hold, as it is and with its katakana written

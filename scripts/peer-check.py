@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Accuracy of mojiconv against its peers on Japanese text the tests do not hold.
 
 Sources (Debian 12 packages): mecab-ipadic's CSV dictionaries (EUC-JP), kanjidic

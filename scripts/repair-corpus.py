@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the texts that measure the mojibake repair, from what this machine holds.
 
     repair-corpus.py OUTDIR

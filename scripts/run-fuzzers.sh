@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs every libFuzzer binary of a fuzz build for a bounded time each, starting from the
 # seed corpus kept in tests/corpus/NAME (copied, so the repository's corpus is not changed).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Pictures of the program's windows, each with its window frame, under a private Xvfb with
 # openbox. Needs xvfb, openbox, xdotool, xclip, x11-utils, imagemagick, fonts-noto-cjk and,
 # for the dark pictures, adwaita-qt6.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the lookup dialogs need from the rest of the program, passed down by the main window:
 // the shared lookup state and settings, the program directory, the desktop services and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Decisions of the Dictionaries, Dictionary Path and Create Word List dialogs that need no
 // widgets: the word-list combo entries, the picker's path rule, the rules for a new word

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Dictpath ("Dictionary Path"): picks a dictionary file from the file-system roots and mount
 // points, their directories and files, or by a typed path, and guesses the file's encoding

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ManageDict ("Dictionaries"): registers, describes and sets the encoding of the nine
 // dictionary slots, and picks, edits and creates word lists. Nothing reaches the shared

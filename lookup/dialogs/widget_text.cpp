@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "lookup/dialogs/widget_text.h"
 
 #include <QFile>

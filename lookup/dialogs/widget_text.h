@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The widget edge of the lookup dialogs: file-system paths to and from Qt strings, their
 // fixed dialog, and the byte-counting limits of their text boxes.

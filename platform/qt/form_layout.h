@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Forms laid out as designed, in twips: controls placed within their parent, fixed-size
 // dialogs without a control box, and modeless windows brought to the front.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Japanese input method for the main window: an fcitx5 backend over its D-Bus
 // controller, an IBus backend over IBus's own bus, a backend that does nothing where no

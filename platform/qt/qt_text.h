@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shift_JIS byte strings at the Qt edge, through the host code page codec. A character
 // CP932 cannot hold is carried in the bytes (encoding/cp932.h), so whatever a widget or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Qt platform the program runs on. On a Wayland session it goes through XWayland (xcb):
 // Wayland hands the clipboard only to the focused window, and a clipboard watcher must see

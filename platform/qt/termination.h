@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turns SIGTERM, SIGINT and SIGHUP into a Qt signal on the GUI thread (a self-pipe read by a
 // socket notifier), so that being ended from outside takes the window's unload path; and

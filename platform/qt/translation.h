@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The interface in the user's language: the program's own translation and Qt's (standard
 // buttons, the text box's menu), loaded at start under a Japanese locale; and the texts of a

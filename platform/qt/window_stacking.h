@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window manager's "above" layer (_NET_WM_STATE_ABOVE) for a top-level window: put in
 // and taken out without activating, moving or re-creating the window, which

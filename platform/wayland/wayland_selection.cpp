@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/wayland/wayland_selection.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The Wayland clipboard read natively, where the compositor lets a client watch the selection
 // without a window of its own (data control: ext_data_control_manager_v1, else

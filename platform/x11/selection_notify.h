@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The owner's answer to a selection request, with xcb: property None refuses it (ICCCM).
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the X clipboard's text targets mean to this program, without X itself: which of the
 // targets an owner lists is read, what the bytes read become (the program's Shift_JIS), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The X CLIPBOARD on a thread of its own, with its own X connection, so that no clipboard
 // owner can hold up the windows: an owner that never answers, re-takes the clipboard all

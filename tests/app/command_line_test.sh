@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # mojikoro's own command line is read before any display is opened: help, version and
 # mistakes answer with no X server (and no Qt platform) at all.
 # Usage: command_line_test.sh MOJIKORO

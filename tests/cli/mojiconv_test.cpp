@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // mojiconv's interface as scripts see it: the binary is run with arguments and a standard
 // input, and its exit status, standard output and standard error are checked.
 #include <fcntl.h>

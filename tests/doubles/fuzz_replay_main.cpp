@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target once over every file of the given folders (or files), so the seed corpus
 // and every crash input kept there are checked in ordinary test runs without libFuzzer.
 #include <cstdint>

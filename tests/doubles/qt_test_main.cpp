@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One QApplication for the whole run, on the offscreen platform (also when the tests are
 // listed at build time, outside the CTest environment).
 #include <gtest/gtest.h>

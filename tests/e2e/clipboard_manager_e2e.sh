@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A copy outlives the program where a clipboard manager runs: the program, given its display
 # with -display only (no $DISPLAY), shows a copy, copies its window (Copy window), and is
 # ended with SIGTERM; the manager (a stand-in) has saved the text and offers it after.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window keeps answering the window manager's ping (_NET_WM_PING within 100 ms) whatever
 # the clipboard's owner does: one that never answers, one that takes the clipboard again
 # every two seconds, one that dies in the middle of an incremental transfer. After each, the

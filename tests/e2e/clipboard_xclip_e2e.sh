@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The clipboard between Mojikoro and another program, under a private Xvfb with openbox, with
 # xclip as the other program: legacy bytes put on the clipboard as they are (UTF8_STRING that
 # is not UTF-8, STRING, the text/plain;charset=... targets) are classified and decoded; Copy

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end under a private Xvfb with openbox, through the program's own menus and keys:
 # Done in the Dictionaries dialog leaves an unedited word list byte for byte as it was; Enter
 # in either box of Create Word List presses OK and writes the new list's one header line; and

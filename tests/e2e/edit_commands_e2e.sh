@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end, as a person would, under a private Xvfb with openbox and fcitx5 (anthy), on a
 # private session bus (run it under dbus-run-session): the window's corner measured from
 # outside (also after a start-up message), the window manager's "above" state, Copy as JIS

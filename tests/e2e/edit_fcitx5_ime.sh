@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end with the real fcitx5 under a private Xvfb, openbox and session bus (run it under
 # dbus-run-session): a Qt text window using fcitx5 opens the input method through the
 # program's input-method service (fcitx5-remote then reports 2, Japanese input on with

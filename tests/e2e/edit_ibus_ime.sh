@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end with the real IBus and ibus-anthy on a private session bus (run it under
 # dbus-run-session): a Qt text window opens the input method through the program's
 # input-method service (the global engine becomes anthy) and closes it (the keyboard

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A text window with the input-method service of the program. It prints "window <id>" once
 // shown, then follows commands on stdin: "open" (SetInputMethod 1), "close" (mode 2),
 // "quit"; after each it prints "state <s>" with what the service reports (open, closed or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small top-level window for the stacking test. It prints "window <id>" once shown, then
 // follows commands on stdin: "above", "normal" (SetStaysAbove), "quit". With --above-first it
 // is set above before it is shown, with --above-at-show right after show(), before the window

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end under a private Xvfb with openbox: a window set "above" shows
 # _NET_WM_STATE_ABOVE, cleared it does not; neither change moves the window or takes the
 # focus from the active window. A window set above before it is shown, or right after, is

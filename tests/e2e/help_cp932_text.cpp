@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints standard input's bytes as the program's windows show them: CP932 decoded to UTF-8,
 // with bytes that are not CP932 carried as the codec carries them. The help samples end to
 // end test compares the clipboard with this.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The help window and the sample sentences of Help > Converting Japanese, end to end under
 # Xvfb and openbox: the help opens beside the main window, not over it, and can be made
 # larger; the JIS line and the EUC line are selected by keyboard in its text box and copied

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end under a private Xvfb: a registered Ctrl+N is swallowed, moves the focus to the
 # registering window and hands it character 14; Ctrl+Q moves the focus but reaches the
 # focused program too; a stopped program holds no grab; once the registering program is gone,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's side of the hotkey end to end: frmOptions registers the stored hotkey
 // through libmojidll.so opened with dlopen, and HotkeyCharFilter turns the library's
 // message into the focus on Text1 and the typed character. Prints the same lines as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A small X client for the hotkey end-to-end test: it owns one window, registers the hotkey
 // for it with libmojidll.so, and prints what reaches the window ("focus-in", "char N").
 // Usage: hotkey_target KEY SECONDS. Ends after SECONDS or on SIGTERM, releasing the hotkey.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The window keeps answering the window manager's ping (_NET_WM_PING within 100 ms) while it
 # looks phrases up in a dictionary with a line of a gigabyte, read through to its end (the
 # size threshold is above the file): Auto lookup on, one copy after another for the whole

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end, as a person would: under a private Xvfb with openbox, a Subject line in MIME
 # encoded words put on the CLIPBOARD by xclip shows in Japanese with the mail-header caption
 # (read back through Copy window), and Edit > Copy as mail header, chosen by its access keys,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end, as a person would: a private Xvfb, `mojikoro --dir TMP`, texts put on the
 # CLIPBOARD by xclip, the window title read back with xdotool, the end by SIGTERM.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command loop of the end-to-end probes: prints "window <id>" for the test script, then
 // runs `handle` for each command the script writes on standard input (the end of input reads

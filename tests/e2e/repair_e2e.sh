@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The mojibake repair end to end: a private Xvfb with openbox, `mojikoro --dir TMP`, broken
 # Japanese put on the CLIPBOARD by xclip as another program would hold it (Unicode), the
 # caption read with xdotool, the window's text copied out with Copy window (Ctrl+W), the

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end under a private Xvfb with openbox: the PRIMARY selection (what xterm, mutt and
 # Emacs users select rather than copy) is taken only once Options > Watch the selection too
 # is checked, and the mark is saved.

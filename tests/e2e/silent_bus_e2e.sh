@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A session bus that accepts every connection and never answers: Mojikoro's window still
 # appears (Qt's own uses of the bus on the window's thread included), says so, takes the
 # clipboard and ends when asked.

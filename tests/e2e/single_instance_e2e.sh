@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One running copy per program directory, under a private Xvfb with openbox:
 # - a second start with the same directory (given another way, with another runtime directory
 #   or none) exits 0 and the first copy, covered by another window, comes forward and keeps

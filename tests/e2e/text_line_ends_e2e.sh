@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # End to end under a private Xvfb with openbox: line ends of texts that other programs copy.
 # An LF-only text (what X11 programs copy) is shown but not looked up with Auto lookup on;
 # a CR CR LF (a wrap mark of older JIS copies) is one line end in the window, which Copy as

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Mojikoro on XWayland under KWin (kwin_wayland on its virtual backend, in a private D-Bus
 # session: run me under dbus-run-session): copies made in a native Wayland program
 # (wl-copy) while Mojikoro's window is minimised show at once, which KWin's XWayland

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The hotkey as KDE's global shortcut, through the real GlobalShortcuts portal
 # (xdg-desktop-portal with KDE's backend; KWin 5.27 holds kglobalaccel) under KWin on its
 # virtual backend, in a private D-Bus session (run me under dbus-run-session): Mojikoro binds

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Mojikoro on XWayland under mutter (GNOME's compositor, --headless with a virtual monitor,
 # in a private D-Bus session: run me under dbus-run-session). mutter has no data control:
 # nothing is added to the X11 clipboard there, nothing is said of it, and copies reach

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # shellcheck shell=bash
 # Sourced by the Wayland end-to-end scripts after x_session.sh: a real compositor started
 # headless with XWayland, a native Wayland program (wl-copy) copying while Mojikoro's

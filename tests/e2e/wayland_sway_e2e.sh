@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Mojikoro on XWayland under sway (wlroots), started headless: copies made in a native
 # Wayland program (wl-copy) while Mojikoro's window is not focused show at once, which
 # wlroots' XWayland bridge alone does only once an X11 window has the focus. sway refuses

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the end-to-end scripts. The harness: a work directory, the pids array of the
 # processes started (killed at exit), fail (prints the logs kept in $work and ends), and
 # wait_for N COMMAND (tries for up to N tenths of a second). Then a private Xvfb on a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The decodings a text is shown by: what ISO-2022-JP, EUC-JP and Windows' Shift_JIS hold
 // beyond the pair arithmetic of JIS X 0208, on lines as real files and mail have them.
 #include <gtest/gtest.h>

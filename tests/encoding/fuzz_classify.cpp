@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ClassifyText and GuessShiftJisOrEuc never fail, give one of the seven kinds, and agree
 // with the step-by-step reference; the classifier over the text in parts agrees too.
 #include <cstdint>

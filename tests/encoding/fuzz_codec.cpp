@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The codec never fails and decode-then-encode gives back every byte string, through UTF-8
 // and UTF-16; any input read as UTF-8 encodes without fault; the one-pass conversions
 // from JIS or EUC to UTF-8 give what the slow reference gives, those from UTF-8 to JIS or

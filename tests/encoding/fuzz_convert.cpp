@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The four conversions never fail and agree with the step-by-step references; every
 // Shift_JIS pair the encoders write is within the JIS range; their pieces join to the
 // whole result, and their part-wise steps over the text in two parts (cut where the first

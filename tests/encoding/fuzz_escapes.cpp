@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Escape repair never fails: NormalizeOldJisEscapes keeps the length and leaves no
 // ESC $ @; AddMissingEscapes applied twice equals once; both agree with the references,
 // and so do their part-wise steps over the text in two parts.

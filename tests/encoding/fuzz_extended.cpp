@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What ISO-2022-JP and EUC-JP hold beyond JIS X 0208, decoded and encoded back: the fuzz
 // input picks a text of ASCII, JIS X 0208 kanji, half-width katakana and JIS X 0212
 // characters, written as EUC-JP (SS2, SS3) and as ISO-2022-JP with ESC ( I segments, SO/SI

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every JIS X 0208 character, both ways, against the system's iconv tables.
 #include <gtest/gtest.h>
 #include <iconv.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // JIS texts for the tests of the JIS decodings: shaped like real text (short kanji segments
 // between runs of ASCII, as in dictionaries and manual pages), with the rarer bytes mixed

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers for the tests and fuzz targets of the piece-wise conversions: the pieces a
 // streaming routine hands out, joined again, and the part-wise steps run over a text in parts.

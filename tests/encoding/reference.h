@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Plain reference versions of the text routines, written step by step as the algorithms
 // are usually described: repeated searches from the start and insertions in place. They

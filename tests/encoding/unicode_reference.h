@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // ISO-2022-JP and EUC-JP from UTF-8 one character at a time, straight from their rules, for
 // the fused, part-wise and many-core encoders to be checked against.

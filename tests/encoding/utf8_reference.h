@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The decodings of JIS and EUC to UTF-8 worked out slowly, for tests and fuzz targets to
 // hold the one-pass decoders against: the steps' own calls (encoding/steps.h) without the

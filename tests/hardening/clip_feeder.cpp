@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Soak helper: puts COUNT random texts on the X11 clipboard, one every INTERVAL ms, in every
 // encoding the program reads (old JIS, JIS, EUC, Shift_JIS, ASCII; one-line texts, so Auto
 // lookup runs on each), and prints the resident memory of process PID at the start, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves killed (SIGKILL) at random moments: a child process runs the program's own save
 // routines in a loop and is killed after a random delay, hundreds of times per file. After
 // every kill each file must be there and whole.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Dictionaries dialogs' rules on any file name, file text, size and fraction: the word-list
 // combo entry, the first line, the encoding-guess sample range and guess, the word-list text
 // box conversions and the new-list name rules never fail and keep their promises.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ReadSetting and WriteSetting over any settings file, section, key and value: nothing fails;
 // a write that is accepted reads back as written (line breaks and NUL made blanks, blanks at
 // the ends dropped, cut to 254 bytes), leaves every other key as it was and adds at most the

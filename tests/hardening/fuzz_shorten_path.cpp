@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any path and limit: ShortenPath never fails, keeps a path that fits (blanks trimmed), and
 // shortens a longer one to its first 3 bytes, "..." and a tail of the path that starts at "/".
 //

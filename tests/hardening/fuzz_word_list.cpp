@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any word-list file, phrase and hit limit: the search never fails, every hit line is the
 // phrase's own entry, the count stays within the limit; Add to word list keeps every byte that
 // was in the file and adds exactly one entry line.

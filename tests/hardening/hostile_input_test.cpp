@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Hostile inputs for every file and input the program reads, one table: each case builds its
 // input in a fresh program directory, drives the real code (settings access, preferences,
 // stored strings, word list, lookup engine, program directory, clipboard watch) and checks

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Memory soak: `mojikoro --dir DIR` under Xvfb with Ignore large strings off, COUNT clipboard
 # texts (default 260; MOJIKORO_MEMORY_SOAK_COUNT for a longer run, scripts/bench-soak.sh)
 # alternating small ones in every encoding and large ones of MOJIKORO_MEMORY_SOAK_BYTES

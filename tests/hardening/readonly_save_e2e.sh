@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program with a read-only MOJIKORO.INI and MOJIKORO.STR, ended by SIGTERM under
 # Xvfb: the save leaves both files as they were (same inode, same bytes), says why on
 # standard error once per file, shows no box on the way out, and the program ends.

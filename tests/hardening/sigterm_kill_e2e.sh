@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program killed while it saves: start `mojikoro --dir DIR` under Xvfb, send SIGTERM
 # (which saves the settings and the stored strings), then SIGKILL after a random delay of up to
 # 300 ms, ROUNDS times (default 40; MOJIKORO_KILL_ROUNDS). After every kill MOJIKORO.INI holds

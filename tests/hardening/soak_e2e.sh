@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Soak: `mojikoro --dir DIR` under Xvfb with Auto lookup on and a small dictionary registered,
 # COUNT clipboard texts in every encoding (default 500; MOJIKORO_SOAK_COUNT=10000 for the full
 # run) one every MOJIKORO_SOAK_INTERVAL ms (default 130: the program polls every 100 ms).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A request to end while a start-up message box is open: start `mojikoro --dir DIR` under
 # Xvfb with settings that make start-up show its message boxes (a word list named by a
 # Windows path, a missing dictionary), wait for the first box, send SIGTERM (or SIGHUP, as

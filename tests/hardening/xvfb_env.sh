@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the Xvfb scripts here: a work directory, a private Xvfb on a free display and
 # cleanup of everything started, by process id.
 source "$(dirname "${BASH_SOURCE[0]}")/../e2e/x_session.sh"

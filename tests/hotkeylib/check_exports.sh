@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The library exports exactly WEP, SETHOTKEYS and HOTKEY, and links no Qt.
 set -eu
 lib=$1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The input method's state as the hook asks it, against a session bus that has stopped: it
 // takes connections (the kernel does, for a stopped process) and never says a word.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built library itself, opened the way the main program opens it.
 
 #include <dlfcn.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # mojiconv lookup end to end: output bytes, caption, exit status and encodings.
 set -u
 mojiconv=${1:?path to mojiconv}

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lookup's substring search against std::string_view::find: same answer for any text,
 // needle and start.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any file content, size, phrase, encoding, hit limit and method: the lookup never fails,
 // never reads outside its buffers, and never counts more hits than the limit allows; the
 // linear method reports exactly what the plain model over the whole file does.

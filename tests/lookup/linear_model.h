@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the linear method reports, written plainly over the whole file in memory: every
 // occurrence of sep + key in file order, each entry ended by the next separator searched

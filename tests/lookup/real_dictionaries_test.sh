@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # mojiconv lookup in real sorted dictionaries (SKK-JISYO.L from skkdic, EDICT from edict,
 # both EUC-JP, sorted in byte order) lists the same first lines as look(1), the headword
 # first. look's lines are EUC; they are turned into Shift_JIS by mojiconv's own filter so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any file loads without fault, and what loads saves and loads back the same.
 #include <algorithm>
 #include <cstdint>

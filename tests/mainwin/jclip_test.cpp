@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real JClip form on the offscreen platform, with fake desktop services and its own
 // temporary program directory per test.
 

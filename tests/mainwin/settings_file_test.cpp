@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's keys in MOJIKORO.INI: the default file, the read rules, the writes.
 
 #include "mainwin/settings_file.h"

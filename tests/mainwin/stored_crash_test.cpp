@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A save killed at any moment leaves the stored-strings file whole: the old list or the new.
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Japanese interface: every caption of the menu tree and every text of every dialog has
 // a translation in translations/mojikoro_ja.ts, and a form made under it shows it.
 #include "platform/qt/translation.h"

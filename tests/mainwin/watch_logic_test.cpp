@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's Qt-free logic: menu captions, the history and the clipboard watch.
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """mojiconv mime-decode and mime-encode against Python's email.header.
 
 1. The encoded words of Python's own email tests (python_email_headers.json): mojiconv

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding never fails and gives back a text without words unchanged; every text that
 // ISO-2022-JP can hold (and every UTF-8 text) encodes into lines and words within the limits
 // and decodes back to itself, in ISO-2022-JP as the JIS encoder writes it.

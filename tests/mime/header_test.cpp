@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding and encoding of mail header values: RFC 2047's own examples, the Japanese
 // charsets, words cut inside a character, every malformed form, and encodings that must
 // decode back with their lines and words within the limits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's side of the hotkey: opening libmojidll.so, and the client message that
 // comes back from it.
 

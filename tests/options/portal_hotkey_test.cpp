@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hotkey through the GlobalShortcuts portal against a stand-in portal on a session bus
 // of the test's own (run under dbus-run-session): the session is created with the shortcut
 // in its options (KDE Plasma 5.27 binds nothing otherwise), the shortcut bound in it, each

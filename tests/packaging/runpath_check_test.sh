@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The run path check on small programs linked with each kind of run path: the empty and
 # relative entries the loader would take from the working directory fail, absolute and
 # $ORIGIN entries pass. Usage: runpath_check_test.sh CHECKER CC

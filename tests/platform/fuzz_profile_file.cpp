@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any file text and any section, key and value: reading never fails, a write either is
 // refused or changes only what it should, and what was written reads back.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A D-Bus server stand-in on a Unix socket of its own: it accepts connections and answers
 // the first line of authentication with the given line, or never (empty): a bus that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RepairMojibake never fails on any bytes, gives well-formed UTF-8, and leaves its own
 // result alone.
 #include <cstdint>

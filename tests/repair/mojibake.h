@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Makes mojibake the way other programs do, with the system's iconv: the text written in one
 // encoding and those bytes read as another. Independent of the repair module's own tables.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reading of a text's bytes: the classifier's kind checked against the bytes.
 #include "repair/reading.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RepairMojibake on Japanese texts broken in every chain it undoes, and on clean texts that
 // must come back untouched.
 #include "repair/repair.h"

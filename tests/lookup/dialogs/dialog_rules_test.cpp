@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The dialogs' decisions that need no widgets.
 
 #include "lookup/dialogs/dialog_rules.h"

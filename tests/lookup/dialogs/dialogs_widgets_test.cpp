@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Dictionaries, Dictionary Path and Create Word List dialogs driven through their
 // widgets, each test in its own program directory.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fcitx5 backend against a stand-in controller. Its CTest entries run each case on a
 // session bus of its own (see CMakeLists.txt).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's choice of the Qt platform on X11 and Wayland sessions.
 
 #include "platform/qt/session_platform.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard service in a Wayland session: a native program's copy, read through data
 // control, reaches the windows as an X11 arrival does, and a copy seen both ways counts as
 // two changes of the same text (the window's watch takes it once).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A compositor for the Wayland clipboard watch's tests: a libwayland-server display on a
 // thread of its own with a seat and the data-control managers asked for, whose clipboard the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A clipboard owner that misbehaves, for the tests of the programs that read the clipboard:
 //   silent SECONDS            takes CLIPBOARD and never answers a request
 //   retake SECONDS PERIOD_MS  the same, taking CLIPBOARD again every PERIOD_MS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A clipboard manager for the tests of a program's hand-over at its end: owns
 // CLIPBOARD_MANAGER; on SAVE_TARGETS with a real timestamp (ICCCM: never CurrentTime) it
 // reads the list of targets to save, fetches UTF8_STRING from the CLIPBOARD's owner (INCR

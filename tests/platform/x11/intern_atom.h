@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The atom of a name for the test programs that talk X themselves; None when the server
 // gives none.

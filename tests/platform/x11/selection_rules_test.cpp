@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The clipboard's text targets as this program reads and offers them.
 
 #include "platform/x11/selection_rules.h"

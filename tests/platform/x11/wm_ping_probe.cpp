@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Plays the window manager's ping (_NET_WM_PING) against a window for a while and reports
 // the slowest answer. Exits 1 when an answer took longer than the limit or never came.
 // Usage: wm_ping_probe WINDOW_ID SECONDS LIMIT_MS

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The selection thread against real clipboard owners and readers under a private Xvfb:
 // xclip both ways (plain targets, charset targets, INCR for large texts), a requestor of
 // several targets at once (MULTIPLE), owners that never answer or die in the middle of a
