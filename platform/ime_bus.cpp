@@ -123,7 +123,7 @@ bool BusAnswers(std::string_view addresses, std::chrono::milliseconds limit) {
         if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return false;
     }
     // The credentials byte, then AUTH EXTERNAL with the uid in hexadecimal digits of its
-    // decimal form, as the D-Bus specification of the protocol has it.
+    // decimal form: the way a D-Bus server reads an EXTERNAL identity.
     const std::string uid = std::to_string(::getuid());
     std::string hello("\0AUTH EXTERNAL ", 15);
     for (const char c : uid) {

@@ -38,9 +38,9 @@ NKF_ENDS = {"LF": "LF", "CRLF": "CRLF", "CR": "CR", "MIXED NL": "mixed"}
 def corpus_module():
     """scripts/repair-corpus.py, for its catalog reader and its half-width katakana."""
     here = os.path.dirname(os.path.abspath(__file__))
-    spec = importlib.util.spec_from_file_location("corpus", os.path.join(here, "repair-corpus.py"))
-    corpus = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(corpus)
+    module_source = importlib.util.spec_from_file_location("corpus", os.path.join(here, "repair-corpus.py"))
+    corpus = importlib.util.module_from_spec(module_source)
+    module_source.loader.exec_module(corpus)
     return corpus
 
 
