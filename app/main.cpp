@@ -202,17 +202,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mojikoro: %s; the clipboard is not watched\n", problem.c_str());
     }
     platform::qt::QtMessages messages;
-    clipboard.SetNoticeHandler([&messages](const std::string& notice) {
-        std::fprintf(stderr, "mojikoro: %s\n", notice.c_str());
-        messages.ShowMessage(encoding::Utf8ToCp932(notice), platform::MessageIcon::Exclamation,
-                             "Mojikoro");
+    clipboard.SetNoticeHandler([&messages](const platform::Message& notice) {
+        std::fprintf(stderr, "mojikoro: %s\n", platform::EnglishText(notice).c_str());
+        messages.ShowMessage(notice, platform::MessageIcon::Exclamation,
+                             platform::text::kProgramTitle);
     });
     platform::qt::QtBeeper beeper;
     platform::qt::QtKeyState keys;
     const std::unique_ptr<platform::InputMethodService> ime =
         platform::qt::CreateInputMethodService();
     platform::SettingsAccess settings([&messages](std::string_view text, std::string_view title) {
-        messages.ShowMessage(text, platform::MessageIcon::Stop, title);
+        messages.ShowMessage({text}, platform::MessageIcon::Stop, title);
     });
     mainwin::MainState state;
     state.ProgramDir = dir.dir;
@@ -237,13 +237,16 @@ int main(int argc, char** argv) {
 
     // A file the user may not write is left alone and the user told: in a box while the
     // window runs, on stderr once the program is being ended (no box may hold that up).
-    platform::SetRefusedSaveReporter([&messages, &endRequests](const std::string& message) {
+    // The reason holds file names in the file system's bytes (UTF-8); a box's are Shift_JIS.
+    platform::SetRefusedSaveReporter([&messages, &endRequests](const platform::Message& message) {
         if (endRequests.Requested()) {
-            std::fprintf(stderr, "mojikoro: %s\n", message.c_str());
+            std::fprintf(stderr, "mojikoro: %s\n", platform::EnglishText(message).c_str());
             return;
         }
-        messages.ShowMessage(encoding::Utf8ToCp932(message), platform::MessageIcon::Exclamation,
-                             "Mojikoro");
+        platform::Message shown = message;
+        for (std::string& arg : shown.args) arg = encoding::Utf8ToCp932(arg);
+        messages.ShowMessage(shown, platform::MessageIcon::Exclamation,
+                             platform::text::kProgramTitle);
     });
     struct ForgetReporter {
         ~ForgetReporter() { platform::SetRefusedSaveReporter({}); }

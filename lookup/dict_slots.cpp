@@ -6,6 +6,7 @@
 
 #include "encoding/cp932.h"
 #include "lookup/dict_file.h"
+#include "platform/message_texts.h"
 
 namespace mojikoro::lookup {
 namespace {
@@ -53,7 +54,7 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
 
 LookupMenu UpdateLookupMenu(const LookupState& state) {
     LookupMenu menu;
-    menu.wordlistCaption = "&Word List - " + state.WordListName;
+    menu.wordlistCaption = {platform::text::kWordListCaption, {state.WordListName}};
     for (int n = 1; n <= kDictionarySlotCount; ++n) {
         LookupMenuItem& item = menu.extdict[static_cast<std::size_t>(n - 1)];
         const std::string path =
@@ -79,9 +80,8 @@ SlotLoadResult LoadDictionarySlots(LookupState& state, platform::SettingsAccess&
         slot.Encoding = ini::Read(settings, n, ini::kSlotEncoding);
         slot.Delimiter.clear();
         if (!slot.Path.empty() && !RegularFileExists(slot.Path)) {
-            result.messages.push_back("Could not find file " +
-                                      encoding::FileNameToCp932(slot.Path) +
-                                      "\r\nPlease reset the path");
+            result.messages.push_back(
+                {platform::text::kDictionaryNotFound, {encoding::FileNameToCp932(slot.Path)}});
             slot = DictSlot{};
             result.missing.push_back(n);
         }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "lookup/lookup_state.h"
+#include "platform/services.h"
 #include "platform/settings.h"
 
 namespace mojikoro::lookup {
@@ -25,16 +26,16 @@ struct LookupMenuItem {
 // What UpdateLookupMenu shows: the caption of Wordlist and the Extdict items of every slot
 // (index n - 1). Check marks are not part of it: they stay as the user set them.
 struct LookupMenu {
-    std::string wordlistCaption;  // "&Word List - " + WordListName
+    platform::Message wordlistCaption;  // kWordListCaption with WordListName
     std::array<LookupMenuItem, kDictionarySlotCount> extdict;
 };
 
 LookupMenu UpdateLookupMenu(const LookupState& state);
 
 struct SlotLoadResult {
-    // One "Could not find file " + path + CR LF + "Please reset the path" per missing
-    // file, in slot order (exclamation icon).
-    std::vector<std::string> messages;
+    // One kDictionaryNotFound with the path per missing file, in slot order (exclamation
+    // icon).
+    std::vector<platform::Message> messages;
     // The numbers of those slots, for ForgetSlots once the messages were shown.
     std::vector<int> missing;
 };

@@ -5,6 +5,7 @@
 #include "lookup/dict_slots.h"
 #include "lookup/lookup_engine.h"
 #include "platform/atomic_file.h"
+#include "platform/message_texts.h"
 
 namespace mojikoro::lookup {
 namespace {
@@ -79,7 +80,7 @@ AddToWordListResult AddToWordList(const LookupState& state, const std::string& p
     if (written.told) return {};  // the user has been told why
     if (!written) {
         return {AddToWordListResult::Outcome::Failed,
-                "Could not write word list file " + state.WordListName};
+                {platform::text::kWordListNotWritten, {state.WordListName}}};
     }
     return {AddToWordListResult::Outcome::Added, {}};
 }
@@ -90,13 +91,14 @@ bool CreateDefaultWordList(const std::string& programDir) {
                                       std::string(kWordListHeader) + std::string(kCrLf)));
 }
 
-std::optional<std::string> StartupWordList(LookupState& state, const std::string& programDir) {
+std::optional<platform::Message> StartupWordList(LookupState& state,
+                                                 const std::string& programDir) {
     if (!RegularFileExists(programDir + std::string(kDefaultWordListName)))
         CreateDefaultWordList(programDir);
     // A hand-edited name holding "/" would reach outside the program directory: not a list here.
     const bool plainName = state.WordListName.find('/') == std::string::npos;
     if (plainName && RegularFileExists(programDir + state.WordListName)) return std::nullopt;
-    std::string message = "Could not find word list file " + state.WordListName;
+    platform::Message message{platform::text::kWordListNotFound, {state.WordListName}};
     state.WordListName = std::string(kDefaultWordListName);
     return message;
 }

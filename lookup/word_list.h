@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "lookup/lookup_state.h"
+#include "platform/services.h"
 
 namespace mojikoro::lookup {
 
@@ -36,7 +37,7 @@ struct AddToWordListResult {
     // Nothing also when the list was left alone on purpose (platform::FileWriteResult::told).
     Outcome outcome = Outcome::Nothing;
     // Failed: the message to show (exclamation icon); the file is left as it was.
-    std::string message;
+    platform::Message message;
 };
 
 // AddToWordList: appends WordListEntry(windowText) + CR LF to ProgramDir + WordListName
@@ -52,7 +53,7 @@ bool CreateDefaultWordList(const std::string& programDir);
 // Start-up steps of the word list: creates the default list when "MOJIKORO.LST" is
 // missing, then, when no file named state.WordListName exists in the program directory,
 // falls back to "MOJIKORO.LST" and returns the message to show (exclamation icon):
-// "Could not find word list file " + name.
-std::optional<std::string> StartupWordList(LookupState& state, const std::string& programDir);
+// kWordListNotFound with the name.
+std::optional<platform::Message> StartupWordList(LookupState& state, const std::string& programDir);
 
 }  // namespace mojikoro::lookup

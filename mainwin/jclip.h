@@ -258,8 +258,9 @@ class JClip final : public QMainWindow {
     // The copy commands' common end: the text onto the clipboard, a beep, topmost again.
     void CopyOut(std::string_view text, platform::ClipboardCharset charset);
     // After a copy as JIS, EUC or mail header: one message of what was written as "?" or in
-    // another form (half-width katakana, NEC and IBM extensions), when anything was.
-    void TellWhatWasWritten(std::string_view command, const encoding::EncodeReport& report,
+    // another form (half-width katakana, NEC and IBM extensions), when anything was; the
+    // command's message (kCopiedAsJis ...) takes the report as its argument.
+    void TellWhatWasWritten(std::string_view commandMessage, const encoding::EncodeReport& report,
                             bool jis);
     // The window's text as a JIS or EUC copy: Copy as JIS and Copy as EUC.
     void CopyEncoded(bool jis);

@@ -6,6 +6,7 @@
 
 #include "mainwin/jclip.h"
 #include "platform/autostart.h"
+#include "platform/message_texts.h"
 
 namespace mojikoro::mainwin {
 
@@ -26,10 +27,10 @@ void JClip::ToggleStartAtLogin(bool on) {
     const platform::FileWriteResult result = platform::SetAutostart(
         EntryPath(), on, platform::AutostartEntry(program, state_.ProgramDir));
     if (!result && !result.told) {
-        services_.messages.ShowMessage((on ? "Could not set Mojikoro to start at login: "
-                                           : "Could not stop Mojikoro starting at login: ") +
-                                           result.error,
-                                       platform::MessageIcon::Exclamation);
+        services_.messages.ShowMessage(
+            {on ? platform::text::kAutostartNotSet : platform::text::kAutostartNotStopped,
+             {result.error}},
+            platform::MessageIcon::Exclamation);
     }
     // The mark tells what the desktop will do, whatever happened.
     ShowAutostartState();

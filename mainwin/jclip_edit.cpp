@@ -8,6 +8,7 @@
 #include "mainwin/jclip.h"
 #include "mainwin/soft_breaks.h"
 #include "mime/header.h"
+#include "platform/message_texts.h"
 #include "platform/qt/input_method.h"
 
 namespace mojikoro::mainwin {
@@ -24,15 +25,15 @@ void JClip::CopyOut(std::string_view text, platform::ClipboardCharset charset) {
     ReassertTopmost();
 }
 
-void JClip::TellWhatWasWritten(std::string_view command, const encoding::EncodeReport& report,
-                               bool jis) {
+void JClip::TellWhatWasWritten(std::string_view commandMessage,
+                               const encoding::EncodeReport& report, bool jis) {
     std::string told = encoding::LostText(report, jis);
     if (!told.empty()) told += "; written as \"?\"";
     if (const std::string rewritten = encoding::RewrittenText(report, jis); !rewritten.empty())
         told += (told.empty() ? "" : "; ") + rewritten;
     if (told.empty()) return;
-    services_.messages.ShowMessage(encoding::Utf8ToCp932(std::string(command) + ": " + told + "."),
-                                   platform::MessageIcon::Information, "Mojikoro");
+    services_.messages.ShowMessage({commandMessage, {encoding::Utf8ToCp932(told)}},
+                                   platform::MessageIcon::Information);
 }
 
 // From the characters the window shows (what CP932 lacks included), as a mail reader reads
@@ -51,7 +52,8 @@ void JClip::CopyEncoded(bool jis) {
         &report);
     CopyOut(encoded,
             jis ? platform::ClipboardCharset::Iso2022Jp : platform::ClipboardCharset::EucJp);
-    TellWhatWasWritten(jis ? "Copy as JIS" : "Copy as EUC", report, jis);
+    TellWhatWasWritten(jis ? platform::text::kCopiedAsJis : platform::text::kCopiedAsEuc, report,
+                       jis);
 }
 
 void JClip::CopyAsJis() { CopyEncoded(true); }
@@ -64,12 +66,12 @@ void JClip::CopyAsMailHeader() {
         kMailHeaderName.size(), mime::LackedCharacter::Question);
     if (!header.error.empty()) {
         services_.messages.ShowMessage(
-            encoding::Utf8ToCp932("Copy as mail header: " + header.error + "."),
-            platform::MessageIcon::Exclamation, "Mojikoro");
+            {platform::text::kCopiedAsMailHeader, {encoding::Utf8ToCp932(header.error)}},
+            platform::MessageIcon::Exclamation);
         return;
     }
     CopyOut(header.text, platform::ClipboardCharset::None);
-    TellWhatWasWritten("Copy as mail header", header.report, true);
+    TellWhatWasWritten(platform::text::kCopiedAsMailHeader, header.report, true);
 }
 
 void JClip::CopyWindow() { CopyOut(Text1Text(), platform::ClipboardCharset::None); }

@@ -77,8 +77,7 @@ void JClip::AddToWordListCommand() {
     const lookup::AddToWordListResult result =
         lookup::AddToWordList(lookup_, state_.ProgramDir, Text1Text());
     if (result.outcome == lookup::AddToWordListResult::Outcome::Failed) {
-        services_.messages.ShowMessage(result.message, platform::MessageIcon::Exclamation,
-                                       "Mojikoro");
+        services_.messages.ShowMessage(result.message, platform::MessageIcon::Exclamation);
         return;
     }
     if (result.outcome != lookup::AddToWordListResult::Outcome::Added) return;

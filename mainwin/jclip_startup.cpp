@@ -11,6 +11,7 @@
 #include "mainwin/jclip.h"
 #include "mainwin/settings_file.h"
 #include "platform/atomic_file.h"
+#include "platform/qt/qt_services.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/translation.h"
 
@@ -29,9 +30,9 @@ void JClip::Load() {
     LoadStoredStrings();
     Preferences prefs = ReadPreferencesSection(settings_, IniPath());
     ReadDictionariesSection(settings_, IniPath(), state_.ProgramDir, lookup_, prefs,
-                            [this](const std::string& message) {
-                                services_.messages.ShowMessage(
-                                    message, platform::MessageIcon::Exclamation, "Mojikoro");
+                            [this](const platform::Message& message) {
+                                services_.messages.ShowMessage(message,
+                                                               platform::MessageIcon::Exclamation);
                             });
     ApplyPreferences(prefs);
     savedMarks_ = CurrentPreferences();
@@ -127,7 +128,7 @@ void JClip::CreateDefaultWordList() { lookup::CreateDefaultWordList(state_.Progr
 void JClip::LoadDictionarySlots() { lookup::ReloadDictionarySlots(DictionaryContext()); }
 
 void JClip::ApplyLookupMenu(const lookup::LookupMenu& menu) {
-    Wordlist->setText(platform::qt::FromSjis(menu.wordlistCaption));
+    Wordlist->setText(platform::qt::TranslatedMessage(menu.wordlistCaption));
     for (int n = 1; n <= Extdict.kCount; ++n) {
         const lookup::LookupMenuItem& item = menu.extdict[static_cast<std::size_t>(n - 1)];
         Extdict[n]->setVisible(item.visible);

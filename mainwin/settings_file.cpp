@@ -91,7 +91,7 @@ Preferences ReadPreferencesSection(platform::SettingsAccess& settings, const std
 void ReadDictionariesSection(platform::SettingsAccess& settings, const std::string& iniPath,
                              const std::string& programDir, lookup::LookupState& lookup,
                              Preferences& prefs,
-                             const std::function<void(const std::string& message)>& warn) {
+                             const std::function<void(const platform::Message& message)>& warn) {
     settings.SelectSettingsSection(ini::kDictionaries, iniPath);
     lookup.WordListName = ini::Read(settings, ini::kWordListName);
     if (const auto message = lookup::StartupWordList(lookup, programDir)) warn(*message);

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "lookup/lookup_state.h"
+#include "platform/services.h"
 #include "platform/settings.h"
 #include "platform/settings_schema.h"
 
@@ -61,7 +62,7 @@ Preferences ReadPreferencesSection(platform::SettingsAccess& settings, const std
 void ReadDictionariesSection(platform::SettingsAccess& settings, const std::string& iniPath,
                              const std::string& programDir, lookup::LookupState& lookup,
                              Preferences& prefs,
-                             const std::function<void(const std::string& message)>& warn);
+                             const std::function<void(const platform::Message& message)>& warn);
 
 // The writes of SavePreferences: "Preferences" (size, corner, Add ESCs, on top, auto lookup,
 // mail headers, repair mojibake, watch selection), then "Dictionaries" (word list, its name, the

@@ -68,7 +68,7 @@ AddResult AddStoredString(StoredStrings& strings, std::string_view windowText,
     const int position = strings.FirstFree();
     if (position == 0) return {AddOutcome::NoFreePosition};
     if (!CanStoreString(windowText)) {
-        messages.ShowMessage(kUnstorableStringMessage, platform::MessageIcon::Exclamation);
+        messages.ShowMessage({kUnstorableStringMessage}, platform::MessageIcon::Exclamation);
         return {AddOutcome::Refused};
     }
     strings[position] = std::string(windowText);

@@ -14,6 +14,7 @@
 
 #include "mainwin/captions.h"
 #include "platform/atomic_file.h"
+#include "platform/message_texts.h"
 #include "platform/services.h"
 
 namespace mojikoro::mainwin {
@@ -60,9 +61,7 @@ platform::FileWriteResult SaveStoredStrings(const std::string& path, const Store
 // Shown, and the text not stored, when the file could not give it back as it is: three ESC
 // bytes in a row would split it into two strings, and an ESC at its end would join the next
 // record's separator.
-inline constexpr std::string_view kUnstorableStringMessage =
-    "This text cannot be stored: it holds three ESC characters in a row or ends with an ESC "
-    "character, and the stored strings file could not give it back unchanged. Nothing was stored.";
+inline constexpr std::string_view kUnstorableStringMessage = platform::text::kUnstorableString;
 bool CanStoreString(std::string_view text);
 
 enum class AddOutcome { Added, EmptyText, NoFreePosition, Refused };

@@ -12,6 +12,7 @@
 #include "hotkeylib/hotkey_message.h"
 #include "options/option_values.h"
 #include "platform/basic_text.h"
+#include "platform/message_texts.h"
 #include "platform/qt/form_layout.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/translation.h"
@@ -180,8 +181,7 @@ void frmOptions::RegisterHotkey() {
     const std::int16_t key = HotkeyCodeFor(letter);
     if (key == 0) {
         // Only a hand-edited file gets here (typing keeps letters and digits only).
-        context_.messages.ShowMessage("The system-wide hotkey \"" + letter +
-                                          "\" is not a letter or a digit, so no hotkey is set.",
+        context_.messages.ShowMessage({platform::text::kHotkeyNotALetter, {letter}},
                                       platform::MessageIcon::Exclamation);
         return;
     }
@@ -192,9 +192,7 @@ void frmOptions::RegisterHotkey() {
     registeredInRun_ = true;
     if (*result == 0) {
         const std::string combination = std::string("Ctrl+") + static_cast<char>(key);
-        context_.messages.ShowMessage("The system-wide hotkey " + combination +
-                                          " could not be set. Another program may already use " +
-                                          combination + ", or there is no X11 display.",
+        context_.messages.ShowMessage({platform::text::kHotkeyNotSet, {combination}},
                                       platform::MessageIcon::Exclamation);
     }
 }

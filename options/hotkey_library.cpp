@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "platform/message_texts.h"
 #include "platform/program_dir.h"
 
 namespace mojikoro::options {
@@ -46,10 +47,12 @@ bool DlopenHotkeyLibrary::Load() {
         setHotkeys_ = fn;
         return true;
     }
-    std::string text = std::string("The hotkey library ") + kHotkeyLibraryFile +
-                       " could not be loaded, so the system-wide hotkey is not available.";
-    if (!why.empty()) text += "\n\n" + why;
-    messages_.ShowMessage(text, platform::MessageIcon::Exclamation);
+    messages_.ShowMessage(
+        why.empty()
+            ? platform::Message{platform::text::kHotkeyLibraryNotLoaded, {kHotkeyLibraryFile}}
+            : platform::Message{platform::text::kHotkeyLibraryNotLoadedBecause,
+                                {kHotkeyLibraryFile, why}},
+        platform::MessageIcon::Exclamation);
     return false;
 }
 

@@ -16,6 +16,8 @@
 #include <mutex>
 #include <set>
 
+#include "platform/message_texts.h"
+
 namespace mojikoro::platform {
 namespace {
 
@@ -77,7 +79,7 @@ FileWriteResult Refused(const std::string& target, std::string message) {
         if (told && toldRefusals.insert(target).second) report = refusedReporter;
     }
     // Called unlocked: a message box runs an event loop, which may save again.
-    if (report) report(message + "; the changes are kept until the program can save them.");
+    if (report) report({text::kSaveRefused, {message}});
     return {false, std::move(message), told};
 }
 

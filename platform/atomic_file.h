@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/services.h"
+
 namespace mojikoro::platform {
 
 struct FileWriteResult {
@@ -33,7 +35,8 @@ FileWriteResult WriteFileAtomically(const std::string& path, std::string_view by
 
 // Where a refused save is told, in plain words, once per file: again only after a save of
 // that file has succeeded since. Without a reporter the refusal is only in the result.
-using RefusedSaveReporter = std::function<void(const std::string& message)>;
+// The message is kSaveRefused with the reason as its argument.
+using RefusedSaveReporter = std::function<void(const Message& message)>;
 void SetRefusedSaveReporter(RefusedSaveReporter reporter);
 
 // Tells the reporter (above) of a save that failed for another reason (a full disk, a folder

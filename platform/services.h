@@ -9,17 +9,39 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/message_texts.h"
 
 namespace mojikoro::platform {
 
 enum class MessageIcon { Exclamation, Stop, Information };
 
+// A text for the user: an English format, one of platform/message_texts.h, in which %1 to
+// %9 stand for the arguments, and the arguments (file names, counts, the system's own
+// words) in Shift_JIS. The format is what a translation replaces; the arguments go in as
+// they are, never translated and never read as format.
+struct Message {
+    std::string_view format;
+    std::vector<std::string> args = {};
+};
+
+// The format with each %N replaced by the Nth argument, in one pass: a "%1" inside an
+// argument stays as it is. A %N without its argument is left in place.
+std::string FillIn(std::string_view format, const std::vector<std::string>& args);
+
+// The message as the English interface shows it.
+inline std::string EnglishText(const Message& message) {
+    return FillIn(message.format, message.args);
+}
+
 class MessageService {
   public:
     virtual ~MessageService() = default;
-    // A message box with an OK button; the title defaults to the program's name.
-    virtual void ShowMessage(std::string_view text, MessageIcon icon,
-                             std::string_view title = "Mojikoro") = 0;
+    // A message box with an OK button; the title (one of message_texts.h, without arguments)
+    // defaults to the program's name.
+    virtual void ShowMessage(const Message& text, MessageIcon icon,
+                             std::string_view title = text::kProgramTitle) = 0;
 };
 
 class BeepService {

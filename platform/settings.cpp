@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/settings.h"
 
+#include "platform/message_texts.h"
 #include "platform/profile_file.h"
 
 namespace mojikoro::platform {
 namespace {
 
 constexpr std::size_t kReadBufferSize = 255;  // so at most 254 bytes of a value come back
-constexpr std::string_view kGuardText = "[Section] and FileName Not Registered in Private.Ini!";
-constexpr std::string_view kGuardTitle = "IniFile Logic Error";
 
 std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -29,7 +28,7 @@ void SettingsAccess::SelectSettingsSection(std::string_view section, std::string
 
 std::string SettingsAccess::ReadSetting(std::string_view key, std::string_view defaultValue) {
     if (!selected_) {
-        if (reportGuard_) reportGuard_(kGuardText, kGuardTitle);
+        if (reportGuard_) reportGuard_(text::kSettingsGuard, text::kSettingsGuardTitle);
         return {};
     }
     return ReadProfileString(file_, section_, key, defaultValue, kReadBufferSize);
@@ -37,7 +36,7 @@ std::string SettingsAccess::ReadSetting(std::string_view key, std::string_view d
 
 int SettingsAccess::WriteSetting(std::string_view key, std::string_view value) {
     if (!selected_) {
-        if (reportGuard_) reportGuard_(kGuardText, kGuardTitle);
+        if (reportGuard_) reportGuard_(text::kSettingsGuard, text::kSettingsGuardTitle);
         return 0;
     }
     return WriteProfileString(file_, section_, key, value) ? 1 : 0;

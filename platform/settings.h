@@ -9,7 +9,8 @@
 
 namespace mojikoro::platform {
 
-// Shown when a read or write comes before any selection: (text, title).
+// Shown when a read or write comes before any selection: (text, title), both of
+// platform/message_texts.h.
 using SettingsGuardReporter = std::function<void(std::string_view text, std::string_view title)>;
 
 class SettingsAccess final {

@@ -343,4 +343,125 @@
         <translation>取消(&amp;C)</translation>
     </message>
 </context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>Mojikoro</source>
+        <translation>Mojikoro</translation>
+    </message>
+    <message>
+        <source>IniFile Logic Error</source>
+        <translation>設定ファイルの論理エラー</translation>
+    </message>
+    <message>
+        <source>[Section] and FileName Not Registered in Private.Ini!</source>
+        <translation>設定ファイルのセクションとファイル名が選ばれていません。</translation>
+    </message>
+    <message>
+        <source>The hotkey library %1 could not be loaded, so the system-wide hotkey is not available.</source>
+        <translation>ホットキーライブラリ %1 を読み込めないため、システム全体のホットキーは使えません。</translation>
+    </message>
+    <message>
+        <source>The hotkey library %1 could not be loaded, so the system-wide hotkey is not available.
+
+%2</source>
+        <translation>ホットキーライブラリ %1 を読み込めないため、システム全体のホットキーは使えません。
+
+%2</translation>
+    </message>
+    <message>
+        <source>The system-wide hotkey &quot;%1&quot; is not a letter or a digit, so no hotkey is set.</source>
+        <translation>システム全体のホットキー「%1」は英字でも数字でもないため、ホットキーは設定しません。</translation>
+    </message>
+    <message>
+        <source>The system-wide hotkey %1 could not be set. Another program may already use %1, or there is no X11 display.</source>
+        <translation>システム全体のホットキー %1 を設定できませんでした。ほかのプログラムが %1 を使っているか、X11 ディスプレイがありません。</translation>
+    </message>
+    <message>
+        <source>Could not set Mojikoro to start at login: %1</source>
+        <translation>ログイン時に Mojikoro を起動するよう設定できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Could not stop Mojikoro starting at login: %1</source>
+        <translation>ログイン時の Mojikoro の起動をやめられませんでした: %1</translation>
+    </message>
+    <message>
+        <source>This text cannot be stored: it holds three ESC characters in a row or ends with an ESC character, and the stored strings file could not give it back unchanged. Nothing was stored.</source>
+        <translation>この文字列は記憶できません。ESC 文字が 3 つ続くか ESC 文字で終わるため、記憶文字列ファイルから元どおりに戻せません。何も記憶しませんでした。</translation>
+    </message>
+    <message>
+        <source>Copy as JIS: %1.</source>
+        <translation>JISでコピー: %1。</translation>
+    </message>
+    <message>
+        <source>Copy as EUC: %1.</source>
+        <translation>EUCでコピー: %1。</translation>
+    </message>
+    <message>
+        <source>Copy as mail header: %1.</source>
+        <translation>メールヘッダーでコピー: %1。</translation>
+    </message>
+    <message>
+        <source>Could not write word list file %1</source>
+        <translation>単語リストファイル %1 に書き込めませんでした</translation>
+    </message>
+    <message>
+        <source>Could not find word list file %1</source>
+        <translation>単語リストファイル %1 が見つかりません</translation>
+    </message>
+    <message>
+        <source>Word List %1 too large to handle!</source>
+        <translation>単語リスト %1 は大きすぎて扱えません。</translation>
+    </message>
+    <message>
+        <source>Could not save word list %1: %2</source>
+        <translation>単語リスト %1 を保存できませんでした: %2</translation>
+    </message>
+    <message>
+        <source>Could not create word list %1: %2</source>
+        <translation>単語リスト %1 を作成できませんでした: %2</translation>
+    </message>
+    <message>
+        <source>Please type a name for the word list.</source>
+        <translation>単語リストの名前を入力してください。</translation>
+    </message>
+    <message>
+        <source>A word list name is up to 8 letters A-Z, digits 0-9, &quot;_&quot; or &quot;-&quot;.</source>
+        <translation>単語リストの名前は、英大文字 A-Z、数字 0-9、「_」、「-」で 8 文字までです。</translation>
+    </message>
+    <message>
+        <source>Word List %1 already exists!</source>
+        <translation>単語リスト %1 はすでにあります。</translation>
+    </message>
+    <message>
+        <source>Could not find file %1</source>
+        <translation>ファイル %1 が見つかりません</translation>
+    </message>
+    <message>
+        <source>Could not read file %1</source>
+        <translation>ファイル %1 を読み込めません</translation>
+    </message>
+    <message>
+        <source>Could not find file %1&#xd;
+Please reset the path</source>
+        <translation>ファイル %1 が見つかりません&#xd;
+パスを設定し直してください</translation>
+    </message>
+    <message>
+        <source>Notepad not found</source>
+        <translation>エディターが見つかりません</translation>
+    </message>
+    <message>
+        <source>The connection to the X display that watches the clipboard was lost and has been opened again. A text copied in the meantime may not have been shown.</source>
+        <translation>クリップボードを監視する X ディスプレイとの接続が切れたので、接続し直しました。その間にコピーされた文字列は表示されていないかもしれません。</translation>
+    </message>
+    <message>
+        <source>%1; the changes are kept until the program can save them.</source>
+        <translation>%1。変更は保存できるようになるまで保持します。</translation>
+    </message>
+    <message>
+        <source>&amp;Word List - %1</source>
+        <translation>単語リスト(&amp;W) - %1</translation>
+    </message>
+</context>
 </TS>

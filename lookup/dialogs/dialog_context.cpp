@@ -8,7 +8,7 @@ namespace mojikoro::lookup {
 void ReloadDictionarySlots(const DialogContext& context) {
     const SlotLoadResult loaded =
         LoadDictionarySlots(context.state, context.settings, context.programDir);
-    for (const std::string& message : loaded.messages) {
+    for (const platform::Message& message : loaded.messages) {
         context.messages.ShowMessage(message, platform::MessageIcon::Exclamation);
     }
     // Only after the messages: a run ended while one is open still reports the file next time.

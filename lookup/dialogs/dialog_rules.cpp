@@ -7,6 +7,7 @@
 #include "encoding/encoding.h"
 #include "lookup/dict_slots.h"
 #include "lookup/word_list.h"
+#include "platform/message_texts.h"
 
 namespace mojikoro::lookup {
 
@@ -79,18 +80,18 @@ std::optional<std::string> NormaliseListName(std::string_view typed) {
     return name;
 }
 
-std::string NewListProblem(std::string_view name, const std::vector<std::string>& existing) {
-    if (name.empty()) return "Please type a name for the word list.";
+std::optional<platform::Message> NewListProblem(std::string_view name,
+                                                const std::vector<std::string>& existing) {
+    if (name.empty()) return platform::Message{platform::text::kWordListNameMissing};
     const auto normal = NormaliseListName(name);
-    if (!normal || *normal != name) {
-        return "A word list name is up to 8 letters A-Z, digits 0-9, \"_\" or \"-\".";
-    }
+    if (!normal || *normal != name) return platform::Message{platform::text::kWordListNameInvalid};
     const std::string file = std::string(name) + ".LST";
     for (const auto& other : existing) {
         // Lists are found in any case, so "ab.lst" already takes the name AB.
-        if (SameIgnoringCase(other, file)) return "Word List " + file + " already exists!";
+        if (SameIgnoringCase(other, file))
+            return platform::Message{platform::text::kWordListExists, {file}};
     }
-    return {};
+    return std::nullopt;
 }
 
 std::string FitHeadToLimit(std::string_view head, std::size_t tailBytes, std::size_t maxBytes) {

@@ -14,6 +14,7 @@
 
 #include "lookup/dict_encoding.h"
 #include "lookup/lookup_state.h"
+#include "platform/services.h"
 
 namespace mojikoro::lookup {
 
@@ -55,9 +56,10 @@ bool IsListNameChar(char c);
 // that cannot be part of a name, or the result is longer than 8.
 std::optional<std::string> NormaliseListName(std::string_view typed);
 
-// Why a new list cannot be created, in the user's words; empty when it can.
+// Why a new list cannot be created, in the user's words; nothing when it can.
 // `existing` holds the file names in the program directory.
-std::string NewListProblem(std::string_view name, const std::vector<std::string>& existing);
+std::optional<platform::Message> NewListProblem(std::string_view name,
+                                                const std::vector<std::string>& existing);
 
 // A box with a byte limit keeps what fits of an insertion: `head` is the text up to the
 // cursor (the end of what was inserted), `tailBytes` the length of the text after it. The

@@ -16,6 +16,7 @@
 #include "lookup/dialogs/dialog_rules.h"
 #include "lookup/dialogs/widget_text.h"
 #include "lookup/dict_file.h"
+#include "platform/message_texts.h"
 #include "platform/qt/form_layout.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/translation.h"
@@ -205,7 +206,8 @@ bool Dictpath::GoToTypedPath() {
             return true;
         }
     }
-    messages_.ShowMessage("Could not find file " + path, platform::MessageIcon::Exclamation);
+    messages_.ShowMessage({platform::text::kFileNotFound, {path}},
+                          platform::MessageIcon::Exclamation);
     return false;
 }
 
@@ -232,7 +234,7 @@ void Dictpath::ClickOK() {
     {
         const std::optional<DictFile> file = DictFile::Open(path);
         if (!file) {
-            messages_.ShowMessage("Could not read file " + path,
+            messages_.ShowMessage({platform::text::kFileNotRead, {path}},
                                   platform::MessageIcon::Exclamation);
             return;
         }

@@ -12,6 +12,7 @@
 #include "lookup/dialogs/widget_text.h"
 #include "lookup/dict_slots.h"
 #include "platform/atomic_file.h"
+#include "platform/message_texts.h"
 #include "platform/qt/form_layout.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/translation.h"
@@ -104,8 +105,8 @@ void fmrAddlist::ClickOK() {
          QDir(PathToWidget(programDir_)).entryList(QDir::Files | QDir::Hidden)) {
         existing.push_back(PathFromWidget(file));
     }
-    if (const std::string problem = NewListProblem(name, existing); !problem.empty()) {
-        messages_.ShowMessage(problem, platform::MessageIcon::Exclamation);
+    if (const auto problem = NewListProblem(name, existing)) {
+        messages_.ShowMessage(*problem, platform::MessageIcon::Exclamation);
         return;
     }
 
@@ -114,7 +115,7 @@ void fmrAddlist::ClickOK() {
     const auto written =
         platform::WriteFileAtomically(programDir_ + fileName, NewListHeader(description) + "\r\n");
     if (!written) {
-        messages_.ShowMessage("Could not create word list " + fileName + ": " + written.error,
+        messages_.ShowMessage({platform::text::kWordListNotCreated, {fileName, written.error}},
                               platform::MessageIcon::Exclamation);
         return;
     }

@@ -20,6 +20,7 @@
 #include "lookup/dict_file.h"
 #include "lookup/dict_slots.h"
 #include "platform/atomic_file.h"
+#include "platform/message_texts.h"
 #include "platform/qt/form_layout.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/translation.h"
@@ -249,7 +250,8 @@ void ManageDict::ClickEdit() {
         context_.editorVariable ? context_.editorVariable() : std::getenv("MOJIKORO_EDITOR");
     const ProgramCommand command = EditorCommand(variable, context_.programDir + WorkListName);
     if (!context_.launcher.StartDetached(command.program, command.args)) {
-        context_.messages.ShowMessage("Notepad not found", platform::MessageIcon::Stop);
+        context_.messages.ShowMessage({platform::text::kEditorNotFound},
+                                      platform::MessageIcon::Stop);
         return;
     }
     close();
@@ -329,10 +331,10 @@ void ManageDict::LoadWordListText() {
     const QFileInfo info(PathToWidget(path));
     std::optional<std::string> text;
     if (info.isFile() && info.size() > kWordListMaxBytes) {
-        context_.messages.ShowMessage("Word List " + WorkListName + " too large to handle!",
+        context_.messages.ShowMessage({platform::text::kWordListTooLarge, {WorkListName}},
                                       platform::MessageIcon::Exclamation);
     } else if (text = platform::ReadWholeFile(path); !text) {
-        context_.messages.ShowMessage("Could not find word list file " + WorkListName,
+        context_.messages.ShowMessage({platform::text::kWordListNotFound, {WorkListName}},
                                       platform::MessageIcon::Exclamation);
     }
     if (!text) {
@@ -358,7 +360,7 @@ void ManageDict::SaveWordListText(const std::string& name) {
     if (!bytes) return;
     if (const auto written = platform::WriteFileAtomically(path, *bytes);
         !written && !written.told) {
-        context_.messages.ShowMessage("Could not save word list " + name + ": " + written.error,
+        context_.messages.ShowMessage({platform::text::kWordListNotSaved, {name, written.error}},
                                       platform::MessageIcon::Exclamation);
     }
 }

@@ -3,11 +3,13 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <utility>
 
+#include "platform/message_texts.h"
 #include "platform/qt/qt_text.h"
 #include "platform/wayland/wayland_selection.h"
 #include "platform/x11/x11_selection.h"
@@ -44,7 +46,7 @@ X11Clipboard::X11Clipboard(QObject* parent) : QObject(parent) {
         };
     };
     thread_ = std::make_unique<x11::SelectionThread>(WindowDisplay(), toGuiThread(Source::X11),
-                                                     [this](std::string notice) {
+                                                     [this](Message notice) {
                                                          QMetaObject::invokeMethod(
                                                              this,
                                                              [this, notice = std::move(notice)] {
@@ -96,7 +98,14 @@ void X11Clipboard::Arrived(Source source, ClipboardText text) {
     if (onChange_) onChange_();
 }
 
-void QtMessages::ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) {
+QString TranslatedMessage(const Message& message) {
+    const std::string format(message.format);
+    const QString translated = QCoreApplication::translate(text::kMessageContext, format.c_str());
+    // '%' and the digits are never part of a Shift_JIS pair, so the arguments go in as bytes.
+    return FromSjis(FillIn(ToSjis(translated), message.args));
+}
+
+void QtMessages::ShowMessage(const Message& text, MessageIcon icon, std::string_view title) {
     if (dismissed_) return;
     QMessageBox::Icon boxIcon = QMessageBox::Warning;
     if (icon == MessageIcon::Stop) boxIcon = QMessageBox::Critical;
@@ -105,7 +114,8 @@ void QtMessages::ShowMessage(std::string_view text, MessageIcon icon, std::strin
     // parent would create the window's X window before the window is placed: Qt then takes
     // the corner for the client area, and the title bar lands off the screen.
     QWidget* const parent = parent_ != nullptr && parent_->isVisible() ? parent_ : nullptr;
-    QMessageBox box(boxIcon, FromSjis(title), FromSjis(text), QMessageBox::Ok, parent);
+    QMessageBox box(boxIcon, TranslatedMessage({title}), TranslatedMessage(text), QMessageBox::Ok,
+                    parent);
     QMessageBox* const outer = std::exchange(open_, &box);
     box.exec();
     open_ = outer;

@@ -3,6 +3,7 @@
 // The desktop services of platform/services.h on Qt.
 
 #include <QObject>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,7 +49,7 @@ class X11Clipboard final : public QObject, public ClipboardService {
     void WatchSelection(bool on) override;
     // Called on the GUI thread with a message for the user when the clipboard's connection
     // to the display was lost and opened again.
-    void SetNoticeHandler(std::function<void(const std::string&)> handler) {
+    void SetNoticeHandler(std::function<void(const Message&)> handler) {
         onNotice_ = std::move(handler);
     }
 
@@ -61,14 +62,18 @@ class X11Clipboard final : public QObject, public ClipboardService {
     ClipboardText current_;
     std::uint64_t changes_ = 0;
     std::function<void()> onChange_;
-    std::function<void(const std::string&)> onNotice_;
+    std::function<void(const Message&)> onNotice_;
 };
+
+// The message in the user's language: its format translated in the messages' context
+// (platform/message_texts.h), then the arguments put in as they are.
+QString TranslatedMessage(const Message& message);
 
 class QtMessages final : public MessageService {
   public:
     // Boxes are centred on the parent once it is set (the main window) and shown.
     void SetParent(QWidget* parent) { parent_ = parent; }
-    void ShowMessage(std::string_view text, MessageIcon icon, std::string_view title) override;
+    void ShowMessage(const Message& text, MessageIcon icon, std::string_view title) override;
     // For a program that is ending: closes the open box, and no box is shown after it.
     void Dismiss();
 

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/message_texts.h"
 #include "platform/x11/selection_notify.h"
 #include "platform/x11/selection_rules.h"
 
@@ -361,10 +362,7 @@ void SelectionThread::Impl::Run() {
             }
         }
         if (!connected) return;
-        if (onNotice)
-            onNotice(
-                "The connection to the X display that watches the clipboard was lost and has "
-                "been opened again. A text copied in the meantime may not have been shown.");
+        if (onNotice) onNotice({text::kDisplayReconnected});
     }
 }
 

@@ -29,7 +29,7 @@ class SelectionThread final {
     using TextHandler = std::function<void(ClipboardText)>;
     // Called on the selection thread with a message for the user: the connection to the
     // display was lost and a new one made, so a copy may have been missed.
-    using NoticeHandler = std::function<void(std::string)>;
+    using NoticeHandler = std::function<void(Message)>;
 
     // Connects to the display (empty: $DISPLAY) and starts the thread, which reads the text
     // already on the clipboard first. Problem() tells why when it could not start.

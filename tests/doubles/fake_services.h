@@ -15,13 +15,16 @@ namespace mojikoro::testing {
 class FakeMessages final : public platform::MessageService {
   public:
     struct Shown {
-        std::string text;
+        std::string text;  // as the English interface shows it
         platform::MessageIcon icon;
         std::string title;
+        std::string format;  // what a translation replaces
+        std::vector<std::string> args;
     };
-    void ShowMessage(std::string_view text, platform::MessageIcon icon,
+    void ShowMessage(const platform::Message& text, platform::MessageIcon icon,
                      std::string_view title) override {
-        shown.push_back({std::string(text), icon, std::string(title)});
+        shown.push_back({platform::EnglishText(text), icon, std::string(title),
+                         std::string(text.format), text.args});
     }
     std::vector<Shown> shown;
 };

@@ -41,8 +41,9 @@ class PrintingHotkeys final : public options::HotkeyLibrary {
 
 class PrintingMessages final : public platform::MessageService {
   public:
-    void ShowMessage(std::string_view text, platform::MessageIcon, std::string_view) override {
-        std::printf("message %.*s\n", static_cast<int>(text.size()), text.data());
+    void ShowMessage(const platform::Message& text, platform::MessageIcon,
+                     std::string_view) override {
+        std::printf("message %s\n", platform::EnglishText(text).c_str());
     }
 };
 

@@ -58,8 +58,9 @@ class Hostile {
     mainwin::Preferences ReadAll(std::vector<std::string>* warnings = nullptr) {
         mainwin::Preferences p = mainwin::ReadPreferencesSection(settings, Ini());
         mainwin::ReadDictionariesSection(settings, Ini(), dir, lookup, p,
-                                         [&](const std::string& m) {
-                                             if (warnings) warnings->push_back(m);
+                                         [&](const platform::Message& m) {
+                                             if (warnings)
+                                                 warnings->push_back(platform::EnglishText(m));
                                          });
         return p;
     }
@@ -77,7 +78,7 @@ class Hostile {
     std::string dir;
     testing::FakeMessages messages;
     platform::SettingsAccess settings{[this](std::string_view text, std::string_view title) {
-        messages.ShowMessage(text, platform::MessageIcon::Stop, title);
+        messages.ShowMessage({text}, platform::MessageIcon::Stop, title);
     }};
     LookupState lookup;
 };
@@ -466,7 +467,7 @@ const std::vector<HostileCase>& Cases() {
                                                       h.Path("none\nhere")));
              const auto loaded = lookup::LoadDictionarySlots(h.lookup, h.settings, h.dir);
              ASSERT_EQ(loaded.messages.size(), 1u);
-             EXPECT_EQ(loaded.messages[0],
+             EXPECT_EQ(platform::EnglishText(loaded.messages[0]),
                        "Could not find file " + h.Path("none here") + "\r\nPlease reset the path");
              EXPECT_EQ(h.lookup.Slot(2).Path, "");
              EXPECT_FALSE(lookup::UpdateLookupMenu(h.lookup).extdict[1].visible);
@@ -487,7 +488,8 @@ const std::vector<HostileCase>& Cases() {
                  return s.WriteSetting("Window height", " 1") == 0 &&
                         s.ReadSetting("Window height", "") == "1400" &&
                         added.outcome == lookup::AddToWordListResult::Outcome::Failed &&
-                        added.message == "Could not write word list file MOJIKORO.LST" &&
+                        platform::EnglishText(added.message) ==
+                            "Could not write word list file MOJIKORO.LST" &&
                         !mainwin::SaveStoredStrings(h.Path("MOJIKORO.STR"), strings).error.empty();
              }));
              EXPECT_EQ(h.Read("MOJIKORO.INI"), mainwin::DefaultSettingsText());

@@ -45,7 +45,7 @@ TEST_F(SlotsTest, LookupMenuShowsRegisteredSlotsWithUpperCasedFileNames) {
         "/d/\x83"
         "a.txt";  // 0x83 0x61 is one character: its "a" stays
     LookupMenu menu = UpdateLookupMenu(state_);
-    EXPECT_EQ(menu.wordlistCaption, "&Word List - MY.LST");
+    EXPECT_EQ(platform::EnglishText(menu.wordlistCaption), "&Word List - MY.LST");
     for (int n : {1, 2, 3, 5, 7, 8})
         EXPECT_FALSE(menu.extdict[static_cast<std::size_t>(n - 1)].visible) << n;
     EXPECT_TRUE(menu.extdict[3].visible);
@@ -66,7 +66,7 @@ TEST_F(SlotsTest, Utf8FileNamesAreShownInShiftJis) {
     Write("MOJIKORO.INI", "[Dictionaries]\r\nDictionary1 Path=/gone/\xE8\xBE\x9E\xE6\x9B\xB8\r\n");
     SlotLoadResult r = LoadDictionarySlots(state_, settings_, programDir_);
     ASSERT_EQ(r.messages.size(), 1u);
-    EXPECT_EQ(r.messages[0],
+    EXPECT_EQ(platform::EnglishText(r.messages[0]),
               "Could not find file /gone/" + sjisJisho + "\r\nPlease reset the path");
 }
 
@@ -86,9 +86,9 @@ TEST_F(SlotsTest, LoadReportsEachMissingFileInSlotOrderAndEmptiesThatSlot) {
     state_.Slot(8) = DictSlot{"/stale", "x", "SJIS", "\r"};
     SlotLoadResult r = LoadDictionarySlots(state_, settings_, programDir_);
     ASSERT_EQ(r.messages.size(), 2u);
-    EXPECT_EQ(r.messages[0],
+    EXPECT_EQ(platform::EnglishText(r.messages[0]),
               "Could not find file " + Path("gone2.txt") + "\r\nPlease reset the path");
-    EXPECT_EQ(r.messages[1],
+    EXPECT_EQ(platform::EnglishText(r.messages[1]),
               "Could not find file " + Path("gone5.txt") + "\r\nPlease reset the path");
     EXPECT_EQ(state_.Slot(2).Path, "");
     EXPECT_EQ(state_.Slot(2).Description, "");

@@ -108,25 +108,27 @@ TEST_F(WordListTest, AddToAVanishedListRecreatesItWithTheHeader) {
 TEST_F(WordListTest, AddToAnUnwritableListReportsAndWritesNothing) {
     AddToWordListResult r = AddToWordList(state_, programDir_ + "no-such-dir/", "word");
     EXPECT_EQ(r.outcome, AddToWordListResult::Outcome::Failed);
-    EXPECT_EQ(r.message, "Could not write word list file MOJIKORO.LST");
+    EXPECT_EQ(platform::EnglishText(r.message), "Could not write word list file MOJIKORO.LST");
 }
 
 TEST_F(WordListTest, StartupCreatesTheDefaultListAndFallsBackToIt) {
     state_.WordListName = "OTHER.LST";
-    EXPECT_EQ(StartupWordList(state_, programDir_), "Could not find word list file OTHER.LST");
+    EXPECT_EQ(platform::EnglishText(StartupWordList(state_, programDir_).value()),
+              "Could not find word list file OTHER.LST");
     EXPECT_EQ(state_.WordListName, "MOJIKORO.LST");
     EXPECT_EQ(Read("MOJIKORO.LST"), "Mojikoro Word List:\r\n");
 
     Write("MOJIKORO.LST", "Mojikoro Word List:\r\nkept\r\n");
     Write("OTHER.LST", "Mojikoro Word List:\r\n");
     state_.WordListName = "OTHER.LST";
-    EXPECT_EQ(StartupWordList(state_, programDir_), std::nullopt);
+    EXPECT_FALSE(StartupWordList(state_, programDir_).has_value());
     EXPECT_EQ(state_.WordListName, "OTHER.LST");
     EXPECT_EQ(Read("MOJIKORO.LST"), "Mojikoro Word List:\r\nkept\r\n");  // not replaced
 
     std::filesystem::create_directory(Path("DIR.LST"));
     state_.WordListName = "DIR.LST";
-    EXPECT_EQ(StartupWordList(state_, programDir_), "Could not find word list file DIR.LST");
+    EXPECT_EQ(platform::EnglishText(StartupWordList(state_, programDir_).value()),
+              "Could not find word list file DIR.LST");
 }
 
 TEST_F(WordListTest, CreateDefaultWordListWritesTheHeaderLine) {

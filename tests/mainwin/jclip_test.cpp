@@ -97,7 +97,7 @@ class JClipTest : public ::testing::Test {
     testing::FakeKeyState keys;
     testing::FakeInputMethod ime;
     platform::SettingsAccess settings{[this](std::string_view text, std::string_view title) {
-        messages.ShowMessage(text, platform::MessageIcon::Stop, title);
+        messages.ShowMessage({text}, platform::MessageIcon::Stop, title);
     }};
     MainState state;
     lookup::LookupState lookup;

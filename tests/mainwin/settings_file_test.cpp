@@ -69,8 +69,8 @@ class SettingsFileTest : public ::testing::Test {
     platform::SettingsAccess settings;
     lookup::LookupState lookup;
     std::vector<std::string> warnings;
-    std::function<void(const std::string&)> warn = [this](const std::string& m) {
-        warnings.push_back(m);
+    std::function<void(const platform::Message&)> warn = [this](const platform::Message& m) {
+        warnings.push_back(platform::EnglishText(m));
     };
 };
 
@@ -153,7 +153,8 @@ TEST_F(SettingsFileTest, ExistingWordListIsKept) {
 // the user is told once per file, and a default file is never made through a dangling link.
 TEST_F(SettingsFileTest, EverySaveLeavesAReadOnlyFileAloneAndTellsOncePerFile) {
     std::vector<std::string> told;
-    platform::SetRefusedSaveReporter([&told](const std::string& m) { told.push_back(m); });
+    platform::SetRefusedSaveReporter(
+        [&told](const platform::Message& m) { told.push_back(platform::EnglishText(m)); });
     const std::string str = Dir() + std::string(kStoredStringsFileName);
     const std::string list = Dir() + lookup.WordListName;
     ASSERT_TRUE(WriteDefaultSettings(Ini()));
@@ -212,7 +213,8 @@ TEST_F(SettingsFileTest, ASettingsFileThatIsNoFileIsToldOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         std::vector<std::string> told;
-        platform::SetRefusedSaveReporter([&told](const std::string& m) { told.push_back(m); });
+        platform::SetRefusedSaveReporter(
+            [&told](const platform::Message& m) { told.push_back(platform::EnglishText(m)); });
         const std::string ini = Dir() + c.name;
         c.make(ini);
         const Preferences prefs = ReadPreferencesSection(settings, ini);

@@ -127,7 +127,8 @@ class FullDisk {
 // next save writes them all, so a string added while the disk was full is not lost.
 TEST_F(StoredFile, FailedSavesTellOnceAndTheNextSaveWritesEverything) {
     std::vector<std::string> told;
-    platform::SetRefusedSaveReporter([&told](const std::string& m) { told.push_back(m); });
+    platform::SetRefusedSaveReporter(
+        [&told](const platform::Message& m) { told.push_back(platform::EnglishText(m)); });
     StoredStrings strings = Make({"one"});
     ASSERT_TRUE(SaveStoredStrings(path, strings));
     {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The Japanese interface: every caption of the menu tree and every text of every dialog has
-// a translation in translations/mojikoro_ja.ts, and a form made under it shows it.
+// a translation in translations/mojikoro_ja.ts, as has every message box text, and a form
+// made under it shows it.
 #include "platform/qt/translation.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include "mainwin/editstr.h"
 #include "mainwin/grow_state.h"
 #include "mainwin/jclip.h"
+#include "platform/message_texts.h"
 #include "tests/doubles/fake_services.h"
 
 namespace mojikoro::mainwin {
@@ -74,7 +76,7 @@ class TranslationTest : public ::testing::Test {
     testing::FakeKeyState keys;
     testing::FakeInputMethod ime;
     platform::SettingsAccess settings{[this](std::string_view text, std::string_view title) {
-        messages.ShowMessage(text, platform::MessageIcon::Stop, title);
+        messages.ShowMessage({text}, platform::MessageIcon::Stop, title);
     }};
     MainState state;
     lookup::LookupState lookup;
@@ -83,7 +85,7 @@ class TranslationTest : public ::testing::Test {
     std::unique_ptr<lookup::fmrAddlist> creator;
 };
 
-TEST_F(TranslationTest, EveryCaptionOfTheMenusAndDialogsHasATranslation) {
+TEST_F(TranslationTest, EveryCaptionAndMessageHasATranslation) {
     std::vector<std::string> missing;
     for (QWidget* form : Forms()) {
         const std::vector<std::string> more = Missing(*form);
@@ -92,6 +94,14 @@ TEST_F(TranslationTest, EveryCaptionOfTheMenusAndDialogsHasATranslation) {
     for (const std::string_view caption : {kGrowCaption, kShrinkCaption}) {
         if (japanese.translate("JClip", std::string(caption).c_str()).isEmpty())
             missing.push_back("JClip: " + std::string(caption));
+    }
+    // The message boxes' texts and titles, named as the code names them.
+    for (const platform::text::NamedText& text : platform::text::kAllMessageTexts) {
+        if (japanese.translate(platform::text::kMessageContext, std::string(text.english).c_str())
+                .isEmpty()) {
+            missing.push_back(std::string(platform::text::kMessageContext) + ": " +
+                              std::string(text.name) + ": " + std::string(text.english));
+        }
     }
     // Each one named, so that the .ts can be completed from the list.
     for (const std::string& text : missing) ADD_FAILURE() << "no translation: " << text;
@@ -104,6 +114,9 @@ TEST_F(TranslationTest, AFormMadeUnderTheTranslationShowsIt) {
     const std::vector<QWidget*> forms = Forms();
     EXPECT_EQ(window->findChild<QAction*>(QStringLiteral("ClrtextJ"))->text(),
               QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE5\x85\xA5\xE5\x8A\x9B"));
+    // A caption made with the list's name: its fixed part translated, the name as it is.
+    EXPECT_EQ(window->findChild<QAction*>(QStringLiteral("Wordlist"))->text().toStdString(),
+              "単語リスト(&W) - MOJIKORO.LST");
     // Every dialog's title is Japanese; the window's own stays its name.
     for (QWidget* form : forms) {
         if (form == window.get()) continue;

@@ -119,7 +119,8 @@ TEST_F(AtomicFile, FileTheUserMayNotWriteIsLeftAloneAndToldOnce) {
         // Only root can make a file of another user; CI runs as root.
         if (c.otherOwner && ::geteuid() != 0) continue;
         std::vector<std::string> told;
-        SetRefusedSaveReporter([&told](const std::string& message) { told.push_back(message); });
+        SetRefusedSaveReporter(
+            [&told](const Message& message) { told.push_back(EnglishText(message)); });
         ASSERT_TRUE(WriteFileAtomically(path, "old"));
         ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
         if (c.otherOwner) {

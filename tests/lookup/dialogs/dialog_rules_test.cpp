@@ -192,16 +192,22 @@ TEST(NormaliseListName, UpperCasesDropsBlanksAndRefusesTheRest) {
     for (const auto& c : cases) EXPECT_EQ(NormaliseListName(c.typed), c.name) << c.typed;
 }
 
+// The problem as the English interface tells it; empty for none.
+std::string ProblemText(std::string_view name, const std::vector<std::string>& existing) {
+    const auto problem = NewListProblem(name, existing);
+    return problem ? platform::EnglishText(*problem) : std::string();
+}
+
 TEST(NewListProblem, RefusesEmptyInvalidAndExistingNamesInAnyCase) {
     const std::vector<std::string> existing = {"MOJIKORO.LST", "ab.lst", "NOTES.TXT"};
-    EXPECT_EQ(NewListProblem("NEW", existing), "");
-    EXPECT_EQ(NewListProblem("NOTES", existing), "");
-    EXPECT_EQ(NewListProblem("MOJIKORO", existing), "Word List MOJIKORO.LST already exists!");
-    EXPECT_EQ(NewListProblem("AB", existing), "Word List AB.LST already exists!");
-    EXPECT_NE(NewListProblem("", existing), "");
-    EXPECT_NE(NewListProblem("A.B", existing), "");
-    EXPECT_NE(NewListProblem("../X", existing), "");
-    EXPECT_NE(NewListProblem("lower", existing), "");
+    EXPECT_EQ(ProblemText("NEW", existing), "");
+    EXPECT_EQ(ProblemText("NOTES", existing), "");
+    EXPECT_EQ(ProblemText("MOJIKORO", existing), "Word List MOJIKORO.LST already exists!");
+    EXPECT_EQ(ProblemText("AB", existing), "Word List AB.LST already exists!");
+    EXPECT_NE(ProblemText("", existing), "");
+    EXPECT_NE(ProblemText("A.B", existing), "");
+    EXPECT_NE(ProblemText("../X", existing), "");
+    EXPECT_NE(ProblemText("lower", existing), "");
 }
 
 TEST(NewListHeader, HasTwoBlanksAndTheTrimmedDescription) {

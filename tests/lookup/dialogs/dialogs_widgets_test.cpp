@@ -329,6 +329,12 @@ TEST_F(DialogsTest, PickerTakesATypedPath) {
     ASSERT_EQ(messages_.shown.size(), 1u);
     EXPECT_EQ(messages_.shown[0].text, "Could not find file " + Path("sub/missing.dic"));
     EXPECT_EQ(picker.txtPath->text(), "sub/missing.dic");
+    // A typed name that looks like a message's format is the message's argument, as typed.
+    press("%1%2.dic");
+    ASSERT_EQ(messages_.shown.size(), 2u);
+    EXPECT_EQ(messages_.shown[1].format, "Could not find file %1");
+    EXPECT_EQ(messages_.shown[1].args, std::vector<std::string>{Path("%1%2.dic")});
+    EXPECT_EQ(picker.txtPath->text(), "%1%2.dic");
     ASSERT_FALSE(dlg.Picker.isNull());
     EXPECT_TRUE(picker.isVisible());
     EXPECT_EQ(dlg.WorkSlots[0].Path, "");
@@ -552,7 +558,7 @@ TEST_F(DialogsTest, ChoosingAnotherListSavesTheOneLeftAndDoneMakesItCurrent) {
     dlg.cmdDone->click();
     EXPECT_EQ(state_.WordListName, "AB.LST");
     ASSERT_TRUE(menu_.has_value());
-    EXPECT_EQ(menu_->wordlistCaption, "&Word List - AB.LST");
+    EXPECT_EQ(platform::EnglishText(menu_->wordlistCaption), "&Word List - AB.LST");
 }
 
 TEST_F(DialogsTest, ListsUpTo65535BytesLoadAndLargerOnesAreRefusedAndNeverWritten) {

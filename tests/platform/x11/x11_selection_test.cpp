@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "encoding/cp932.h"
+#include "platform/message_texts.h"
 #include "tests/platform/x11/intern_atom.h"
 
 namespace mojikoro::platform::x11 {
@@ -167,7 +168,7 @@ class SelectionThreadTest : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(thread.Running()) << thread.Problem(); }
     Texts texts;
-    Collected<std::string> notices;
+    Collected<Message> notices;
     SelectionThread thread{"", texts.Handler(), notices.Handler()};
 };
 
@@ -406,7 +407,7 @@ TEST_F(SelectionThreadTest, AConnectionTheServerClosesIsOpenedAgain) {
     const auto notice = notices.WaitForAny();
     xcb_disconnect(c);
     ASSERT_TRUE(notice);
-    EXPECT_NE(notice->find("lost"), std::string::npos) << *notice;
+    EXPECT_EQ(notice->format, text::kDisplayReconnected);
     XclipIn("after");
     EXPECT_TRUE(texts.WaitForText("after"));
     thread.Put("ours again", ClipboardCharset::None);
