@@ -251,7 +251,7 @@ Decoding DecodingFor(enc::DisplayDecoder decoder, bool utf8, bool toUtf8) {
                     enc::CutRule::KanjiOut};
         case enc::DisplayDecoder::Euc:
             return {toUtf8 ? encoding::EucToUtf8Pieces : enc::ExtendedEucToShiftJisPieces,
-                    enc::CutRule::LineEnd};
+                    enc::CutRule::EveryLf};
         case enc::DisplayDecoder::None:
             break;
     }
@@ -424,8 +424,8 @@ enc::PartStep SkippingUtf8Signature(enc::PartStep step) {
 int RunEncode(Input& input, const Options& options) {
     const bool jis = options.target == Target::Jis;
     if (!options.fromUtf8)
-        return Convert(input, jis ? enc::ShiftJisToJisParts : enc::ShiftJisToEucParts,
-                       enc::CutRule::LineEnd);
+        return jis ? Convert(input, enc::ShiftJisToJisParts, enc::CutRule::LineEnd)
+                   : Convert(input, enc::ShiftJisToEucParts, enc::CutRule::EveryLf);
     encoding::EncodeReport report;
     // A file rewritten in place keeps every character or is not rewritten.
     const bool strict = options.strict || options.inPlace;
@@ -681,7 +681,7 @@ std::string CheckEncode(const Options& options, const Parsed& parsed) {
 
 // Every command but lookup and names, with the options it takes and what it runs.
 std::vector<Command> Commands() {
-    auto parts = [](enc::PartStep (*makeStep)(), enc::CutRule rule = enc::CutRule::LineEnd) {
+    auto parts = [](enc::PartStep (*makeStep)(), enc::CutRule rule = enc::CutRule::EveryLf) {
         return [makeStep, rule](Input& input, const Options&) {
             return Convert(input, makeStep, rule);
         };
@@ -710,7 +710,7 @@ std::vector<Command> Commands() {
         {several("guess"), RunGuess, -1, {}},
         {several("jis2sjis"), parts(enc::JisToShiftJisParts, enc::CutRule::KanjiOut), -1, {}},
         {several("euc2sjis"), parts(enc::EucToShiftJisParts), -1, {}},
-        {several("sjis2jis"), parts(enc::ShiftJisToJisParts), -1, {}},
+        {several("sjis2jis"), parts(enc::ShiftJisToJisParts, enc::CutRule::LineEnd), -1, {}},
         {several("sjis2euc"), parts(enc::ShiftJisToEucParts), -1, {}},
         {several("fix-old-jis"), parts(enc::NormalizeOldJisEscapesParts), -1, {}},
         {several("add-escapes"),

@@ -459,7 +459,7 @@ void OldJisToUtf8Pieces(std::string_view jis, const std::function<bool(std::stri
 
 void EucToUtf8Pieces(std::string_view euc, const std::function<bool(std::string_view)>& sink,
                      const CoresOptions& cores) {
-    DecodeToUtf8Pieces(euc, sink, cores, CutRule::LineEnd, [](std::string_view text, Utf8Out& out) {
+    DecodeToUtf8Pieces(euc, sink, cores, CutRule::EveryLf, [](std::string_view text, Utf8Out& out) {
         detail::DecodeEucSteps<true>(text, out);
     });
 }

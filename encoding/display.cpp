@@ -61,7 +61,7 @@ void ExtendedOldJisToShiftJisPieces(std::string_view text, const PieceSink& sink
 void ExtendedEucToShiftJisPieces(std::string_view text, const PieceSink& sink,
                                  const CoresOptions& cores) {
     InPieces(text, text.size() + text.size() / 3 + 4, sink, ExtendedEucToShiftJisSteps<>,
-             CutRule::LineEnd, cores);
+             CutRule::EveryLf, cores);
 }
 DisplayDecoding DecodeForDisplayInPlace(std::string_view clipText, bool addEscapes,
                                         KindCheck check) {

@@ -387,10 +387,10 @@ void OldJisToShiftJisPieces(std::string_view text, const PieceSink& sink,
     InPieces(text, text.size(), sink, OldJisToShiftJisSteps, CutRule::KanjiOut, cores);
 }
 void EucToShiftJisPieces(std::string_view text, const PieceSink& sink, const CoresOptions& cores) {
-    InPieces(text, text.size() + 2, sink, EucToShiftJisSteps, CutRule::LineEnd, cores);
+    InPieces(text, text.size() + 2, sink, EucToShiftJisSteps, CutRule::EveryLf, cores);
 }
 void ShiftJisToEucPieces(std::string_view text, const PieceSink& sink, const CoresOptions& cores) {
-    InPieces(text, text.size() + 2, sink, ShiftJisToEucSteps, CutRule::LineEnd, cores);
+    InPieces(text, text.size() + 2, sink, ShiftJisToEucSteps, CutRule::EveryLf, cores);
 }
 void ShiftJisToJisPieces(std::string_view text, const PieceSink& sink, const CoresOptions& cores) {
     InPieces(text, JisSize(text), sink, ShiftJisToJisSteps, CutRule::LineEnd, cores);

@@ -55,19 +55,24 @@ void JoinAll(std::vector<std::thread>& threads) {
     for (std::thread& thread : threads) thread.join();
 }
 
+// Whether an even run of high bytes stands right in front of q, from the text's start or a
+// byte below 0x80: ShiftJisToJis pairs a high byte with whatever follows it, and a step
+// begins at the first of such a run, so its last is then a pair's trail and q no trail.
+// A run longer than kMostRun is taken for an odd one.
+bool PairsInFront(const Byte* begin, const Byte* q) noexcept {
+    const Byte* r = q;
+    while (r != begin && r[-1] >= 0x80 && static_cast<std::size_t>(q - r) < kMostRun) --r;
+    return (r == begin || r[-1] < 0x80) && (q - r) % 2 == 0;
+}
+
 // Whether the byte at q is ASCII, no line end byte (in kanji mode ShiftJisToJis takes a
-// CR LF as one line end and stays in kanji mode) and no trail byte either: ShiftJisToJis
-// pairs a high byte with whatever follows it, so q is a trail when an odd run of high bytes
-// stands in front of it. Past kMostBack high bytes it is taken for one. In UTF-8 the
+// CR LF as one line end and stays in kanji mode) and no trail byte either. In UTF-8 the
 // high bytes say nothing of the CP932 bytes they become (a half-width katakana is one, a
 // carried byte may be a lone lead): there q must follow ASCII.
 bool StandsAlone(const Byte* begin, const Byte* q, bool utf8) noexcept {
-    constexpr std::ptrdiff_t kMostBack = 64;
     if (*q >= 0x80 || *q == kCr || *q == kLf) return false;
     if (utf8) return q == begin || q[-1] < 0x80;
-    const Byte* r = q;
-    while (r != begin && r[-1] >= 0x80 && q - r < kMostBack) --r;
-    return (r == begin || r[-1] < 0x80) && (q - r) % 2 == 0;
+    return PairsInFront(begin, q);
 }
 
 std::vector<std::size_t> Cuts(std::string_view text, CutRule rule, std::size_t partSize) {
@@ -98,13 +103,19 @@ std::size_t NextCut(std::string_view text, std::size_t from, CutRule rule) noexc
     const auto* begin = reinterpret_cast<const Byte*>(text.data());
     const Byte* end = begin + text.size();
     if (from >= text.size()) return text.size();
+    if (rule == CutRule::EveryLf) {
+        const Byte* p = detail::FindByte(begin + std::max<std::size_t>(from, 1) - 1, end, kLf);
+        return p == end ? text.size() : static_cast<std::size_t>(p + 1 - begin);
+    }
     if (rule == CutRule::LineEnd || rule == CutRule::Utf8LineEnd) {
         const bool utf8 = rule == CutRule::Utf8LineEnd;
         // The LF is at from - 1 or later, its byte in front at from - 2 or later.
         for (const Byte* p = detail::FindByte(begin + std::max<std::size_t>(from, 2) - 1, end, kLf);
              p != end; p = detail::FindByte(p + 1, end, kLf)) {
-            if (p[-1] != kCr ? p[-1] < 0x80 : p - begin >= 2 && StandsAlone(begin, p - 2, utf8))
-                return static_cast<std::size_t>(p + 1 - begin);
+            const bool cut = p[-1] == kCr   ? p - begin >= 2 && StandsAlone(begin, p - 2, utf8)
+                             : p[-1] < 0x80 ? true
+                                            : !utf8 && PairsInFront(begin, p);
+            if (cut) return static_cast<std::size_t>(p + 1 - begin);
         }
         return text.size();
     }

@@ -16,13 +16,22 @@
 namespace mojikoro::encoding {
 
 // Where a conversion may cut its input.
-//  - LineEnd: after an LF whose byte in front is ASCII and no CR, or after a CR LF whose
-//    byte in front is ASCII, no CR or LF and no trail byte. Neither line end byte is part of a
-//    pair (a pair is led by a high byte), and after it ShiftJisToJis is out of kanji mode:
-//    that lone byte ended it, and a CR LF in kanji mode (which keeps it on) or a CR CR LF
-//    (one line end) is never cut. For every conversion but the JIS decodings.
-//  - Utf8LineEnd: LineEnd for UTF-8 that is encoded to CP932 and on: the byte in front of
-//    a CR LF follows ASCII too.
+//  - EveryLf: after every LF. The LF, below 0x80, ends a step whether it is ASCII or the
+//    second byte of a pair (only a high byte leads one, and it takes whatever follows), and a
+//    single shift's bytes are all high, so it is in no character; these conversions keep
+//    nothing from one step to the next. For the EUC decodings (to Shift_JIS, extended, to
+//    UTF-8: a lead byte the codec holds meets the LF, which pairs with none, and is let go),
+//    ShiftJisToEuc and NormalizeOldJisEscapes (an LF is in no escape).
+//  - LineEnd: for ShiftJisToJis, after an LF that ends kanji mode or was outside it: an LF
+//    whose byte in front is ASCII and no CR, or a pair's last byte (an even run of high bytes
+//    in front, from the text's start or a byte below 0x80, where a step begins); or after a
+//    CR LF whose byte in front is ASCII, no CR or LF and no trail byte (an even run of high
+//    bytes in front of it). Such a byte is no pair's, and after it ShiftJisToJis is out of
+//    kanji mode; a CR LF in kanji mode (which keeps it on) or a CR CR LF (one line end) is
+//    never cut. A run longer than kMostRun counts as odd.
+//  - Utf8LineEnd: for UTF-8 that is encoded to CP932 and on: an LF whose byte in front is
+//    ASCII and no CR, or a CR LF whose byte in front is ASCII, no CR or LF, and follows ASCII
+//    too (a UTF-8 run says nothing of the CP932 bytes it becomes).
 //  - NoTrail: after any byte below 0x40, which is never a CP932 trail byte, or after a byte
 //    below 0x80 whose byte in front is below 0x80 too, so no lead byte: for decoding CP932
 //    and UTF-8 (a text of letters alone has no byte below 0x40, yet must be cut too).
@@ -35,7 +44,10 @@ namespace mojikoro::encoding {
 //    the ESC stops every look for one.
 //  - HeaderLine: after an LF whose next byte is no blank (space or tab), so no fold: for
 //    decoding mail headers, where words on two such lines are never adjacent.
-enum class CutRule { LineEnd, Utf8LineEnd, NoTrail, KanjiOut, HeaderLine };
+enum class CutRule { EveryLf, LineEnd, Utf8LineEnd, NoTrail, KanjiOut, HeaderLine };
+
+// The longest run of high bytes in front of a line end whose pairs LineEnd counts.
+inline constexpr std::size_t kMostRun = std::size_t{64} << 10;
 
 // The first place at or after `from` where text may be cut, or text.size().
 std::size_t NextCut(std::string_view text, std::size_t from, CutRule rule) noexcept;

@@ -24,6 +24,7 @@
 #include "encoding/parallel.h"
 #include "mime/header.h"
 #include "tests/encoding/unicode_reference.h"
+#include "tests/encoding/utf8_reference.h"
 
 extern char** environ;
 
@@ -1160,6 +1161,38 @@ TEST_F(MojiconvFileTest, LargeFilesOnTheCoresEqualTheRoutines) {
                                "written as \"?\"\n");
 }
 
+// Japanese prose, where every line ends behind a double-byte character (a pair, half-width
+// katakana, a single shift, an odd run), is cut at its line ends and joins to the whole.
+TEST_F(MojiconvFileTest, LargeProseOnTheCoresEqualsTheRoutines) {
+    namespace enc = mojikoro::encoding;
+    std::string sjis;
+    std::string euc;
+    while (sjis.size() < enc::kOnCoresFrom + (std::size_t{1} << 20)) {
+        sjis += kSjis + "\x81\x42\r\n" + kSjis + "\xB1\n" + kSjis + "\x88\x9F\r\r\n" + kSjis +
+                "\x82\r\n" + kSjis + "\n";
+        euc +=
+            "\xA4\xA2\xA1\xA3\r\n\xA4\xA2\x8E\xB1\n\xA4\xA2\x8F\xB0\xA1\r\r\n\xA4\xA2\x8E\r\n"
+            "\xA4\xA2\x8F\xB0\n";
+    }
+    const std::string utf8 = mojikoro::testing::ReferenceEuc(euc);
+    const Conversion rows[] = {
+        {{"sjis2jis"}, sjis, enc::ShiftJisToJis(sjis)},
+        {{"sjis2euc"}, sjis, enc::ShiftJisToEuc(sjis)},
+        {{"encode", "--euc", "--from", "sjis"}, sjis, enc::ShiftJisToEuc(sjis)},
+        {{"euc2sjis"}, euc, enc::EucToShiftJis(euc)},
+        {{"decode"}, euc, utf8},
+        {{"decode", "--to", "sjis"}, euc, enc::ExtendedEucToShiftJis(euc)},
+    };
+    for (const Conversion& r : rows) {
+        std::vector<std::string> args = r.args;
+        args.push_back(Write("prose.txt", r.input));
+        const Result run = Mojiconv(args);
+        EXPECT_EQ(run.status, 0) << r.args[0];
+        EXPECT_EQ(run.out.size(), r.expected.size()) << r.args[0];
+        EXPECT_TRUE(run.out == r.expected) << r.args[0];
+    }
+}
+
 // decode from a pipe holds a text longer than it keeps in memory in a temporary file, the
 // kind decided by the whole: against the routines over the whole text, with the kind changed
 // by the last bytes, with no temporary directory (all in memory), and with output that
@@ -1175,6 +1208,11 @@ TEST_F(MojiconvFileTest, DecodeOfALongPipeEqualsTheRoutines) {
     const std::string utf8 = encoding::Cp932ToUtf8(sjis);
     std::string stripped = jis;
     std::erase(stripped, '\x1B');
+    // EUC prose: no line ends behind ASCII. (No JIS X 0212 character, which the display
+    // carries in its own form.)
+    std::string prose;
+    while (prose.size() < kLong)
+        prose += "\xA4\xA2\xA1\xA3\r\n\xA4\xA2\x8E\xB1\n\xA4\xA2\x8F\xB0\r\r\n\xA4\xA2\x8E\r\n";
     auto shown = [](const std::string& text, bool addEscapes) {
         return enc::DecodeForDisplay(text, addEscapes);
     };
@@ -1188,6 +1226,8 @@ TEST_F(MojiconvFileTest, DecodeOfALongPipeEqualsTheRoutines) {
         {{"decode"}, jis + "\x1B$@$\"", false},  // old JIS at the end: Multiple
         {{"decode"}, jis + "\x82", false},       // a high byte at the end: Multiple
         {{"decode"}, euc, false},
+        {{"decode"}, prose, false},
+        {{"decode", "--to", "sjis"}, prose, false},
         {{"decode"}, sjis, false},
         {{"decode"}, utf8, false},
         {{"decode"}, utf8 + "\xE3\x81", false},  // cut off at the end: not UTF-8

@@ -673,7 +673,10 @@ TEST(CodecPartsTest, PartsJoinToTheWholeResult) {
         {[](std::string_view t) { return Cp932ToUtf8(encoding::OldJisToShiftJis(t)); },
          encoding::CutRule::KanjiOut},
         {[](std::string_view t) { return Cp932ToUtf8(encoding::EucToShiftJis(t)); },
-         encoding::CutRule::LineEnd},
+         encoding::CutRule::EveryLf},
+        {[](std::string_view t) { return Joined(EucToUtf8Pieces, t); }, encoding::CutRule::EveryLf},
+        {[](std::string_view t) { return Joined(ExtendedEucToShiftJisPieces, t); },
+         encoding::CutRule::EveryLf},
         {[](std::string_view t) { return reference::Utf8ToIso2022Jp(t); },
          encoding::CutRule::Utf8LineEnd},
         {[](std::string_view t) { return reference::Utf8ToEucJp(t); },
@@ -683,7 +686,7 @@ TEST(CodecPartsTest, PartsJoinToTheWholeResult) {
         "\x1B$B",       "\x1B(B",      "\x1B(J",      "\r",          "\n",
         "\r\n",         "a\r\n",       "\r\r\n",      "a",           "$\"",
         Bytes({0x82}),  Bytes({0xA4}), Bytes({0x40}), Bytes({0x8E}), "\xE3\x81\x82",
-        "\xEF\xBD\xB1", Bytes({0xE3})};
+        "\xEF\xBD\xB1", Bytes({0xE3}), Bytes({0x8F}), Bytes({0xB1})};
     std::mt19937 rng(41);
     std::uniform_int_distribution<std::size_t> length(0, 120);
     std::uniform_int_distribution<std::size_t> partSize(1, 16);
@@ -703,6 +706,36 @@ TEST(CodecPartsTest, PartsJoinToTheWholeResult) {
                                      },
                                      {3, partSize(rng)});
             ASSERT_EQ(Hex(joined), Hex(row.convert(text))) << Hex(text);
+        }
+    }
+}
+
+// The EUC decodings cut at every LF (tests/encoding/pieces.h's texts of prose line ends):
+// the halves, each decoded from the start, join to the whole and to the step-by-step
+// reference, whatever the codec holds at a lead byte before the LF.
+TEST(CodecPartsTest, EveryCutOfTheEucDecodingsJoins) {
+    using Conversion = std::string (*)(std::string_view);
+    struct Row {
+        Conversion convert;
+        Conversion reference;
+    };
+    const Row rows[] = {
+        {[](std::string_view t) { return Joined(EucToUtf8Pieces, t); },
+         [](std::string_view t) { return ReferenceEuc(std::string(t)); }},
+        {[](std::string_view t) { return Joined(ExtendedEucToShiftJisPieces, t); },
+         [](std::string_view t) { return Utf8ToCp932(ReferenceEuc(std::string(t))); }},
+    };
+    for (const Row& row : rows) {
+        for (const std::string& text : mojikoro::testing::LineEndTexts()) {
+            const std::string whole = row.convert(text);
+            ASSERT_EQ(Hex(whole), Hex(row.reference(text))) << Hex(text);
+            for (std::size_t at = 1; at < text.size(); ++at) {
+                if (encoding::NextCut(text, at, encoding::CutRule::EveryLf) != at) continue;
+                const std::string_view view = text;
+                ASSERT_EQ(Hex(row.convert(view.substr(0, at)) + row.convert(view.substr(at))),
+                          Hex(whole))
+                    << Hex(text) << " cut at " << at;
+            }
         }
     }
 }

@@ -10,6 +10,7 @@
 #include "encoding/parts.h"
 #include "tests/encoding/bytes.h"
 #include "tests/encoding/pieces.h"
+#include "tests/encoding/reference.h"
 
 namespace mojikoro::encoding {
 namespace {
@@ -42,6 +43,20 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"LfAfterPairTrail", CutRule::LineEnd, B({'a', 0x82, 0x40, LF, 'c'}), 1, 4},
         // A high byte in front may take the LF as its trail byte.
         CutCase{"LfAfterHighByte", CutRule::LineEnd, B({'a', 0x82, LF, 'b', LF}), 1, 5},
+        // After an even run of high bytes from a byte below 0x80 or the start the LF is no
+        // trail and ends kanji mode.
+        CutCase{"LfAfterPairs", CutRule::LineEnd, B({'a', 0x82, 0xA0, 0x88, 0x9F, LF, 'b'}), 1, 6},
+        CutCase{"LfAfterPairsFromTheStart", CutRule::LineEnd, B({0x82, 0xA0, LF, 'b'}), 1, 3},
+        CutCase{"LfAfterPairsAfterCr", CutRule::LineEnd, B({CR, 0x82, 0x40, 0x82, 0xA0, LF}), 1, 6},
+        CutCase{"LfAfterOddRun", CutRule::LineEnd, B({0x82, 0xA0, 0xB1, LF, 'b', LF}), 1, 6},
+        CutCase{"LfAfterTooLongARun", CutRule::LineEnd, std::string(kMostRun + 2, '\x82') + "\nb\n",
+                1, kMostRun + 5},
+        CutCase{"Utf8LfAfterKana", CutRule::Utf8LineEnd, B({0xEF, 0xBD, 0xB1, LF, 'b', LF}), 1, 6},
+        // Whatever is in front.
+        CutCase{"EveryLfAfterHighByte", CutRule::EveryLf, B({'a', 0x82, LF, 'b', LF}), 1, 3},
+        CutCase{"EveryLfAfterCr", CutRule::EveryLf, B({0xA4, 0xA2, CR, LF, 'b'}), 1, 4},
+        CutCase{"EveryLfAtTheStart", CutRule::EveryLf, B({LF, 'b', LF}), 0, 1},
+        CutCase{"EveryLfNone", CutRule::EveryLf, B({0xA4, 0xA2, CR}), 1, 3},
         // CR LF in kanji mode keeps ShiftJisToJis in kanji mode.
         CutCase{"CrLfAfterAscii", CutRule::LineEnd, B({'a', CR, LF, 'b', LF}), 1, 3},
         CutCase{"CrLfAtTheStart", CutRule::LineEnd, B({CR, LF, 'b', LF}), 1, 4},
@@ -89,6 +104,7 @@ struct PartsCase {
     Routine routine;
     PartStep (*makeStep)();
     CutRule rule;
+    Routine reference;  // step by step, as tests/encoding/reference.h writes it
 };
 
 class PartsTest : public ::testing::TestWithParam<PartsCase> {};
@@ -129,29 +145,18 @@ TEST_P(PartsTest, PartsJoinToTheWholeResult) {
     }
 }
 
-// Texts of a few lines, each line end LF, CR LF or CR CR LF behind every kind of byte (a
-// pair, a trail below 0x80, a lead with a space, a letter after a pair, an escape) and in
-// front of every kind: the two halves of a cut at any place the rule allows, each converted
-// from the start, join to the whole.
+// Texts of a few lines (tests/encoding/pieces.h) cut at any place the rule allows: the two
+// halves, each converted from the start, join to the whole and to the step-by-step reference.
 TEST_P(PartsTest, EveryCutNearALineEndJoins) {
     const PartsCase& c = GetParam();
-    const std::string before[] = {"a",    "\x82\xA0",  "\x82\x40", "\x82 ", "\x82\xA0/", "\xA4\xA2",
-                                  "\xA4", "\x1B$B$\"", "\x1B(B",   "\r",    ""};
-    const std::string ends[] = {"\n", "\r\n", "\r\r\n"};
-    const std::string after[] = {"b", "\x82\xA0", "\xA4\xA2", "\x1B$B$\"", "\r\n", ""};
-    for (const std::string& in : before) {
-        for (const std::string& lineEnd : ends) {
-            for (const std::string& next : after) {
-                const std::string text = in + lineEnd + next + lineEnd + in + next;
-                const std::string whole = Hex(c.routine(text));
-                for (std::size_t at = 1; at < text.size(); ++at) {
-                    if (NextCut(text, at, c.rule) != at) continue;
-                    const std::string_view view = text;
-                    ASSERT_EQ(Hex(c.routine(view.substr(0, at)) + c.routine(view.substr(at))),
-                              whole)
-                        << Hex(text) << " cut at " << at;
-                }
-            }
+    for (const std::string& text : mojikoro::testing::LineEndTexts()) {
+        const std::string whole = Hex(c.routine(text));
+        ASSERT_EQ(Hex(c.reference(text)), whole) << Hex(text);
+        for (std::size_t at = 1; at < text.size(); ++at) {
+            if (NextCut(text, at, c.rule) != at) continue;
+            const std::string_view view = text;
+            ASSERT_EQ(Hex(c.routine(view.substr(0, at)) + c.routine(view.substr(at))), whole)
+                << Hex(text) << " cut at " << at;
         }
     }
 }
@@ -159,15 +164,25 @@ TEST_P(PartsTest, EveryCutNearALineEndJoins) {
 INSTANTIATE_TEST_SUITE_P(
     Routines, PartsTest,
     ::testing::Values(
-        PartsCase{"JisToShiftJis", JisToShiftJis, JisToShiftJisParts, CutRule::KanjiOut},
-        PartsCase{"OldJisToShiftJis", OldJisToShiftJis, OldJisToShiftJisParts, CutRule::KanjiOut},
-        PartsCase{"EucToShiftJis", EucToShiftJis, EucToShiftJisParts, CutRule::LineEnd},
-        PartsCase{"ShiftJisToJis", ShiftJisToJis, ShiftJisToJisParts, CutRule::LineEnd},
-        PartsCase{"ShiftJisToEuc", ShiftJisToEuc, ShiftJisToEucParts, CutRule::LineEnd},
-        PartsCase{"NormalizeOldJisEscapes", NormalizeOldJisEscapes, NormalizeOldJisEscapesParts,
-                  CutRule::LineEnd},
-        PartsCase{"AddMissingEscapes", AddMissingEscapes, AddMissingEscapesParts,
-                  CutRule::KanjiOut}),
+        PartsCase{"JisToShiftJis", JisToShiftJis, JisToShiftJisParts, CutRule::KanjiOut,
+                  [](std::string_view t) { return reference::JisToShiftJis(std::string(t)); }},
+        PartsCase{"OldJisToShiftJis", OldJisToShiftJis, OldJisToShiftJisParts, CutRule::KanjiOut,
+                  [](std::string_view t) {
+                      return reference::JisToShiftJis(
+                          reference::NormalizeOldJisEscapes(std::string(t)));
+                  }},
+        PartsCase{"EucToShiftJis", EucToShiftJis, EucToShiftJisParts, CutRule::EveryLf,
+                  [](std::string_view t) { return reference::EucToShiftJis(std::string(t)); }},
+        PartsCase{"ShiftJisToJis", ShiftJisToJis, ShiftJisToJisParts, CutRule::LineEnd,
+                  [](std::string_view t) { return reference::ShiftJisToJis(std::string(t)); }},
+        PartsCase{"ShiftJisToEuc", ShiftJisToEuc, ShiftJisToEucParts, CutRule::EveryLf,
+                  [](std::string_view t) { return reference::ShiftJisToEuc(std::string(t)); }},
+        PartsCase{
+            "NormalizeOldJisEscapes", NormalizeOldJisEscapes, NormalizeOldJisEscapesParts,
+            CutRule::EveryLf,
+            [](std::string_view t) { return reference::NormalizeOldJisEscapes(std::string(t)); }},
+        PartsCase{"AddMissingEscapes", AddMissingEscapes, AddMissingEscapesParts, CutRule::KanjiOut,
+                  [](std::string_view t) { return reference::AddMissingEscapes(std::string(t)); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Parts of a few bytes on several threads: the kind of the whole, however the parts fall on

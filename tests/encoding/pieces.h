@@ -69,6 +69,44 @@ inline std::optional<std::string> ByteByByte(const encoding::PartStep& step,
     return InParts(step, text, cuts);
 }
 
+// Texts of a few lines for the cut rules: each line end LF, CR LF or CR CR LF behind every
+// kind of byte and in front of every kind. Behind: ASCII, a pair, a trail below 0x80, a lead
+// and a space, a letter after a pair, an escape, and the line ends of Japanese prose: pairs,
+// half-width katakana, EUC's single shifts whole and cut short, odd and malformed runs of
+// high bytes.
+inline std::vector<std::string> LineEndTexts() {
+    const std::string before[] = {"a",
+                                  "\x82\xA0",
+                                  "\x82\x40",
+                                  "\x82 ",
+                                  "\x82\xA0/",
+                                  "\xA4\xA2",
+                                  "\xA4",
+                                  "\x1B$B$\"",
+                                  "\x1B(B",
+                                  "\r",
+                                  "",
+                                  "\x82\xA0\x81\x42",               // あ。 in Shift_JIS
+                                  "\xA4\xA2\xA1\xA3",               // あ。 in EUC
+                                  "\x82\xA0\xB1\xDF",               // あ and two half-width
+                                  "\x8E\xB1\x8E\xDF",               // the same two in EUC
+                                  "\xA4\xA2\x8F\xB0\xA1",           // a JIS X 0212 character
+                                  "\xA4\xA2\x8F\xB0",               // cut short
+                                  "\xA4\xA2\x8E",                   // a single shift alone
+                                  "\x82\xA0\x82",                   // an odd run
+                                  "\xFF\xFD\x80\xA0\x8F\x8E\xFE"};  // no character
+    const std::string ends[] = {"\n", "\r\n", "\r\r\n"};
+    const std::string after[] = {"b", "\x82\xA0", "\xA4\xA2", "\x8E\xB1", "\x1B$B$\"", "\r\n", ""};
+    std::vector<std::string> texts;
+    for (const std::string& in : before) {
+        for (const std::string& lineEnd : ends) {
+            for (const std::string& next : after)
+                texts.push_back(in + lineEnd + next + lineEnd + in + next + lineEnd + in);
+        }
+    }
+    return texts;
+}
+
 // TextClassifier over a text cut at the given positions, as InParts hands them over.
 inline encoding::EncodingKind ClassifiedInParts(std::string_view text,
                                                 const std::vector<std::size_t>& cuts) {
