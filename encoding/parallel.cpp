@@ -126,6 +126,31 @@ std::size_t NextCut(std::string_view text, std::size_t from, CutRule rule) noexc
         }
         return text.size();
     }
+    if (rule == CutRule::Repair) {
+        const Byte* p = begin + (from > kRepairBack ? from - kRepairBack : 0);
+        bool outside = p == begin;  // since the last ESC, known out of every segment
+        // The last "(B" or "(J" since the last ESC (or past the window's first two bytes,
+        // where a pair may have begun in front of it) at each parity.
+        const Byte* kanjiOut[2] = {nullptr, nullptr};
+        const Byte* const counted = p + 2;
+        for (; p < end; ++p) {
+            if (*p == detail::kEsc) {
+                kanjiOut[0] = kanjiOut[1] = nullptr;
+                outside = end - p >= 4 && p[1] == '(' && (p[2] == 'B' || p[2] == 'J') &&
+                          p[3] < 0x40 && p[3] != detail::kEsc;
+                if (!outside) continue;
+                if (p + 3 - begin >= static_cast<std::ptrdiff_t>(from))
+                    return static_cast<std::size_t>(p + 3 - begin);
+                p += 2;
+            } else if (*p == '(' && end - p >= 2 && (p[1] == 'B' || p[1] == 'J') && p >= counted) {
+                kanjiOut[(p - begin) & 1] = p;
+            } else if (*p == kLf && p + 1 - begin >= static_cast<std::ptrdiff_t>(from) &&
+                       (outside || (kanjiOut[0] != nullptr && kanjiOut[1] != nullptr))) {
+                return static_cast<std::size_t>(p + 1 - begin);
+            }
+        }
+        return text.size();
+    }
     if (rule == CutRule::NoTrail) {
         for (const Byte* p = begin + std::max<std::size_t>(from, 1) - 1; p != end; ++p) {
             if (*p < 0x40 || (*p < 0x80 && (p == begin || p[-1] < 0x80)))

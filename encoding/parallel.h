@@ -42,12 +42,22 @@ namespace mojikoro::encoding {
 //    could begin a kanji-in, which is dropped, and the pair after it could then be one.)
 //    The escape repair too is then outside a segment, with no "$B" waiting for its segment:
 //    the ESC stops every look for one.
+//  - Repair: for the escape repair (AddMissingEscapes): KanjiOut's places, and after an LF
+//    once the repair is out of every segment. With no ESC in front of the LF since the
+//    text's start or a KanjiOut place, every segment it finds is of bytes 0x21..0x7E before
+//    its kanji-out, and no look for one goes past an LF, so none is open and none looked
+//    for at the LF. Past kRepairBack bytes in front of it, a segment may have been opened
+//    by an ESC $ B further back: with no ESC since, it has ended by the LF if a "(B" or
+//    "(J" stands at an even and at an odd place in between, one of them on its pairs' grid.
+//    (A text whose ESCs were all lost is cut at nearly every line end.)
 //  - HeaderLine: after an LF whose next byte is no blank (space or tab), so no fold: for
 //    decoding mail headers, where words on two such lines are never adjacent.
-enum class CutRule { EveryLf, LineEnd, Utf8LineEnd, NoTrail, KanjiOut, HeaderLine };
+enum class CutRule { EveryLf, LineEnd, Utf8LineEnd, NoTrail, KanjiOut, Repair, HeaderLine };
 
 // The longest run of high bytes in front of a line end whose pairs LineEnd counts.
 inline constexpr std::size_t kMostRun = std::size_t{64} << 10;
+// How far in front of a place Repair looks for its ESCs and kanji-outs.
+inline constexpr std::size_t kRepairBack = std::size_t{64} << 10;
 
 // The first place at or after `from` where text may be cut, or text.size().
 std::size_t NextCut(std::string_view text, std::size_t from, CutRule rule) noexcept;

@@ -1127,6 +1127,8 @@ TEST_F(MojiconvFileTest, LargeFilesOnTheCoresEqualTheRoutines) {
         oldJis[at + 2] = '@';
     const std::string utf8 = encoding::Cp932ToUtf8(sjis) + "\xC3\xA9";
     const std::string signedUtf8 = kSig + utf8;
+    std::string stripped = jis;  // every ESC lost
+    std::erase(stripped, '\x1B');
     const Conversion rows[] = {
         {{"sjis2jis"}, sjis, jis},
         {{"jis2sjis"}, jis, enc::JisToShiftJis(jis)},
@@ -1134,6 +1136,8 @@ TEST_F(MojiconvFileTest, LargeFilesOnTheCoresEqualTheRoutines) {
         {{"euc2sjis"}, euc, enc::EucToShiftJis(euc)},
         {{"fix-old-jis"}, oldJis, enc::NormalizeOldJisEscapes(oldJis)},
         {{"add-escapes"}, sjis, enc::AddMissingEscapes(sjis)},
+        {{"add-escapes"}, stripped, enc::AddMissingEscapes(stripped)},
+        {{"add-escapes"}, jis, jis},
         {{"decode"}, jis, encoding::Cp932ToUtf8(enc::JisToShiftJis(jis))},
         {{"decode"}, oldJis, encoding::Cp932ToUtf8(enc::OldJisToShiftJis(oldJis))},
         {{"decode"}, euc, encoding::Cp932ToUtf8(enc::EucToShiftJis(euc))},

@@ -9,6 +9,7 @@
 #include "encoding/encoding.h"
 #include "encoding/parts.h"
 #include "tests/encoding/bytes.h"
+#include "tests/encoding/jis_texts.h"
 #include "tests/encoding/pieces.h"
 #include "tests/encoding/reference.h"
 
@@ -91,6 +92,17 @@ INSTANTIATE_TEST_SUITE_P(
                 B({ESC, '(', 'B', ESC, '$', 'B', 0x24, 0x22, ESC, '(', 'J', '/'}), 1, 11},
         CutCase{"KanjiInThenLf", CutRule::KanjiOut, B({ESC, '$', 'B', LF}), 1, 4},
         CutCase{"KanjiOutEndingBeforeFrom", CutRule::KanjiOut, B({ESC, '(', 'B', LF, 'a'}), 4, 5},
+        // Out of every segment at an LF behind no ESC since the start or a kanji-out.
+        CutCase{"RepairLfInAStrippedText", CutRule::Repair,
+                B({'$', 'B', '$', '"', '(', 'B', LF, 'a'}), 1, 7},
+        CutCase{"RepairNotInAnIntactSegment", CutRule::Repair,
+                B({ESC, '$', 'B', '$', '"', LF, 'a', LF, 'b'}), 1, 9},
+        CutCase{"RepairLfAfterAKanjiOut", CutRule::Repair,
+                B({ESC, '$', 'B', ESC, '(', 'B', ' ', 'x', LF, 'b'}), 7, 9},
+        CutCase{"RepairKanjiOutItself", CutRule::Repair, B({ESC, '(', 'J', CR, LF}), 1, 3},
+        // Far from the start: a "(B" at an even and at an odd place first.
+        CutCase{"RepairFarNeedsBothParities", CutRule::Repair,
+                std::string(kRepairBack + 8, 'a') + "(B\n(B\nz", kRepairBack + 8, kRepairBack + 14},
         CutCase{"HeaderLineNotBeforeAFold", CutRule::HeaderLine, "a\r\n b\r\n\tc\r\nd", 1, 11},
         CutCase{"HeaderLineAfterLfAlone", CutRule::HeaderLine, "a\nb\n", 1, 2},
         CutCase{"HeaderLineNextByteUnknown", CutRule::HeaderLine, "a\r\n", 1, 3},
@@ -181,9 +193,56 @@ INSTANTIATE_TEST_SUITE_P(
             "NormalizeOldJisEscapes", NormalizeOldJisEscapes, NormalizeOldJisEscapesParts,
             CutRule::EveryLf,
             [](std::string_view t) { return reference::NormalizeOldJisEscapes(std::string(t)); }},
-        PartsCase{"AddMissingEscapes", AddMissingEscapes, AddMissingEscapesParts, CutRule::KanjiOut,
+        PartsCase{"AddMissingEscapes", AddMissingEscapes, AddMissingEscapesParts, CutRule::Repair,
                   [](std::string_view t) { return reference::AddMissingEscapes(std::string(t)); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The escape repair cut at every place its rule allows (parts of one byte), in texts past
+// kRepairBack: JIS texts whose ESCs were all lost behind intact ones, and a segment left open
+// over many lines whose only "(B" stand off its grid, then one on it, which closes it. The
+// parts, each repaired from the start, join to the whole; the texts that lost their ESCs
+// are cut at their line ends.
+TEST(RepairCutTest, EveryCutFarFromTheStartJoins) {
+    std::mt19937 rng(43);
+    std::uniform_int_distribution<std::size_t> ascii(0, 9);
+    std::string lines;
+    while (lines.size() < kRepairBack + 4096) {
+        lines += std::string(ascii(rng), 'a') + "\x82\xA0\x88\x9F" + std::string(ascii(rng), ' ') +
+                 "\x82\xA2" + (ascii(rng) < 3 ? "\r\n" : "\n");
+    }
+    const std::string intact = ShiftJisToJis(lines);
+    std::string stripped = intact;
+    std::erase(stripped, '\x1B');
+    const std::string random = testing::RandomJisText(rng, kRepairBack + 4096);
+    std::string randomStripped = random;
+    std::erase(randomStripped, '\x1B');
+    // ESC $ B, then pairs on odd places: each "(" stands on an even one.
+    std::string open = "\x1B$B";
+    while (open.size() < kRepairBack + 4096) open += "$\"$\"x(B\n";
+    open += "(B\n$\"(B\nab\n";
+    const std::string texts[] = {intact + stripped, random + randomStripped, open};
+    const PartConversion steps = [](std::size_t, std::string_view part, detail::Writer& out) {
+        const std::string repaired = AddMissingEscapes(part);
+        out.PutRun(repaired.data(), repaired.size());
+    };
+    for (const std::string& text : texts) {
+        std::string joined;
+        ConvertOnCores(text, CutRule::Repair, steps,
+                       [&](std::string_view piece) {
+                           joined += piece;
+                           return true;
+                       },
+                       {3, 1});
+        ASSERT_TRUE(joined == AddMissingEscapes(text)) << text.size();
+    }
+    std::size_t cuts = 0;
+    for (std::size_t at = NextCut(texts[0], intact.size() + 1, CutRule::Repair);
+         at < texts[0].size(); at = NextCut(texts[0], at + 1, CutRule::Repair))
+        ++cuts;
+    // Every line end but the last, which ends the text.
+    EXPECT_EQ(cuts + 1,
+              static_cast<std::size_t>(std::count(stripped.begin(), stripped.end(), '\n')));
+}
 
 // Parts of a few bytes on several threads: the kind of the whole, however the parts fall on
 // escapes and on the Shift_JIS or EUC decision.
