@@ -680,6 +680,18 @@ class MojiconvFileTest : public ::testing::Test {
         std::ofstream(path, std::ios::binary) << bytes;
         return path.string();
     }
+    // Each conversion run on a file of its input gives its expected bytes.
+    template <std::size_t n>
+    void ExpectFromFiles(const Conversion (&rows)[n]) {
+        for (const Conversion& r : rows) {
+            std::vector<std::string> args = r.args;
+            args.push_back(Write("large.txt", r.input));
+            const Result run = Mojiconv(args);
+            EXPECT_EQ(run.status, 0) << r.args[0];
+            EXPECT_EQ(run.out.size(), r.expected.size()) << r.args[0];
+            EXPECT_TRUE(run.out == r.expected) << r.args[0];
+        }
+    }
     std::filesystem::path dir_;
 };
 
@@ -1148,14 +1160,7 @@ TEST_F(MojiconvFileTest, LargeFilesOnTheCoresEqualTheRoutines) {
         {{"encode", "--euc"}, signedUtf8, encoding::reference::Utf8ToEucJp(utf8)},
         {{"encode", "--jis", "--from", "sjis"}, sjis, jis},
     };
-    for (const Conversion& r : rows) {
-        std::vector<std::string> args = r.args;
-        args.push_back(Write("large.txt", r.input));
-        const Result run = Mojiconv(args);
-        EXPECT_EQ(run.status, 0) << r.args[0];
-        EXPECT_EQ(run.out.size(), r.expected.size()) << r.args[0];
-        EXPECT_TRUE(run.out == r.expected) << r.args[0];
-    }
+    ExpectFromFiles(rows);
     // What encode counts over the parts adds up: a lone byte each round of lines (six CRs),
     // the é at the end (the half-width katakana of each round EUC holds).
     const Result encoded = Mojiconv({"encode", "--euc", Write("large.txt", utf8)});
@@ -1187,14 +1192,7 @@ TEST_F(MojiconvFileTest, LargeProseOnTheCoresEqualsTheRoutines) {
         {{"decode"}, euc, utf8},
         {{"decode", "--to", "sjis"}, euc, enc::ExtendedEucToShiftJis(euc)},
     };
-    for (const Conversion& r : rows) {
-        std::vector<std::string> args = r.args;
-        args.push_back(Write("prose.txt", r.input));
-        const Result run = Mojiconv(args);
-        EXPECT_EQ(run.status, 0) << r.args[0];
-        EXPECT_EQ(run.out.size(), r.expected.size()) << r.args[0];
-        EXPECT_TRUE(run.out == r.expected) << r.args[0];
-    }
+    ExpectFromFiles(rows);
 }
 
 // decode from a pipe holds a text longer than it keeps in memory in a temporary file, the
