@@ -5,8 +5,10 @@
 // Every text here is a Shift_JIS byte string.
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mojikoro::help {
 
@@ -52,8 +54,17 @@ struct InfoLabelCaptions {
 // Japanese captions when helpBase is kJapaneseBase, English otherwise.
 InfoLabelCaptions InfoLabelCaptionsFor(int helpBase);
 
-// The twelve help texts, paragraphs separated by CR LF CR LF.
-std::array<std::string, 2 * kTopicCount> BuildHelpTexts();
+// A menu's or menu item's caption as the user sees it, in UTF-8 and without its access key,
+// for its English caption ("Copy as JIS"); empty when there is no such caption.
+using CaptionLookup = std::function<std::string(std::string_view english)>;
+
+// The twelve help texts, paragraphs separated by CR LF CR LF. Where they name a menu or menu
+// item, they name it by the caption the lookup gives (the English caption without one, or
+// when it gives none), so that the help names what the menus show.
+std::array<std::string, 2 * kTopicCount> BuildHelpTexts(const CaptionLookup& captions = {});
+
+// The English captions the help texts name, each once.
+std::vector<std::string> NamedCaptions();
 
 // The sample sentence of "Converting Japanese" as the help text carries it.
 std::string SampleSentenceShiftJis();

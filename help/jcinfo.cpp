@@ -130,14 +130,14 @@ JCInfo::JCInfo(HelpState& state, QWidget* parent) : QDialog(parent), state_(stat
 
 JCInfo::~JCInfo() = default;
 
-void JCInfo::LoadHidden() {
+void JCInfo::LoadHidden(const CaptionLookup& captions) {
     state_.HelpTopic = state_.HelpBase + 1;
     platform::qt::CentreOnParent(this);
     // Read-only, yet its text can still be selected and copied (the samples are meant to be).
     Textbox->setReadOnly(true);
     Textbox->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Textbox->setFocus();
-    state_.HelpTexts = BuildHelpTexts();
+    state_.HelpTexts = BuildHelpTexts(captions);
     ShowHelpText();
 }
 

@@ -26,9 +26,9 @@ class JCInfo final : public QDialog {
     explicit JCInfo(HelpState& state, QWidget* parent = nullptr);
     ~JCInfo() override;
 
-    // Start-up: HelpTopic = HelpBase + 1, centre on the screen, build the texts and show the
-    // first one, all while hidden.
-    void LoadHidden();
+    // Start-up: HelpTopic = HelpBase + 1, centre on the screen, build the texts (naming the
+    // menus by the captions the lookup gives) and show the first one, all while hidden.
+    void LoadHidden(const CaptionLookup& captions = {});
     // A Help menu item: topic 1..6 in the current language. Opening the window puts it
     // beside the main window the first time, and again whenever the main window is under it.
     void ShowTopic(int topic);

@@ -103,6 +103,10 @@ class JClip final : public QMainWindow {
     void SavePreferences();
     // Writes the check marks the user changed since the last save of them.
     void SaveCheckMarks();
+    // A menu caption as the window shows it (translated, without its access key), for its
+    // English caption without the key; empty when the window has no such caption. The help
+    // names the menus by it.
+    std::string ShownCaption(std::string_view english);
 
     // The typed characters 9 and 14 that the hotkey library delivers to Text1 run Input and
     // Nyuuryoku, as their shortcuts do (jclip_options.cpp).

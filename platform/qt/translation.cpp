@@ -115,4 +115,23 @@ QString TranslatedCaption(const QWidget& form, const char* source) {
     return Translate(form, QString::fromLatin1(source));
 }
 
+QString WithoutAccessKey(const QString& caption) {
+    QString plain;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        const QChar c = caption[i];
+        // The Japanese form: the key in brackets after the caption, "(&C)".
+        if (c == u'(' && i + 3 < caption.size() && caption[i + 1] == u'&' &&
+            caption[i + 3] == u')') {
+            i += 3;
+            continue;
+        }
+        if (c == u'&') {
+            if (i + 1 < caption.size() && caption[i + 1] == u'&') plain += caption[++i];
+            continue;
+        }
+        plain += c;
+    }
+    return plain;
+}
+
 }  // namespace mojikoro::platform::qt

@@ -46,4 +46,8 @@ std::vector<FormText> TranslatedSources(QWidget& form);
 // One caption set later by the program (Grow and Shrink), translated in the form's context.
 QString TranslatedCaption(const QWidget& form, const char* source);
 
+// A caption as a sentence names it, without its access key: "&Copy window" and
+// "ウィンドウをコピー(&C)" become "Copy window" and "ウィンドウをコピー"; "&&" is one "&".
+QString WithoutAccessKey(const QString& caption);
+
 }  // namespace mojikoro::platform::qt

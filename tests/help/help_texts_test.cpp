@@ -142,8 +142,8 @@ TEST_F(HelpTextsTest, AboutNamesNoHostOrAddress) {
     }
 }
 
-// What each topic must cover, by the names the program itself uses; the Japanese texts name
-// the menu items in English as the menus do.
+// What each topic must cover, by the names the program itself uses; built without the
+// window's captions, the Japanese texts name the menu items by their English captions.
 struct Coverage {
     int topic;
     std::vector<std::string_view> words;

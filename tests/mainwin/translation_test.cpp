@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "help/help_state.h"
 #include "lookup/dialogs/dictpath.h"
 #include "lookup/dialogs/fmr_addlist.h"
 #include "mainwin/editstr.h"
@@ -162,6 +164,75 @@ TEST_F(TranslationTest, NoTranslatedControlIsCut) {
         }
         form->hide();
     }
+    QCoreApplication::removeTranslator(&japanese);
+}
+
+TEST(WithoutAccessKey, GivesTheCaptionAsASentenceNamesIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"&Copy window", "Copy window"},
+        {"Shrin&k", "Shrink"},
+        {"Nyuuryoku", "Nyuuryoku"},
+        {"Fish && &Chips", "Fish & Chips"},
+        {"\xE3\x82\xA6\xE3\x82\xA3\xE3\x83\xB3\xE3\x83\x89\xE3\x82\xA6(&C)",
+         "\xE3\x82\xA6\xE3\x82\xA3\xE3\x83\xB3\xE3\x83\x89\xE3\x82\xA6"},
+        {"\xE7\xB7\xA8\xE9\x9B\x86(&E)...", "\xE7\xB7\xA8\xE9\x9B\x86..."},
+        {"(&)", "()"},
+    };
+    for (const auto& [caption, plain] : cases) {
+        EXPECT_EQ(platform::qt::WithoutAccessKey(QString::fromUtf8(caption)).toStdString(), plain)
+            << caption;
+    }
+}
+
+// The help names each menu and menu item by the caption the window shows: the English one,
+// word for word, under the English interface, the Japanese one under the Japanese
+// interface, in either language of the help.
+TEST_F(TranslationTest, TheHelpNamesTheMenusByTheCaptionsShown) {
+    const auto helpText = [this](bool japaneseHelp) {
+        QAction* japanese = window->findChild<QAction*>(QStringLiteral("JHelp"));
+        if (japanese->isChecked() != japaneseHelp) japanese->trigger();
+        window->findChild<QAction*>(QStringLiteral("Convjpn"))->trigger();
+        return window->findChild<QPlainTextEdit*>(QStringLiteral("Textbox"))
+            ->toPlainText()
+            .toStdString();
+    };
+    const auto makeWindow = [this] {
+        window = std::make_unique<JClip>(state, lookup, settings,
+                                         JClip::Services{clipboard, messages, beeper, keys, ime});
+        window->Load();
+    };
+
+    makeWindow();
+    // Every caption the help names is one of the menus', as written there.
+    for (const std::string& english : help::NamedCaptions())
+        EXPECT_EQ(window->ShownCaption(english), english);
+    EXPECT_NE(helpText(false).find("choose Nyuuryoku (Ctrl+N) in the Edit menu"),
+              std::string::npos);
+    EXPECT_NE(helpText(true).find("\xE3\x80\x8C"
+                                  "Edit"
+                                  "\xE3\x80\x8D"),
+              std::string::npos);
+
+    ASSERT_TRUE(QCoreApplication::installTranslator(&japanese));
+    makeWindow();
+    for (const std::string& english : help::NamedCaptions()) {
+        const QString shown = QString::fromStdString(window->ShownCaption(english));
+        EXPECT_TRUE(
+            std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.unicode() > 0x2FFF; }))
+            << english << " -> " << shown.toStdString();
+    }
+    // 日本語入力, 編集
+    EXPECT_NE(helpText(false).find("choose \xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE5\x85\xA5"
+                                   "\xE5\x8A\x9B (Ctrl+N) in the \xE7\xB7\xA8\xE9\x9B\x86 menu"),
+              std::string::npos);
+    const std::string japaneseHelp = helpText(true);
+    EXPECT_NE(japaneseHelp.find("\xE3\x80\x8C\xE7\xB7\xA8\xE9\x9B\x86\xE3\x80\x8D"),
+              std::string::npos);
+    for (const std::string& english : help::NamedCaptions()) {
+        EXPECT_EQ(japaneseHelp.find("\xE3\x80\x8C" + english + "\xE3\x80\x8D"), std::string::npos)
+            << english;
+    }
+    EXPECT_EQ(japaneseHelp.find("{{"), std::string::npos);
     QCoreApplication::removeTranslator(&japanese);
 }
 
