@@ -48,8 +48,8 @@ bool WrittenMarks(std::string_view run) {
 }
 
 // What the runs of half-width katakana of a reading gain over the weight the reading gave
-// them (as half-width katakana in Shift_JIS, as katakana in EUC-JP): a run that is a katakana
-// word, or two or three written together, was typed as such and weighs kKatakanaWordKana a
+// them (as half-width katakana in Shift_JIS and UTF-8, as katakana in EUC-JP): a run that is a
+// katakana word, or two or three written together, was typed as such and weighs kKatakanaWordKana a
 // kana; a run written as a person writes katakana (sound marks after the kana that take them,
 // the long-vowel mark and the small kana after a kana), with one of those, weighs as katakana. The
 // half-width punctuation 、「」・ is no katakana.
@@ -89,7 +89,9 @@ Weighed Weigh(std::string_view sample, Writer writer) {
     Weighed w;
     w.text = Decode(sample, writer, utf8, tally) && !HoldsNoText(tally);
     w.score = tally.Score();
-    if (writer != Writer::Utf8) w.score += KatakanaRunsGain(utf8, writer);
+    // UTF-8's half-width katakana are as typed, like Shift_JIS's: without their gain, four
+    // of them (ｱｰｶｲ) lose to the six kanji their twelve bytes make as EUC.
+    w.score += KatakanaRunsGain(utf8, writer);
     if (writer == Writer::Utf8) {
         // Latin-1's letters and signs are what Western text is written in.
         bool latin1 = true;

@@ -75,34 +75,129 @@ def japanese_sources(n, rng):
     kanjidic = read_lines("/usr/share/edict/kanjidic", "euc_jp")
     zipcode = read_lines("/usr/share/anthy/zipcode.t", "utf-8")
     for name, lines in (("ipadic", ipadic), ("kanjidic", kanjidic), ("zipcode", zipcode)):
-        texts = []
-        for _ in range(n):
-            line = rng.choice(lines)
-            # short: the line cut to 10..40 UTF-8 bytes at a character boundary
-            limit = rng.randint(10, 40)
-            short = ""
-            for ch in line:
-                if len((short + ch).encode("cp932", "replace")) > limit:
-                    break
-                short += ch
-            texts.append(("short", short.strip() or line[:8]))
-            start = rng.randrange(len(lines))
-            texts.append(("long", "\n".join(lines[start:start + 40]) + "\n"))
-        srcs[name] = texts
+        srcs[name] = sample_texts(lines, n, rng)
     return srcs
 
 
-def forms(text):
-    """(variant, text) pairs: plain, half-width katakana, extensions."""
+def sample_texts(lines, n, rng):
+    """n short texts (a line cut to 10..40 bytes at a character boundary) and n of 40 lines."""
+    texts = []
+    for _ in range(n):
+        line = rng.choice(lines)
+        limit = rng.randint(10, 40)
+        short = ""
+        for ch in line:
+            if len((short + ch).encode("cp932", "replace")) > limit:
+                break
+            short += ch
+        texts.append(("short", short.strip() or line[:8]))
+        start = rng.randrange(len(lines))
+        texts.append(("long", "\n".join(lines[start:start + 40]) + "\n"))
+    return texts
+
+
+def japanese(line):
+    return any("\u3040" <= c <= "\u9fff" or "\uff61" <= c <= "\uff9f" for c in line)
+
+
+def catalog_lines():
+    """The Japanese lines of the translations in the .mo catalogs of Debian's packages and LibreOffice."""
+    import gettext
+    out = []
+    paths = sorted(glob.glob("/usr/share/locale/ja/LC_MESSAGES/*.mo") +
+                   glob.glob("/usr/lib/libreoffice/program/resource/ja/LC_MESSAGES/*.mo"))
+    for p in paths:
+        try:
+            with open(p, "rb") as f:
+                catalog = gettext.GNUTranslations(f)._catalog
+        except (OSError, UnicodeDecodeError):
+            continue
+        for key in sorted(catalog, key=repr):
+            if key:
+                out += [l for l in catalog[key].split("\n") if japanese(l)]
+    return out
+
+
+def reference_lines():
+    """The Japanese lines of debian-reference-ja's HTML, tags taken out."""
+    import html
+    out = []
+    for p in sorted(glob.glob("/usr/share/debian-reference/*.ja.html")):
+        with open(p, encoding="utf-8") as f:
+            text = html.unescape(re.sub(r"<[^>]*>", "", f.read()))
+        out += [l.strip() for l in text.split("\n") if japanese(l)]
+    return out
+
+
+def manual_lines():
+    """The Japanese text lines of manpages-ja (its troff requests left out)."""
+    out = []
+    for p in sorted(glob.glob("/usr/share/man/ja/man*/*.gz")):
+        try:
+            text = gzip.open(p).read().decode("utf-8")
+        except (UnicodeDecodeError, OSError):
+            continue
+        out += [l for l in text.split("\n") if japanese(l) and not l.startswith((".", "'"))]
+    return out
+
+
+X0212 = None
+
+
+def jisx0212_chars():
+    """Kanji of SKK-JISYO.JIS3_4 that EUC-JP holds only in JIS X 0212 (SS3) and cp932 lacks."""
+    global X0212
+    if X0212 is None:
+        with open("/usr/share/skk/SKK-JISYO.JIS3_4", "rb") as f:
+            text = f.read().decode("euc_jis_2004")
+        X0212 = []
+        for c in sorted({c for c in text if "\u4e00" <= c <= "\u9fff"}):
+            try:
+                c.encode("cp932")
+                continue
+            except UnicodeEncodeError:
+                pass
+            try:
+                if c.encode("euc_jp")[0] == 0x8F:
+                    X0212.append(c)
+            except UnicodeEncodeError:
+                pass
+    return X0212
+
+
+def debian_sources(n, rng):
+    """Texts from catalogs, debian-reference-ja, manpages-ja, naist-jdic and SKK's M and edict."""
+    naist = read_lines("/usr/share/chasen/dic/naist-jdic/naist-jdic.dic", "euc_jp")
+    skk = read_lines("/usr/share/skk/SKK-JISYO.M", "euc_jp") + read_lines("/usr/share/skk/SKK-JISYO.edict", "euc_jp")
+    srcs = {}
+    for name, lines in (("catalogs", catalog_lines()), ("debian-reference", reference_lines()),
+                        ("manpages-ja", manual_lines()), ("naist-jdic", naist), ("skk", skk)):
+        srcs[name] = sample_texts(lines, n, rng)
+    return srcs
+
+
+def forms(text, more=False):
+    """(variant, text) pairs: plain, half-width katakana, extensions; with more, also a
+    JIS X 0212 kanji put in and the text in ISO-2022-JP with ESC ( J for its ASCII."""
     yield "plain", text
     half = to_half(text)
     if half != text:
         yield "half-width", half
     mid = len(text) // 2
     yield "extensions", text[:mid] + EXTENSIONS[len(text) % len(EXTENSIONS)] + text[mid:]
+    if more:
+        x = jisx0212_chars()
+        yield "JIS X 0212", text[:mid] + x[len(text) % len(x)] + text[mid:]
+        if "\\" not in text and "~" not in text:
+            yield "ESC ( J", text
 
 
-def encode_as(text, enc):
+# The encodings each form is written in.
+FORM_ENCODINGS = {"extensions": ("cp932", "utf-8"), "JIS X 0212": ("euc_jp", "iso2022_jp", "utf-8"),
+                  "ESC ( J": ("iso2022_jp",)}
+
+
+def encode_as(text, enc, var="plain"):
     """The bytes a real file of text holds in enc, and the text they stand for, or None."""
     if enc == "cp932":
         t = "".join(CP932_FORM.get(c, c) for c in text)
@@ -111,10 +206,16 @@ def encode_as(text, enc):
     else:
         t = "".join(JIS_FORM.get(c, c) for c in text)
     codec = {"iso2022_jp": "iso2022_jp_ext" if any(c in t for c in HALF.values()) else "iso2022_jp"}.get(enc, enc)
+    if var == "JIS X 0212" and enc == "iso2022_jp":
+        codec = "iso2022_jp_1"
     try:
-        return t.encode(codec), t
+        data = t.encode(codec)
     except UnicodeEncodeError:
         return None
+    if var == "ESC ( J":
+        # JIS-Roman in place of ASCII (RFC 1468 allows both); the text has no \\ or ~
+        data = data.replace(b"\x1b(B", b"\x1b(J")
+    return data, t
 
 
 def run(argv, data=None):
@@ -136,7 +237,8 @@ def check_decode(moji, cases):
         _, enc, _, _, _, data, want = c
         got = run([moji, "decode"], data)[1]
         nkf = run(["nkf", "-w", "-x", "--cp932" if enc == "cp932" else "-m0"], data)[1]
-        icv = run(["iconv", "-f", ICONV[enc], "-t", "UTF-8"], data)[1]
+        icv = run(["iconv", "-f", "ISO-2022-JP-2" if c[3] == "JIS X 0212" and enc == "iso2022_jp" else ICONV[enc],
+                   "-t", "UTF-8"], data)[1]
         w = want.encode()
         return c, got == w, nkf == w, icv == w, got
     rows, faults = {}, []
@@ -165,6 +267,9 @@ def check_encode(moji, texts):
             if flag == "--jis":
                 t = re.sub("[\uff61-\uff9f]+", lambda m: unicodedata.normalize("NFKC", m.group(0)), t)
                 t = t.replace("\u3099", "\u309b").replace("\u309a", "\u309c")
+            if var == "JIS X 0212" and flag == "--jis":
+                # ISO-2022-JP (RFC 1468) has no JIS X 0212: the kanji is written as "?"
+                t = "".join("?" if c in jisx0212_chars() else c for c in t)
             if var == "extensions":
                 # Python reads no extension rows; nkf --cp932 reads them as Windows does
                 t = "".join(CP932_FORM.get(c, c) for c in t)
@@ -172,7 +277,7 @@ def check_encode(moji, texts):
                 ok = back == t.encode()
             else:
                 try:
-                    ok = data.decode(codec) == t
+                    ok = data.decode(codec).replace("\u2014", "\u2015") == t.replace("\u2014", "\u2015")
                 except UnicodeDecodeError:
                     ok = False
             # every line that leaves ASCII comes back to it by ESC ( B before its end
@@ -188,6 +293,8 @@ def check_encode(moji, texts):
                 if not ok:
                     faults.append((flag, text, data))
     print("\n### encode: read back by Python (iso2022_jp, euc_jp; with extensions nkf --cp932)\n")
+    if any(var == "JIS X 0212" for var, _ in texts):
+        print("(JIS X 0212 with --jis: right is the kanji written as \"?\", which ISO-2022-JP lacks.)\n")
     print("| command | form | texts | read back equal | JIS: every line ends in ASCII |")
     print("|---|---|---|---|---|")
     for (flag, var), (t, ok, ends) in sorted(rows.items()):
@@ -391,7 +498,8 @@ def check_names(moji, texts, tmp):
     for line in out.split(b"\n"):
         if b" -> " in line:
             old, _, new = line.partition(b" -> ")
-            ours[os.path.dirname(old.strip(b'"'))] = os.path.basename(new.strip(b'"'))
+            new = re.sub(rb"\\x([0-9A-F]{2})", lambda m: bytes([int(m.group(1), 16)]), new.strip(b'"'))
+            ours[os.path.dirname(old.strip(b'"'))] = os.path.basename(new)
     conv = {}
     for line in cout.split(b"\n"):
         m = re.match(rb'mv "(.*)"\s+"(.*)"', line.strip())
@@ -416,35 +524,264 @@ def check_names(moji, texts, tmp):
     return faults
 
 
+KIND = {"cp932": "4 ShiftJis", "euc_jp": "5 Euc", "iso2022_jp": "2 Jis"}
+
+
+def check_classify(moji, cases):
+    """classify against the kind each file was written in; 6 (Shift_JIS or EUC) counted apart."""
+    def one(c):
+        out = run([moji, "classify"], c[5])[1].decode().strip()
+        ascii_only = all(b < 0x80 for b in c[5]) and b"\x1b" not in c[5]
+        return c, out, "7 Ascii" if ascii_only else KIND[c[1]]
+    rows, faults = {}, []
+    with cf.ThreadPoolExecutor(8) as ex:
+        for c, out, want in ex.map(one, [c for c in cases if c[1] in KIND]):
+            r = rows.setdefault((GUESS_NAME[c[1]], c[3], c[4]), [0, 0, 0])
+            r[0] += 1; r[1] += out == want; r[2] += out.startswith("6 ")
+            if out != want and not out.startswith("6 "):
+                faults.append((c, out))
+    print("\n### classify: the kind of the bytes\n")
+    print("| written in | form | length | files | kind right | 6 ShiftJisOrEuc | wrong |")
+    print("|---|---|---|---|---|---|---|")
+    for (enc, var, ln), (t, ok, six) in sorted(rows.items()):
+        print(f"| {enc} | {var} | {ln} | {t} | {pct(ok, t)} | {pct(six, t)} | {pct(t - ok - six, t)} |")
+    return faults
+
+
+def check_raw(moji, cases):
+    """The raw filters on plain JIS X 0208 text against Python's cp932, euc_jp and iso2022_jp."""
+    def jis_read(data):
+        # JIS-Roman's yen sign and overline are the bytes of \\ and ~ the Shift_JIS text held
+        return data.decode("iso2022_jp").replace("\u00a5", "\\").replace("\u203e", "~")
+
+    def one(c):
+        _, enc, _, var, _, data, want = c
+        res = []
+        if enc == "cp932":
+            jis = "".join(JIS_FORM.get(ch, ch) for ch in want)
+            res.append(("sjis2euc", run([moji, "sjis2euc"], data)[1] == jis.encode("euc_jp")))
+            out = run([moji, "sjis2jis"], data)[1]
+            try:
+                res.append(("sjis2jis", jis_read(out) == jis))
+            except UnicodeDecodeError:
+                res.append(("sjis2jis", False))
+        else:
+            try:
+                cp = "".join(CP932_FORM.get(ch, ch) for ch in want).encode("cp932")
+            except UnicodeEncodeError:
+                return c, []  # JIS X 0212 (EUC's © and the like): no Shift_JIS to compare with
+            cmd = "euc2sjis" if enc == "euc_jp" else "jis2sjis"
+            res.append((cmd + (" (ESC ( J)" if var == "ESC ( J" else ""), run([moji, cmd], data)[1] == cp))
+        return c, res
+    rows, faults = {}, []
+    todo = [c for c in cases if c[1] in KIND and c[3] in ("plain", "ESC ( J")]
+    with cf.ThreadPoolExecutor(8) as ex:
+        for c, res in ex.map(one, todo):
+            for cmd, ok in res:
+                r = rows.setdefault((cmd, c[2]), [0, 0])
+                r[0] += 1; r[1] += ok
+                if not ok:
+                    faults.append((cmd, c))
+    print("\n### raw filters on plain JIS X 0208 text: bytes equal to Python's\n")
+    print("| command | line ends | files | equal |")
+    print("|---|---|---|---|")
+    for (cmd, eol), (t, ok) in sorted(rows.items()):
+        print(f"| {cmd} | {eol} | {t} | {pct(ok, t)} |")
+    return faults
+
+
+def encoded_words(text, charset, enc, first):
+    """text as encoded words of at most 75 characters, the first with `first` characters
+    of the line before it, each word whole characters and, in ISO-2022-JP, back in ASCII."""
+    import email.base64mime
+    import email.quoprimime
+    codec = {"shift_jis": "cp932", "euc-jp": "euc_jp"}.get(charset.lower(), charset)
+
+    def word(chunk):
+        b = chunk.encode(codec)
+        body = email.base64mime.body_encode(b, maxlinelen=10000).strip() if enc == "B" else \
+            email.quoprimime.header_encode(b).split("?", 3)[3][:-2]
+        return f"=?{charset}?{enc}?{body}?="
+    words, chunk = [], ""
+    for ch in text:
+        limit = 75 - (first if not words else 1)
+        if chunk and len(word(chunk + ch)) > limit:
+            words.append(word(chunk))
+            chunk = ""
+        chunk += ch
+    words.append(word(chunk))
+    return words
+
+
+def mua_headers(text, rng):
+    """A header block as mail programs write one: a Subject of encoded words folded with
+    CR LF and a blank, behind "Re: ", and a From whose display name is encoded."""
+    charset, enc = rng.choice([("ISO-2022-JP", "B"), ("UTF-8", "B"), ("UTF-8", "Q"), ("Shift_JIS", "B"),
+                               ("Shift_JIS", "Q"), ("EUC-JP", "B"), ("iso-2022-jp", "Q")])
+    subject = "Re: " + "\r\n ".join(encoded_words(text, charset, enc, len("Subject: Re: ")))
+    name = text.split()[0][:8]
+    sender = "=?" + charset + "?" + enc + "?" + encoded_words(name, charset, enc, 6)[0].split("?", 3)[3] + \
+        ' <user@example.jp>'
+    return (charset, enc), f"Subject: {subject}\r\nFrom: {sender}\r\nTo: list@example.jp\r\n\r\nbody\r\n"
+
+
+def check_mail(moji, texts, rng):
+    """mime-decode of header blocks made as mail programs write them, beside Python's parser."""
+    items = []
+    for t in texts:
+        t = t.strip().split("\n")[0]
+        try:
+            key, block = mua_headers(t, rng)
+        except (UnicodeEncodeError, IndexError):
+            continue
+        items.append((key, block))
+
+    def one(item):
+        key, block = item
+        data = block.encode()
+        _, out, _ = run([moji, "mime-decode"], data)
+        msg = email.parser.BytesParser(policy=email.policy.default).parsebytes(data)
+        # policy.default quotes a display name that holds specials; the words themselves:
+        sender = str(email.header.make_header(email.header.decode_header(block.split("\r\nFrom: ")[1]
+                                                                         .split("\r\n")[0])))
+        want = f"Subject: {msg['Subject']}\r\nFrom: {sender}\r\nTo: list@example.jp\r\n\r\nbody\r\n"
+        py = str(email.header.make_header(email.header.decode_header(
+            block.split("\r\nFrom:")[0][len("Subject: "):].replace("\r\n ", " "))))
+        return key, out.decode("utf-8", "replace") == want, "Subject: " + py == want.split("\r\n")[0], block, out
+    rows, faults = {}, []
+    with cf.ThreadPoolExecutor(8) as ex:
+        for key, ok, py, block, out in ex.map(one, items):
+            r = rows.setdefault(key, [0, 0, 0])
+            r[0] += 1; r[1] += ok; r[2] += py
+            if not ok:
+                faults.append((block, out))
+    print("\n### mime-decode of header blocks as mail programs write them (folded, CR LF, Re:, From)\n")
+    print("| charset | encoding | blocks | mojiconv mime-decode = email.policy.default (From: its words) | "
+          "Subject: decode_header + make_header the same |")
+    print("|---|---|---|---|---|")
+    for (cs, e), (t, ok, py) in sorted(rows.items()):
+        print(f"| {cs} | {e} | {t} | {pct(ok, t)} | {pct(py, t)} |")
+    return faults
+
+
+def check_mime_encode(moji, texts):
+    """mime-encode --header Subject read back by Python's email package, and the line rules."""
+    def one(item):
+        flag, text = item
+        rc, out, err = run([moji, "mime-encode", flag, "--header", "Subject"], text.encode())
+        if rc != 0:
+            return flag, text, "refused", out, err
+        value = out.decode("ascii", "replace").rstrip("\r\n")
+        back = str(email.header.make_header(email.header.decode_header(value[len("Subject: "):]
+                                                                       .replace("\r\n ", " "))))
+        pol = email.parser.Parser(policy=email.policy.default).parsestr(value + "\n\n")["Subject"]
+        lines = value.split("\r\n")
+        words = re.findall(r"=\?[^?]+\?[BQ]\?[^?]*\?=", value)
+        rules = all(len(l) <= 76 for l in lines) and all(len(w) <= 75 for w in words)
+        if flag == "--jis":
+            rules = rules and all((b := email.header.decode_header(w)[0][0]).rfind(b"\x1b(B") == b.rfind(b"\x1b")
+                                  for w in words)
+        want = text if flag == "--utf8" else "".join(JIS_FORM.get(c, c) for c in text)
+        return flag, text, "ok" if back == want and str(pol) == want and rules else "wrong", out, err
+    items = [(f, t.strip().split("\n")[0]) for t in texts for f in ("--jis", "--utf8")]
+    rows, faults = {}, []
+    with cf.ThreadPoolExecutor(8) as ex:
+        for flag, text, res, out, err in ex.map(one, items):
+            r = rows.setdefault(flag, {"ok": 0, "wrong": 0, "refused": 0})
+            r[res] += 1
+            if res != "ok":
+                faults.append((flag, text, out, err))
+    print("\n### mime-encode --header Subject read back by email.header and email.policy.default\n")
+    print("| mime-encode | values | read back equal, lines <= 76, words <= 75, JIS words end in ASCII |"
+          " read back otherwise | refused (told) |")
+    print("|---|---|---|---|---|")
+    for flag, r in sorted(rows.items()):
+        t = sum(r.values())
+        print(f"| {flag} | {t} | {pct(r['ok'], t)} | {pct(r['wrong'], t)} | {pct(r['refused'], t)} |")
+    return faults
+
+
+def check_lookup(moji, rng, tmp, n):
+    """lookup in SKK-JISYO.M as shipped (scanned) and in SKK-JISYO.edict sorted by bytes (binary
+    search), both EUC-JP, against the entries a byte comparison finds."""
+    with open("/usr/share/skk/SKK-JISYO.edict", "rb") as f:
+        edict = f.read().split(b"\n")
+    head, body = edict[0], sorted(set(l for l in edict[1:] if l))
+    sorted_path = os.path.join(tmp, "edict.sorted")
+    with open(sorted_path, "wb") as f:
+        f.write(b"\n".join([head] + body) + b"\n")
+    dicts = (("SKK-JISYO.M, scanned", "/usr/share/skk/SKK-JISYO.M", ["--threshold", "100000"]),
+             ("SKK-JISYO.edict sorted, binary search", sorted_path, ["--threshold", "1"]))
+    rows, faults = {}, []
+    for label, path, opts in dicts:
+        with open(path, "rb") as f:
+            lines = f.read().split(b"\n")
+        entries = [l for l in lines[1:] if l and not l.startswith(b";")]
+        items = []
+        for _ in range(n):
+            key = rng.choice(entries).split(b" ")[0].decode("euc_jp")
+            items.append(key[:rng.randint(1, max(1, len(key)))])
+
+        def one(phrase):
+            pb = phrase.encode("euc_jp")
+            want = [l for l in lines[1:] if l.startswith(pb)]
+            rc, out, err = run([moji, "lookup", "--dict", path + ":EUC", "--max-hits", "999"] + opts + [phrase])
+            got = [l[4:] for l in out.decode("utf-8", "replace").split("\r\n") if l.startswith("D1: ")]
+            # the hits come out as CP932 reads them (～ for JIS 0x2141)
+            want = ["".join(CP932_FORM.get(c, c) for c in l.decode("euc_jp")) for l in want]
+            return phrase, len(want), sorted(got) == sorted(want), rc, out
+        with cf.ThreadPoolExecutor(8) as ex:
+            for phrase, hits, ok, rc, out in ex.map(one, items):
+                if hits > 999:
+                    continue
+                r = rows.setdefault(label, [0, 0, 0])
+                r[0] += 1; r[1] += ok; r[2] += hits
+                if not ok:
+                    faults.append((label, phrase, hits, out[:300]))
+    print("\n### lookup: the entries that begin with the phrase\n")
+    print("| dictionary (EUC-JP) | phrases | hits | the same entries as a byte comparison |")
+    print("|---|---|---|---|")
+    for label, (t, ok, hits) in rows.items():
+        print(f"| {label} | {t} | {hits} | {pct(ok, t)} |")
+    return faults
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--mojiconv", default="build/cli/mojiconv")
     ap.add_argument("--per-source", type=int, default=60)
     ap.add_argument("--seed", type=int, default=20270104)
     ap.add_argument("--faults", help="write the failing cases here")
+    ap.add_argument("--sources", choices=("dictionaries", "debian"), default="dictionaries",
+                    help="dictionaries: mecab-ipadic, kanjidic, zipcode.t; debian: translation catalogs, "
+                         "debian-reference-ja, manpages-ja, naist-jdic and SKK's dictionaries, with JIS X 0212 "
+                         "and ESC ( J forms and the checks of classify, the raw filters, mail programs' "
+                         "headers, mime-encode and lookup")
     a = ap.parse_args()
+    more = a.sources == "debian"
     for tool in ("nkf", "iconv", "uchardet", "convmv"):
         if not shutil.which(tool):
             sys.exit(f"peer-check: {tool} is not installed")
     moji = os.path.abspath(a.mojiconv)
     rng = random.Random(a.seed)
-    srcs = japanese_sources(a.per_source, rng)
+    srcs = debian_sources(a.per_source, rng) if more else japanese_sources(a.per_source, rng)
     cases, encode_items, plain = [], [], []
     for name, texts in srcs.items():
         for length, text in texts:
             plain.append(text)
-            for var, t in forms(text):
-                encode_items.append((var, t))
-                for enc in ("cp932", "euc_jp", "iso2022_jp", "utf-8"):
-                    if var == "extensions" and enc in ("euc_jp", "iso2022_jp"):
-                        continue
+            for var, t in forms(text, more):
+                if var != "ESC ( J":
+                    encode_items.append((var, t))
+                for enc in FORM_ENCODINGS.get(var, ("cp932", "euc_jp", "iso2022_jp", "utf-8")):
                     for eol in ("lf", "crlf"):
                         tt = t.replace("\n", "\r\n") if eol == "crlf" else t
-                        e = encode_as(tt, enc)
+                        e = encode_as(tt, enc, var)
                         if e:
                             cases.append((name, enc, eol, var, length, e[0], e[1]))
     print(f"## Accuracy against peers (seed {a.seed}, {a.per_source} lines a source)\n")
-    print(f"{len(plain)} texts from mecab-ipadic, kanjidic and anthy's zipcode.t; {len(cases)} files.")
+    named = "Debian's translation catalogs, debian-reference-ja, manpages-ja, naist-jdic and SKK-JISYO.M and .edict" \
+        if more else "mecab-ipadic, kanjidic and anthy's zipcode.t"
+    print(f"{len(plain)} texts from {named}; {len(cases)} files.")
     faults = {}
     with tempfile.TemporaryDirectory() as tmp:
         faults["decode"] = check_decode(moji, cases)
@@ -457,6 +794,12 @@ def main():
         faults["repair"], faults["clean"] = check_repair(moji, short + [t for t in plain if "\n" in t.strip()][:40],
                                                          clean)
         faults["names"] = check_names(moji, short, tmp)
+        if more:
+            faults["classify"] = check_classify(moji, cases)
+            faults["raw"] = check_raw(moji, cases)
+            faults["mail"] = check_mail(moji, plain, rng)
+            faults["mime-encode"] = check_mime_encode(moji, plain)
+            faults["lookup"] = check_lookup(moji, rng, tmp, a.per_source * 2)
     if a.faults:
         with open(a.faults, "w") as f:
             for k, v in faults.items():

@@ -83,6 +83,8 @@ TEST(ReadingTest, Utf8GivesWayOnlyToClearlyBetterEuc) {
         {"UTF-8 café", "caf\xC3\xA9", EncodingKind::Euc, true},
         {"UTF-8 é", "\xC3\xA9", EncodingKind::Euc, true},
         {"UTF-8 これ", "\xE3\x81\x93\xE3\x82\x8C", EncodingKind::ShiftJis, true},
+        // Half-width katakana, whose bytes read as six EUC kanji (鐔縁衆鐔駈讐).
+        {"UTF-8 ｱｰｶｲ", "\xEF\xBD\xB1\xEF\xBD\xB0\xEF\xBD\xB6\xEF\xBD\xB2", EncodingKind::Euc, true},
         {"UTF-8 Größe",
          "Gr\xC3\xB6\xC3\x9F"
          "e",
