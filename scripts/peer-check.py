@@ -12,7 +12,14 @@ half-width, and with NEC/IBM extension characters; then decode, encode, guess,
 mime-decode, repair and names are checked beside nkf, iconv, uchardet, Python's
 codecs and email package, and convmv.
 
+With --sources debian the texts come instead from Debian's Japanese translation catalogs,
+debian-reference-ja, manpages-ja, naist-jdic and SKK-JISYO.M and .edict; every text is also
+written with a JIS X 0212 kanji (of SKK-JISYO.JIS3_4) and in ISO-2022-JP with ESC ( J, and
+classify, the raw filters, mail programs' header blocks, mime-encode and lookup are checked
+too.
+
 usage: scripts/peer-check.py [--mojiconv build/cli/mojiconv] [--per-source N] [--seed S]
+                             [--sources dictionaries|debian] [--faults FILE]
 Prints markdown tables; needs nkf, iconv, uchardet and convmv on PATH.
 """
 
@@ -267,17 +274,18 @@ def check_encode(moji, texts):
             if flag == "--jis":
                 t = re.sub("[\uff61-\uff9f]+", lambda m: unicodedata.normalize("NFKC", m.group(0)), t)
                 t = t.replace("\u3099", "\u309b").replace("\u309a", "\u309c")
-            if var == "JIS X 0212" and flag == "--jis":
-                # ISO-2022-JP (RFC 1468) has no JIS X 0212: the kanji is written as "?"
-                t = "".join("?" if c in jisx0212_chars() else c for c in t)
+            # JIS X 0208 0x213D is U+2014 to some tables, U+2015 to CP932's and Python's
             if var == "extensions":
                 # Python reads no extension rows; nkf --cp932 reads them as Windows does
                 t = "".join(CP932_FORM.get(c, c) for c in t)
+                t = t.replace("\u2014", "\u2015").encode("cp932", "replace").decode("cp932")
                 back = run(["nkf", "-w", "--cp932", "-J" if flag == "--jis" else "-E"], data)[1]
                 ok = back == t.encode()
             else:
+                # a character the target lacks (–, and JIS X 0212 in ISO-2022-JP) is written as "?"
+                t = t.replace("\u2014", "\u2015").encode(codec, "replace").decode(codec)
                 try:
-                    ok = data.decode(codec).replace("\u2014", "\u2015") == t.replace("\u2014", "\u2015")
+                    ok = data.decode(codec).replace("\u2014", "\u2015") == t
                 except UnicodeDecodeError:
                     ok = False
             # every line that leaves ASCII comes back to it by ESC ( B before its end
@@ -294,7 +302,8 @@ def check_encode(moji, texts):
                     faults.append((flag, text, data))
     print("\n### encode: read back by Python (iso2022_jp, euc_jp; with extensions nkf --cp932)\n")
     if any(var == "JIS X 0212" for var, _ in texts):
-        print("(JIS X 0212 with --jis: right is the kanji written as \"?\", which ISO-2022-JP lacks.)\n")
+        print("(Right is a character the target lacks written as \"?\": JIS X 0212 with --jis, which ISO-2022-JP"
+              " lacks, not with --euc, which EUC-JP holds in its code set 3.)\n")
     print("| command | form | texts | read back equal | JIS: every line ends in ASCII |")
     print("|---|---|---|---|---|")
     for (flag, var), (t, ok, ends) in sorted(rows.items()):
@@ -682,6 +691,8 @@ def check_mime_encode(moji, texts):
             rules = rules and all((b := email.header.decode_header(w)[0][0]).rfind(b"\x1b(B") == b.rfind(b"\x1b")
                                   for w in words)
         want = text if flag == "--utf8" else "".join(JIS_FORM.get(c, c) for c in text)
+        if flag == "--jis":  # JIS X 0208 0x213D is U+2014 to some tables, U+2015 to others
+            want, back, pol = (x.replace("\u2014", "\u2015") for x in (want, back, str(pol)))
         return flag, text, "ok" if back == want and str(pol) == want and rules else "wrong", out, err
     items = [(f, t.strip().split("\n")[0]) for t in texts for f in ("--jis", "--utf8")]
     rows, faults = {}, []
