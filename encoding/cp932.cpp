@@ -175,20 +175,26 @@ void DecodeCp932(std::string_view bytes, OutputBuffer<Char>& out) {
 
 // Encoding for a target that holds whatever CP932 holds: nothing to count.
 struct NoCount {
-    static constexpr bool kCarries = false;
+    static constexpr bool kWritesLonger = false;
     static std::uint16_t Code(std::uint16_t code, char32_t) noexcept { return code; }
     void Pair(std::uint16_t, char32_t) noexcept {}
-    void Single(std::uint16_t, char32_t, bool) noexcept {}
+    void Single(std::uint16_t, char32_t) noexcept {}
+    static char* PutUnheld(char* w, char32_t) noexcept {
+        *w = '?';
+        return w + 1;
+    }
     void Invalid() noexcept {}
 };
 
 // Encoding for ISO-2022-JP or EUC-JP, whose second step (encoding/unicode_out.h) writes
 // the CP932 bytes: the user-defined area and the carried bytes no target holds become "?";
-// for JIS the yen sign and overline are handed over as their marks. Counts what becomes
-// "?", the half-width katakana JIS writes full-width and the NEC and IBM extensions.
+// for JIS the yen sign and overline are handed over as their marks, for EUC a JIS X 0212
+// character as kSupplementaryMark and its two EUC bytes (one byte longer than the UTF-8 of
+// ©). Counts what becomes "?", the half-width katakana JIS writes full-width and the NEC and
+// IBM extensions.
 class TargetCount {
   public:
-    static constexpr bool kCarries = false;
+    static constexpr bool kWritesLonger = true;
     TargetCount(EncodeReport& report, bool jis) noexcept : report_(report), jis_(jis) {}
     std::uint16_t Code(std::uint16_t code, char32_t cp) const noexcept {
         if (code < 0x80) [[likely]]
@@ -204,23 +210,26 @@ class TargetCount {
         if (lead == 0x87 || lead == 0xED || lead == 0xEE || lead >= 0xFA) [[unlikely]]
             ++report_.extensions;
     }
-    void Single(std::uint16_t code, char32_t cp, bool none) noexcept {
-        if (none) [[unlikely]] {
-            if (report_.unencodable++ == 0) report_.first = cp;
-        } else if (jis_ && code >= 0xA1 && code <= 0xDF) [[unlikely]] {
+    void Single(std::uint16_t code, char32_t) noexcept {
+        if (jis_ && code >= 0xA1 && code <= 0xDF) [[unlikely]]
             ++report_.halfWidth;
+    }
+    char* PutUnheld(char* w, char32_t cp) noexcept {
+        if (const std::uint16_t euc = jis_ ? 0 : detail::Jis0212Code(cp); euc != 0) {
+            w[0] = static_cast<char>(detail::kSupplementaryMark);
+            w[1] = static_cast<char>(euc >> 8);
+            w[2] = static_cast<char>(euc & 0xFF);
+            return w + 3;
         }
+        if (report_.unencodable++ == 0) report_.first = cp;
+        *w = '?';
+        return w + 1;
     }
     void Invalid() noexcept { ++report_.invalid; }
 
   private:
     EncodeReport& report_;
     bool jis_;
-};
-
-// Encoding for the window's text: what CP932 cannot hold is carried.
-struct CarryCount : NoCount {
-    static constexpr bool kCarries = true;
 };
 
 // The bytes of a carried character: the lead, then its UTF-8.
@@ -244,7 +253,13 @@ inline char* PutCarried(char* w, char32_t cp) noexcept {
     return w + 4;
 }
 
-// Writes the CP932 bytes of one code point, or "?" (carried, for a count that carries).
+// Encoding for the window's text: what CP932 cannot hold is carried.
+struct CarryCount : NoCount {
+    static constexpr bool kWritesLonger = true;
+    static char* PutUnheld(char* w, char32_t cp) noexcept { return PutCarried(w, cp); }
+};
+
+// Writes the CP932 bytes of one code point, or what the count writes for one CP932 lacks.
 template <class Count>
 inline char* PutCp932(char* w, char32_t cp, Count& count) {
     const std::uint16_t code = count.Code(cp < 0x10000 ? t::kEncode[cp] : 0, cp);
@@ -255,12 +270,10 @@ inline char* PutCp932(char* w, char32_t cp, Count& count) {
         w[1] = static_cast<char>(code & 0xFF);
         return w + 2;
     }
-    const bool none = code == 0 && cp != 0;
-    if constexpr (Count::kCarries) {
-        if (none) return PutCarried(w, cp);
-    }
-    count.Single(code, cp, none);
-    *w = none ? '?' : static_cast<char>(code);
+    if (code == 0 && cp != 0) [[unlikely]]
+        return count.PutUnheld(w, cp);
+    count.Single(code, cp);
+    *w = static_cast<char>(code);
     return w + 1;
 }
 
@@ -532,7 +545,7 @@ void EncodeUtf8(std::string_view utf8, OutputBuffer<char>& out, Count& count) {
         const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
         // A carried character takes one byte more than its UTF-8, which is two or more.
         const std::size_t room = static_cast<std::size_t>(stop - p) + 3;
-        char* w = out.Room(Count::kCarries ? room + room / 2 + 2 : room);
+        char* w = out.Room(Count::kWritesLonger ? room + room / 2 + 2 : room);
         while (p < stop) {
             // No character is written longer than its UTF-8 (but a carried one), so the room
             // holds the copy.
@@ -833,7 +846,7 @@ namespace {
 template <class Count>
 std::string EncodeUtf16(std::u16string_view text, Count& count) {
     // Two bytes a unit, but four for a carried one (five for a surrogate pair).
-    const std::size_t room = text.size() * (Count::kCarries ? 4 : 2);
+    const std::size_t room = text.size() * (Count::kWritesLonger ? 4 : 2);
     OutputBuffer<char> out(room);
     char* w = out.Room(room);
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "encoding/cp932_tables.h"
 #include "encoding/encoding.h"
@@ -66,6 +67,30 @@ std::uint16_t NecSelected(std::uint16_t pair) noexcept {
     if (pair < 0xFA40 || pair > 0xFCFC) return pair;
     const std::uint16_t twin = twins[pair - 0xFA40];
     return twin != 0 ? twin : pair;
+}
+
+std::uint16_t Jis0212Code(char32_t cp) noexcept {
+    struct Entry {
+        char16_t unit;
+        std::uint16_t code;
+    };
+    // Made once from the decoding table, sorted by character.
+    static const auto entries = [] {
+        std::vector<Entry> sorted;
+        for (int b1 = 0xA1; b1 <= 0xFE; ++b1) {
+            for (int b2 = 0xA1; b2 <= 0xFE; ++b2) {
+                const char16_t unit = cp932::Jis0212Unit(static_cast<std::uint8_t>(b1),
+                                                         static_cast<std::uint8_t>(b2));
+                if (unit != 0) sorted.push_back({unit, static_cast<std::uint16_t>(b1 << 8 | b2)});
+            }
+        }
+        std::ranges::sort(sorted, {}, &Entry::unit);
+        return sorted;
+    }();
+    if (cp > 0xFFFF) return 0;
+    const auto unit = static_cast<char16_t>(cp);
+    const auto hit = std::ranges::lower_bound(entries, unit, {}, &Entry::unit);
+    return hit != entries.end() && hit->unit == unit ? hit->code : 0;
 }
 
 namespace {
@@ -195,6 +220,13 @@ const Byte* EucJpPart(const Byte* p, const Byte* end, bool last, Writer& out) {
             p = PlainPairs(p, end, kEucOfShiftJis, out);
             continue;
         }
+        if (b == kSupplementaryMark && end - p >= 3) {
+            out.Room(3);
+            out.Put('\x8F');
+            out.Put(p + 1, 2);
+            p += 3;
+            continue;
+        }
         out.Room(2);
         if (IsHalfWidthKana(b)) {
             out.Put('\x8E');
@@ -210,7 +242,8 @@ const Byte* EucJpPart(const Byte* p, const Byte* end, bool last, Writer& out) {
             }
             p += 2;
         } else {
-            if (cp932::IsLead(b) && end - p < 2 && !last) return p;
+            if ((cp932::IsLead(b) && end - p < 2 && !last) || (b == kSupplementaryMark && !last))
+                return p;
             out.Put('?');
             ++p;
         }

@@ -351,10 +351,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Half-width katakana has a CP932 form but none in EUC as Mojikoro writes it.
         Case{"EncodeStrictRefuses",
              {"encode", "--euc", "--strict"},
-             "a\xEF\xBD\xB1" + kUtf8 + "\xC3\xA9\xEE\x80\x80",  // a, ｱ, あ, é, a user-defined one
+             "a\xEF\xBD\xB1" + kUtf8 +
+                 "\xE2\x82\xAC\xEE\x80\x80",  // a, ｱ, あ, €, a user-defined one
              2,
              "",
-             "mojiconv: 2 characters cannot be written in EUC (the first is U+00E9); nothing was "
+             "mojiconv: 2 characters cannot be written in EUC (the first is U+20AC); nothing was "
              "written\n"},
         Case{"EncodeStrictClean", {"encode", "--jis", "--strict"}, kUtf8, 0, kMailJis, ""},
         // The signature at the start of a UTF-8 file (Notepad writes one) is no character: it
@@ -1137,7 +1138,7 @@ TEST_F(MojiconvFileTest, LargeFilesOnTheCoresEqualTheRoutines) {
     std::string oldJis = jis;
     for (std::size_t at = 0; (at = oldJis.find("\x1B$B", at)) != std::string::npos; at += 3)
         oldJis[at + 2] = '@';
-    const std::string utf8 = encoding::Cp932ToUtf8(sjis) + "\xC3\xA9";
+    const std::string utf8 = encoding::Cp932ToUtf8(sjis) + "\xE2\x82\xAC";
     const std::string signedUtf8 = kSig + utf8;
     std::string stripped = jis;  // every ESC lost
     std::erase(stripped, '\x1B');
@@ -1162,7 +1163,7 @@ TEST_F(MojiconvFileTest, LargeFilesOnTheCoresEqualTheRoutines) {
     };
     ExpectFromFiles(rows);
     // What encode counts over the parts adds up: a lone byte each round of lines (six CRs),
-    // the é at the end (the half-width katakana of each round EUC holds).
+    // the € at the end (the half-width katakana of each round EUC holds).
     const Result encoded = Mojiconv({"encode", "--euc", Write("large.txt", utf8)});
     const auto lines = static_cast<std::size_t>(std::count(sjis.begin(), sjis.end(), '\r')) / 6;
     EXPECT_EQ(encoded.err, "mojiconv: " + std::to_string(lines + 1) +

@@ -514,6 +514,8 @@ TEST(UnicodeEncodingTest, WritesWhatIso2022JpLacksAsNkfDoes) {
         {"\uFF71\uFF9F\uFF64", "\x1B$B%\"!,!\"\x1B(B", "\x8E\xB1\x8E\xDF\x8E\xA4"},  // ｱﾟ､
         {"\u2460\u3231\u9AD9\uFA11\u5FB7 end",  // ①㈱髙﨑德
          "\x1B$B-!-j|byuy~\x1B(B end", "\xAD\xA1\xAD\xEA\xFC\xE2\xF9\xF5\xF9\xFE end"},
+        {"\u4E02\u00A9 \u00E9",  // 丂© é: JIS X 0212, which EUC-JP holds (as iconv writes it)
+         "?? ?", "\x8F\xB0\xA1\x8F\xA2\xED \x8F\xAB\xB1"},
         {"\u55B6\u696D\u90E8\u306E\u9AD9\u6A4B\u3067\u3059",  // 営業部の髙橋です
          "\x1B$B1D6HIt$N|b66$G$9\x1B(B",
          "\xB1\xC4\xB6\xC8\xC9\xF4\xA4\xCE\xFC\xE2\xB6\xB6\xA4\xC7\xA4\xB9"},
@@ -532,6 +534,7 @@ struct ReportCase {
     std::size_t invalid;
     std::size_t halfWidth = 0;  // in JIS
     std::size_t extensions = 0;
+    bool eucHolds = false;  // JIS X 0212 alone: EUC writes it, so nothing is lost there
 };
 
 class EncodeReportTest : public ::testing::TestWithParam<ReportCase> {};
@@ -542,12 +545,13 @@ TEST_P(EncodeReportTest, CountsWhatTheTargetCannotHold) {
         EncodeReport report;
         routine(
             c.utf8, [](std::string_view) { return true; }, &report);
-        EXPECT_EQ(report.unencodable, c.unencodable);
-        EXPECT_EQ(report.first, c.first);
+        const bool lost = !(c.eucHolds && routine == Utf8ToEucPieces);
+        EXPECT_EQ(report.unencodable, lost ? c.unencodable : 0);
+        EXPECT_EQ(report.first, lost ? c.first : 0);
         EXPECT_EQ(report.invalid, c.invalid);
         EXPECT_EQ(report.halfWidth, routine == Utf8ToJisPieces ? c.halfWidth : 0);
         EXPECT_EQ(report.extensions, c.extensions);
-        EXPECT_EQ(report.Clean(), c.unencodable == 0 && c.invalid == 0);
+        EXPECT_EQ(report.Clean(), lost ? c.unencodable == 0 && c.invalid == 0 : c.invalid == 0);
     }
 }
 
@@ -564,14 +568,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ReportCase{"KanaKanjiAscii", "a\u3042\u6F22\r\n", 0, 0, 0},
                       ReportCase{"YenSignHeld", "\u00A5", 0, 0, 0},
                       ReportCase{"NecRowHeld", "\u2460", 0, 0, 0, 0, 1},
-                      ReportCase{"NotInCp932", "a\u00E9b\u20AC", 2, 0xE9, 0},
+                      ReportCase{"NotInCp932", "a\u0E01b\u20AC", 2, 0xE01, 0},
+                      ReportCase{"Jis0212", "a\u00E9b\u4E02\u00A9", 3, 0xE9, 0, 0, 0, true},
                       ReportCase{"BeyondBmp", "\U0001F600", 1, 0x1F600, 0},
                       ReportCase{"HalfWidthKatakana", "\uFF76\uFF9Ea", 0, 0, 0, 2},
                       ReportCase{"UserDefined", "\uE000", 1, 0xE000, 0},
                       ReportCase{"IbmExtension", "\u2170\u9AD9", 0, 0, 0, 0, 2},
                       ReportCase{"CarriedByte", "\uF780", 1, 0xF780, 0},
                       ReportCase{"InvalidBytes", Bytes({0xFF, 'a', 0xE3, 0x81}), 0, 0, 3},
-                      ReportCase{"LongText", kLongKana + "\u00E9" + kLongKana + "\u20AC", 2, 0xE9,
+                      ReportCase{"LongText", kLongKana + "\u0E01" + kLongKana + "\u20AC", 2, 0xE01,
                                  0}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -584,7 +589,8 @@ class FusedEncodingTest : public ::testing::Test {
             << Hex(std::string(utf8.substr(0, 64)));
     }
     // ASCII and line ends, kana and kanji, half-width kana, carried bytes and pairs,
-    // characters CP932 lacks, and broken sequences.
+    // characters CP932 lacks (JIS X 0212 ones, which EUC holds, among them), and broken
+    // sequences.
     const std::vector<std::string> alphabet_ = {"a",
                                                 "\r",
                                                 "\n",
@@ -598,6 +604,8 @@ class FusedEncodingTest : public ::testing::Test {
                                                 "\xCE\xB1",
                                                 "\xF0\x9F\x98\x80",
                                                 "\xE2\x82\xAC",
+                                                "\xC3\xA9",
+                                                "\xE4\xB8\x82",
                                                 Bytes({0x80}),
                                                 Bytes({0xBF}),
                                                 Bytes({0xC0}),

@@ -4,27 +4,53 @@
 // the fused, part-wise and many-core encoders to be checked against.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 
 #include "encoding/cp932.h"
+#include "encoding/cp932_tables.h"
 #include "encoding/encoding.h"
 #include "encoding/unicode_out.h"
 #include "encoding/utf8.h"
 
 namespace mojikoro::encoding::reference {
 
-// One character of the text: ASCII, JIS-Roman, a JIS pair, a half-width katakana byte or "?".
+// One character of the text: ASCII, JIS-Roman, a JIS pair, a half-width katakana byte, a JIS
+// X 0212 character (its EUC bytes) or "?".
 struct Piece {
-    enum Kind { Ascii, Roman, Pair, Kana, Question } kind;
+    enum Kind { Ascii, Roman, Pair, Kana, Supplementary, Question } kind;
     std::uint16_t value;
 };
+
+// The EUC bytes of the JIS X 0212 character of one UTF-8 character, by the decoding table.
+inline std::uint16_t Jis0212Of(std::string_view utf8) {
+    static const auto codes = [] {
+        std::map<std::string, std::uint16_t> map;
+        for (int b1 = 0xA1; b1 <= 0xFE; ++b1) {
+            for (int b2 = 0xA1; b2 <= 0xFE; ++b2) {
+                const char16_t unit = cp932::Jis0212Unit(static_cast<std::uint8_t>(b1),
+                                                         static_cast<std::uint8_t>(b2));
+                if (unit == 0) continue;
+                std::string utf8;
+                AppendUtf8(utf8, unit);
+                map.emplace(utf8, static_cast<std::uint16_t>(b1 << 8 | b2));
+            }
+        }
+        return map;
+    }();
+    const auto hit = codes.find(std::string(utf8));
+    return hit != codes.end() ? hit->second : 0;
+}
 
 inline Piece PieceOf(std::string_view utf8, bool jis) {
     const std::string sjis = Utf8ToCp932(utf8);
     const auto b0 = static_cast<unsigned char>(sjis[0]);
     if (utf8 == "\u00A5" && jis) return {Piece::Roman, '\\'};
     if (utf8 == "\u203E" && jis) return {Piece::Roman, '~'};
+    if (sjis == "?" && utf8 != "?" && !jis) {
+        if (const std::uint16_t euc = Jis0212Of(utf8); euc != 0) return {Piece::Supplementary, euc};
+    }
     if (sjis.size() == 1 && b0 < 0x80)
         return utf8 == "?" || sjis != "?" ? Piece{Piece::Ascii, b0} : Piece{Piece::Question, 0};
     if (sjis.size() == 1)
@@ -86,6 +112,11 @@ inline std::string FromUtf8(std::string_view utf8, bool jis) {
                     out += static_cast<char>(piece.value >> 8 | 0x80);
                     out += static_cast<char>((piece.value & 0xFF) | 0x80);
                 }
+                break;
+            case Piece::Supplementary:
+                out += '\x8F';
+                out += static_cast<char>(piece.value >> 8);
+                out += static_cast<char>(piece.value & 0xFF);
                 break;
             case Piece::Kana:
                 if (!jis) {
