@@ -188,7 +188,7 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
     const unsigned threads = ThreadsFor(options, parts);
 
     auto oneAfterAnother = [&](std::size_t from) {
-        Writer out(std::min(expected, text.size() + text.size() / 2));
+        Writer out(std::min(expected, text.size() + text.size() / 2), Writer::Use::Reused);
         for (std::size_t i = from; i < parts; ++i) {
             out.Clear();
             convert(i, part(i), out);
@@ -227,7 +227,7 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
             }
             std::optional<Writer>& out = slots[i % slotCount].out;
             try {
-                if (!out) out.emplace(expected);
+                if (!out) out.emplace(expected, Writer::Use::Reused);
                 out->Clear();
                 convert(i, part(i), *out);
             } catch (...) {

@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -159,16 +161,14 @@ inline const Byte* FindByte(const Byte* p, const Byte* end, Byte c) noexcept {
     return hit ? static_cast<const Byte*>(hit) : end;
 }
 
-// Reserves room for a large output, asking first for huge pages: they save a page fault
-// per 4 KiB written, a quarter of the time of a fast conversion. The hint is only a hint.
-template <class Text>
-void ReserveForWriting(Text& text, std::size_t units) {
-    text.reserve(units);
+// Asks for huge pages for the 2 MiB pages wholly inside a large block about to be written:
+// they save a page fault per 4 KiB written, a quarter of the time of a fast conversion. The
+// hint is only a hint.
+inline void HintHugePages([[maybe_unused]] const void* data, [[maybe_unused]] std::size_t bytes) {
 #ifdef __linux__
     constexpr std::size_t kHuge = std::size_t{2} << 20;
-    const std::size_t bytes = text.capacity() * sizeof(typename Text::value_type);
     if (bytes >= 2 * kHuge) {
-        const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+        const auto begin = reinterpret_cast<std::uintptr_t>(data);
         const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
         const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
         if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
@@ -177,47 +177,65 @@ void ReserveForWriting(Text& text, std::size_t units) {
 }
 
 // An output text written through a raw pointer. Room(n) promises n more units at the
-// cursor. The expected size is reserved up front, but the text is sized (zero-filled) only
-// a step at a time as it is written, so memory that is never written is never touched.
+// cursor, and memory that is never written is never touched. Two kinds of storage, as the
+// buffer is used:
+//  - a text kept whole (Whole, for Finish) is a string, reserved up front and sized
+//    (zero-filled) a step at a time as it is written: handing on its own string costs no copy;
+//  - a buffer that is reused (Reused, or given a sink) is raw memory that nothing fills, so a
+//    page is cleared once, by the kernel, when first written; Finish copies it.
 //
-// Given a sink, the buffer streams instead: whenever a promise would take it past the piece
-// size, what it holds goes to the sink and it starts again from the beginning, so one
-// buffer of about a piece serves the whole text. Once the sink has returned false, later
-// pieces are dropped.
+// Given a sink, the buffer streams: whenever a promise would take it past the piece size,
+// what it holds goes to the sink and it starts again from the beginning, so one buffer of
+// about a piece serves the whole text. Once the sink has returned false, later pieces are
+// dropped.
 template <class Char>
 class OutputBuffer {
   public:
     using Sink = std::function<bool(std::basic_string_view<Char>)>;
     static constexpr std::size_t kPiece = std::size_t{4} << 20;
+    enum class Use { Whole, Reused };
 
     // The slack covers callers that ask for a few units more than they will write.
-    explicit OutputBuffer(std::size_t expected) { ReserveForWriting(out_, expected + kSlack); }
-    OutputBuffer(std::size_t expected, const Sink& sink) : sink_(&sink) {
-        ReserveForWriting(out_, std::min(expected, kPiece) + kSlack);
+    explicit OutputBuffer(std::size_t expected, Use use = Use::Whole) : whole_(use == Use::Whole) {
+        Reserve(expected + kSlack);
     }
+    OutputBuffer(std::size_t expected, const Sink& sink) : sink_(&sink), whole_(false) {
+        Reserve(std::min(expected, kPiece) + kSlack);
+    }
+    // A copy holds the units written and as much room; a buffer moved from holds nothing.
+    OutputBuffer(const OutputBuffer& other)
+        : sink_(other.sink_), whole_(other.whole_), refused_(other.refused_) {
+        Reserve(other.reserved_);
+        Room(other.len_);
+        Put(other.data_, other.len_);
+    }
+    OutputBuffer(OutputBuffer&& other) noexcept { Swap(other); }
+    OutputBuffer& operator=(OutputBuffer other) noexcept {
+        Swap(other);
+        return *this;
+    }
+    ~OutputBuffer() = default;
 
     // Units reserved and not yet written; asking for more moves the whole text.
-    std::size_t Spare() const noexcept { return out_.capacity() - len_; }
+    std::size_t Spare() const noexcept { return reserved_ - len_; }
 
     Char* Room(std::size_t n) {
         if (sink_ != nullptr && len_ != 0 && len_ + n > kPiece) Flush();
-        if (out_.size() - len_ < n) Grow(n);
-        return out_.data() + len_;
+        if (sized_ - len_ < n) Grow(n);
+        return data_ + len_;
     }
-    Char* Cursor() noexcept { return out_.data() + len_; }
+    Char* Cursor() noexcept { return data_ + len_; }
     // The units written so far, to change in place.
-    Char* Data() noexcept { return out_.data(); }
-    std::basic_string_view<Char> View() const noexcept { return {out_.data(), len_}; }
+    Char* Data() noexcept { return data_; }
+    std::basic_string_view<Char> View() const noexcept { return {data_, len_}; }
     // Starts again from the beginning, keeping the memory already written once.
     void Clear() noexcept { len_ = 0; }
-    void Commit(const Char* cursor) noexcept {
-        len_ = static_cast<std::size_t>(cursor - out_.data());
-    }
+    void Commit(const Char* cursor) noexcept { len_ = static_cast<std::size_t>(cursor - data_); }
 
     // Writes after Room().
-    void Put(Char c) noexcept { out_[len_++] = c; }
+    void Put(Char c) noexcept { data_[len_++] = c; }
     void Put(const void* units, std::size_t n) noexcept {
-        if (n != 0) std::memcpy(out_.data() + len_, units, n * sizeof(Char));
+        if (n != 0) std::memcpy(data_ + len_, units, n * sizeof(Char));
         len_ += n;
     }
     template <std::size_t N>
@@ -245,19 +263,37 @@ class OutputBuffer {
     }
 
     std::basic_string<Char> Finish() && {
-        out_.resize(len_);
-        return std::move(out_);
+        if (!whole_) return std::basic_string<Char>(View());
+        text_.resize(len_);
+        return std::move(text_);
     }
 
   private:
     static constexpr std::size_t kStep = std::size_t{1} << 20;
     static constexpr std::size_t kSlack = 16;
 
+    // Room for units in all, the units written kept.
+    void Reserve(std::size_t units) {
+        if (whole_) {
+            text_.reserve(units);
+            data_ = text_.data();
+            reserved_ = text_.capacity();
+        } else {
+            auto raw = std::make_unique_for_overwrite<Char[]>(units);
+            if (len_ != 0) std::memcpy(raw.get(), data_, len_ * sizeof(Char));
+            raw_ = std::move(raw);
+            data_ = raw_.get();
+            reserved_ = sized_ = units;
+        }
+        HintHugePages(data_, reserved_ * sizeof(Char));
+    }
+
     void Grow(std::size_t n) {
         const std::size_t wanted = len_ + n;
-        if (wanted > out_.capacity())
-            ReserveForWriting(out_, std::max(wanted, out_.capacity() * 2));
-        out_.resize(std::min(out_.capacity(), std::max(wanted, out_.size() + kStep)));
+        if (wanted > reserved_) Reserve(std::max(wanted, reserved_ * 2));
+        if (!whole_) return;
+        text_.resize(std::min(reserved_, std::max(wanted, text_.size() + kStep)));
+        sized_ = text_.size();
     }
 
     void Flush() {
@@ -265,9 +301,29 @@ class OutputBuffer {
         Clear();
     }
 
-    std::basic_string<Char> out_;
+    void Swap(OutputBuffer& other) noexcept {
+        std::swap(text_, other.text_);
+        std::swap(raw_, other.raw_);
+        std::swap(data_, other.data_);
+        std::swap(reserved_, other.reserved_);
+        std::swap(sized_, other.sized_);
+        std::swap(len_, other.len_);
+        std::swap(sink_, other.sink_);
+        std::swap(whole_, other.whole_);
+        std::swap(refused_, other.refused_);
+        // A short string keeps its units inside the object: they moved with it.
+        if (whole_) data_ = text_.data();
+        if (other.whole_) other.data_ = other.text_.data();
+    }
+
+    std::basic_string<Char> text_;  // Whole
+    std::unique_ptr<Char[]> raw_;   // Reused
+    Char* data_ = nullptr;
+    std::size_t reserved_ = 0;  // units reserved
+    std::size_t sized_ = 0;     // units that may be written without growing
     std::size_t len_ = 0;
     const Sink* sink_ = nullptr;
+    bool whole_ = true;
     bool refused_ = false;
 };
 
@@ -276,7 +332,8 @@ using Writer = OutputBuffer<char>;
 // A copy of a text, reserved as above.
 inline std::string CopyText(std::string_view text) {
     std::string out;
-    ReserveForWriting(out, text.size());
+    out.reserve(text.size());
+    HintHugePages(out.data(), out.capacity());
     out.assign(text);
     return out;
 }
