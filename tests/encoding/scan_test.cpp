@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -85,6 +87,74 @@ TEST(ScanTest, BlockComparisonsHoldInEveryByte) {
         char stored[16];
         Store16(stored, Load16(a));
         ASSERT_EQ(std::string(stored, 16), std::string(reinterpret_cast<const char*>(a), 16));
+    }
+}
+
+// The output buffer of every kind keeps what was written across its growth: runs that end
+// one short of, exactly at and one past the one-mebibyte step and the reserved size, a run
+// longer than the piece a streaming buffer holds, bytes put one by one and through the
+// cursor. A copy taken halfway goes on apart from the buffer it was copied from.
+TEST(OutputBufferTest, EveryKindKeepsWhatWasWrittenAcrossGrowth) {
+    using Use = Writer::Use;
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    const std::vector<std::size_t> runs = {1,    15,       16, kMiB - 32, 16,
+                                           kMiB, kMiB + 1, 7,  5 * kMiB,  3};
+    struct Case {
+        const char* name;
+        std::size_t expected;
+        int use;  // 0: Whole, 1: Reused, 2: given a sink
+    };
+    const Case cases[] = {
+        {"whole, nothing expected", 0, 0},       {"whole, a step expected", kMiB - 16, 0},
+        {"reused, nothing expected", 0, 1},      {"reused, a step expected", kMiB - 16, 1},
+        {"streaming, a step expected", kMiB, 2}, {"streaming, more than a piece", 9 * kMiB, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string streamed;
+        const Writer::Sink sink = [&](std::string_view piece) {
+            EXPECT_LE(piece.size(), Writer::kPiece + 5 * kMiB);
+            streamed.append(piece);
+            return true;
+        };
+        Writer out = c.use == 2 ? Writer(c.expected, sink)
+                                : Writer(c.expected, c.use == 0 ? Use::Whole : Use::Reused);
+        std::string want;
+        std::optional<Writer> copy;
+        std::string copyWant;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            const std::string run(runs[i], static_cast<char>('a' + i));
+            if (i == 4 && c.use != 2) {
+                copy.emplace(out);
+                copyWant = want;
+            }
+            if (i % 3 == 0) {
+                out.PutRun(run.data(), run.size());
+            } else if (i % 3 == 1) {
+                char* w = out.Room(run.size());
+                std::memcpy(w, run.data(), run.size());
+                out.Commit(w + run.size());
+            } else {
+                out.Room(run.size());
+                for (const char ch : run) out.Put(ch);
+            }
+            want += run;
+        }
+        if (c.use == 2) {
+            EXPECT_TRUE(out.Drain());
+            EXPECT_EQ(streamed.size(), want.size());
+            EXPECT_TRUE(streamed == want);
+            continue;
+        }
+        EXPECT_EQ(out.View().size(), want.size());
+        EXPECT_TRUE(out.View() == want);
+        copy->Room(4);
+        copy->PutLiteral("copy");
+        EXPECT_TRUE(std::move(*copy).Finish() == copyWant + "copy");
+        Writer moved(std::move(out));
+        const std::string finished = std::move(moved).Finish();
+        EXPECT_EQ(finished.size(), want.size());
+        EXPECT_TRUE(finished == want);
     }
 }
 
