@@ -185,7 +185,19 @@ void Input::Release() {
     data_ = nullptr;
     size_ = 0;
     mapped_ = 0;
+    forgotten_ = 0;
     anonymous_ = false;
+}
+
+void Input::Forget(const Byte* upTo) {
+    if (mapped_ == 0) return;
+    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const auto done = static_cast<std::size_t>(reinterpret_cast<const char*>(upTo) - data_);
+    const std::size_t pages = done / page * page;
+    if (pages <= forgotten_) return;
+    // Pages of a private mapping that were only read: dropped, they read from the file again.
+    ::madvise(data_ + forgotten_, pages - forgotten_, MADV_DONTNEED);
+    forgotten_ = pages;
 }
 
 bool Input::Open(const std::string& path, std::string& error) {

@@ -53,6 +53,11 @@ class Input final {
     std::size_t SizeHint() const;
     void Release();
 
+    // The bytes of a mapped file before upTo are done with: their pages leave memory, so that
+    // a long file read once from start to end is not resident whole (read again, they come
+    // from the file anew). Nothing for other input.
+    void Forget(const Byte* upTo);
+
     // Whether the input is a file mapped whole, which ReadWhole views without reading.
     bool Mapped() const { return mapped_ != 0; }
     // Whether the input is a regular file (mapped, or too large for that).
@@ -70,6 +75,7 @@ class Input final {
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t mapped_ = 0;  // length of the file's mapping at data_, 0 for none
+    std::size_t forgotten_ = 0;  // the mapping's first bytes whose pages were let go
     Memory read_;             // what was read, for a whole input that is not mapped
     bool anonymous_ = false;  // read_ holds the whole input
 };

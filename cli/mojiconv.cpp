@@ -473,23 +473,28 @@ const Byte* LastHeaderLineEnd(const Byte* from, const Byte* end) {
     return nullptr;
 }
 
-// Decodes header lines as they come, a block of lines at a time on the cores, holding no more
-// than a part of the input and the line it ends inside (whose end waits for the first byte of
-// the next line, which may fold it).
+// Decodes header lines as they come, a window of lines at a time, in blocks on the cores. A
+// mapped file is decoded where it lies and its pages are let go once decoded; other input is
+// gathered into a window of its own. Either way what is held is about a window and the line
+// it ends inside, whose end waits for the first byte of the next line, which may fold it.
 int RunMimeDecode(Input& input, const Options& options) {
+    constexpr std::size_t kWindow = std::size_t{16} << 20;
     const mime::TextForm form = options.toUtf8 ? mime::TextForm::Utf8 : mime::TextForm::ShiftJis;
     std::atomic<bool> decodedAny{false};
     int status = kOk;
+    enc::CoresBuffers buffers;
     enc::CoresOptions cores;
     cores.partSize = std::size_t{256} << 10;
+    cores.buffers = &buffers;
     auto decode = [&](std::string_view lines) {
-        if (lines.empty()) return true;
         enc::ConvertOnCores(
             lines, enc::CutRule::HeaderLine,
             [&](std::size_t, std::string_view block, enc::detail::Writer& out) {
-                const mime::DecodedHeader decoded = mime::DecodeHeader(block, form);
-                if (decoded.decodedAny) decodedAny.store(true, std::memory_order_relaxed);
-                out.PutRun(decoded.text.data(), decoded.text.size());
+                thread_local std::string decoded;
+                decoded.clear();
+                if (mime::DecodeHeader(block, form, decoded))
+                    decodedAny.store(true, std::memory_order_relaxed);
+                out.PutRun(decoded.data(), decoded.size());
             },
             [&](std::string_view piece) {
                 status = WriteOutput(piece);
@@ -498,35 +503,41 @@ int RunMimeDecode(Input& input, const Options& options) {
             cores);
         return status == kOk;
     };
-    std::string held;  // the text after the last cut, when a part ended inside a line
+    // Decodes text up to `end`, a place where it may be cut, a window at a time.
+    auto decodeUpTo = [&](std::string_view text, std::size_t end) {
+        for (std::size_t done = 0; done < end;) {
+            const std::size_t cut =
+                end - done > kWindow
+                    ? done + enc::NextCut(text.substr(done, end - done), kWindow,
+                                          enc::CutRule::HeaderLine)
+                    : end;
+            if (!decode(text.substr(done, cut - done))) return false;
+            input.Forget(reinterpret_cast<const Byte*>(text.data() + cut));
+            done = cut;
+        }
+        return true;
+    };
+    std::string window;       // input gathered and not yet decoded
+    std::size_t lastCut = 0;  // the last place in window where it may be cut, 0 for none
     std::string error;
     const bool read = input.ReadParts(
         [&](const Byte* p, const Byte* end, bool last) -> const Byte* {
-            std::string_view part(reinterpret_cast<const char*>(p),
-                                  static_cast<std::size_t>(end - p));
-            if (!held.empty()) {
-                // The held line ends where this part first ends a line that is no fold.
-                const std::size_t cut = held.back() == '\n' && p != end && !Continues(*p)
-                                            ? 0
-                                            : enc::NextCut(part, 1, enc::CutRule::HeaderLine);
-                if (cut == part.size() && !last) {
-                    held += part;
-                    return end;
-                }
-                held += part.substr(0, cut);
-                if (!decode(held)) return nullptr;
-                held.clear();
-                part.remove_prefix(cut);
-            }
-            if (last) return decode(part) ? end : nullptr;
-            const auto* rest = reinterpret_cast<const Byte*>(part.data());
-            const Byte* cut = LastHeaderLineEnd(rest, end);
-            if (cut != nullptr) {
-                const auto whole = static_cast<std::size_t>(cut - rest);
-                if (!decode(part.substr(0, whole))) return nullptr;
-                part.remove_prefix(whole);
-            }
-            held.assign(part);
+            const std::string_view part(reinterpret_cast<const char*>(p),
+                                        static_cast<std::size_t>(end - p));
+            if (window.empty() && last) return decodeUpTo(part, part.size()) ? end : nullptr;
+            if (window.capacity() < kWindow) window.reserve(kWindow + kWindow / 4);
+            const std::size_t from = window.size();
+            window += part;
+            if (last) return decodeUpTo(window, window.size()) ? end : nullptr;
+            // A cut is known once the byte after it is: it may follow the part before's last LF.
+            const auto* text = reinterpret_cast<const Byte*>(window.data());
+            if (const Byte* cut =
+                    LastHeaderLineEnd(text + (from == 0 ? 0 : from - 1), text + window.size()))
+                lastCut = static_cast<std::size_t>(cut - text);
+            if (window.size() < kWindow || lastCut == 0) return end;
+            if (!decodeUpTo(window, lastCut)) return nullptr;
+            window.erase(0, lastCut);
+            lastCut = 0;
             return end;
         },
         error);

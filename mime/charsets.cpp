@@ -37,74 +37,118 @@ constexpr std::array<std::pair<std::string_view, CharsetKind>, 14> kJapaneseName
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+bool SameIgnoringCase(std::string_view a, std::string_view b) noexcept {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == y; });
+}
+
+bool SameNames(std::string_view a, std::string_view b) noexcept {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return Lower(x) == Lower(y);
+           });
+}
+
+// The longest charset name iconv is asked for.
+constexpr std::size_t kMostNameLength = 40;
+
 // Charset names as iconv may be asked for them: a short token without "/" (which would ask
-// iconv for error handling of its own).
+// iconv for error handling of its own), in lower case.
 bool IsPlainName(std::string_view name) {
-    return !name.empty() && name.size() <= 40 && std::ranges::all_of(name, [](char c) {
+    return !name.empty() && name.size() <= kMostNameLength && std::ranges::all_of(name, [](char c) {
         return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
                c == '.' || c == ':' || c == '+';
     });
 }
 
-bool IconvToUtf8(const std::string& name, std::string_view bytes, std::string& utf8) {
-    if (!IsPlainName(name)) return false;
-    const iconv_t cd = iconv_open("UTF-8", name.c_str());
+bool IconvToUtf8(const char* name, std::string_view bytes, std::string& utf8) {
+    const iconv_t cd = iconv_open("UTF-8", name);
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    std::string out(bytes.size() * 3 + 16, '\0');
+    const std::size_t start = utf8.size();
+    utf8.resize(start + bytes.size() * 3 + 16);
     char* in = const_cast<char*>(bytes.data());
     std::size_t inLeft = bytes.size();
-    std::size_t done = 0;
+    std::size_t done = start;
     bool ok = true;
     // The last round, without input, ends a stateful charset in its initial state.
     for (bool flushed = false; ok && !flushed;) {
-        char* w = out.data() + done;
-        std::size_t outLeft = out.size() - done;
+        char* w = utf8.data() + done;
+        std::size_t outLeft = utf8.size() - done;
         const bool last = inLeft == 0;
         ok = (last ? iconv(cd, nullptr, nullptr, &w, &outLeft)
                    : iconv(cd, &in, &inLeft, &w, &outLeft)) != static_cast<std::size_t>(-1);
-        done = out.size() - outLeft;
+        done = utf8.size() - outLeft;
         if (!ok && errno == E2BIG) {
-            out.resize(out.size() * 2);
+            utf8.resize(start + (utf8.size() - start) * 2);
             ok = true;
         } else {
             flushed = ok && last;
         }
     }
     iconv_close(cd);
-    if (!ok) return false;
-    out.resize(done);
+    utf8.resize(ok ? done : start);
     // glibc's UTF-8 reader lets through code points past U+10FFFF (F4 90 80 80): such a word
     // is no text.
-    if (!encoding::IsUtf8(out)) return false;
-    utf8 = std::move(out);
-    return true;
+    if (ok && !encoding::IsUtf8(std::string_view(utf8).substr(start))) {
+        utf8.resize(start);
+        return false;
+    }
+    return ok;
+}
+
+// UTF-8 and US-ASCII as iconv reads them, without opening iconv for every word: iconv takes
+// exactly the well-formed UTF-8 that IsUtf8 takes (a signature kept), and the bytes below
+// 0x80 as US-ASCII, and gives them back unchanged.
+bool AppendChecked(std::string_view bytes, bool ascii, std::string& utf8) {
+    const bool text = ascii ? encoding::AsciiRun(bytes, 0) == bytes.size() : encoding::IsUtf8(bytes);
+    if (text) utf8 += bytes;
+    return text;
+}
+
+bool OtherToUtf8(std::string_view name, std::string_view bytes, std::string& utf8) {
+    if (SameIgnoringCase(name, "utf-8") || SameIgnoringCase(name, "utf8"))
+        return AppendChecked(bytes, false, utf8);
+    if (SameIgnoringCase(name, "us-ascii")) return AppendChecked(bytes, true, utf8);
+    char lower[kMostNameLength + 1];
+    if (name.size() > kMostNameLength) return false;
+    std::ranges::transform(name, lower, Lower);
+    lower[name.size()] = '\0';
+    return IsPlainName({lower, name.size()}) && IconvToUtf8(lower, bytes, utf8);
 }
 
 }  // namespace
 
-Charset CharsetNamed(std::string_view name) {
+bool Charset::operator==(const Charset& other) const noexcept {
+    return kind == other.kind && (kind != CharsetKind::OtherIconv || SameNames(name, other.name));
+}
+
+Charset CharsetNamed(std::string_view name) noexcept {
     name = name.substr(0, name.find('*'));
-    std::string lower(name.size(), ' ');
-    std::ranges::transform(name, lower.begin(), Lower);
-    const auto found = std::ranges::find(kJapaneseNames, std::string_view(lower),
-                                         &decltype(kJapaneseNames)::value_type::first);
-    if (found == kJapaneseNames.end()) return {CharsetKind::OtherIconv, std::move(lower)};
-    return {found->second, {}};
+    for (const auto& [known, kind] : kJapaneseNames) {
+        if (SameIgnoringCase(name, known)) return {kind, {}};
+    }
+    return {CharsetKind::OtherIconv, name};
 }
 
 bool CharsetToUtf8(const Charset& charset, std::string_view bytes, std::string& utf8) {
     switch (charset.kind) {
         case CharsetKind::Iso2022Jp:
-            utf8 = encoding::OldJisToUtf8(bytes);
+        case CharsetKind::EucJp: {
+            const auto append = [&](std::string_view piece) {
+                utf8 += piece;
+                return true;
+            };
+            if (charset.kind == CharsetKind::Iso2022Jp) {
+                encoding::OldJisToUtf8Pieces(bytes, append);
+            } else {
+                encoding::EucToUtf8Pieces(bytes, append);
+            }
             return true;
+        }
         case CharsetKind::ShiftJis:
-            utf8 = encoding::Cp932ToUtf8(bytes);
-            return true;
-        case CharsetKind::EucJp:
-            utf8 = encoding::EucToUtf8(bytes);
+            utf8 += encoding::Cp932ToUtf8(bytes);
             return true;
         case CharsetKind::OtherIconv:
-            return IconvToUtf8(charset.name, bytes, utf8);
+            return OtherToUtf8(charset.name, bytes, utf8);
     }
     return false;
 }

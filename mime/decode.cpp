@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Decoding header values: RFC 2047 encoded words, with the RFC 2231 language suffix.
-#include <algorithm>
+//
+// One pass over the header, appending to the output as it goes: plain text is unfolded as it
+// is copied, and encoded words that only blanks part are gathered into a group, which is
+// decoded once the next word cannot join it. A word holds no blank or line end, so words are
+// found in the header as it is, folds and all.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,33 +21,50 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-// A line end followed by blanks is a fold: the line end and the blanks after it become one
-// blank, as mail readers show a folded header (and as folding put it there).
-std::string Unfold(std::string_view header) {
-    std::string out;
-    out.reserve(header.size());
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        std::size_t after = header.compare(i, 2, "\r\n") == 0 ? i + 2
-                            : header[i] == '\n'               ? i + 1
-                                                              : i;
-        if (after != i && after < header.size() && IsBlank(header[after])) {
-            while (after < header.size() && IsBlank(header[after])) ++after;
-            out += ' ';
-            i = after - 1;
-            continue;
-        }
-        out += header[i];
-    }
-    return out;
+// Where the fold (a line end followed by blanks) that starts at text[i] ends, or 0 when none
+// starts there.
+std::size_t FoldEnd(std::string_view text, std::size_t i) {
+    std::size_t after = text[i] == '\n'                                         ? i + 1
+                        : text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? i + 2
+                                                                                        : 0;
+    if (after == 0 || after >= text.size() || !IsBlank(text[after])) return 0;
+    while (after < text.size() && IsBlank(text[after])) ++after;
+    return after;
 }
 
-// A stretch of the unfolded header: plain text, or a well-formed encoded word with its
-// bytes.
-struct Piece {
-    std::string_view raw;
-    std::optional<Charset> charset;  // set for a decodable word only
-    std::string bytes;
-};
+// Appends text with every fold made one blank, as mail readers show a folded header (and as
+// folding put it there).
+void AppendUnfolded(std::string_view text, std::string& out) {
+    for (std::size_t from = 0;;) {
+        const std::size_t lf = text.find('\n', from);
+        if (lf == std::string_view::npos) {
+            out.append(text, from);
+            return;
+        }
+        const std::size_t lineEnd = lf > from && text[lf - 1] == '\r' ? lf - 1 : lf;
+        const std::size_t fold = FoldEnd(text, lineEnd);
+        if (fold == 0) {
+            out.append(text, from, lf + 1 - from);
+            from = lf + 1;
+        } else {
+            out.append(text, from, lineEnd - from);
+            out += ' ';
+            from = fold;
+        }
+    }
+}
+
+// Whether the text between two words is nothing, or blanks and folds alone: then the words
+// are adjacent.
+bool IsBlankGap(std::string_view gap) {
+    for (std::size_t i = 0; i < gap.size(); ++i) {
+        if (IsBlank(gap[i])) continue;
+        const std::size_t fold = FoldEnd(gap, i);
+        if (fold == 0) return false;
+        i = fold - 1;
+    }
+    return true;
+}
 
 bool IsWordChar(char c) { return c > ' ' && c < 0x7F && c != '?'; }
 
@@ -60,141 +82,192 @@ std::size_t WordLength(std::string_view text) {
     return i + 2;
 }
 
-// The word's charset and bytes, or a piece without charset when it cannot be decoded.
-Piece ReadWord(std::string_view word) {
-    Piece piece{word, std::nullopt, {}};
+// Appends the bytes of a well-formed word and returns its charset, or nullopt (bytes as they
+// were) when its text does not decode.
+std::optional<Charset> ReadWord(std::string_view word, std::string& bytes) {
     const std::size_t q1 = word.find('?', 2);
-    const std::string_view charsetName = word.substr(2, q1 - 2);
     const char coding = word[q1 + 1];
     const std::string_view text = word.substr(q1 + 3, word.size() - q1 - 5);
-    std::optional<std::string> bytes =
-        coding == 'B' || coding == 'b' ? Base64Decode(text) : QDecode(text);
-    if (!bytes) return piece;
-    piece.charset = CharsetNamed(charsetName);
-    piece.bytes = std::move(*bytes);
-    return piece;
+    const bool read = coding == 'B' || coding == 'b' ? Base64Decode(text, bytes)
+                                                     : QDecode(text, bytes);
+    if (!read) return std::nullopt;
+    return CharsetNamed(word.substr(2, q1 - 2));
 }
 
-std::vector<Piece> Split(std::string_view text) {
-    std::vector<Piece> pieces;
-    std::size_t plainStart = 0;
-    for (std::size_t i = 0; i < text.size();) {
-        const std::size_t length = text[i] == '=' ? WordLength(text.substr(i)) : 0;
-        if (length == 0) {
-            ++i;
+void AppendHeaderSafe(std::string_view utf8, std::string& out) {
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    std::size_t copied = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        std::string_view instead;
+        std::size_t taken = 1;
+        if (c == '\r' || c == '\n') {
+            instead = " ";
+        } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
+            instead = kReplacement;
+        } else if (c == 0xC2 && i + 1 < utf8.size() &&
+                   static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
+            instead = kReplacement;  // C1 controls, U+0080 to U+009F
+            taken = 2;
+        } else {
             continue;
         }
-        if (i > plainStart) pieces.push_back({text.substr(plainStart, i - plainStart), {}, {}});
-        pieces.push_back(ReadWord(text.substr(i, length)));
-        i += length;
-        plainStart = i;
+        out.append(utf8, copied, i - copied);
+        out += instead;
+        i += taken - 1;
+        copied = i + 1;
     }
-    if (plainStart < text.size()) pieces.push_back({text.substr(plainStart), {}, {}});
-    return pieces;
+    out.append(utf8, copied);
 }
 
-bool IsBlankRun(std::string_view text) {
-    return !text.empty() && text.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-// The index of the next decodable word after pieces[i] when only blanks lie between.
-std::optional<std::size_t> NextAdjacentWord(const std::vector<Piece>& pieces, std::size_t i) {
-    std::size_t j = i + 1;
-    if (j < pieces.size() && !pieces[j].charset && IsBlankRun(pieces[j].raw)) ++j;
-    if (j < pieces.size() && pieces[j].charset) return j;
-    return std::nullopt;
-}
-
-// Adjacent words in one charset, their bytes joined so that a character cut between two
-// words comes whole again.
-struct Run {
-    std::size_t first;
-    std::size_t last;
-    std::optional<std::string> utf8;  // nullopt: not text in its charset
+// A decodable word of a group.
+struct Word {
+    std::size_t begin;     // where it is in the header
+    std::size_t end;
+    std::size_t bytesEnd;  // its bytes in Scratch::bytes end here and start where the word
+                           // before it ends them
+    Charset charset;       // views the header
+    bool decoded = false;
 };
 
-std::optional<std::string> ToUtf8(const Charset& charset, std::string_view bytes) {
-    if (std::string utf8; CharsetToUtf8(charset, bytes, utf8)) return utf8;
-    return std::nullopt;
+// Kept from one header to the next on each thread, so that a block of headers decodes
+// without allocating for every word.
+struct Scratch {
+    std::vector<Word> group;
+    std::string bytes;  // the bytes of the group's words, one after another
+    std::string utf8;   // a run of words as UTF-8
+    std::string safe;   // the same as HeaderSafeText writes it, for the window's form
+};
+
+// A long header leaves its scratch no larger than this.
+constexpr std::size_t kKeptScratch = std::size_t{1} << 20;
+
+template <class Buffer>
+void Trim(Buffer& buffer) {
+    if (buffer.capacity() * sizeof(buffer[0]) > kKeptScratch) Buffer().swap(buffer);
 }
 
-std::vector<Run> Runs(const std::vector<Piece>& pieces) {
-    std::vector<Run> runs;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (!pieces[i].charset) continue;
-        const Charset& charset = *pieces[i].charset;
-        std::string bytes = pieces[i].bytes;
-        Run run{i, i, std::nullopt};
-        for (std::optional<std::size_t> next;
-             (next = NextAdjacentWord(pieces, run.last)) && pieces[*next].charset == charset;) {
-            run.last = *next;
-            bytes += pieces[*next].bytes;
-        }
-        run.utf8 = ToUtf8(charset, bytes);
-        if (!run.utf8 && run.last > run.first) {
-            // Not text together: each word on its own, so that a bad one keeps only itself.
-            for (std::size_t k = run.first; k <= run.last; ++k) {
-                if (pieces[k].charset) runs.push_back({k, k, ToUtf8(charset, pieces[k].bytes)});
-            }
-        } else {
-            runs.push_back(run);
-        }
-        i = run.last;
+void AppendDecoded(std::string_view utf8, TextForm to, Scratch& scratch, std::string& out) {
+    if (to == TextForm::Utf8) {
+        AppendHeaderSafe(utf8, out);
+        return;
     }
-    return runs;
+    scratch.safe.clear();
+    AppendHeaderSafe(utf8, scratch.safe);
+    out += encoding::Utf8ToCp932(scratch.safe, encoding::Unheld::Carried);
+}
+
+// Appends the group's words: each run of adjacent words in one charset decoded from their
+// bytes joined, so that a character cut between two words comes whole again; a run that is
+// not text together decoded word by word, so that a bad word keeps only itself. Blanks
+// between two decoded words go, whether the words are in one charset or two. Returns whether
+// any word was decoded.
+bool AppendGroup(std::string_view header, TextForm to, Scratch& scratch, std::string& out) {
+    std::vector<Word>& group = scratch.group;
+    const std::string_view bytes = scratch.bytes;
+    auto bytesFrom = [&](std::size_t first, std::size_t last) {
+        const std::size_t begin = first == 0 ? 0 : group[first - 1].bytesEnd;
+        return bytes.substr(begin, group[last].bytesEnd - begin);
+    };
+    auto appendGapBefore = [&](std::size_t k) {
+        if (k == 0 || (group[k - 1].decoded && group[k].decoded)) return;
+        AppendUnfolded(header.substr(group[k - 1].end, group[k].begin - group[k - 1].end), out);
+    };
+    bool decodedAny = false;
+    for (std::size_t first = 0; first < group.size();) {
+        const Charset& charset = group[first].charset;
+        std::size_t last = first;
+        while (last + 1 < group.size() && group[last + 1].charset == charset) ++last;
+        scratch.utf8.clear();
+        if (CharsetToUtf8(charset, bytesFrom(first, last), scratch.utf8)) {
+            for (std::size_t k = first; k <= last; ++k) group[k].decoded = true;
+            appendGapBefore(first);
+            AppendDecoded(scratch.utf8, to, scratch, out);
+            decodedAny = true;
+        } else {
+            for (std::size_t k = first; k <= last; ++k) {
+                scratch.utf8.clear();
+                group[k].decoded =
+                    last > first && CharsetToUtf8(charset, bytesFrom(k, k), scratch.utf8);
+                appendGapBefore(k);
+                if (group[k].decoded) {
+                    AppendDecoded(scratch.utf8, to, scratch, out);
+                    decodedAny = true;
+                } else {
+                    out.append(header, group[k].begin, group[k].end - group[k].begin);
+                }
+            }
+        }
+        first = last + 1;
+    }
+    return decodedAny;
 }
 
 }  // namespace
 
 std::string HeaderSafeText(std::string_view utf8) {
-    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c == '\r' || c == '\n') {
-            out += ' ';
-        } else if ((c < 0x20 && c != '\t') || c == 0x7F) {
-            out += kReplacement;
-        } else if (c == 0xC2 && i + 1 < utf8.size() &&
-                   static_cast<unsigned char>(utf8[i + 1]) < 0xA0) {
-            out += kReplacement;  // C1 controls, U+0080 to U+009F
-            ++i;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
+    AppendHeaderSafe(utf8, out);
     return out;
 }
 
-DecodedHeader DecodeHeader(std::string_view header, TextForm to) {
-    if (header.find("=?") == std::string_view::npos) return {std::string(header), false};
-    const std::string unfolded = Unfold(header);
-    const std::vector<Piece> pieces = Split(unfolded);
-    const std::vector<Run> runs = Runs(pieces);
-    // Which decoded run each piece belongs to, if any.
-    std::vector<const Run*> runOf(pieces.size(), nullptr);
-    for (const Run& run : runs) {
-        if (!run.utf8) continue;
-        for (std::size_t i = run.first; i <= run.last; ++i) runOf[i] = &run;
+bool DecodeHeader(std::string_view header, TextForm to, std::string& out) {
+    std::size_t i = header.find("=?");
+    if (i == std::string_view::npos) {
+        out += header;
+        return false;
     }
-    if (std::all_of(runOf.begin(), runOf.end(), [](const Run* r) { return r == nullptr; }))
-        return {std::string(header), false};
-    DecodedHeader result{{}, true};
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (const Run* run = runOf[i]) {
-            if (i == run->first) {
-                const std::string text = HeaderSafeText(*run->utf8);
-                result.text += to == TextForm::Utf8
-                                   ? text
-                                   : encoding::Utf8ToCp932(text, encoding::Unheld::Carried);
-            }
+    const std::size_t start = out.size();
+    thread_local Scratch scratch;
+    scratch.group.clear();
+    scratch.bytes.clear();
+    bool decodedAny = false;
+    std::size_t plain = 0;  // where the text not yet appended begins
+    auto endGroup = [&] {
+        if (scratch.group.empty()) return;
+        decodedAny = AppendGroup(header, to, scratch, out) || decodedAny;
+        plain = scratch.group.back().end;
+        scratch.bytes.erase(0, scratch.group.back().bytesEnd);
+        scratch.group.clear();
+    };
+    for (; i != std::string_view::npos; i = header.find("=?", i)) {
+        const std::size_t length = WordLength(header.substr(i));
+        if (length == 0) {
+            ++i;
             continue;
         }
-        // Blanks between two decoded words go, whether the words are in one charset or two.
-        const bool betweenWords = i > 0 && i + 1 < pieces.size() && runOf[i - 1] && runOf[i + 1];
-        if (!(betweenWords && IsBlankRun(pieces[i].raw))) result.text += pieces[i].raw;
+        const std::optional<Charset> charset = ReadWord(header.substr(i, length), scratch.bytes);
+        if (charset) {
+            const bool joins =
+                !scratch.group.empty() &&
+                IsBlankGap(header.substr(scratch.group.back().end, i - scratch.group.back().end));
+            if (!joins) {
+                endGroup();
+                AppendUnfolded(header.substr(plain, i - plain), out);
+            }
+            scratch.group.push_back({i, i + length, scratch.bytes.size(), *charset});
+            plain = i + length;
+        }
+        // A word that does not decode is plain text.
+        i += length;
     }
+    endGroup();
+    AppendUnfolded(header.substr(plain), out);
+    Trim(scratch.group);
+    Trim(scratch.bytes);
+    Trim(scratch.utf8);
+    Trim(scratch.safe);
+    if (!decodedAny) {
+        out.resize(start);
+        out += header;
+    }
+    return decodedAny;
+}
+
+DecodedHeader DecodeHeader(std::string_view header, TextForm to) {
+    DecodedHeader result;
+    result.decodedAny = DecodeHeader(header, to, result.text);
     return result;
 }
 

@@ -27,6 +27,9 @@ struct DecodedHeader {
 // of adjacent words in the same charset are joined before they are decoded, and everything
 // else (other text, malformed words, words in charsets not known here) is kept as it is.
 DecodedHeader DecodeHeader(std::string_view header, TextForm to);
+// The same appended to out, with scratch memory kept on each thread from one call to the
+// next (for the blocks of a long text): returns decodedAny.
+bool DecodeHeader(std::string_view header, TextForm to, std::string& out);
 
 // Decoded UTF-8 as DecodeHeader writes it: a line break inside a word must not start a header
 // line of its own, nor a control reach the terminal or the window. Line breaks become blanks,

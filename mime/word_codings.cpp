@@ -49,35 +49,52 @@ std::string Base64Encode(std::string_view bytes) {
     return out;
 }
 
-std::optional<std::string> Base64Decode(std::string_view text) {
+bool Base64Decode(std::string_view text, std::string& out) {
     std::size_t padding = 0;
     while (!text.empty() && text.back() == '=' && padding < 2) {
         text.remove_suffix(1);
         ++padding;
     }
     const std::size_t tail = text.size() % 4;
-    if (tail == 1 || (tail == 0 && padding > 0) || (tail == 3 && padding > 1)) return std::nullopt;
-    std::string out;
-    out.reserve(text.size() / 4 * 3 + 2);
-    std::uint32_t bits = 0;
-    int count = 0;
-    for (const char c : text) {
-        // NOLINTNEXTLINE(bugprone-signed-char-misuse): -1 marks a byte outside the alphabet
-        const int sextet = kSextet[static_cast<unsigned char>(c)];
-        if (sextet < 0) return std::nullopt;
-        bits = bits << 6 | static_cast<std::uint32_t>(sextet);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out += static_cast<char>(bits >> count & 0xFF);
+    if (tail == 1 || (tail == 0 && padding > 0) || (tail == 3 && padding > 1)) return false;
+    const std::size_t start = out.size();
+    out.resize(start + text.size() / 4 * 3 + tail * 3 / 4);
+    auto* to = reinterpret_cast<unsigned char*>(out.data() + start);
+    const auto* from = reinterpret_cast<const unsigned char*>(text.data());
+    // A byte outside the alphabet is -1, which makes `bad` negative.
+    int bad = 0;
+    auto sextets = [&](std::size_t n) {
+        std::uint32_t group = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            // NOLINTNEXTLINE(bugprone-signed-char-misuse): -1 marks a byte outside the alphabet
+            const int sextet = kSextet[from[k]];
+            bad |= sextet;
+            group = group << 6 | static_cast<std::uint32_t>(sextet & 0x3F);
         }
+        return group;
+    };
+    const std::size_t whole = text.size() - tail;
+    for (std::size_t i = 0; i < whole; i += 4, from += 4, to += 3) {
+        const std::uint32_t v = sextets(4);
+        to[0] = static_cast<unsigned char>(v >> 16);
+        to[1] = static_cast<unsigned char>(v >> 8);
+        to[2] = static_cast<unsigned char>(v);
     }
-    return out;
+    if (tail != 0) {
+        // Two sextets hold one byte, three two; the bits left over are dropped.
+        const std::uint32_t v = sextets(tail) << (6 * (4 - tail));
+        to[0] = static_cast<unsigned char>(v >> 16);
+        if (tail == 3) to[1] = static_cast<unsigned char>(v >> 8);
+    }
+    if (bad < 0) {
+        out.resize(start);
+        return false;
+    }
+    return true;
 }
 
-std::optional<std::string> QDecode(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+bool QDecode(std::string_view text, std::string& out) {
+    const std::size_t start = out.size();
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '_') {
@@ -87,12 +104,15 @@ std::optional<std::string> QDecode(std::string_view text) {
         } else {
             const int hi = i + 1 < text.size() ? HexDigit(text[i + 1]) : -1;
             const int lo = i + 2 < text.size() ? HexDigit(text[i + 2]) : -1;
-            if (hi < 0 || lo < 0) return std::nullopt;
+            if (hi < 0 || lo < 0) {
+                out.resize(start);
+                return false;
+            }
             out += static_cast<char>(hi << 4 | lo);
             i += 2;
         }
     }
-    return out;
+    return true;
 }
 
 }  // namespace mojikoro::mime
