@@ -74,10 +74,10 @@ class Input final {
     std::size_t fileSize_ = 0;  // a regular file's size when it was opened
     char* data_ = nullptr;
     std::size_t size_ = 0;
-    std::size_t mapped_ = 0;  // length of the file's mapping at data_, 0 for none
+    std::size_t mapped_ = 0;     // length of the file's mapping at data_, 0 for none
     std::size_t forgotten_ = 0;  // the mapping's first bytes whose pages were let go
-    Memory read_;             // what was read, for a whole input that is not mapped
-    bool anonymous_ = false;  // read_ holds the whole input
+    Memory read_;                // what was read, for a whole input that is not mapped
+    bool anonymous_ = false;     // read_ holds the whole input
 };
 
 }  // namespace mojikoro::cli

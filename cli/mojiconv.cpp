@@ -506,11 +506,10 @@ int RunMimeDecode(Input& input, const Options& options) {
     // Decodes text up to `end`, a place where it may be cut, a window at a time.
     auto decodeUpTo = [&](std::string_view text, std::size_t end) {
         for (std::size_t done = 0; done < end;) {
-            const std::size_t cut =
-                end - done > kWindow
-                    ? done + enc::NextCut(text.substr(done, end - done), kWindow,
-                                          enc::CutRule::HeaderLine)
-                    : end;
+            const std::size_t cut = end - done > kWindow
+                                        ? done + enc::NextCut(text.substr(done, end - done),
+                                                              kWindow, enc::CutRule::HeaderLine)
+                                        : end;
             if (!decode(text.substr(done, cut - done))) return false;
             input.Forget(reinterpret_cast<const Byte*>(text.data() + cut));
             done = cut;

@@ -43,9 +43,8 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) noexcept {
 }
 
 bool SameNames(std::string_view a, std::string_view b) noexcept {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return Lower(x) == Lower(y);
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 // The longest charset name iconv is asked for.
@@ -99,7 +98,8 @@ bool IconvToUtf8(const char* name, std::string_view bytes, std::string& utf8) {
 // exactly the well-formed UTF-8 that IsUtf8 takes (a signature kept), and the bytes below
 // 0x80 as US-ASCII, and gives them back unchanged.
 bool AppendChecked(std::string_view bytes, bool ascii, std::string& utf8) {
-    const bool text = ascii ? encoding::AsciiRun(bytes, 0) == bytes.size() : encoding::IsUtf8(bytes);
+    const bool text =
+        ascii ? encoding::AsciiRun(bytes, 0) == bytes.size() : encoding::IsUtf8(bytes);
     if (text) utf8 += bytes;
     return text;
 }

@@ -24,7 +24,7 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 // Where the fold (a line end followed by blanks) that starts at text[i] ends, or 0 when none
 // starts there.
 std::size_t FoldEnd(std::string_view text, std::size_t i) {
-    std::size_t after = text[i] == '\n'                                         ? i + 1
+    std::size_t after = text[i] == '\n'                                                 ? i + 1
                         : text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? i + 2
                                                                                         : 0;
     if (after == 0 || after >= text.size() || !IsBlank(text[after])) return 0;
@@ -88,8 +88,8 @@ std::optional<Charset> ReadWord(std::string_view word, std::string& bytes) {
     const std::size_t q1 = word.find('?', 2);
     const char coding = word[q1 + 1];
     const std::string_view text = word.substr(q1 + 3, word.size() - q1 - 5);
-    const bool read = coding == 'B' || coding == 'b' ? Base64Decode(text, bytes)
-                                                     : QDecode(text, bytes);
+    const bool read =
+        coding == 'B' || coding == 'b' ? Base64Decode(text, bytes) : QDecode(text, bytes);
     if (!read) return std::nullopt;
     return CharsetNamed(word.substr(2, q1 - 2));
 }
@@ -122,7 +122,7 @@ void AppendHeaderSafe(std::string_view utf8, std::string& out) {
 
 // A decodable word of a group.
 struct Word {
-    std::size_t begin;     // where it is in the header
+    std::size_t begin;  // where it is in the header
     std::size_t end;
     std::size_t bytesEnd;  // its bytes in Scratch::bytes end here and start where the word
                            // before it ends them

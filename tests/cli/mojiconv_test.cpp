@@ -1327,6 +1327,34 @@ TEST(MojiconvPipeTest, PiecesOfEverySizeGiveTheWholeOutput) {
     }
 }
 
+// Headers longer than two of mime-decode's windows (16 MB), lines of every length so that
+// the windows end at every place in a page: from a file, decoded where it lies with the
+// pages before each window let go, and from a pipe, gathered into windows, the output is
+// the whole text decoded at once.
+TEST_F(MojiconvFileTest, MimeDecodeOfManyWindowsGivesTheWholeOutput) {
+    std::string headers;
+    for (int i = 0; headers.size() < (std::size_t{33} << 20); ++i) {
+        headers += "Subject: =?ISO-2022-JP?B?GyRCJCIbKEI=?=\r\n =?UTF-8?B?44GC?= " +
+                   std::string(static_cast<std::size_t>(i % 97), 'x') +
+                   "\r\n\t=?EUC-JP?Q?=A4=A2?=\nTo: =?Shift_JIS?B?gqA=?=\r\n";
+    }
+    const std::string path = Write("headers.txt", headers);
+    for (const mime::TextForm form : {mime::TextForm::Utf8, mime::TextForm::ShiftJis}) {
+        const std::vector<std::string> args = {"mime-decode", "--to",
+                                               form == mime::TextForm::Utf8 ? "utf8" : "sjis"};
+        const std::string expected = mime::DecodeHeader(headers, form).text;
+        std::vector<std::string> fromFile = args;
+        fromFile.push_back(path);
+        Launch pieces;
+        pieces.piece = 70000;
+        for (const Result& run : {Mojiconv(fromFile, ""), Mojiconv(args, headers, pieces)}) {
+            EXPECT_EQ(run.status, 0) << args[2];
+            EXPECT_EQ(run.out.size(), expected.size()) << args[2];
+            EXPECT_TRUE(run.out == expected) << args[2];
+        }
+    }
+}
+
 // The output's reader goes away while the input stays open (`tail -f log | mojiconv ... |
 // head -1`): the program ends at its next write, with status 1 and no message, not held by
 // the read that waits for more input.

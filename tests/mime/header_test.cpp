@@ -167,6 +167,44 @@ TEST(DecodeHeaderTest, DecodedLineBreaksAndControlsAddNoHeaderLine) {
     }
 }
 
+// Headers decoded one after another on one thread into one buffer, in both orders: what one
+// leaves behind (a long group of words, a run that fell apart word by word, words in other
+// charsets, a header with nothing decoded) changes nothing in the next, and a header with
+// nothing decoded gives back only its own part of the buffer.
+TEST(DecodeHeaderTest, EachHeaderAppendsItsOwnText) {
+    std::string longGroup;
+    std::string longText;
+    for (int i = 0; i < 40000; ++i) {
+        longGroup += "=?UTF-8?B?5pel?=\r\n ";
+        longText += "日";
+    }
+    struct Case {
+        std::string header;
+        std::string utf8;
+        bool decodes;
+    };
+    const std::vector<Case> cases = {
+        {longGroup + "x", longText + " x", true},
+        {"=?ISO-2022-JP?B?GyRCRnxLXDhsGyhC?=", "日本語", true},
+        {"=?UTF-8?B?5pel?= =?UTF-8?B?/w==?= =?UTF-8?B?5pys?=", "日 =?UTF-8?B?/w==?= 本", true},
+        {"plain\r\n folded =?", "plain\r\n folded =?", false},
+        {"=?EUC-JP?B?xvzL3A==?=\r\n =?Shift_JIS?B?jOo=?=", "日本語", true},
+        {"=?UTF-8?Q?=E6=97?= =?utf-8?Q?=A5?=", "日", true},
+        {"=?X-NO-SUCH?B?YQ==?= =?KOI8-R?B?8A==?=", "=?X-NO-SUCH?B?YQ==?= \u041F", true},
+        {"=?UTF-8?B?/w==?=\r\n x", "=?UTF-8?B?/w==?=\r\n x", false},
+    };
+    for (const bool reversed : {false, true}) {
+        std::string out = "kept";
+        std::string expected = "kept";
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[reversed ? cases.size() - 1 - i : i];
+            EXPECT_EQ(DecodeHeader(c.header, TextForm::Utf8, out), c.decodes) << c.header;
+            expected += c.utf8;
+            EXPECT_TRUE(out == expected) << c.header.substr(0, 80);
+        }
+    }
+}
+
 TEST(DecodeHeaderTest, TextWithoutWordsComesBackUnchanged) {
     for (const std::string text : {"", "plain\r\n folded", "=?", "a=?b", "\x82\xA0=?x"}) {
         const DecodedHeader decoded = DecodeHeader(text, TextForm::ShiftJis);
