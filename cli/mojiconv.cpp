@@ -461,22 +461,13 @@ int RunEncode(Input& input, const Options& options) {
     return status;
 }
 
-// Whether a line that starts with c continues the header line before it (a fold).
-bool Continues(Byte c) { return c == ' ' || c == '\t'; }
-
-// The last place in [from, end) where header lines may be cut (enc::CutRule::HeaderLine),
-// the byte after it known; nullptr for none.
-const Byte* LastHeaderLineEnd(const Byte* from, const Byte* end) {
-    for (const Byte* p = end - 1; p > from; --p) {
-        if (p[-1] == '\n' && !Continues(*p)) return p;
-    }
-    return nullptr;
-}
-
 // Decodes header lines as they come, a window of lines at a time, in blocks on the cores. A
 // mapped file is decoded where it lies and its pages are let go once decoded; other input is
 // gathered into a window of its own. Either way what is held is about a window and the line
 // it ends inside, whose end waits for the first byte of the next line, which may fold it.
+// A block without a decoded word is written as it is, folds included, so the output depends on
+// where the blocks end: the windows, and the blocks in them, end at the same places for a
+// file and for a pipe.
 int RunMimeDecode(Input& input, const Options& options) {
     constexpr std::size_t kWindow = std::size_t{16} << 20;
     const mime::TextForm form = options.toUtf8 ? mime::TextForm::Utf8 : mime::TextForm::ShiftJis;
@@ -503,7 +494,8 @@ int RunMimeDecode(Input& input, const Options& options) {
             cores);
         return status == kOk;
     };
-    // Decodes text up to `end`, a place where it may be cut, a window at a time.
+    // Decodes text up to `end`, a place where it may be cut, a window at a time. A window ends
+    // at the first cut a window's length after its start.
     auto decodeUpTo = [&](std::string_view text, std::size_t end) {
         for (std::size_t done = 0; done < end;) {
             const std::size_t cut = end - done > kWindow
@@ -516,8 +508,10 @@ int RunMimeDecode(Input& input, const Options& options) {
         }
         return true;
     };
-    std::string window;       // input gathered and not yet decoded
-    std::size_t lastCut = 0;  // the last place in window where it may be cut, 0 for none
+    // A window ends at the first cut a window's length after its start, wherever the input
+    // comes from: a pipe's windows are a file's, however read() hands the pipe on.
+    std::string window;          // input gathered and not yet decoded
+    std::size_t searchFrom = 0;  // no cut at or after kWindow before this place in window
     std::string error;
     const bool read = input.ReadParts(
         [&](const Byte* p, const Byte* end, bool last) -> const Byte* {
@@ -525,18 +519,18 @@ int RunMimeDecode(Input& input, const Options& options) {
                                         static_cast<std::size_t>(end - p));
             if (window.empty() && last) return decodeUpTo(part, part.size()) ? end : nullptr;
             if (window.capacity() < kWindow) window.reserve(kWindow + kWindow / 4);
-            const std::size_t from = window.size();
             window += part;
             if (last) return decodeUpTo(window, window.size()) ? end : nullptr;
-            // A cut is known once the byte after it is: it may follow the part before's last LF.
-            const auto* text = reinterpret_cast<const Byte*>(window.data());
-            if (const Byte* cut =
-                    LastHeaderLineEnd(text + (from == 0 ? 0 : from - 1), text + window.size()))
-                lastCut = static_cast<std::size_t>(cut - text);
-            if (window.size() < kWindow || lastCut == 0) return end;
-            if (!decodeUpTo(window, lastCut)) return nullptr;
-            window.erase(0, lastCut);
-            lastCut = 0;
+            while (window.size() > kWindow) {
+                const std::size_t cut =
+                    enc::NextCut(window, std::max(kWindow, searchFrom), enc::CutRule::HeaderLine);
+                // A cut at the end is not known yet: the next byte may fold the line.
+                if (cut == window.size()) break;
+                if (!decodeUpTo(window, cut)) return nullptr;
+                window.erase(0, cut);
+                searchFrom = 0;
+            }
+            searchFrom = window.size();
             return end;
         },
         error);

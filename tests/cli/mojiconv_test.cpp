@@ -1330,28 +1330,41 @@ TEST(MojiconvPipeTest, PiecesOfEverySizeGiveTheWholeOutput) {
 // Headers longer than two of mime-decode's windows (16 MB), lines of every length so that
 // the windows end at every place in a page: from a file, decoded where it lies with the
 // pages before each window let go, and from a pipe, gathered into windows, the output is
-// the whole text decoded at once.
+// the whole text decoded at once. Where stretches longer than a block hold no word (their
+// folds stay), the pipe in pieces of any size gives what the file gives.
 TEST_F(MojiconvFileTest, MimeDecodeOfManyWindowsGivesTheWholeOutput) {
+    constexpr std::size_t kSize = std::size_t{33} << 20;
     std::string headers;
-    for (int i = 0; headers.size() < (std::size_t{33} << 20); ++i) {
+    for (int i = 0; headers.size() < kSize; ++i) {
         headers += "Subject: =?ISO-2022-JP?B?GyRCJCIbKEI=?=\r\n =?UTF-8?B?44GC?= " +
                    std::string(static_cast<std::size_t>(i % 97), 'x') +
                    "\r\n\t=?EUC-JP?Q?=A4=A2?=\nTo: =?Shift_JIS?B?gqA=?=\r\n";
     }
-    const std::string path = Write("headers.txt", headers);
+    std::string gaps;
+    const std::string received = "Received: from a.example.jp\r\n\tby mx.example.com\r\n";
+    for (int i = 0; gaps.size() < kSize; ++i) {
+        for (int k = 0; k < 1000 * (i % 7); ++k) gaps += received;
+        gaps += "Subject: =?UTF-8?B?44GC?=\r\n =?UTF-8?B?44GC?=\r\n";
+    }
+    Launch pieces;
+    pieces.piece = 70000;
     for (const mime::TextForm form : {mime::TextForm::Utf8, mime::TextForm::ShiftJis}) {
         const std::vector<std::string> args = {"mime-decode", "--to",
                                                form == mime::TextForm::Utf8 ? "utf8" : "sjis"};
-        const std::string expected = mime::DecodeHeader(headers, form).text;
         std::vector<std::string> fromFile = args;
-        fromFile.push_back(path);
-        Launch pieces;
-        pieces.piece = 70000;
-        for (const Result& run : {Mojiconv(fromFile, ""), Mojiconv(args, headers, pieces)}) {
+        fromFile.push_back(Write("headers.txt", headers));
+        const std::string expected = mime::DecodeHeader(headers, form).text;
+        for (const Result& run : {Mojiconv(fromFile), Mojiconv(args, headers, pieces)}) {
             EXPECT_EQ(run.status, 0) << args[2];
             EXPECT_EQ(run.out.size(), expected.size()) << args[2];
             EXPECT_TRUE(run.out == expected) << args[2];
         }
+        fromFile.back() = Write("gaps.txt", gaps);
+        const Result file = Mojiconv(fromFile);
+        const Result pipe = Mojiconv(args, gaps, pieces);
+        EXPECT_EQ(file.status, 0) << args[2];
+        EXPECT_EQ(pipe.out.size(), file.out.size()) << args[2];
+        EXPECT_TRUE(pipe.out == file.out) << args[2];
     }
 }
 
