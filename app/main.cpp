@@ -237,15 +237,12 @@ int main(int argc, char** argv) {
 
     // A file the user may not write is left alone and the user told: in a box while the
     // window runs, on stderr once the program is being ended (no box may hold that up).
-    // The reason holds file names in the file system's bytes (UTF-8); a box's are Shift_JIS.
     platform::SetRefusedSaveReporter([&messages, &endRequests](const platform::Message& message) {
         if (endRequests.Requested()) {
             std::fprintf(stderr, "mojikoro: %s\n", platform::EnglishText(message).c_str());
             return;
         }
-        platform::Message shown = message;
-        for (std::string& arg : shown.args) arg = encoding::Utf8ToCp932(arg);
-        messages.ShowMessage(shown, platform::MessageIcon::Exclamation,
+        messages.ShowMessage(platform::ForDisplay(message), platform::MessageIcon::Exclamation,
                              platform::text::kProgramTitle);
     });
     struct ForgetReporter {

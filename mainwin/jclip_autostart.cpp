@@ -28,8 +28,10 @@ void JClip::ToggleStartAtLogin(bool on) {
         EntryPath(), on, platform::AutostartEntry(program, state_.ProgramDir));
     if (!result && !result.told) {
         services_.messages.ShowMessage(
-            {on ? platform::text::kAutostartNotSet : platform::text::kAutostartNotStopped,
-             {result.error}},
+            platform::ForDisplay(
+                {on ? platform::text::kAutostartNotSet : platform::text::kAutostartNotStopped,
+                 {},
+                 {result.error}}),
             platform::MessageIcon::Exclamation);
     }
     // The mark tells what the desktop will do, whatever happened.

@@ -67,10 +67,9 @@ Preferences ReadPreferencesSection(platform::SettingsAccess& settings, const std
     const std::string repairMojibake = ini::Read(settings, ini::kRepairMojibake);
     const std::string watchSelection = ini::Read(settings, ini::kWatchSelection);
     const std::string japaneseHelp = ini::Read(settings, ini::kJapaneseHelp);
-    if (std::string problem = platform::NotAFileProblem(iniPath); !problem.empty()) {
+    if (std::optional<platform::Message> problem = platform::NotAFileProblem(iniPath)) {
         platform::TellFailedSave(
-            iniPath,
-            {false, problem + ", so the settings could not be read: the defaults are used"});
+            iniPath, {false, {platform::text::kSettingsNotRead, {}, {std::move(*problem)}}});
     }
 
     Preferences prefs;

@@ -16,18 +16,19 @@
 #include <mutex>
 #include <set>
 
+#include "encoding/cp932.h"
 #include "platform/message_texts.h"
 
 namespace mojikoro::platform {
 namespace {
 
-FileWriteResult Failure(const std::string& what, const std::string& path, int err) {
-    return {false, what + " " + path + ": " + std::strerror(err)};
+FileWriteResult Failure(std::string_view what, const std::string& path, int err) {
+    return {false, {what, {path, std::strerror(err)}}};
 }
 
 struct WriteTarget {
-    std::string path;   // the file a write really lands on
-    std::string error;  // why nothing may be written there (empty when it may)
+    std::string path;  // the file a write really lands on
+    Message error;     // why nothing may be written there (no format when it may)
 };
 
 // A symbolic link is followed to the file it names; a link to nothing or a loop of links
@@ -39,38 +40,35 @@ WriteTarget ResolveWriteTarget(const std::string& path) {
     if (::stat(path.c_str(), &st) == 0) {
         auto target = std::filesystem::canonical(path, ec);
         if (!ec) return {target.string(), {}};
-        return {{}, Failure("Cannot follow the symbolic link", path, ec.value()).error};
+        return {{}, Failure(text::kCannotFollowLink, path, ec.value()).error};
     }
     const int err = errno;
     if (err == ELOOP) {
-        return {{},
-                "Nothing was written to " + path +
-                    ": it is a symbolic link, and the links from it loop"};
+        return {{}, {text::kLinksLoop, {path}}};
     }
     if (err == ENOENT || err == ENOTDIR) {
-        std::string names;
         std::array<char, 4096> buffer{};
         const ssize_t n = ::readlink(path.c_str(), buffer.data(), buffer.size());
-        if (n > 0) names = " " + std::string(buffer.data(), static_cast<std::size_t>(n));
+        if (n <= 0) return {{}, {text::kLinkToUnknown, {path}}};
         return {{},
-                "Nothing was written to " + path + ": it is a symbolic link to" + names +
-                    ", which does not exist"};
+                {text::kLinkToMissing,
+                 {path, std::string(buffer.data(), static_cast<std::size_t>(n))}}};
     }
-    return {{}, Failure("Cannot follow the symbolic link", path, err).error};
+    return {{}, Failure(text::kCannotFollowLink, path, err).error};
 }
 
-// Why an existing file must be left alone; empty when it may be replaced.
-std::string RefusalToReplace(const std::string& path, const struct stat& st) {
-    if (st.st_uid != ::geteuid()) return path + " belongs to another user, so it was left as it is";
-    if ((st.st_mode & S_IWUSR) == 0) return path + " is read-only, so it was left as it is";
-    return {};
+// Why an existing file must be left alone; nothing when it may be replaced.
+std::optional<Message> RefusalToReplace(const std::string& path, const struct stat& st) {
+    if (st.st_uid != ::geteuid()) return Message{text::kOtherUsersFile, {path}};
+    if ((st.st_mode & S_IWUSR) == 0) return Message{text::kReadOnlyFile, {path}};
+    return std::nullopt;
 }
 
 std::mutex reporterMutex;
 RefusedSaveReporter refusedReporter;
 std::set<std::string> toldRefusals;
 
-FileWriteResult Refused(const std::string& target, std::string message) {
+FileWriteResult Refused(const std::string& target, Message message) {
     RefusedSaveReporter report;
     bool told = false;
     {
@@ -79,7 +77,7 @@ FileWriteResult Refused(const std::string& target, std::string message) {
         if (told && toldRefusals.insert(target).second) report = refusedReporter;
     }
     // Called unlocked: a message box runs an event loop, which may save again.
-    if (report) report({text::kSaveRefused, {message}});
+    if (report) report({text::kSaveRefused, {}, {message}});
     return {false, std::move(message), told};
 }
 
@@ -115,15 +113,22 @@ FileWriteResult TellFailedSave(const std::string& path, FileWriteResult result) 
     return Refused(path, std::move(result.error));
 }
 
-std::string NotAFileProblem(const std::string& path) {
+std::optional<Message> NotAFileProblem(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return {};
-    const char* kind = S_ISDIR(st.st_mode)                          ? "a folder"
-                       : S_ISFIFO(st.st_mode)                       ? "a FIFO"
-                       : S_ISSOCK(st.st_mode)                       ? "a socket"
-                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device"
-                                                                    : "no regular file";
-    return path + " is " + kind + ", not a file";
+    if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
+    const std::string_view kind = S_ISDIR(st.st_mode)    ? text::kIsAFolder
+                                  : S_ISFIFO(st.st_mode) ? text::kIsAFifo
+                                  : S_ISSOCK(st.st_mode) ? text::kIsASocket
+                                  : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)
+                                      ? text::kIsADevice
+                                      : text::kIsNoRegularFile;
+    return Message{kind, {path}};
+}
+
+Message ForDisplay(Message message) {
+    for (std::string& arg : message.args) arg = encoding::FileNameToCp932(arg);
+    for (Message& reason : message.reasons) reason = ForDisplay(std::move(reason));
+    return message;
 }
 
 void SetRefusedSaveReporter(RefusedSaveReporter reporter) {
@@ -134,7 +139,7 @@ void SetRefusedSaveReporter(RefusedSaveReporter reporter) {
 
 FileWriteResult WriteFileAtomically(const std::string& path, std::string_view bytes) {
     const WriteTarget resolved = ResolveWriteTarget(path);
-    if (!resolved.error.empty()) return Refused(path, resolved.error);
+    if (!resolved.error.format.empty()) return Refused(path, resolved.error);
     const std::string& target = resolved.path;
     std::filesystem::path targetPath(target);
     std::string dir = targetPath.parent_path().string();
@@ -142,10 +147,10 @@ FileWriteResult WriteFileAtomically(const std::string& path, std::string_view by
 
     struct stat old {};
     const bool existed = ::stat(target.c_str(), &old) == 0;
-    if (existed && !S_ISREG(old.st_mode)) return {false, NotAFileProblem(target)};
+    if (existed && !S_ISREG(old.st_mode)) return {false, *NotAFileProblem(target)};
     if (existed) {
-        if (std::string refusal = RefusalToReplace(target, old); !refusal.empty())
-            return Refused(target, std::move(refusal));
+        if (std::optional<Message> refusal = RefusalToReplace(target, old))
+            return Refused(target, std::move(*refusal));
     }
 
     static std::atomic<unsigned> counter{0};
@@ -155,32 +160,32 @@ FileWriteResult WriteFileAtomically(const std::string& path, std::string_view by
         temp = dir + "/" + TemporaryFileName(targetPath.filename().string(), ::getpid(), counter++);
         // 0666 lets the umask decide for a new file, as any other file the user creates.
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return Failure("Cannot create", temp, errno);
+        if (fd < 0 && errno != EEXIST) return Failure(text::kCannotCreate, temp, errno);
     }
-    if (fd < 0) return Failure("Cannot create", temp, EEXIST);
+    if (fd < 0) return Failure(text::kCannotCreate, temp, EEXIST);
 
-    auto abandon = [&](const char* what) {
+    auto abandon = [&](std::string_view what) {
         int err = errno;
         ::close(fd);
         ::unlink(temp.c_str());
         return Failure(what, target, err);
     };
     if (existed) {
-        if (::fchmod(fd, old.st_mode & 07777) != 0) return abandon("Cannot set permissions for");
+        if (::fchmod(fd, old.st_mode & 07777) != 0) return abandon(text::kCannotSetPermissions);
         // Keep the group (a set-group-id folder's, say) when we may; ignored otherwise.
         if (::fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;
     }
-    if (!WriteAll(fd, bytes)) return abandon("Cannot write");
-    if (::fsync(fd) != 0) return abandon("Cannot flush");
+    if (!WriteAll(fd, bytes)) return abandon(text::kCannotWrite);
+    if (::fsync(fd) != 0) return abandon(text::kCannotFlush);
     if (::close(fd) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
-        return Failure("Cannot write", target, err);
+        return Failure(text::kCannotWrite, target, err);
     }
     if (::rename(temp.c_str(), target.c_str()) != 0) {
         int err = errno;
         ::unlink(temp.c_str());
-        return Failure("Cannot replace", target, err);
+        return Failure(text::kCannotReplace, target, err);
     }
     SyncDirectory(dir);
     ForgetRefusal(path);
@@ -193,7 +198,7 @@ FileWriteResult AppendToFile(const std::string& path, std::string_view bytes) {
     if (FileExists(path)) {
         auto old = ReadWholeFile(path);
         // Never replace a file we could not read: that would lose its content.
-        if (!old) return {false, "Cannot read " + path};
+        if (!old) return {false, {text::kCannotRead, {path}}};
         content = std::move(*old);
     }
     content.append(bytes);

@@ -14,7 +14,9 @@ namespace mojikoro::platform {
 
 struct FileWriteResult {
     bool ok = false;
-    std::string error;  // what failed, in words (empty when ok)
+    // What failed (no format when ok); its arguments are the file system's bytes and the
+    // system's words, as they came (ForDisplay makes them a message box's).
+    Message error;
     // The file was left alone on purpose (the user may not write it, or it is a link to
     // nothing or a loop) and the reporter has told the user why, now or at an earlier save
     // (see SetRefusedSaveReporter): a caller that shows its own failures stays quiet.
@@ -35,7 +37,7 @@ FileWriteResult WriteFileAtomically(const std::string& path, std::string_view by
 
 // Where a refused save is told, in plain words, once per file: again only after a save of
 // that file has succeeded since. Without a reporter the refusal is only in the result.
-// The message is kSaveRefused with the reason as its argument.
+// The message is kSaveRefused with the reason as its reason, in the file system's bytes.
 using RefusedSaveReporter = std::function<void(const Message& message)>;
 void SetRefusedSaveReporter(RefusedSaveReporter reporter);
 
@@ -46,8 +48,12 @@ void SetRefusedSaveReporter(RefusedSaveReporter reporter);
 FileWriteResult TellFailedSave(const std::string& path, FileWriteResult result);
 
 // Why path cannot be a file the program reads and writes: "PATH is a folder, not a file"
-// (a device, a FIFO, a socket); a link is followed. Empty for a regular file or none at all.
-std::string NotAFileProblem(const std::string& path);
+// (a device, a FIFO, a socket); a link is followed. Nothing for a regular file or none at all.
+std::optional<Message> NotAFileProblem(const std::string& path);
+
+// The message with the arguments of it and of its reasons (file names in the file system's
+// bytes, the system's words: UTF-8) in Shift_JIS, as a message box takes them.
+Message ForDisplay(Message message);
 
 // Adds `bytes` to the end of the file (creating it when missing) with the same guarantee:
 // the file is either as before or holds the whole addition. (Written as a replacement of

@@ -5,6 +5,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/message_texts.h"
+
 namespace mojikoro::platform {
 
 namespace fs = std::filesystem;
@@ -64,15 +66,15 @@ bool AutostartEnabled(const std::string& entryPath) {
 }
 
 FileWriteResult SetAutostart(const std::string& entryPath, bool enabled, const std::string& entry) {
-    if (entryPath.empty()) return {false, "Cannot find the home directory for the autostart entry"};
+    if (entryPath.empty()) return {false, {text::kNoHomeForAutostart}};
     std::error_code ec;
     if (!enabled) {
         if (fs::remove(entryPath, ec) || !ec) return {true, {}};
-        return {false, "Cannot remove " + entryPath + ": " + ec.message()};
+        return {false, {text::kCannotRemove, {entryPath, ec.message()}}};
     }
     const fs::path dir = fs::path(entryPath).parent_path();
     fs::create_directories(dir, ec);
-    if (ec) return {false, "Cannot create " + dir.string() + ": " + ec.message()};
+    if (ec) return {false, {text::kCannotCreate, {dir.string(), ec.message()}}};
     return WriteFileAtomically(entryPath, entry);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/atomic_file.h"
+#include "platform/message_texts.h"
 
 namespace mojikoro::platform {
 namespace {
@@ -175,8 +176,7 @@ bool WriteProfileString(const std::string& path, std::string_view section, std::
     if (FileExists(path)) {
         auto old = ReadWholeFile(path);
         if (!old) {  // never replace a file that could not be read
-            std::string problem = NotAFileProblem(path);
-            if (problem.empty()) problem = "Cannot read " + path;
+            Message problem = NotAFileProblem(path).value_or(Message{text::kCannotRead, {path}});
             return static_cast<bool>(TellFailedSave(path, {false, std::move(problem)}));
         }
         text = std::move(*old);

@@ -21,4 +21,10 @@ std::string FillIn(std::string_view format, const std::vector<std::string>& args
     return filled;
 }
 
+std::string EnglishText(const Message& message) {
+    std::vector<std::string> args = message.args;
+    for (const Message& reason : message.reasons) args.push_back(EnglishText(reason));
+    return FillIn(message.format, args);
+}
+
 }  // namespace mojikoro::platform

@@ -20,10 +20,13 @@ enum class MessageIcon { Exclamation, Stop, Information };
 // A text for the user: an English format, one of platform/message_texts.h, in which %1 to
 // %9 stand for the arguments, and the arguments (file names, counts, the system's own
 // words) in Shift_JIS. The format is what a translation replaces; the arguments go in as
-// they are, never translated and never read as format.
+// they are, never translated and never read as format. A reason that is a message of its
+// own ("Cannot write FILE: ...") is one of `reasons`, translated in turn: they stand for the
+// marks after the arguments' (with one argument, the first reason is %2).
 struct Message {
     std::string_view format;
     std::vector<std::string> args = {};
+    std::vector<Message> reasons = {};
 };
 
 // The format with each %N replaced by the Nth argument, in one pass: a "%1" inside an
@@ -31,9 +34,7 @@ struct Message {
 std::string FillIn(std::string_view format, const std::vector<std::string>& args);
 
 // The message as the English interface shows it.
-inline std::string EnglishText(const Message& message) {
-    return FillIn(message.format, message.args);
-}
+std::string EnglishText(const Message& message);
 
 class MessageService {
   public:

@@ -463,5 +463,85 @@ Please reset the path</source>
         <source>&amp;Word List - %1</source>
         <translation>単語リスト(&amp;W) - %1</translation>
     </message>
+    <message>
+        <source>Cannot create %1: %2</source>
+        <translation>%1 を作成できません: %2</translation>
+    </message>
+    <message>
+        <source>Cannot set permissions for %1: %2</source>
+        <translation>%1 のアクセス権を設定できません: %2</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>%1 に書き込めません: %2</translation>
+    </message>
+    <message>
+        <source>Cannot flush %1: %2</source>
+        <translation>%1 をディスクに書き出せません: %2</translation>
+    </message>
+    <message>
+        <source>Cannot replace %1: %2</source>
+        <translation>%1 を置き換えられません: %2</translation>
+    </message>
+    <message>
+        <source>Cannot remove %1: %2</source>
+        <translation>%1 を削除できません: %2</translation>
+    </message>
+    <message>
+        <source>Cannot read %1</source>
+        <translation>%1 を読み込めません</translation>
+    </message>
+    <message>
+        <source>Cannot follow the symbolic link %1: %2</source>
+        <translation>シンボリックリンク %1 をたどれません: %2</translation>
+    </message>
+    <message>
+        <source>Nothing was written to %1: it is a symbolic link, and the links from it loop</source>
+        <translation>%1 には何も書き込みませんでした: シンボリックリンクで、その先のリンクが循環しています</translation>
+    </message>
+    <message>
+        <source>Nothing was written to %1: it is a symbolic link to %2, which does not exist</source>
+        <translation>%1 には何も書き込みませんでした: 存在しない %2 へのシンボリックリンクです</translation>
+    </message>
+    <message>
+        <source>Nothing was written to %1: it is a symbolic link to, which does not exist</source>
+        <translation>%1 には何も書き込みませんでした: 存在しないファイルへのシンボリックリンクです</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user, so it was left as it is</source>
+        <translation>%1 はほかのユーザーのファイルなので、そのままにしました</translation>
+    </message>
+    <message>
+        <source>%1 is read-only, so it was left as it is</source>
+        <translation>%1 は読み取り専用なので、そのままにしました</translation>
+    </message>
+    <message>
+        <source>%1 is a folder, not a file</source>
+        <translation>%1 はフォルダーで、ファイルではありません</translation>
+    </message>
+    <message>
+        <source>%1 is a FIFO, not a file</source>
+        <translation>%1 は FIFO で、ファイルではありません</translation>
+    </message>
+    <message>
+        <source>%1 is a socket, not a file</source>
+        <translation>%1 はソケットで、ファイルではありません</translation>
+    </message>
+    <message>
+        <source>%1 is a device, not a file</source>
+        <translation>%1 はデバイスで、ファイルではありません</translation>
+    </message>
+    <message>
+        <source>%1 is no regular file, not a file</source>
+        <translation>%1 は通常のファイルではありません</translation>
+    </message>
+    <message>
+        <source>Cannot find the home directory for the autostart entry</source>
+        <translation>自動起動の項目を置くホームディレクトリが見つかりません</translation>
+    </message>
+    <message>
+        <source>%1, so the settings could not be read: the defaults are used</source>
+        <translation>%1。設定を読み込めないので、既定の設定を使います</translation>
+    </message>
 </context>
 </TS>

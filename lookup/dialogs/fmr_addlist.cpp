@@ -115,8 +115,10 @@ void fmrAddlist::ClickOK() {
     const auto written =
         platform::WriteFileAtomically(programDir_ + fileName, NewListHeader(description) + "\r\n");
     if (!written) {
-        messages_.ShowMessage({platform::text::kWordListNotCreated, {fileName, written.error}},
-                              platform::MessageIcon::Exclamation);
+        messages_.ShowMessage(
+            platform::ForDisplay(
+                {platform::text::kWordListNotCreated, {fileName}, {written.error}}),
+            platform::MessageIcon::Exclamation);
         return;
     }
     created_(name + "   " + description, fileName);

@@ -360,8 +360,9 @@ void ManageDict::SaveWordListText(const std::string& name) {
     if (!bytes) return;
     if (const auto written = platform::WriteFileAtomically(path, *bytes);
         !written && !written.told) {
-        context_.messages.ShowMessage({platform::text::kWordListNotSaved, {name, written.error}},
-                                      platform::MessageIcon::Exclamation);
+        context_.messages.ShowMessage(
+            platform::ForDisplay({platform::text::kWordListNotSaved, {name}, {written.error}}),
+            platform::MessageIcon::Exclamation);
     }
 }
 

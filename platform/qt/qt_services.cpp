@@ -101,8 +101,10 @@ void X11Clipboard::Arrived(Source source, ClipboardText text) {
 QString TranslatedMessage(const Message& message) {
     const std::string format(message.format);
     const QString translated = QCoreApplication::translate(text::kMessageContext, format.c_str());
+    std::vector<std::string> args = message.args;
+    for (const Message& reason : message.reasons) args.push_back(ToSjis(TranslatedMessage(reason)));
     // '%' and the digits are never part of a Shift_JIS pair, so the arguments go in as bytes.
-    return FromSjis(FillIn(ToSjis(translated), message.args));
+    return FromSjis(FillIn(ToSjis(translated), args));
 }
 
 void QtMessages::ShowMessage(const Message& text, MessageIcon icon, std::string_view title) {

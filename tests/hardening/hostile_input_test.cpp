@@ -490,7 +490,9 @@ const std::vector<HostileCase>& Cases() {
                         added.outcome == lookup::AddToWordListResult::Outcome::Failed &&
                         platform::EnglishText(added.message) ==
                             "Could not write word list file MOJIKORO.LST" &&
-                        !mainwin::SaveStoredStrings(h.Path("MOJIKORO.STR"), strings).error.empty();
+                        !platform::EnglishText(
+                             mainwin::SaveStoredStrings(h.Path("MOJIKORO.STR"), strings).error)
+                             .empty();
              }));
              EXPECT_EQ(h.Read("MOJIKORO.INI"), mainwin::DefaultSettingsText());
              EXPECT_EQ(h.Read("MOJIKORO.LST"), "Mojikoro Word List:\r\nold\r\n");

@@ -62,6 +62,11 @@ TEST(JapaneseLocale, EveryMessageBoxShowsJapanese) {
     // Only the format is translated; the arguments go in once, as they are.
     EXPECT_EQ(ShowAndRead({text::kWordListNotSaved, kArgs}).text.toStdString(),
               "単語リスト a%2b.LST を保存できませんでした: %1");
+    // A reason is translated in turn and goes in as the mark after the arguments'.
+    const Message refused{text::kSaveRefused, {}, {{text::kReadOnlyFile, {"/h/MOJIKORO.INI"}}}};
+    EXPECT_EQ(ShowAndRead(refused).text.toStdString(),
+              "/h/MOJIKORO.INI は読み取り専用なので、そのままにしました。"
+              "変更は保存できるようになるまで保持します。");
     // An argument in Shift_JIS shows as its characters.
     EXPECT_EQ(ShowAndRead({text::kFileNotFound, {"/d/\x8E\xAB\x8F\x91.txt"}}).text.toStdString(),
               "ファイル /d/辞書.txt が見つかりません");
@@ -82,6 +87,10 @@ TEST(EnglishLocale, MessageBoxesShowTheEnglishTexts) {
               "Could not save word list a%2b.LST: %1");
     EXPECT_EQ(ShowAndRead({text::kSettingsGuard}, text::kSettingsGuardTitle).title.toStdString(),
               "IniFile Logic Error");
+    const Message refused{text::kSaveRefused, {}, {{text::kReadOnlyFile, {"/h/MOJIKORO.INI"}}}};
+    EXPECT_EQ(ShowAndRead(refused).text.toStdString(),
+              "/h/MOJIKORO.INI is read-only, so it was left as it is; the changes are kept until "
+              "the program can save them.");
 }
 
 }  // namespace

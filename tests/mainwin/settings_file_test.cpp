@@ -226,7 +226,7 @@ TEST_F(SettingsFileTest, ASettingsFileThatIsNoFileIsToldOnce) {
         ASSERT_EQ(told.size(), 1u);
         EXPECT_NE(told[0].find(ini + " is " + c.kind + ", not a file"), std::string::npos)
             << told[0];
-        EXPECT_FALSE(platform::NotAFileProblem(ini).empty());  // left as it was
+        EXPECT_TRUE(platform::NotAFileProblem(ini).has_value());  // left as it was
         platform::SetRefusedSaveReporter({});
     }
 }

@@ -88,9 +88,10 @@ TEST_F(AtomicFile, DanglingOrLoopingLinkWritesNothing) {
         const auto result = WriteFileAtomically(here.File("MOJIKORO.INI"), "new");
         EXPECT_FALSE(result) << c.name;
         EXPECT_FALSE(result.told) << c.name;  // no reporter: the caller says it
-        EXPECT_NE(result.error.find("symbolic link"), std::string::npos) << c.name;
-        EXPECT_NE(result.error.find(c.reason), std::string::npos) << c.name << ": " << result.error;
-        EXPECT_NE(result.error.find("MOJIKORO.INI"), std::string::npos) << c.name;
+        const std::string error = EnglishText(result.error);
+        EXPECT_NE(error.find("symbolic link"), std::string::npos) << c.name;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << ": " << error;
+        EXPECT_NE(error.find("MOJIKORO.INI"), std::string::npos) << c.name;
         // Only the links, all still links.
         int entries = 0;
         for (const auto& entry : fs::directory_iterator(here.path())) {
@@ -157,15 +158,37 @@ TEST_F(AtomicFile, FileTheUserMayNotWriteIsLeftAloneAndToldOnce) {
     }
 }
 
+// A refusal's reason is a message of its own, its file name in the file system's bytes;
+// ForDisplay gives it in the message box's Shift_JIS.
+TEST_F(AtomicFile, ARefusalOfAUtf8NamedFileIsToldWithItsReasonForDisplay) {
+    const std::string named = dir.File("\xE8\xBE\x9E\xE6\x9B\xB8.INI");  // 辞書.INI
+    std::vector<Message> told;
+    SetRefusedSaveReporter([&told](const Message& message) { told.push_back(message); });
+    ASSERT_TRUE(WriteFileAtomically(named, "old"));
+    ASSERT_EQ(::chmod(named.c_str(), 0444), 0);
+    EXPECT_FALSE(WriteFileAtomically(named, "new"));
+    SetRefusedSaveReporter({});
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].format, text::kSaveRefused);
+    ASSERT_EQ(told[0].reasons.size(), 1u);
+    EXPECT_EQ(told[0].reasons[0].format, text::kReadOnlyFile);
+    EXPECT_EQ(EnglishText(told[0]),
+              named +
+                  " is read-only, so it was left as it is; the changes are kept until the "
+                  "program can save them.");
+    const Message shown = ForDisplay(told[0]);
+    EXPECT_EQ(shown.reasons[0].args, std::vector<std::string>{dir.File("\x8E\xAB\x8F\x91.INI")});
+}
+
 TEST_F(AtomicFile, FailuresSayWhatAndKeepOldContent) {
     auto missingDir = WriteFileAtomically(dir.File("no/such/dir/file"), "x");
     EXPECT_FALSE(missingDir);
-    EXPECT_NE(missingDir.error.find("no/such/dir"), std::string::npos);
+    EXPECT_NE(EnglishText(missingDir.error).find("no/such/dir"), std::string::npos);
 
     fs::create_directory(path);
     auto onDirectory = WriteFileAtomically(path, "x");
     EXPECT_FALSE(onDirectory);
-    EXPECT_FALSE(onDirectory.error.empty());
+    EXPECT_FALSE(EnglishText(onDirectory.error).empty());
     EXPECT_TRUE(fs::is_directory(path));
 }
 

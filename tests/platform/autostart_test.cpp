@@ -86,7 +86,8 @@ TEST(Autostart, AFailureSaysWhatCouldNotBeDone) {
     const FileWriteResult result =
         SetAutostart(root.File("config/autostart/mojikoro.desktop"), true, "[Desktop Entry]\n");
     EXPECT_FALSE(result);
-    EXPECT_NE(result.error.find("config/autostart"), std::string::npos) << result.error;
+    const std::string error = EnglishText(result.error);
+    EXPECT_NE(error.find("config/autostart"), std::string::npos) << error;
 }
 
 }  // namespace
