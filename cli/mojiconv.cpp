@@ -402,6 +402,16 @@ int Convert(Input& input, enc::PartStep (*makeStep)(), enc::CutRule rule) {
     });
 }
 
+// sjis2jis: on the cores each part starts in the mode the whole is in there.
+int ConvertToJis(Input& input) {
+    if (!OnCores(input)) return ConvertInParts(input, enc::ShiftJisToJisParts());
+    return ConvertWhole(input, [](std::string_view text, const enc::PieceSink& sink) {
+        enc::CoresOptions cores;
+        cores.from = 0;
+        enc::ShiftJisToJisPieces(text, sink, cores);
+    });
+}
+
 // step over a UTF-8 text in parts, less the signature at its start.
 enc::PartStep SkippingUtf8Signature(enc::PartStep step) {
     return [step = std::move(step), atStart = true](const Byte* p, const Byte* end, bool last,
@@ -424,7 +434,7 @@ enc::PartStep SkippingUtf8Signature(enc::PartStep step) {
 int RunEncode(Input& input, const Options& options) {
     const bool jis = options.target == Target::Jis;
     if (!options.fromUtf8)
-        return jis ? Convert(input, enc::ShiftJisToJisParts, enc::CutRule::LineEnd)
+        return jis ? ConvertToJis(input)
                    : Convert(input, enc::ShiftJisToEucParts, enc::CutRule::EveryLf);
     encoding::EncodeReport report;
     // A file rewritten in place keeps every character or is not rewritten.
@@ -714,7 +724,10 @@ std::vector<Command> Commands() {
         {several("guess"), RunGuess, -1, {}},
         {several("jis2sjis"), parts(enc::JisToShiftJisParts, enc::CutRule::KanjiOut), -1, {}},
         {several("euc2sjis"), parts(enc::EucToShiftJisParts), -1, {}},
-        {several("sjis2jis"), parts(enc::ShiftJisToJisParts, enc::CutRule::LineEnd), -1, {}},
+        {several("sjis2jis"),
+         [](Input& input, const Options&) { return ConvertToJis(input); },
+         -1,
+         {}},
         {several("sjis2euc"), parts(enc::ShiftJisToEucParts), -1, {}},
         {several("fix-old-jis"), parts(enc::NormalizeOldJisEscapesParts), -1, {}},
         {several("add-escapes"), parts(enc::AddMissingEscapesParts, enc::CutRule::Repair), -1, {}},

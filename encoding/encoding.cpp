@@ -279,7 +279,8 @@ const Byte* ShiftJisToEucPart(const Byte* p, const Byte* end, bool last, Writer&
     return p;
 }
 
-const Byte* ShiftJisToJisPart(const Byte* p, const Byte* end, bool last, bool& kanji, Writer& out) {
+const Byte* ShiftJisToJisPart(const Byte* p, const Byte* end, bool last, bool& kanji, Writer& out,
+                              bool close) {
     // Room for the longest output of one step: a line end in kanji mode (8 bytes).
     constexpr std::size_t kStep = 8;
     while (p < end) {
@@ -337,7 +338,7 @@ const Byte* ShiftJisToJisPart(const Byte* p, const Byte* end, bool last, bool& k
             ++p;
         }
     }
-    if (kanji && last) {
+    if (kanji && last && close) {
         out.Room(3);
         out.PutLiteral("\x1B(J");
         kanji = false;
@@ -393,7 +394,18 @@ void ShiftJisToEucPieces(std::string_view text, const PieceSink& sink, const Cor
     InPieces(text, text.size() + 2, sink, ShiftJisToEucSteps, CutRule::EveryLf, cores);
 }
 void ShiftJisToJisPieces(std::string_view text, const PieceSink& sink, const CoresOptions& cores) {
-    InPieces(text, JisSize(text), sink, ShiftJisToJisSteps, CutRule::LineEnd, cores);
+    if (text.size() < cores.from)
+        return InPieces(text, JisSize(text), sink, ShiftJisToJisSteps, CutRule::LineEnd, cores);
+    // Each part in the mode the whole is in at its start; only the last closes kanji mode.
+    ConvertOnCores(
+        text, CutRule::LineEnd,
+        [text](std::size_t, std::string_view part, Writer& out) {
+            const auto at = static_cast<std::size_t>(part.data() - text.data());
+            bool kanji = KanjiModeAt(text, at);
+            detail::ShiftJisToJisPart(Begin(part), Begin(part) + part.size(), true, kanji, out,
+                                      at + part.size() == text.size());
+        },
+        sink, cores);
 }
 
 namespace {

@@ -55,24 +55,84 @@ void JoinAll(std::vector<std::thread>& threads) {
     for (std::thread& thread : threads) thread.join();
 }
 
-// Whether an even run of high bytes stands right in front of q, from the text's start or a
-// byte below 0x80: ShiftJisToJis pairs a high byte with whatever follows it, and a step
-// begins at the first of such a run, so its last is then a pair's trail and q no trail.
-// A run longer than kMostRun is taken for an odd one.
-bool PairsInFront(const Byte* begin, const Byte* q) noexcept {
-    const Byte* r = q;
-    while (r != begin && r[-1] >= 0x80 && static_cast<std::size_t>(q - r) < kMostRun) --r;
-    return (r == begin || r[-1] < 0x80) && (q - r) % 2 == 0;
+// Whether the byte at q is ASCII, no line end byte (in kanji mode a CR LF is one line end
+// and keeps it on) and follows ASCII: in UTF-8 the high bytes say nothing of the CP932
+// bytes they become (a half-width katakana is one, a carried byte may be a lone lead).
+bool StandsAlone(const Byte* begin, const Byte* q) noexcept {
+    return *q < 0x80 && *q != kCr && *q != kLf && (q == begin || q[-1] < 0x80);
 }
 
-// Whether the byte at q is ASCII, no line end byte (in kanji mode ShiftJisToJis takes a
-// CR LF as one line end and stays in kanji mode) and no trail byte either. In UTF-8 the
-// high bytes say nothing of the CP932 bytes they become (a half-width katakana is one, a
-// carried byte may be a lone lead): there q must follow ASCII.
-bool StandsAlone(const Byte* begin, const Byte* q, bool utf8) noexcept {
-    if (*q >= 0x80 || *q == kCr || *q == kLf) return false;
-    if (utf8) return q == begin || q[-1] < 0x80;
-    return PairsInFront(begin, q);
+// How far in front of a place LineEnd looks for a known state first.
+constexpr std::size_t kJisBack = std::size_t{64} << 10;
+
+// Where ShiftJisToJis's steps begin, and whether it is in kanji mode there.
+struct JisState {
+    const Byte* at;
+    bool kanji;
+};
+
+// The last place at or before q, down to limit, where ShiftJisToJis's state is known from the
+// bytes around it alone: the text's start; after an ASCII byte other than CR and LF behind a
+// byte below 0x80 (no trail, passed alone: out of kanji mode); after a run of high bytes from
+// a byte below 0x80, that a byte below 0x80 follows (its pairs, the last perhaps with that
+// byte: in kanji mode).
+std::optional<JisState> KnownJisState(const Byte* begin, const Byte* q, const Byte* limit,
+                                      const Byte* end) noexcept {
+    for (const Byte* i = q; i > limit;) {
+        --i;
+        if (*i < 0x80) {
+            if (*i != kCr && *i != kLf && (i == begin || i[-1] < 0x80))
+                return JisState{i + 1, false};
+            continue;
+        }
+        if (end - i < 2 || i[1] >= 0x80) continue;
+        const Byte* r = i;
+        while (r != begin && r[-1] >= 0x80 && static_cast<std::size_t>(i - r) < kMostRun) --r;
+        const Byte* after = i + 1 + (i + 1 - r) % 2;
+        if ((r == begin || r[-1] < 0x80) && after <= q) return JisState{after, true};
+        i = r;
+    }
+    if (limit == begin) return JisState{begin, false};
+    return std::nullopt;
+}
+
+// ShiftJisToJis's steps over the whole text from state, to the first step that ends with an
+// LF at or after from; returns where it ends (end when none) with the mode there.
+JisState JisLineEnd(JisState state, const Byte* end, const Byte* from) noexcept {
+    const Byte* p = state.at;
+    bool kanji = state.kanji;
+    auto at = [&](const Byte* q) { return JisState{q, kanji}; };
+    // A state known in kanji mode may follow such a step: a pair whose trail is the LF.
+    if (kanji && p >= from && p[-1] == kLf) return state;
+    while (p < end) {
+        const Byte b = *p;
+        if (!kanji && b < 0x80) {
+            ++p;
+            if (b == kLf && p >= from) return at(p);
+            continue;
+        }
+        if (b >= 0x80) {
+            if (end - p == 1) {  // "???" at the end, as ASCII
+                kanji = false;
+                return at(end);
+            }
+            kanji = true;
+            p += 2;
+            if (p[-1] == kLf && p >= from) return at(p);
+        } else if (b == kCr) {
+            // One line end in kanji mode, which keeps it on.
+            const std::ptrdiff_t n = end - p >= 3 && p[1] == kCr && p[2] == kLf ? 3
+                                     : end - p >= 2 && p[1] == kLf              ? 2
+                                                                                : 1;
+            p += n;
+            if (n > 1 && p >= from) return at(p);
+        } else {
+            kanji = false;
+            ++p;
+            if (b == kLf && p >= from) return at(p);
+        }
+    }
+    return at(end);
 }
 
 std::vector<std::size_t> Cuts(std::string_view text, CutRule rule, std::size_t partSize) {
@@ -107,15 +167,22 @@ std::size_t NextCut(std::string_view text, std::size_t from, CutRule rule) noexc
         const Byte* p = detail::FindByte(begin + std::max<std::size_t>(from, 1) - 1, end, kLf);
         return p == end ? text.size() : static_cast<std::size_t>(p + 1 - begin);
     }
-    if (rule == CutRule::LineEnd || rule == CutRule::Utf8LineEnd) {
-        const bool utf8 = rule == CutRule::Utf8LineEnd;
+    if (rule == CutRule::LineEnd) {
+        // From a known state in front of from, or else the first one past it, window by window.
+        const Byte* f = begin + from;
+        for (const Byte *q = f, *limit = f - std::min(from, kJisBack);;
+             limit = q, q = q + std::min<std::ptrdiff_t>(end - q, kJisBack)) {
+            if (const std::optional<JisState> known = KnownJisState(begin, q, limit, end))
+                return static_cast<std::size_t>(JisLineEnd(*known, end, f).at - begin);
+            if (q == end) return text.size();
+        }
+    }
+    if (rule == CutRule::Utf8LineEnd) {
         // The LF is at from - 1 or later, its byte in front at from - 2 or later.
         for (const Byte* p = detail::FindByte(begin + std::max<std::size_t>(from, 2) - 1, end, kLf);
              p != end; p = detail::FindByte(p + 1, end, kLf)) {
-            const bool cut = p[-1] == kCr   ? p - begin >= 2 && StandsAlone(begin, p - 2, utf8)
-                             : p[-1] < 0x80 ? true
-                                            : !utf8 && PairsInFront(begin, p);
-            if (cut) return static_cast<std::size_t>(p + 1 - begin);
+            if (p[-1] != kCr ? p[-1] < 0x80 : p - begin >= 2 && StandsAlone(begin, p - 2))
+                return static_cast<std::size_t>(p + 1 - begin);
         }
         return text.size();
     }
@@ -168,6 +235,14 @@ std::size_t NextCut(std::string_view text, std::size_t from, CutRule rule) noexc
         }
     }
     return text.size();
+}
+
+bool KanjiModeAt(std::string_view text, std::size_t cut) noexcept {
+    const auto* begin = reinterpret_cast<const Byte*>(text.data());
+    const Byte* end = begin + text.size();
+    const Byte* at = begin + std::min(cut, text.size());
+    if (at == begin) return false;
+    return JisLineEnd(*KnownJisState(begin, at, begin, end), end, at).kanji;
 }
 
 void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& convert,

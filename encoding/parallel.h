@@ -22,13 +22,11 @@ namespace mojikoro::encoding {
 //    nothing from one step to the next. For the EUC decodings (to Shift_JIS, extended, to
 //    UTF-8: a lead byte the codec holds meets the LF, which pairs with none, and is let go),
 //    ShiftJisToEuc and NormalizeOldJisEscapes (an LF is in no escape).
-//  - LineEnd: for ShiftJisToJis, after an LF that ends kanji mode or was outside it: an LF
-//    whose byte in front is ASCII and no CR, or a pair's last byte (an even run of high bytes
-//    in front, from the text's start or a byte below 0x80, where a step begins); or after a
-//    CR LF whose byte in front is ASCII, no CR or LF and no trail byte (an even run of high
-//    bytes in front of it). Such a byte is no pair's, and after it ShiftJisToJis is out of
-//    kanji mode; a CR LF in kanji mode (which keeps it on) or a CR CR LF (one line end) is
-//    never cut. A run longer than kMostRun counts as odd.
+//  - LineEnd: for ShiftJisToJis, after an LF that ends one of its steps: alone, as a pair's
+//    trail, or in a line end of kanji mode (CR LF, CR CR LF), which keeps the mode on. The
+//    steps are followed from a place in front where they are known from the bytes around
+//    alone (KanjiModeAt); a part there begins in the mode they leave, and only the last
+//    closes kanji mode.
 //  - Utf8LineEnd: for UTF-8 that is encoded to CP932 and on: an LF whose byte in front is
 //    ASCII and no CR, or a CR LF whose byte in front is ASCII, no CR or LF, and follows ASCII
 //    too (a UTF-8 run says nothing of the CP932 bytes it becomes).
@@ -54,13 +52,17 @@ namespace mojikoro::encoding {
 //    decoding mail headers, where words on two such lines are never adjacent.
 enum class CutRule { EveryLf, LineEnd, Utf8LineEnd, NoTrail, KanjiOut, Repair, HeaderLine };
 
-// The longest run of high bytes in front of a line end whose pairs LineEnd counts.
+// The longest run of high bytes whose pairs LineEnd counts.
 inline constexpr std::size_t kMostRun = std::size_t{64} << 10;
 // How far in front of a place Repair looks for its ESCs and kanji-outs.
 inline constexpr std::size_t kRepairBack = std::size_t{64} << 10;
 
 // The first place at or after `from` where text may be cut, or text.size().
 std::size_t NextCut(std::string_view text, std::size_t from, CutRule rule) noexcept;
+
+// At a place CutRule::LineEnd allows (or 0): whether ShiftJisToJis of the whole text is in
+// kanji mode there.
+bool KanjiModeAt(std::string_view text, std::size_t cut) noexcept;
 
 // Appends the conversion of one part (the index-th) to out.
 using PartConversion =

@@ -475,8 +475,11 @@ void DecodeEucSteps(std::string_view text, Out& out) {
 // ShiftJisToEuc and ShiftJisToJis over a text that comes in parts, from p with the mode
 // kanji tells (false at the start). Returns where it stopped: at end, or, when more text
 // follows (!last), before the step that needs bytes past end; those bytes (at most two)
-// go in front of the next part. The parts' outputs join to the routine's result.
+// go in front of the next part. The parts' outputs join to the routine's result. With
+// close false, a last part that ends where its text goes on (a cut of CutRule::LineEnd)
+// leaves kanji mode open for the part after it.
 const Byte* ShiftJisToEucPart(const Byte* p, const Byte* end, bool last, Writer& out);
-const Byte* ShiftJisToJisPart(const Byte* p, const Byte* end, bool last, bool& kanji, Writer& out);
+const Byte* ShiftJisToJisPart(const Byte* p, const Byte* end, bool last, bool& kanji, Writer& out,
+                              bool close = true);
 
 }  // namespace mojikoro::encoding::detail

@@ -40,37 +40,39 @@ TEST_P(NextCutTest, FindsTheFirstPlaceAtOrAfter) {
 INSTANTIATE_TEST_SUITE_P(
     Classes, NextCutTest,
     ::testing::Values(
+        // ShiftJisToJis: after every LF that ends a step, in whichever mode.
         CutCase{"LfAfterAscii", CutRule::LineEnd, B({'a', 'b', LF, 'c'}), 1, 3},
         CutCase{"LfAfterPairTrail", CutRule::LineEnd, B({'a', 0x82, 0x40, LF, 'c'}), 1, 4},
-        // A high byte in front may take the LF as its trail byte.
-        CutCase{"LfAfterHighByte", CutRule::LineEnd, B({'a', 0x82, LF, 'b', LF}), 1, 5},
-        // After an even run of high bytes from a byte below 0x80 or the start the LF is no
-        // trail and ends kanji mode.
+        // A high byte in front takes the LF as its trail byte.
+        CutCase{"LfAfterHighByte", CutRule::LineEnd, B({'a', 0x82, LF, 'b', LF}), 1, 3},
         CutCase{"LfAfterPairs", CutRule::LineEnd, B({'a', 0x82, 0xA0, 0x88, 0x9F, LF, 'b'}), 1, 6},
         CutCase{"LfAfterPairsFromTheStart", CutRule::LineEnd, B({0x82, 0xA0, LF, 'b'}), 1, 3},
         CutCase{"LfAfterPairsAfterCr", CutRule::LineEnd, B({CR, 0x82, 0x40, 0x82, 0xA0, LF}), 1, 6},
-        CutCase{"LfAfterOddRun", CutRule::LineEnd, B({0x82, 0xA0, 0xB1, LF, 'b', LF}), 1, 6},
+        CutCase{"LfAfterOddRun", CutRule::LineEnd, B({0x82, 0xA0, 0xB1, LF, 'b', LF}), 1, 4},
+        // Far from the start a run longer than kMostRun tells nothing; the letter after does.
         CutCase{"LfAfterTooLongARun", CutRule::LineEnd, std::string(kMostRun + 2, '\x82') + "\nb\n",
-                1, kMostRun + 5},
+                kMostRun + 2, kMostRun + 5},
+        CutCase{"LfFromTheStartOfALongRun", CutRule::LineEnd,
+                std::string(kMostRun + 2, '\x82') + "\nb\n", 1, kMostRun + 3},
         CutCase{"Utf8LfAfterKana", CutRule::Utf8LineEnd, B({0xEF, 0xBD, 0xB1, LF, 'b', LF}), 1, 6},
         // Whatever is in front.
         CutCase{"EveryLfAfterHighByte", CutRule::EveryLf, B({'a', 0x82, LF, 'b', LF}), 1, 3},
         CutCase{"EveryLfAfterCr", CutRule::EveryLf, B({0xA4, 0xA2, CR, LF, 'b'}), 1, 4},
         CutCase{"EveryLfAtTheStart", CutRule::EveryLf, B({LF, 'b', LF}), 0, 1},
         CutCase{"EveryLfNone", CutRule::EveryLf, B({0xA4, 0xA2, CR}), 1, 3},
-        // CR LF in kanji mode keeps ShiftJisToJis in kanji mode.
+        // A CR LF or CR CR LF in kanji mode is one step; never after its CR.
         CutCase{"CrLfAfterAscii", CutRule::LineEnd, B({'a', CR, LF, 'b', LF}), 1, 3},
-        CutCase{"CrLfAtTheStart", CutRule::LineEnd, B({CR, LF, 'b', LF}), 1, 4},
-        CutCase{"CrLfAfterPairTrail", CutRule::LineEnd, B({0x82, 0x40, CR, LF, 'b', LF}), 1, 6},
-        CutCase{"CrLfAfterLeadAndSpace", CutRule::LineEnd, B({0x82, ' ', CR, LF, 'b', LF}), 1, 6},
+        CutCase{"CrLfAtTheStart", CutRule::LineEnd, B({CR, LF, 'b', LF}), 1, 2},
+        CutCase{"CrLfAfterPairTrail", CutRule::LineEnd, B({0x82, 0x40, CR, LF, 'b', LF}), 1, 4},
+        CutCase{"CrLfAfterLeadAndSpace", CutRule::LineEnd, B({0x82, ' ', CR, LF, 'b', LF}), 1, 4},
         CutCase{"CrLfAfterLetterAfterPair", CutRule::LineEnd,
                 B({0x82, 0xA0, 0x88, 0x9F, '/', CR, LF, 'b'}), 1, 7},
-        CutCase{"CrLfAfterHighByte", CutRule::LineEnd, B({'a', 0xA4, CR, LF, 'b', LF}), 1, 6},
+        CutCase{"CrLfAfterHighByte", CutRule::LineEnd, B({'a', 0xA4, CR, LF, 'b', LF}), 1, 4},
         CutCase{"Utf8CrLfAfterAscii", CutRule::Utf8LineEnd, B({'a', '/', CR, LF, 'b'}), 1, 4},
         CutCase{"Utf8CrLfAfterKana", CutRule::Utf8LineEnd,
                 B({0xEF, 0xBD, 0xB1, 0xE3, 0x81, 0x82, '/', CR, LF, 'b', LF}), 1, 11},
-        CutCase{"CrCrLf", CutRule::LineEnd, B({'a', CR, CR, LF, 'b', LF}), 1, 6},
-        CutCase{"CrLfAfterCrLf", CutRule::LineEnd, B({0x82, 0xA0, CR, LF, CR, LF, 'b', LF}), 1, 8},
+        CutCase{"CrCrLf", CutRule::LineEnd, B({0x82, 0xA0, CR, CR, LF, 'b', LF}), 3, 5},
+        CutCase{"CrLfAfterCrLf", CutRule::LineEnd, B({0x82, 0xA0, CR, LF, CR, LF, 'b', LF}), 5, 6},
         CutCase{"CutAtFromItself", CutRule::LineEnd, B({'a', LF, 'b', LF}), 2, 2},
         CutCase{"LfBeforeFrom", CutRule::LineEnd, B({'a', LF, 'b'}), 3, 3},
         CutCase{"NoLf", CutRule::LineEnd, "abc", 1, 3},
@@ -109,6 +111,33 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"KanjiOutAtTheEnd", CutRule::KanjiOut, B({'a', ESC, '(', 'B'}), 1, 4}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The mode ShiftJisToJis of the whole is in at a place LineEnd allows.
+TEST(KanjiModeAtTest, IsTheModeOfTheWholeThere) {
+    struct Row {
+        std::string text;
+        std::size_t cut;
+        bool kanji;
+    };
+    const Row rows[] = {
+        {B({0x82, 0xA0, CR, LF, 'b'}), 4, true},      // a line end in kanji mode keeps it
+        {B({0x82, 0xA0, CR, CR, LF, 'b'}), 5, true},  // CR CR LF too
+        {B({0x82, 0xA0, CR, LF, CR, LF, 'b'}), 6, true},
+        {B({0x82, 0xA0, LF, 'b'}), 3, false},  // an LF alone ends it
+        {B({0x82, 0xA0, CR, LF, LF, 'b'}), 5, false},
+        {B({'a', 0x82, LF, 'b'}), 3, true},       // the LF as a trail
+        {B({'a', 0xA4, CR, LF, 'b'}), 4, false},  // the CR as a trail, the LF alone
+        {B({'a', CR, LF, 'b'}), 3, false},
+        {B({0x82, 0xA0, 'a', CR, LF, 'b'}), 5, false},
+        {B({LF, 'b'}), 0, false},
+    };
+    for (const Row& r : rows) {
+        if (r.cut != 0) {
+            EXPECT_EQ(NextCut(r.text, r.cut, CutRule::LineEnd), r.cut) << Hex(r.text);
+        }
+        EXPECT_EQ(KanjiModeAt(r.text, r.cut), r.kanji) << Hex(r.text) << " at " << r.cut;
+    }
+}
+
 using Routine = std::string (*)(std::string_view);
 
 struct PartsCase {
@@ -117,6 +146,8 @@ struct PartsCase {
     PartStep (*makeStep)();
     CutRule rule;
     Routine reference;  // step by step, as tests/encoding/reference.h writes it
+    // Where a part must begin in the state the whole is in there: the routine on the cores.
+    void (*pieces)(std::string_view, const PieceSink&, const CoresOptions&) = nullptr;
 };
 
 class PartsTest : public ::testing::TestWithParam<PartsCase> {};
@@ -140,15 +171,20 @@ TEST_P(PartsTest, PartsJoinToTheWholeResult) {
     for (int iteration = 0; iteration < 3000; ++iteration) {
         std::string text;
         for (std::size_t n = length(rng); n > 0; --n) text += alphabet[pick(rng)];
-        const CoresOptions options{threads(rng), partSize(rng)};
+        const CoresOptions options{threads(rng), partSize(rng), 0};
         std::string joined;
         const PieceSink sink = [&](std::string_view piece) {
             EXPECT_FALSE(piece.empty());
             joined += piece;
             return true;
         };
-        ConvertOnCores(text, c.rule, steps, sink, options);
         const std::string whole = Hex(c.routine(text));
+        if (c.pieces != nullptr) {
+            c.pieces(text, sink, options);
+            ASSERT_EQ(Hex(joined), whole) << Hex(text) << " pieces of " << options.partSize;
+            continue;
+        }
+        ConvertOnCores(text, c.rule, steps, sink, options);
         ASSERT_EQ(Hex(joined), whole) << Hex(text) << " parts of " << options.partSize;
         // The same with each part through a fresh part-wise step, as mojiconv runs them.
         joined.clear();
@@ -158,12 +194,24 @@ TEST_P(PartsTest, PartsJoinToTheWholeResult) {
 }
 
 // Texts of a few lines (tests/encoding/pieces.h) cut at any place the rule allows: the two
-// halves, each converted from the start, join to the whole and to the step-by-step reference.
+// halves, each converted from the start (or all the parts on the cores, each in the state
+// the whole is in at its start), join to the whole and to the step-by-step reference.
 TEST_P(PartsTest, EveryCutNearALineEndJoins) {
     const PartsCase& c = GetParam();
     for (const std::string& text : mojikoro::testing::LineEndTexts()) {
         const std::string whole = Hex(c.routine(text));
         ASSERT_EQ(Hex(c.reference(text)), whole) << Hex(text);
+        if (c.pieces != nullptr) {
+            std::string joined;
+            c.pieces(text,
+                     [&](std::string_view piece) {
+                         joined += piece;
+                         return true;
+                     },
+                     {3, 1, 0});
+            ASSERT_EQ(Hex(joined), whole) << Hex(text);
+            continue;
+        }
         for (std::size_t at = 1; at < text.size(); ++at) {
             if (NextCut(text, at, c.rule) != at) continue;
             const std::string_view view = text;
@@ -186,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
         PartsCase{"EucToShiftJis", EucToShiftJis, EucToShiftJisParts, CutRule::EveryLf,
                   [](std::string_view t) { return reference::EucToShiftJis(std::string(t)); }},
         PartsCase{"ShiftJisToJis", ShiftJisToJis, ShiftJisToJisParts, CutRule::LineEnd,
-                  [](std::string_view t) { return reference::ShiftJisToJis(std::string(t)); }},
+                  [](std::string_view t) { return reference::ShiftJisToJis(std::string(t)); },
+                  ShiftJisToJisPieces},
         PartsCase{"ShiftJisToEuc", ShiftJisToEuc, ShiftJisToEucParts, CutRule::EveryLf,
                   [](std::string_view t) { return reference::ShiftJisToEuc(std::string(t)); }},
         PartsCase{
