@@ -13,6 +13,7 @@
 #include <QStorageInfo>
 #include <algorithm>
 
+#include "encoding/cp932.h"
 #include "lookup/dialogs/dialog_rules.h"
 #include "lookup/dialogs/widget_text.h"
 #include "lookup/dict_file.h"
@@ -206,7 +207,7 @@ bool Dictpath::GoToTypedPath() {
             return true;
         }
     }
-    messages_.ShowMessage({platform::text::kFileNotFound, {path}},
+    messages_.ShowMessage({platform::text::kFileNotFound, {encoding::FileNameToCp932(path)}},
                           platform::MessageIcon::Exclamation);
     return false;
 }
@@ -234,7 +235,7 @@ void Dictpath::ClickOK() {
     {
         const std::optional<DictFile> file = DictFile::Open(path);
         if (!file) {
-            messages_.ShowMessage({platform::text::kFileNotRead, {path}},
+            messages_.ShowMessage({platform::text::kFileNotRead, {encoding::FileNameToCp932(path)}},
                                   platform::MessageIcon::Exclamation);
             return;
         }

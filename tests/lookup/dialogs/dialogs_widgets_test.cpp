@@ -335,6 +335,10 @@ TEST_F(DialogsTest, PickerTakesATypedPath) {
     EXPECT_EQ(messages_.shown[1].format, "Could not find file %1");
     EXPECT_EQ(messages_.shown[1].args, std::vector<std::string>{Path("%1%2.dic")});
     EXPECT_EQ(picker.txtPath->text(), "%1%2.dic");
+    // A name in the file system's UTF-8 is told in the window's Shift_JIS.
+    press(QString::fromUtf8("\xE8\xBE\x9E\xE6\x9B\xB8.dic"));
+    ASSERT_EQ(messages_.shown.size(), 3u);
+    EXPECT_EQ(messages_.shown[2].text, "Could not find file " + Path("\x8E\xAB\x8F\x91.dic"));
     ASSERT_FALSE(dlg.Picker.isNull());
     EXPECT_TRUE(picker.isVisible());
     EXPECT_EQ(dlg.WorkSlots[0].Path, "");
