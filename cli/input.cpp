@@ -2,12 +2,14 @@
 #include "cli/input.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <cstring>
@@ -63,6 +65,8 @@ ssize_t ReadSome(int fd, char* to, std::size_t n) {
     }
 }
 
+}  // namespace
+
 // Reads an input on a thread of its own into a few fixed buffers, each part handed on as
 // read() gave it, so that the reading of one part and the converting and writing of the one
 // before overlap; the buffers go round in order, so memory stays flat. What the reader holds
@@ -99,6 +103,16 @@ class ReadAhead final {
         changed_.wait(lock, [&] { return read_ > n; });
         const Slot& slot = slots_[n % kBuffers];
         return {buffers_[n % kBuffers].get() + kLeftRoom, slot.got, slot.error};
+    }
+
+    // Whether the n-th part has been read, or is within `wait`.
+    bool ReadWithin(std::size_t n, std::chrono::milliseconds wait) {
+        if (!thread_.joinable()) {
+            pollfd waiting{fd_, POLLIN, 0};
+            return ::poll(&waiting, 1, static_cast<int>(wait.count())) == 1;
+        }
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, wait, [&] { return read_ > n; });
     }
 
     void Give(std::size_t n) {
@@ -172,8 +186,6 @@ class ReadAhead final {
     bool ended_ = false;  // the thread reads no more
     std::thread thread_;
 };
-
-}  // namespace
 
 Input::~Input() { Release(); }
 
@@ -260,12 +272,14 @@ bool Input::ReadParts(const PartReader& step, std::string& error) {
         return true;
     }
     const std::shared_ptr<ReadAhead> ahead = ReadAhead::Start(fd_);
+    ahead_ = ahead.get();
     std::size_t left = 0;
     char carried[kLeftRoom];
     std::size_t total = 0;
     bool stopped = false;
     for (std::size_t n = 0;; ++n) {
         const ReadAhead::Part part = ahead->Take(n);
+        taken_ = n + 1;
         if (part.got < 0) {
             error = Reason(name_, part.error);
             break;
@@ -283,12 +297,20 @@ bool Input::ReadParts(const PartReader& step, std::string& error) {
         ahead->Give(n);
     }
     ahead->Finish();
+    ahead_ = nullptr;
     if (!error.empty()) return false;
     if (!stopped && Shrank(total)) {
         error = ShrankMessage(name_);
         return false;
     }
     return true;
+}
+
+bool Input::MoreAtHand() const {
+    // Long enough for a writer held up while the part before was converted to get going
+    // again, too short for a person at a slow pipe to notice.
+    constexpr std::chrono::milliseconds kMoment{2};
+    return ahead_ == nullptr || ahead_->ReadWithin(taken_, kMoment);
 }
 
 bool Input::ReadWhole(std::string_view& text, std::string& error) {

@@ -21,6 +21,8 @@ using encoding::detail::Byte;
 // front of it), or nullptr to read no further.
 using PartReader = std::function<const Byte*(const Byte* p, const Byte* end, bool last)>;
 
+class ReadAhead;
+
 // One input, held until Release() or destruction.
 class Input final {
   public:
@@ -42,6 +44,10 @@ class Input final {
     // fixed size. False (error set) when a read fails or a file turns out shorter than it
     // was.
     bool ReadParts(const PartReader& step, std::string& error);
+    // While ReadParts hands on a part of a pipe: whether the next one is at hand (read
+    // ahead, or within a moment), so that a step may wait for it rather than take a short
+    // part.
+    bool MoreAtHand() const;
 
     // The whole input in text, valid until Release(): false (error set) when it cannot be
     // read or does not fit in memory.
@@ -74,10 +80,12 @@ class Input final {
     std::size_t fileSize_ = 0;  // a regular file's size when it was opened
     char* data_ = nullptr;
     std::size_t size_ = 0;
-    std::size_t mapped_ = 0;     // length of the file's mapping at data_, 0 for none
-    std::size_t forgotten_ = 0;  // the mapping's first bytes whose pages were let go
-    Memory read_;                // what was read, for a whole input that is not mapped
-    bool anonymous_ = false;     // read_ holds the whole input
+    std::size_t mapped_ = 0;      // length of the file's mapping at data_, 0 for none
+    std::size_t forgotten_ = 0;   // the mapping's first bytes whose pages were let go
+    Memory read_;                 // what was read, for a whole input that is not mapped
+    bool anonymous_ = false;      // read_ holds the whole input
+    ReadAhead* ahead_ = nullptr;  // of the ReadParts under way
+    std::size_t taken_ = 0;       // parts ReadParts has taken from ahead_
 };
 
 }  // namespace mojikoro::cli

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <new>
 #include <optional>
@@ -349,10 +350,39 @@ int RunDecode(Input& input, const Options& options) {
     return status;
 }
 
+// reader over a UTF-8 text in parts, less the signature at its start.
+PartReader SkippingUtf8Signature(PartReader reader) {
+    return [reader = std::move(reader), atStart = true](const Byte* p, const Byte* end,
+                                                        bool last) mutable -> const Byte* {
+        if (atStart) {
+            const std::string_view head(reinterpret_cast<const char*>(p),
+                                        std::min<std::size_t>(static_cast<std::size_t>(end - p),
+                                                              enc::kUtf8Signature.size()));
+            // A part may end inside the signature: its bytes wait for the next one.
+            if (!last && head.size() < enc::kUtf8Signature.size() &&
+                enc::kUtf8Signature.starts_with(head))
+                return p;
+            atStart = false;
+            if (head == enc::kUtf8Signature) p += head.size();
+        }
+        return reader(p, end, last);
+    };
+}
+
+// Hands the input to reader a part at a time, less a UTF-8 signature at its start when
+// asked; false after a message when the input cannot be read.
+bool ReadInParts(Input& input, PartReader reader, bool utf8) {
+    if (utf8) reader = SkippingUtf8Signature(std::move(reader));
+    std::string error;
+    if (input.ReadParts(reader, error)) return true;
+    PrintError(error);
+    return false;
+}
+
 // Runs a conversion over the whole input a part at a time, each part's output written
 // before the next part is taken; returns the exit status, after a message when something
 // failed.
-int ConvertInParts(Input& input, const enc::PartStep& step) {
+int ConvertInParts(Input& input, const enc::PartStep& step, bool utf8 = false) {
     int status = kOk;
     const enc::detail::Writer::Sink sink = [&](std::string_view piece) {
         status = WriteOutput(piece);
@@ -360,19 +390,36 @@ int ConvertInParts(Input& input, const enc::PartStep& step) {
     };
     const std::size_t hint = input.SizeHint();
     enc::detail::Writer out(hint + hint / 4 + 16, sink);
-    std::string error;
-    const bool read = input.ReadParts(
+    const bool read = ReadInParts(
+        input,
         [&](const Byte* p, const Byte* end, bool last) -> const Byte* {
             const Byte* stop = step(p, end, last, out);
             // A part's output goes out before the next read: a slow pipe sees each as it comes.
             return out.Drain() ? stop : nullptr;
         },
-        error);
-    if (!read) {
-        PrintError(error);
-        return kInputFailed;
-    }
-    return status;
+        utf8);
+    return read ? status : kInputFailed;
+}
+
+// The same over an input that is not mapped (a pipe), in windows on the cores, each
+// converted whole (cores options and all) by `whole`.
+int ConvertInWindows(Input& input, enc::CutRule rule,
+                     const std::function<enc::PartStep()>& makeStep,
+                     const WindowedConversion::Whole& whole, bool utf8 = false) {
+    int status = kOk;
+    WindowedConversion windows(input.Name(), rule, makeStep, whole, [&](std::string_view piece) {
+        status = WriteOutput(piece);
+        return status == kOk;
+    });
+    std::string error;
+    const bool read = ReadInParts(
+        input,
+        [&](const Byte* p, const Byte* end, bool last) {
+            return windows.Part(p, end, last, input.MoreAtHand(), error);
+        },
+        utf8);
+    if (read && !error.empty()) PrintError(error);
+    return read && error.empty() ? status : kInputFailed;
 }
 
 // Whether the input is a file, mapped whole, large enough for several cores.
@@ -393,16 +440,23 @@ int ConvertWhole(Input& input,
     return status;
 }
 
-// A part-wise conversion: a large file on several cores (cut by the rule), anything else
-// a part at a time.
+// A part-wise conversion: a large file on several cores (cut by the rule), a pipe in
+// windows on them, a smaller file a part at a time.
 int Convert(Input& input, enc::PartStep (*makeStep)(), enc::CutRule rule) {
-    if (!OnCores(input)) return ConvertInParts(input, makeStep());
-    return ConvertWhole(input, [&](std::string_view text, const enc::PieceSink& sink) {
-        enc::StepOnCores(text, rule, makeStep, sink);
-    });
+    if (OnCores(input))
+        return ConvertWhole(input, [&](std::string_view text, const enc::PieceSink& sink) {
+            enc::StepOnCores(text, rule, makeStep, sink);
+        });
+    if (input.Mapped()) return ConvertInParts(input, makeStep());
+    return ConvertInWindows(
+        input, rule, makeStep,
+        [&](std::string_view text, const enc::PieceSink& sink, const enc::CoresOptions& cores) {
+            enc::StepOnCores(text, rule, makeStep, sink, cores);
+        });
 }
 
-// sjis2jis: on the cores each part starts in the mode the whole is in there.
+// sjis2jis: on the cores each part starts in the mode the whole is in there. A pipe goes a
+// part at a time: its windows would each start out of kanji mode.
 int ConvertToJis(Input& input) {
     if (!OnCores(input)) return ConvertInParts(input, enc::ShiftJisToJisParts());
     return ConvertWhole(input, [](std::string_view text, const enc::PieceSink& sink) {
@@ -412,30 +466,12 @@ int ConvertToJis(Input& input) {
     });
 }
 
-// step over a UTF-8 text in parts, less the signature at its start.
-enc::PartStep SkippingUtf8Signature(enc::PartStep step) {
-    return [step = std::move(step), atStart = true](const Byte* p, const Byte* end, bool last,
-                                                    enc::detail::Writer& out) mutable {
-        if (atStart) {
-            const std::string_view head(reinterpret_cast<const char*>(p),
-                                        std::min<std::size_t>(static_cast<std::size_t>(end - p),
-                                                              enc::kUtf8Signature.size()));
-            // A part may end inside the signature: its bytes wait for the next one.
-            if (!last && head.size() < enc::kUtf8Signature.size() &&
-                enc::kUtf8Signature.starts_with(head))
-                return p;
-            atStart = false;
-            if (head == enc::kUtf8Signature) p += head.size();
-        }
-        return step(p, end, last, out);
-    };
-}
-
 int RunEncode(Input& input, const Options& options) {
     const bool jis = options.target == Target::Jis;
     if (!options.fromUtf8)
         return jis ? ConvertToJis(input)
                    : Convert(input, enc::ShiftJisToEucParts, enc::CutRule::EveryLf);
+    const auto pieces = jis ? encoding::Utf8ToJisPieces : encoding::Utf8ToEucPieces;
     encoding::EncodeReport report;
     // A file rewritten in place keeps every character or is not rewritten.
     const bool strict = options.strict || options.inPlace;
@@ -444,23 +480,38 @@ int RunEncode(Input& input, const Options& options) {
         // first pass only looks.
         std::string_view whole;
         if (!ReadWhole(input, whole)) return kInputFailed;
-        (jis ? encoding::Utf8ToJisPieces : encoding::Utf8ToEucPieces)(
-            enc::WithoutUtf8Signature(whole), [](std::string_view) { return true; }, &report);
+        pieces(enc::WithoutUtf8Signature(whole), [](std::string_view) { return true; }, &report,
+               {});
         if (!report.Clean()) {
             PrintError((options.named ? input.Name() + ": " : std::string()) +
                        encoding::LostText(report, jis) + "; nothing was written");
             return kInputFailed;
         }
     }
-    const auto whole = jis ? encoding::Utf8ToJisPieces : encoding::Utf8ToEucPieces;
-    const int status =
-        OnCores(input) || strict
-            ? ConvertWhole(input,
-                           [&](std::string_view text, const enc::PieceSink& sink) {
-                               whole(enc::WithoutUtf8Signature(text), sink, &report);
-                           })
-            : ConvertInParts(input, SkippingUtf8Signature(jis ? encoding::Utf8ToJisParts(&report)
-                                                              : encoding::Utf8ToEucParts(&report)));
+    int status = kOk;
+    if (OnCores(input) || strict) {
+        status = ConvertWhole(input, [&](std::string_view text, const enc::PieceSink& sink) {
+            pieces(enc::WithoutUtf8Signature(text), sink, &report, {});
+        });
+    } else if (input.Mapped()) {
+        status = ConvertInParts(
+            input, jis ? encoding::Utf8ToJisParts(&report) : encoding::Utf8ToEucParts(&report),
+            true);
+    } else {
+        // What each step and window counts, in the order of the text.
+        std::deque<encoding::EncodeReport> counts;
+        status = ConvertInWindows(
+            input, enc::CutRule::Utf8LineEnd,
+            [&] {
+                return jis ? encoding::Utf8ToJisParts(&counts.emplace_back())
+                           : encoding::Utf8ToEucParts(&counts.emplace_back());
+            },
+            [&](std::string_view text, const enc::PieceSink& sink, const enc::CoresOptions& cores) {
+                pieces(text, sink, &counts.emplace_back(), cores);
+            },
+            true);
+        for (const encoding::EncodeReport& part : counts) report += part;
+    }
     const std::string name = options.named ? input.Name() + ": " : std::string();
     if (status == kOk && !report.Clean() && !options.quiet)
         PrintError(name + encoding::LostText(report, jis) + "; written as \"?\"");

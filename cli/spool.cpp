@@ -16,6 +16,33 @@
 #include "cli/output.h"
 
 namespace mojikoro::cli {
+namespace {
+
+// A window is cut within the last bytes of it where the rule allows, or failing that
+// anywhere in its second half; one without such a place grows.
+constexpr std::size_t kCutSearch = std::size_t{64} << 10;
+constexpr std::size_t kWindow = (std::size_t{16} << 20) + 2 * kCutSearch;
+
+// Room for the output of a part-wise step before it is written.
+constexpr std::size_t kStepRoom = std::size_t{1} << 20;
+
+// Where a window of a longer text ends, or text.size() for no place.
+std::size_t WindowEnd(std::string_view text, encoding::CutRule rule) {
+    const std::size_t cut =
+        encoding::NextCut(text, text.size() - std::min(text.size() / 2, kCutSearch), rule);
+    return cut < text.size() ? cut : encoding::NextCut(text, text.size() / 2, rule);
+}
+
+// A window's parts are small enough that every window keeps the cores busy.
+encoding::CoresOptions WindowCores(encoding::CoresBuffers& buffers) {
+    encoding::CoresOptions cores;
+    cores.partSize = std::size_t{512} << 10;
+    cores.from = 2 * cores.partSize;
+    cores.buffers = &buffers;
+    return cores;
+}
+
+}  // namespace
 
 Spool::Spool(std::string name, PartReader watch, std::size_t inMemory)
     : name_(std::move(name)), watch_(std::move(watch)), inMemory_(inMemory) {}
@@ -104,15 +131,9 @@ bool Spool::ReadAgain(encoding::CutRule rule, const Window& window, std::string&
     }
     memory_.Free();  // the watch has seen everything
     // The file is mapped a window at a time (its pages come from the page cache, copied
-    // nowhere), each window cut where the rule allows near its end; a window without such a
-    // place grows. Its parts are small enough that every window keeps the cores busy.
-    constexpr std::size_t kCutSearch = std::size_t{64} << 10;
-    constexpr std::size_t kWindow = (std::size_t{16} << 20) + 2 * kCutSearch;
+    // nowhere).
     encoding::CoresBuffers buffers;
-    encoding::CoresOptions cores;
-    cores.partSize = std::size_t{512} << 10;
-    cores.from = 2 * cores.partSize;
-    cores.buffers = &buffers;
+    const encoding::CoresOptions cores = WindowCores(buffers);
     const std::size_t page = PageSize();
     std::size_t wanted = kWindow;
     std::size_t offset = 0;  // of the window in the text
@@ -129,12 +150,7 @@ bool Spool::ReadAgain(encoding::CutRule rule, const Window& window, std::string&
         }
         const std::string_view text(static_cast<const char*>(region) + (offset - from),
                                     length - (offset - from));
-        std::size_t cut = text.size();
-        if (offset + text.size() < total_) {
-            cut =
-                encoding::NextCut(text, text.size() - std::min(text.size() / 2, kCutSearch), rule);
-            if (cut == text.size()) cut = encoding::NextCut(text, text.size() / 2, rule);
-        }
+        const std::size_t cut = offset + text.size() < total_ ? WindowEnd(text, rule) : text.size();
         bool more = true;
         if (cut < text.size() || offset + text.size() == total_) {
             more = window(text.substr(0, cut), cores);
@@ -147,6 +163,68 @@ bool Spool::ReadAgain(encoding::CutRule rule, const Window& window, std::string&
         if (!more) break;
     }
     return true;
+}
+
+WindowedConversion::WindowedConversion(std::string name, encoding::CutRule rule,
+                                       std::function<encoding::PartStep()> makeStep, Whole whole,
+                                       encoding::PieceSink sink)
+    : name_(std::move(name)),
+      rule_(rule),
+      makeStep_(std::move(makeStep)),
+      whole_(std::move(whole)),
+      sink_([this, sink = std::move(sink)](std::string_view piece) {
+          refused_ = refused_ || !sink(piece);
+          return !refused_;
+      }),
+      out_(kStepRoom, sink_),
+      cores_(WindowCores(buffers_)) {}
+
+const Byte* WindowedConversion::Part(const Byte* p, const Byte* end, bool last, bool atHand,
+                                     std::string& error) {
+    const auto size = static_cast<std::size_t>(end - p);
+    if (!held_.Reserve(used_ + size)) {
+        error = TooLarge(name_);
+        return nullptr;
+    }
+    if (size != 0) std::memcpy(held_.Data() + used_, p, size);
+    used_ += size;
+    if (!last && atHand && used_ < kWindow) return end;
+    // What is worth the cores goes to them as a window that ends at a cut (or the text's
+    // end). Bytes in front of the held ones went to the step: only a cut the held bytes
+    // decide alone (NextCut looks back less far) ends its text.
+    constexpr std::size_t kDecided = 128;
+    const std::string_view text(held_.Data(), used_);
+    std::size_t start = 0;
+    std::size_t windowEnd = 0;  // none
+    if (used_ >= cores_.from) {
+        windowEnd = last ? used_ : WindowEnd(text, rule_);
+        if (step_) start = encoding::NextCut(text, kDecided, rule_);
+        if (start >= windowEnd || (!last && windowEnd == used_)) windowEnd = 0;
+    }
+    std::size_t done = 0;
+    if (windowEnd != 0) {
+        if (step_) {
+            Step(0, start, true);
+            step_ = nullptr;
+        }
+        if (!refused_) whole_(text.substr(start, windowEnd - start), sink_, cores_);
+        done = windowEnd;
+    }
+    // With no more at hand, the rest goes out now, as far as the step can take it.
+    if ((windowEnd == 0 || !atHand) && !refused_ && (done < used_ || (last && step_))) {
+        if (!step_) step_ = makeStep_();
+        done = Step(done, used_, last);
+    }
+    used_ -= done;
+    if (used_ != 0) std::memmove(held_.Data(), held_.Data() + done, used_);
+    return refused_ ? nullptr : end;
+}
+
+std::size_t WindowedConversion::Step(std::size_t from, std::size_t to, bool last) {
+    const auto* begin = reinterpret_cast<const Byte*>(held_.Data());
+    const Byte* stop = step_(begin + from, begin + to, last, out_);
+    out_.Drain();
+    return static_cast<std::size_t>(stop - begin);
 }
 
 }  // namespace mojikoro::cli

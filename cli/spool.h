@@ -66,4 +66,46 @@ class Spool final {
     bool roomBound_ = false;     // the limit is the file system's room, not memory's
 };
 
+// A conversion of a text that comes a part at a time (a pipe) on the cores, in flat memory.
+// The parts are gathered into windows, each ending where rule allows a cut and converted on
+// the cores as a text of its own. Where the input has no more at hand before a window is
+// full, what it gave goes out at once: up to its last cut as a window (when that is worth
+// the cores), the rest through a part-wise step, so that a slow pipe sees each part as it
+// comes; a window with no place to cut goes to the step too. The step's text ends at the
+// first cut of the next window.
+class WindowedConversion final {
+  public:
+    // Converts a text on the cores as options say, its output to sink.
+    using Whole = std::function<void(std::string_view, const encoding::PieceSink&,
+                                     const encoding::CoresOptions&)>;
+    // name: the input's, for messages.
+    WindowedConversion(std::string name, encoding::CutRule rule,
+                       std::function<encoding::PartStep()> makeStep, Whole whole,
+                       encoding::PieceSink sink);
+    WindowedConversion(const WindowedConversion&) = delete;
+    WindowedConversion& operator=(const WindowedConversion&) = delete;
+
+    // Takes a part as a PartReader does; atHand: whether more of the input is at hand
+    // already (Input::MoreAtHand). nullptr once the sink refused a piece, or (error set) when
+    // there is no memory for the window.
+    const Byte* Part(const Byte* p, const Byte* end, bool last, bool atHand, std::string& error);
+
+  private:
+    // Hands the text held in [from, to) to the step; returns where the step stopped.
+    std::size_t Step(std::size_t from, std::size_t to, bool last);
+
+    std::string name_;
+    encoding::CutRule rule_;
+    std::function<encoding::PartStep()> makeStep_;
+    Whole whole_;
+    encoding::PieceSink sink_;  // sink, noting a refusal
+    bool refused_ = false;
+    encoding::detail::Writer out_;  // the step's
+    encoding::PartStep step_;       // the step of the text so far, while one is open
+    Memory held_;
+    std::size_t used_ = 0;
+    encoding::CoresBuffers buffers_;
+    encoding::CoresOptions cores_;
+};
+
 }  // namespace mojikoro::cli

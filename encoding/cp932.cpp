@@ -761,9 +761,9 @@ namespace {
 // A text from kOnCoresFrom on in parts on several cores, each part from the start state (out
 // of kanji mode) and counted apart; the parts' counts add up in order.
 void EncodeOnCores(std::string_view utf8, bool jis,
-                   const std::function<bool(std::string_view)>& sink, EncodeReport* report) {
-    const CoresOptions options;
-    std::vector<EncodeReport> counts(utf8.size() / options.partSize + 2);
+                   const std::function<bool(std::string_view)>& sink, EncodeReport* report,
+                   const CoresOptions& options) {
+    std::vector<EncodeReport> counts(MostParts(utf8.size(), options));
     ConvertOnCores(
         utf8, CutRule::Utf8LineEnd,
         [&](std::size_t i, std::string_view part, OutputBuffer<char>& out) {
@@ -773,26 +773,20 @@ void EncodeOnCores(std::string_view utf8, bool jis,
         sink, options);
     if (report == nullptr) return;
     *report = {};
-    for (const EncodeReport& part : counts) {
-        if (report->unencodable == 0) report->first = part.first;
-        report->unencodable += part.unencodable;
-        report->invalid += part.invalid;
-        report->halfWidth += part.halfWidth;
-        report->extensions += part.extensions;
-    }
+    for (const EncodeReport& part : counts) *report += part;
 }
 
 }  // namespace
 
 void Utf8ToJisPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink,
-                     EncodeReport* report) {
-    if (utf8.size() >= kOnCoresFrom) return EncodeOnCores(utf8, true, sink, report);
+                     EncodeReport* report, const CoresOptions& cores) {
+    if (utf8.size() >= cores.from) return EncodeOnCores(utf8, true, sink, report, cores);
     EncodeWhole(utf8, true, sink, report);
 }
 
 void Utf8ToEucPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink,
-                     EncodeReport* report) {
-    if (utf8.size() >= kOnCoresFrom) return EncodeOnCores(utf8, false, sink, report);
+                     EncodeReport* report, const CoresOptions& cores) {
+    if (utf8.size() >= cores.from) return EncodeOnCores(utf8, false, sink, report, cores);
     EncodeWhole(utf8, false, sink, report);
 }
 
@@ -807,6 +801,15 @@ std::string Counted(std::size_t n, std::string_view one, std::string_view many) 
 }
 
 }  // namespace
+
+EncodeReport& EncodeReport::operator+=(const EncodeReport& later) noexcept {
+    if (unencodable == 0) first = later.first;
+    unencodable += later.unencodable;
+    invalid += later.invalid;
+    halfWidth += later.halfWidth;
+    extensions += later.extensions;
+    return *this;
+}
 
 std::string LostText(const EncodeReport& report, bool jis) {
     std::string line;

@@ -111,6 +111,8 @@ struct EncodeReport {
     std::size_t halfWidth = 0;    // half-width katakana written full-width (JIS only)
     std::size_t extensions = 0;   // NEC and IBM extensions, written as Windows writes them
     bool Clean() const noexcept { return unencodable == 0 && invalid == 0; }
+    // Adds the counts of a text that follows this one's.
+    EncodeReport& operator+=(const EncodeReport& later) noexcept;
 };
 
 // What a report tells, in words for the user ("JIS" or "EUC" the target): what was written
@@ -125,12 +127,13 @@ std::string RewrittenText(const EncodeReport& report, bool jis);
 // ESC ( B, the text ending in ASCII; half-width katakana full-width in JIS, SS2 in EUC; the
 // NEC and IBM extensions as Windows writes them), in pieces as above, without a Shift_JIS
 // copy of the whole text. A long text is read on a
-// second thread, a few parts ahead; sink is called on the calling thread only. When the
-// sink took every piece, report (if given) tells what the text held that the target cannot.
+// second thread, a few parts ahead, and one from cores.from on is converted on the cores;
+// sink is called on the calling thread only. When the sink took every piece, report (if
+// given) tells what the text held that the target cannot.
 void Utf8ToJisPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink,
-                     EncodeReport* report = nullptr);
+                     EncodeReport* report = nullptr, const CoresOptions& cores = {});
 void Utf8ToEucPieces(std::string_view utf8, const std::function<bool(std::string_view)>& sink,
-                     EncodeReport* report = nullptr);
+                     EncodeReport* report = nullptr, const CoresOptions& cores = {});
 
 // The same two over a text that comes in parts (see encoding/parts.h); a part's UTF-8
 // sequence cut at its end waits for the rest. report (if given) counts over all the parts

@@ -245,14 +245,28 @@ bool KanjiModeAt(std::string_view text, std::size_t cut) noexcept {
     return JisLineEnd(*KnownJisState(begin, at, begin, end), end, at).kanji;
 }
 
+namespace {
+
+// Parts small enough that every thread takes several, so that its buffers, cleared by the
+// kernel when first touched, serve again: fresh memory costs more than converting.
+std::size_t PartSizeFor(std::size_t size, const CoresOptions& options) {
+    constexpr std::size_t kLeastPart = std::size_t{512} << 10;
+    return std::max<std::size_t>(
+        std::clamp(size / (4 * std::size_t{ThreadsFor(options, size + 1)}),
+                   std::min(kLeastPart, options.partSize), options.partSize),
+        1);
+}
+
+}  // namespace
+
+std::size_t MostParts(std::size_t size, const CoresOptions& options) {
+    // Every part but the last is at least the part size long.
+    return size / PartSizeFor(size, options) + 1;
+}
+
 void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& convert,
                     const PieceSink& sink, const CoresOptions& options) {
-    // Parts small enough that every thread takes several, so that its buffers, cleared by the
-    // kernel when first touched, serve again: fresh memory costs more than converting.
-    constexpr std::size_t kLeastPart = std::size_t{512} << 10;
-    const std::size_t partSize =
-        std::clamp(text.size() / (4 * std::size_t{ThreadsFor(options, text.size() + 1)}),
-                   std::min(kLeastPart, options.partSize), options.partSize);
+    const std::size_t partSize = PartSizeFor(text.size(), options);
     const std::vector<std::size_t> cuts = Cuts(text, rule, partSize);
     const std::size_t parts = cuts.size() - 1;
     auto part = [&](std::size_t i) { return text.substr(cuts[i], cuts[i + 1] - cuts[i]); };

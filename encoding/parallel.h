@@ -68,7 +68,8 @@ bool KanjiModeAt(std::string_view text, std::size_t cut) noexcept;
 using PartConversion =
     std::function<void(std::size_t index, std::string_view part, detail::Writer& out)>;
 
-// Cuts text into parts of at least options.partSize bytes by the rule and hands the
+// Cuts text into parts of at least options.partSize bytes (less, down to 512 KB, where that
+// gives every thread several) by the rule and hands the
 // conversion of each part to sink, in order; once sink returns false, no further piece is
 // handed to it. A part whose conversion is empty hands on nothing. What a conversion throws
 // (bad_alloc under a memory limit) stops the others and is thrown again on this thread;
@@ -79,6 +80,10 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
 // The same with each part taken whole by a fresh part-wise step (encoding/parts.h).
 void StepOnCores(std::string_view text, CutRule rule, const std::function<PartStep()>& makeStep,
                  const PieceSink& sink, const CoresOptions& options = {});
+
+// The most parts ConvertOnCores cuts a text of size bytes into: room for what a conversion
+// keeps of each part.
+std::size_t MostParts(std::size_t size, const CoresOptions& options = {});
 
 // Runs task(0) to task(count - 1), each once, on up to options.threads threads (this one
 // among them) and returns when all are done; what a task throws stops the tasks not yet

@@ -49,7 +49,7 @@ void JClip::CopyEncoded(bool jis) {
             encoded += piece;
             return true;
         },
-        &report);
+        &report, {});
     CopyOut(encoded,
             jis ? platform::ClipboardCharset::Iso2022Jp : platform::ClipboardCharset::EucJp);
     TellWhatWasWritten(jis ? platform::text::kCopiedAsJis : platform::text::kCopiedAsEuc, report,

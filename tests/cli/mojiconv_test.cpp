@@ -1265,6 +1265,77 @@ TEST_F(MojiconvFileTest, DecodeOfALongPipeEqualsTheRoutines) {
               "Mojikoro  <<JIS>>\nmojiconv: standard output: No space left on device\n");
 }
 
+// encode from a pipe longer than a window goes in windows on the cores, each cut where a
+// window may end: against the file's output and report and the routines, through pieces of
+// many sizes, and with the first part converted alone before the rest comes (a step open,
+// in kanji mode, when the first window is cut). Line ends after ASCII, after kana, CR CR LF,
+// half-width katakana and a voiced mark, a character CP932 lacks, an NEC extension.
+TEST_F(MojiconvFileTest, EncodeOfALongPipeEqualsTheFile) {
+    namespace enc = mojikoro::encoding;
+    constexpr std::size_t kLong = std::size_t{37} << 20;  // two windows and a part
+    const std::string round = "abc " + kUtf8 + "\xE6\xBC\xA2 x\n" + kUtf8 + "\r\n" +
+                              "\xEF\xBD\xB6\xEF\xBE\x9E a\r\n\xC3\xA9 y\r\r\n\xE2\x91\xA0" + kUtf8 +
+                              "\n" + kUtf8 + "a\r\n";
+    std::string utf8;
+    while (utf8.size() < kLong) utf8 += round;
+    const std::string sjis = encoding::Utf8ToCp932(utf8);
+    const Conversion rows[] = {
+        {{"encode", "--jis"}, utf8, encoding::reference::Utf8ToIso2022Jp(utf8)},
+        {{"encode", "--euc"}, utf8, encoding::reference::Utf8ToEucJp(utf8)},
+        {{"encode", "--jis"}, kSig + utf8, encoding::reference::Utf8ToIso2022Jp(utf8)},
+        {{"encode", "--jis", "--from", "sjis"}, sjis, enc::ShiftJisToJis(sjis)},
+        {{"encode", "--euc", "--from", "sjis"}, sjis, enc::ShiftJisToEuc(sjis)},
+    };
+    const std::size_t rounds = utf8.size() / round.size();
+    EXPECT_EQ(Mojiconv({"encode", "--jis", Write("long.txt", utf8)}).err,
+              "mojiconv: " + std::to_string(rounds) +
+                  " characters cannot be written in JIS (the first is U+00E9); written as "
+                  "\"?\"\nmojiconv: " +
+                  std::to_string(2 * rounds) +
+                  " half-width katakana written as full-width katakana (JIS has none); " +
+                  std::to_string(rounds) +
+                  " NEC or IBM extension characters written as Windows writes them\n");
+    for (const Conversion& r : rows) {
+        std::vector<std::string> args = r.args;
+        args.push_back(Write("long.txt", r.input));
+        const Result file = Mojiconv(args);
+        EXPECT_EQ(file.status, 0) << args[1];
+        EXPECT_TRUE(file.out == r.expected) << args[1];
+        Launch pieces;
+        pieces.piece = std::size_t{3} << 20;
+        const Result piped = Mojiconv(r.args, r.input, pieces);
+        EXPECT_EQ(piped.status, 0) << args[1];
+        EXPECT_EQ(piped.out.size(), r.expected.size()) << args[1];
+        EXPECT_TRUE(piped.out == r.expected) << args[1];
+        EXPECT_EQ(piped.err, file.err) << args[1];
+
+        const Started started = StartMojiconv(r.args);
+        ASSERT_NE(started.pid, 0);
+        const std::size_t first = r.input.find('\n') - 4;  // ends inside the kana
+        ASSERT_EQ(::write(started.in, r.input.data(), first), static_cast<ssize_t>(first));
+        pollfd shown{started.out, POLLIN, 0};
+        EXPECT_EQ(::poll(&shown, 1, 10000), 1) << args[1];
+        std::thread feeder([&] {
+            std::size_t done = first;
+            for (ssize_t n = 0; done < r.input.size() && n >= 0;
+                 done += static_cast<std::size_t>(n))
+                n = ::write(started.in, r.input.data() + done, r.input.size() - done);
+            ::close(started.in);
+        });
+        std::string err;
+        std::thread errReader([&] { err = ReadAllFrom(started.err); });
+        const std::string out = ReadAllFrom(started.out);
+        feeder.join();
+        errReader.join();
+        int status = 0;
+        ::waitpid(started.pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << args[1];
+        EXPECT_EQ(out.size(), r.expected.size()) << args[1];
+        EXPECT_TRUE(out == r.expected) << args[1];
+        EXPECT_EQ(err, file.err) << args[1];
+    }
+}
+
 // 200 MB through a pipe in flat memory, decode included (its text held in a file).
 TEST(MojiconvPipeTest, LongPipesRunInFlatMemory) {
     if (kSanitized) GTEST_SKIP() << "the sanitizers' own memory";
@@ -1281,16 +1352,28 @@ TEST(MojiconvPipeTest, LongPipesRunInFlatMemory) {
     // counts this one's memory in its own peak.
     const std::filesystem::path peak =
         std::filesystem::temp_directory_path() / ("mojiconv_peak_" + std::to_string(::getpid()));
-    for (const std::string* text : {&megabyte, &windowsMegabyte}) {
-        for (const char* command : {"sjis2jis", "decode"}) {
-            const Launch launch{{"/usr/bin/time", "-f", "%M", "-o", peak.string()}, 200, devNull};
-            const Result run = Mojiconv({command}, *text, launch);
-            EXPECT_EQ(run.status, 0) << command << run.err;
-            std::ifstream in(peak);
-            long kilobytes = 0;
-            EXPECT_TRUE(in >> kilobytes);
-            EXPECT_LT(kilobytes, 100 << 10) << command << (text == &megabyte ? " LF" : " CR LF");
-        }
+    const std::string utf8Megabyte = encoding::Cp932ToUtf8(windowsMegabyte);
+    struct Row {
+        std::vector<std::string> args;
+        const std::string* text;
+    };
+    const Row rows[] = {
+        {{"sjis2jis"}, &megabyte},
+        {{"decode"}, &megabyte},
+        {{"sjis2jis"}, &windowsMegabyte},
+        {{"decode"}, &windowsMegabyte},
+        {{"encode", "--jis"}, &utf8Megabyte},
+        {{"encode", "--euc", "--from", "sjis"}, &megabyte},
+    };
+    for (const Row& r : rows) {
+        const Launch launch{{"/usr/bin/time", "-f", "%M", "-o", peak.string()}, 200, devNull};
+        const Result run = Mojiconv(r.args, *r.text, launch);
+        EXPECT_EQ(run.status, 0) << r.args[0] << run.err;
+        std::ifstream in(peak);
+        long kilobytes = 0;
+        EXPECT_TRUE(in >> kilobytes);
+        EXPECT_LT(kilobytes, 100 << 10)
+            << r.args[0] << (r.text == &windowsMegabyte ? " CR LF" : " LF");
     }
     std::filesystem::remove(peak);
     ::close(devNull);
@@ -1302,6 +1385,7 @@ TEST(MojiconvPipeTest, PiecesOfEverySizeGiveTheWholeOutput) {
     std::string sjis;
     while (sjis.size() < (std::size_t{3} << 20)) sjis += "abc " + kSjis + "\x83\x41\xB1\r\n";
     const std::string jis = enc::ShiftJisToJis(sjis);
+    const std::string utf8 = encoding::Cp932ToUtf8(sjis) + "a\r\n";
     // Header lines folded once and again, words adjacent across a fold and in two charsets.
     std::string headers;
     for (int i = 0; headers.size() < (std::size_t{3} << 20); ++i) {
@@ -1314,6 +1398,8 @@ TEST(MojiconvPipeTest, PiecesOfEverySizeGiveTheWholeOutput) {
         {{"classify"}, jis, "2 Jis\n"},
         {{"decode"}, jis, encoding::Cp932ToUtf8(enc::JisToShiftJis(jis))},
         {{"mime-decode"}, headers, mime::DecodeHeader(headers, mime::TextForm::Utf8).text},
+        {{"encode", "--jis"}, utf8, encoding::reference::Utf8ToIso2022Jp(utf8)},
+        {{"encode", "--euc", "--from", "sjis"}, sjis, enc::ShiftJisToEuc(sjis)},
     };
     for (const Conversion& r : rows) {
         for (const std::size_t piece : {std::size_t{7}, std::size_t{70000}}) {

@@ -543,8 +543,7 @@ TEST_P(EncodeReportTest, CountsWhatTheTargetCannotHold) {
     const ReportCase& c = GetParam();
     for (auto routine : {Utf8ToJisPieces, Utf8ToEucPieces}) {
         EncodeReport report;
-        routine(
-            c.utf8, [](std::string_view) { return true; }, &report);
+        routine(c.utf8, [](std::string_view) { return true; }, &report, {});
         const bool lost = !(c.eucHolds && routine == Utf8ToEucPieces);
         EXPECT_EQ(report.unencodable, lost ? c.unencodable : 0);
         EXPECT_EQ(report.first, lost ? c.first : 0);
@@ -562,6 +561,15 @@ const std::string kLongKana = [] {
     return kana;
 }();
 
+// Lines to cut at, past the size that goes on the cores, each with a character CP932 lacks:
+// every part's count is summed, the parts many more than the default part size makes.
+constexpr std::size_t kCutLines = (std::size_t{17} << 20) / 6;
+const std::string kLinesOnTheCores = [] {
+    std::string lines;
+    for (std::size_t i = 0; i < kCutLines; ++i) lines += "\u0E01 x\n";
+    return lines;
+}();
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, EncodeReportTest,
     ::testing::Values(ReportCase{"Empty", "", 0, 0, 0},
@@ -577,7 +585,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReportCase{"CarriedByte", "\uF780", 1, 0xF780, 0},
                       ReportCase{"InvalidBytes", Bytes({0xFF, 'a', 0xE3, 0x81}), 0, 0, 3},
                       ReportCase{"LongText", kLongKana + "\u0E01" + kLongKana + "\u20AC", 2, 0xE01,
-                                 0}),
+                                 0},
+                      ReportCase{"OnTheCores", kLinesOnTheCores, kCutLines, 0xE01, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class FusedEncodingTest : public ::testing::Test {

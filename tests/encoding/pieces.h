@@ -17,7 +17,7 @@ namespace mojikoro::testing {
 
 // What a streaming routine (text, sink) hands its sink, joined; counts the pieces if asked.
 // A routine that also takes cores options is given the default ones, one that takes a report
-// (text, sink, report) none.
+// (text, sink, report, cores) none.
 template <typename Routine>
 std::string Joined(Routine routine, std::string_view text, int* count = nullptr) {
     std::string joined;
@@ -32,7 +32,7 @@ std::string Joined(Routine routine, std::string_view text, int* count = nullptr)
                                              const encoding::CoresOptions&>) {
         routine(text, sink, encoding::CoresOptions{});
     } else {
-        routine(text, sink, nullptr);
+        routine(text, sink, nullptr, encoding::CoresOptions{});
     }
     return joined;
 }
