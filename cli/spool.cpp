@@ -192,7 +192,7 @@ const Byte* WindowedConversion::Part(const Byte* p, const Byte* end, bool last, 
     // What is worth the cores goes to them as a window that ends at a cut (or the text's
     // end). Bytes in front of the held ones went to the step: only a cut the held bytes
     // decide alone (NextCut looks back less far) ends its text.
-    constexpr std::size_t kDecided = 128;
+    constexpr std::size_t kDecided = std::max(encoding::kMostRun, encoding::kRepairBack) + 16;
     const std::string_view text(held_.Data(), used_);
     std::size_t start = 0;
     std::size_t windowEnd = 0;  // none

@@ -1265,12 +1265,13 @@ TEST_F(MojiconvFileTest, DecodeOfALongPipeEqualsTheRoutines) {
               "Mojikoro  <<JIS>>\nmojiconv: standard output: No space left on device\n");
 }
 
-// encode from a pipe longer than a window goes in windows on the cores, each cut where a
-// window may end: against the file's output and report and the routines, through pieces of
-// many sizes, and with the first part converted alone before the rest comes (a step open,
-// in kanji mode, when the first window is cut). Line ends after ASCII, after kana, CR CR LF,
-// half-width katakana and a voiced mark, a character CP932 lacks, an NEC extension.
-TEST_F(MojiconvFileTest, EncodeOfALongPipeEqualsTheFile) {
+// encode and the raw filters from a pipe longer than a window go in windows on the cores,
+// each cut where a window may end: against the file's output and report and the routines,
+// through pieces of many sizes, and with the first part converted alone before the rest
+// comes (a step open, in kanji mode, when the first window is cut). Line ends after ASCII,
+// after kana, CR CR LF, half-width katakana and a voiced mark, a character CP932 lacks, an
+// NEC extension.
+TEST_F(MojiconvFileTest, LongPipesInWindowsEqualTheFile) {
     namespace enc = mojikoro::encoding;
     constexpr std::size_t kLong = std::size_t{37} << 20;  // two windows and a part
     const std::string round = "abc " + kUtf8 + "\xE6\xBC\xA2 x\n" + kUtf8 + "\r\n" +
@@ -1279,12 +1280,19 @@ TEST_F(MojiconvFileTest, EncodeOfALongPipeEqualsTheFile) {
     std::string utf8;
     while (utf8.size() < kLong) utf8 += round;
     const std::string sjis = encoding::Utf8ToCp932(utf8);
+    const std::string jis = enc::ShiftJisToJis(sjis);
+    const std::string euc = enc::ShiftJisToEuc(sjis);
+    std::string stripped = jis;
+    std::erase(stripped, '\x1B');
     const Conversion rows[] = {
         {{"encode", "--jis"}, utf8, encoding::reference::Utf8ToIso2022Jp(utf8)},
         {{"encode", "--euc"}, utf8, encoding::reference::Utf8ToEucJp(utf8)},
         {{"encode", "--jis"}, kSig + utf8, encoding::reference::Utf8ToIso2022Jp(utf8)},
         {{"encode", "--jis", "--from", "sjis"}, sjis, enc::ShiftJisToJis(sjis)},
-        {{"encode", "--euc", "--from", "sjis"}, sjis, enc::ShiftJisToEuc(sjis)},
+        {{"encode", "--euc", "--from", "sjis"}, sjis, euc},
+        {{"jis2sjis"}, jis, enc::JisToShiftJis(jis)},
+        {{"euc2sjis"}, euc, enc::EucToShiftJis(euc)},
+        {{"add-escapes"}, stripped, enc::AddMissingEscapes(stripped)},
     };
     const std::size_t rounds = utf8.size() / round.size();
     EXPECT_EQ(Mojiconv({"encode", "--jis", Write("long.txt", utf8)}).err,
@@ -1296,25 +1304,28 @@ TEST_F(MojiconvFileTest, EncodeOfALongPipeEqualsTheFile) {
                   std::to_string(rounds) +
                   " NEC or IBM extension characters written as Windows writes them\n");
     for (const Conversion& r : rows) {
+        std::string label;
+        for (const std::string& arg : r.args) label += arg + " ";
         std::vector<std::string> args = r.args;
         args.push_back(Write("long.txt", r.input));
         const Result file = Mojiconv(args);
-        EXPECT_EQ(file.status, 0) << args[1];
-        EXPECT_TRUE(file.out == r.expected) << args[1];
+        EXPECT_EQ(file.status, 0) << label;
+        EXPECT_TRUE(file.out == r.expected) << label;
         Launch pieces;
         pieces.piece = std::size_t{3} << 20;
         const Result piped = Mojiconv(r.args, r.input, pieces);
-        EXPECT_EQ(piped.status, 0) << args[1];
-        EXPECT_EQ(piped.out.size(), r.expected.size()) << args[1];
-        EXPECT_TRUE(piped.out == r.expected) << args[1];
-        EXPECT_EQ(piped.err, file.err) << args[1];
+        EXPECT_EQ(piped.status, 0) << label;
+        EXPECT_EQ(piped.out.size(), r.expected.size()) << label;
+        EXPECT_TRUE(piped.out == r.expected) << label;
+        EXPECT_EQ(piped.err, file.err) << label;
 
         const Started started = StartMojiconv(r.args);
         ASSERT_NE(started.pid, 0);
-        const std::size_t first = r.input.find('\n') - 4;  // ends inside the kana
+        // Ends inside the second line's kana, in kanji mode.
+        const std::size_t first = r.input.find('\n') + 3;
         ASSERT_EQ(::write(started.in, r.input.data(), first), static_cast<ssize_t>(first));
         pollfd shown{started.out, POLLIN, 0};
-        EXPECT_EQ(::poll(&shown, 1, 10000), 1) << args[1];
+        EXPECT_EQ(::poll(&shown, 1, 10000), 1) << label;
         std::thread feeder([&] {
             std::size_t done = first;
             for (ssize_t n = 0; done < r.input.size() && n >= 0;
@@ -1329,10 +1340,10 @@ TEST_F(MojiconvFileTest, EncodeOfALongPipeEqualsTheFile) {
         errReader.join();
         int status = 0;
         ::waitpid(started.pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << args[1];
-        EXPECT_EQ(out.size(), r.expected.size()) << args[1];
-        EXPECT_TRUE(out == r.expected) << args[1];
-        EXPECT_EQ(err, file.err) << args[1];
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << label;
+        EXPECT_EQ(out.size(), r.expected.size()) << label;
+        EXPECT_TRUE(out == r.expected) << label;
+        EXPECT_EQ(err, file.err) << label;
     }
 }
 
