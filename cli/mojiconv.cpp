@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // mojiconv: the encoding core of Mojikoro on the command line.
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -628,8 +630,20 @@ int RunRepair(Input& input, const Options& options) {
     // A UTF-8 file's signature stays in front; the text to repair is what follows it.
     const std::string_view body = enc::WithoutUtf8Signature(text);
     const bool signature = body.size() != text.size();
+    // The pages of a mapped file are dropped once the repair has read them, so that it holds
+    // the repaired parts rather than those and the file; a text left alone is read back
+    // from the page cache as it is written.
+    const auto dropPages = [body](std::size_t begin, std::size_t end) {
+        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+        const auto at = reinterpret_cast<std::uintptr_t>(body.data());
+        const std::uintptr_t from = (at + begin + page - 1) / page * page;
+        const std::uintptr_t to = (at + end) / page * page;
+        if (from < to) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    };
     // A repaired text was well-formed UTF-8; only a text left alone needs the check.
-    const std::optional<repair::Repaired> repaired = repair::RepairMojibake(body);
+    std::optional<repair::RepairedParts> repaired =
+        input.Mapped() ? repair::RepairMojibakeInParts(body, dropPages)
+                       : repair::RepairMojibakeInParts(body);
     if (!repaired && !encoding::IsUtf8(text)) {
         PrintError(input.Name() + " is not valid UTF-8");
         return kInputFailed;
@@ -643,7 +657,11 @@ int RunRepair(Input& input, const Options& options) {
     if (!repaired) return WriteOutput(text) == kOk ? kLeftAlone : kWriteFailedAmongErrors;
     input.Release();
     if (signature && WriteOutput(enc::kUtf8Signature) != kOk) return kWriteFailedAmongErrors;
-    return WriteOutput(repaired->text) == kOk ? kOk : kWriteFailedAmongErrors;
+    for (std::string& part : repaired->parts) {
+        if (WriteOutput(part) != kOk) return kWriteFailedAmongErrors;
+        std::string().swap(part);
+    }
+    return kOk;
 }
 
 // A field name as RFC 5322 allows it: printable ASCII without the colon.

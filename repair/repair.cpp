@@ -245,8 +245,9 @@ const char* WriterName(Writer w, NameStyle style) {
 
 // A long text: the chain is chosen on its first lines, then it must undo the whole text,
 // which is done a few megabytes at a time on several threads, and the whole result must
-// still be clearly Japanese.
-std::optional<Repaired> RepairLong(std::string_view text) {
+// still be clearly Japanese. The parts are kept apart: only then is it known whether any of
+// them is written.
+std::optional<RepairedParts> RepairLong(std::string_view text, const ReadUpTo& done) {
     constexpr std::size_t kSample = 64 << 10;
     constexpr std::size_t kPart = 4 << 20;
     const std::string_view sample = text.substr(0, CutAfterLine(text, kSample));
@@ -255,7 +256,7 @@ std::optional<Repaired> RepairLong(std::string_view text) {
     const Tally sampleTally = search.InputTally();
     const bool western = search.Western();
     const bool katakanaWords = search.KatakanaWords();
-    std::optional<Repaired> chosen = std::move(search).Best();
+    const std::optional<Repaired> chosen = std::move(search).Best();
     if (!chosen) return std::nullopt;
 
     std::vector<std::string_view> parts;
@@ -272,42 +273,63 @@ std::optional<Repaired> RepairLong(std::string_view text) {
         bool read = false;
     };
     std::vector<Undone> undone(parts.size());
-    encoding::ForEachOnCores(parts.size(),
-                             [&](std::size_t k) {
-                                 undone[k].read =
-                                     Undo(parts[k], chosen->chain, undone[k].out, undone[k].tally);
-                             },
-                             {.threads = 4});
+    encoding::ForEachOnCores(
+        parts.size(),
+        [&](std::size_t k) {
+            undone[k].read = Undo(parts[k], chosen->chain, undone[k].out, undone[k].tally);
+            if (done) {
+                const auto begin = static_cast<std::size_t>(parts[k].data() - text.data());
+                done(begin, begin + parts[k].size());
+            }
+        },
+        {.threads = 4});
 
     Tally whole;
-    std::size_t size = 0;
     for (const Undone& part : undone) {
         if (!part.read) return std::nullopt;
         whole.Merge(part.tally);
-        size += part.out.size();
     }
     if (!ClearlyJapanese(whole, sampleTally, western, EvidenceOf(chosen->chain, katakanaWords))) {
         return std::nullopt;
     }
-    chosen->text.clear();
-    chosen->text.reserve(size);
-    for (Undone& part : undone) {
-        chosen->text += part.out;
-        std::string().swap(part.out);
-    }
-    return chosen;
+    RepairedParts repaired{{}, chosen->chain};
+    repaired.parts.reserve(undone.size());
+    for (Undone& part : undone) repaired.parts.push_back(std::move(part.out));
+    return repaired;
 }
 
 }  // namespace
 
-std::optional<Repaired> RepairMojibake(std::string_view text) {
+std::optional<RepairedParts> RepairMojibakeInParts(std::string_view text, const ReadUpTo& done) {
     constexpr std::size_t kLong = 1 << 20;
     if (!HasHighByte(text)) return std::nullopt;
-    if (text.size() > kLong) return RepairLong(text);
+    if (text.size() > kLong) return RepairLong(text, done);
     if (!encoding::IsUtf8(text)) return std::nullopt;
     Search search(text);
     search.TryAll();
-    return std::move(search).Best();
+    std::optional<Repaired> best = std::move(search).Best();
+    if (!best) return std::nullopt;
+    RepairedParts repaired{{}, best->chain};
+    repaired.parts.push_back(std::move(best->text));
+    return repaired;
+}
+
+std::optional<Repaired> RepairMojibake(std::string_view text) {
+    std::optional<RepairedParts> inParts = RepairMojibakeInParts(text);
+    if (!inParts) return std::nullopt;
+    Repaired repaired{{}, inParts->chain};
+    if (inParts->parts.size() == 1) {
+        repaired.text = std::move(inParts->parts.front());
+        return repaired;
+    }
+    std::size_t size = 0;
+    for (const std::string& part : inParts->parts) size += part.size();
+    repaired.text.reserve(size);
+    for (std::string& part : inParts->parts) {
+        repaired.text += part;
+        std::string().swap(part);
+    }
+    return repaired;
 }
 
 std::string ChainName(const Chain& chain, NameStyle style) {

@@ -6,9 +6,12 @@
 // keeps the result only when it is clearly Japanese and clearly better than the input.
 // Qt-free, no I/O; works on UTF-8.
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "repair/code_pages.h"
 
@@ -34,6 +37,21 @@ struct Repaired {
 // The repaired text and the chain it undid, or nothing when the text is left as it is
 // (not broken, not Japanese, not well-formed UTF-8, or in doubt).
 std::optional<Repaired> RepairMojibake(std::string_view text);
+
+// The repaired text as the parts it was undone in, which joined are RepairMojibake's text:
+// a writer hands them on one by one and drops each, never holding the text twice.
+struct RepairedParts {
+    std::vector<std::string> parts;
+    Chain chain;
+};
+
+// Told [begin, end) of the text when the repair will read those bytes no more (from any
+// thread, in no order): a mapped file's pages there may be dropped.
+using ReadUpTo = std::function<void(std::size_t begin, std::size_t end)>;
+
+// RepairMojibake in parts. done, when given, hears of each stretch of text read.
+std::optional<RepairedParts> RepairMojibakeInParts(std::string_view text,
+                                                   const ReadUpTo& done = {});
 
 // "Shift_JIS read as Windows-1252"; the caption style spells it "Shift-JIS", as the window's
 // encoding captions do.
