@@ -1196,6 +1196,50 @@ TEST_F(MojiconvFileTest, LargeProseOnTheCoresEqualsTheRoutines) {
     ExpectFromFiles(rows);
 }
 
+// A repair long enough to be undone in parts, from a file (whose pages it drops once read)
+// and from a pipe: the parts written one after another are the whole text, after the
+// signature; kana in the last part, which no bytes of ISO-8859-1 show, are found after the
+// chain was taken and leave the whole text as it was.
+TEST_F(MojiconvFileTest, LongRepairsFromFileAndPipe) {
+    std::string japanese;
+    while (japanese.size() < (std::size_t{9} << 19))
+        japanese += "会議資料の送付について\nところで、例の件はどうなりましたか？\r\n" + kUtf8;
+    // UTF-8 read as ISO-8859-1.
+    const auto broken = [](std::string_view utf8) {
+        std::string out;
+        for (const char c : utf8) {
+            const auto b = static_cast<unsigned char>(c);
+            if (b < 0x80) {
+                out += c;
+            } else {
+                out += static_cast<char>(0xC0 | (b >> 6));
+                out += static_cast<char>(0x80 | (b & 0x3F));
+            }
+        }
+        return out;
+    };
+    const std::string mojibake = broken(japanese);
+    const std::string kanaAtEnd = mojibake + "です\n";
+    const struct {
+        const char* name;
+        std::string input;
+        int status;
+        const std::string& out;
+    } rows[] = {
+        {"repaired", mojibake, 0, japanese},
+        {"signed", kSig + mojibake, 0, kSig + japanese},
+        {"left alone", kanaAtEnd, 1, kanaAtEnd},
+    };
+    for (const auto& r : rows) {
+        for (const Result& run :
+             {Mojiconv({"repair", Write("long.txt", r.input)}), Mojiconv({"repair"}, r.input)}) {
+            EXPECT_EQ(run.status, r.status) << r.name << "\n" << run.err;
+            EXPECT_EQ(run.out.size(), r.out.size()) << r.name;
+            EXPECT_TRUE(run.out == r.out) << r.name;
+        }
+    }
+}
+
 // decode from a pipe holds a text longer than it keeps in memory in a temporary file, the
 // kind decided by the whole: against the routines over the whole text, with the kind changed
 // by the last bytes, with no temporary directory (all in memory), and with output that
