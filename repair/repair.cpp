@@ -244,12 +244,12 @@ const char* WriterName(Writer w, NameStyle style) {
 }
 
 // A long text: the chain is chosen on its first lines, then it must undo the whole text,
-// which is done a few megabytes at a time on several threads, and the whole result must
+// which is done a megabyte at a time on several threads, and the whole result must
 // still be clearly Japanese. The parts are kept apart: only then is it known whether any of
 // them is written.
 std::optional<RepairedParts> RepairLong(std::string_view text, const ReadUpTo& done) {
     constexpr std::size_t kSample = 64 << 10;
-    constexpr std::size_t kPart = 4 << 20;
+    constexpr std::size_t kPart = 1 << 20;
     const std::string_view sample = text.substr(0, CutAfterLine(text, kSample));
     Search search(sample);
     search.TryAll();
@@ -259,30 +259,39 @@ std::optional<RepairedParts> RepairLong(std::string_view text, const ReadUpTo& d
     const std::optional<Repaired> chosen = std::move(search).Best();
     if (!chosen) return std::nullopt;
 
-    std::vector<std::string_view> parts;
-    for (std::string_view rest = text; !rest.empty();) {
-        const std::size_t cut = CutAfterLine(rest, kPart);
-        parts.push_back(rest.substr(0, cut));
-        rest.remove_prefix(cut);
-    }
+    // Part k runs from the line end at or after k parts' length to the next such line end
+    // (empty within a line longer than a part). Each thread finds its own ends: cutting the
+    // whole text first would read a page at every cut, and a file read in large pages would
+    // then be in memory whole before any part is undone.
+    const std::size_t count = (text.size() + kPart - 1) / kPart;
+    const auto cut = [text](std::size_t k) {
+        if (k == 0) return std::size_t{0};
+        const std::size_t lf = text.find('\n', k * kPart - 1);
+        return lf == std::string_view::npos ? text.size() : lf + 1;
+    };
     // What a thread writes as it undoes a part, a cache line pair (the adjacent-line
     // prefetch moves lines in pairs) apart from its neighbours'.
     struct alignas(128) Undone {
         std::string out;
         Tally tally;
-        bool read = false;
+        bool read = true;
     };
-    std::vector<Undone> undone(parts.size());
-    encoding::ForEachOnCores(
-        parts.size(),
-        [&](std::size_t k) {
-            undone[k].read = Undo(parts[k], chosen->chain, undone[k].out, undone[k].tally);
-            if (done) {
-                const auto begin = static_cast<std::size_t>(parts[k].data() - text.data());
-                done(begin, begin + parts[k].size());
-            }
-        },
-        {.threads = 4});
+    std::vector<Undone> undone(count);
+    encoding::ForEachOnCores(count,
+                             [&](std::size_t k) {
+                                 const std::size_t begin = cut(k);
+                                 const std::size_t end = cut(k + 1);
+                                 if (begin == end) return;
+                                 const std::string_view part = text.substr(begin, end - begin);
+                                 // Room for what the chains give, seldom more than the part, from
+                                 // the start: a string grown in steps leaves its smaller copies as
+                                 // holes in the heap beside the parts that are kept.
+                                 undone[k].out.reserve(part.size());
+                                 undone[k].read =
+                                     Undo(part, chosen->chain, undone[k].out, undone[k].tally);
+                                 if (done) done(begin, end);
+                             },
+                             {.threads = 4});
 
     Tally whole;
     for (const Undone& part : undone) {
