@@ -247,7 +247,7 @@ const char* WriterName(Writer w, NameStyle style) {
 // which is done a megabyte at a time on several threads, and the whole result must
 // still be clearly Japanese. The parts are kept apart: only then is it known whether any of
 // them is written.
-std::optional<RepairedParts> RepairLong(std::string_view text, const ReadUpTo& done) {
+std::optional<RepairedParts> RepairLong(std::string_view text, const PartRead& done) {
     constexpr std::size_t kSample = 64 << 10;
     constexpr std::size_t kPart = 1 << 20;
     const std::string_view sample = text.substr(0, CutAfterLine(text, kSample));
@@ -309,7 +309,7 @@ std::optional<RepairedParts> RepairLong(std::string_view text, const ReadUpTo& d
 
 }  // namespace
 
-std::optional<RepairedParts> RepairMojibakeInParts(std::string_view text, const ReadUpTo& done) {
+std::optional<RepairedParts> RepairMojibakeInParts(std::string_view text, const PartRead& done) {
     constexpr std::size_t kLong = 1 << 20;
     if (!HasHighByte(text)) return std::nullopt;
     if (text.size() > kLong) return RepairLong(text, done);

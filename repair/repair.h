@@ -45,13 +45,13 @@ struct RepairedParts {
     Chain chain;
 };
 
-// Told [begin, end) of the text when the repair will read those bytes no more (from any
-// thread, in no order): a mapped file's pages there may be dropped.
-using ReadUpTo = std::function<void(std::size_t begin, std::size_t end)>;
+// Told [begin, end) of the text once the repair has read those bytes and will not read them
+// again (from any thread, in no order): a mapped file's pages there may be dropped.
+using PartRead = std::function<void(std::size_t begin, std::size_t end)>;
 
-// RepairMojibake in parts. done, when given, hears of each stretch of text read.
+// RepairMojibake in parts. done, when given, hears of each part of the text as it is read.
 std::optional<RepairedParts> RepairMojibakeInParts(std::string_view text,
-                                                   const ReadUpTo& done = {});
+                                                   const PartRead& done = {});
 
 // "Shift_JIS read as Windows-1252"; the caption style spells it "Shift-JIS", as the window's
 // encoding captions do.

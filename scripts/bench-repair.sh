@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The mojibake repair: its exact-repair rate per chain and the clean texts it changed, on a
 # corpus of this machine's texts (scripts/repair-corpus.py, bench/repair_corpus.cpp); then the
-# speed of mojiconv repair on a 50 MB broken file beside the pipeline a user who knew the
-# chain would run, in one run (hyperfine, medians).
+# peak memory of mojiconv repair on a 50 MB broken file, from the file and a pipe, and its
+# speed beside the pipeline a user who knew the chain would run, in one run (hyperfine, medians).
 #   scripts/bench-repair.sh BUILD_DIR [MEGABYTES] [RUNS]
 set -euo pipefail
 build=${1:?build dir}
@@ -13,7 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 mojiconv="$build/cli/mojiconv"
 measure="$build/bench/repair_corpus"
 clipboard="$build/bench/bench_repair"
-for tool in "$mojiconv" "$measure" "$clipboard"; do
+for tool in "$mojiconv" "$measure" "$clipboard" /usr/bin/time; do
   [ -x "$tool" ] || { echo "bench-repair: $tool is not built" >&2; exit 1; }
 done
 
@@ -52,6 +52,15 @@ PY
 status=0
 "$mojiconv" repair --explain "$work/broken.txt" > "$work/repaired.txt" 2> "$work/explained" || status=$?
 echo "mojiconv repair on $(($(stat -c %s "$work/broken.txt") / 1000000)) MB: $(cat "$work/explained") (exit $status)"
+# Peak resident memory (time(1)'s), from the file and through a pipe, to the input's size:
+# from a file the repair drops the pages it has read, through a pipe it holds the text.
+size=$(stat -c %s "$work/broken.txt")
+/usr/bin/time -f %M -o "$work/rss-file" "$mojiconv" repair "$work/broken.txt" > /dev/null || true
+# shellcheck disable=SC2002  # the repair must read a pipe, not the file
+cat "$work/broken.txt" | /usr/bin/time -f %M -o "$work/rss-pipe" "$mojiconv" repair > /dev/null || true
+for how in file pipe; do
+  awk -v how="$how" -v size="$size" 'END { printf "peak RSS from a %s: %.1f MB, %.2f of the input\n", how, $1 / 1024, $1 * 1024 / size }' "$work/rss-$how"
+done
 # iconv -c: glibc's WINDOWS-1252 has no C1 controls, so the first iconv drops those
 # characters and the second meets broken pairs; -c keeps both going to the end (they exit 1
 # for it, hence -i). The pipeline's output is therefore not the right text, only its time.
