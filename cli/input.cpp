@@ -203,13 +203,21 @@ void Input::Release() {
 
 void Input::Forget(const Byte* upTo) {
     if (mapped_ == 0) return;
-    static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     const auto done = static_cast<std::size_t>(reinterpret_cast<const char*>(upTo) - data_);
-    const std::size_t pages = done / page * page;
+    const std::size_t pages = done / PageSize() * PageSize();
     if (pages <= forgotten_) return;
-    // Pages of a private mapping that were only read: dropped, they read from the file again.
-    ::madvise(data_ + forgotten_, pages - forgotten_, MADV_DONTNEED);
+    Forget(data_ + forgotten_, data_ + pages);
     forgotten_ = pages;
+}
+
+void Input::Forget(const char* begin, const char* end) const {
+    if (mapped_ == 0) return;
+    const std::size_t page = PageSize();
+    // From the first page that begins at or after begin to the last that ends by end.
+    const std::size_t from = (static_cast<std::size_t>(begin - data_) + page - 1) / page * page;
+    const std::size_t to = static_cast<std::size_t>(end - data_) / page * page;
+    // Pages of a private mapping that were only read: dropped, they read from the file again.
+    if (from < to) ::madvise(data_ + from, to - from, MADV_DONTNEED);
 }
 
 bool Input::Open(const std::string& path, std::string& error) {

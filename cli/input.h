@@ -63,6 +63,9 @@ class Input final {
     // a long file read once from start to end is not resident whole (read again, they come
     // from the file anew). Nothing for other input.
     void Forget(const Byte* upTo);
+    // Forget for the bytes [begin, end) alone, in any order and from any thread: the pages
+    // wholly inside leave memory.
+    void Forget(const char* begin, const char* end) const;
 
     // Whether the input is a file mapped whole, which ReadWhole views without reading.
     bool Mapped() const { return mapped_ != 0; }

@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // mojiconv: the encoding core of Mojikoro on the command line.
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -633,16 +631,12 @@ int RunRepair(Input& input, const Options& options) {
     // The pages of a mapped file are dropped once the repair has read them, so that it holds
     // the repaired parts rather than those and the file; a text left alone is read back
     // from the page cache as it is written.
-    const auto dropPages = [body](std::size_t begin, std::size_t end) {
-        const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
-        const auto at = reinterpret_cast<std::uintptr_t>(body.data());
-        const std::uintptr_t from = (at + begin + page - 1) / page * page;
-        const std::uintptr_t to = (at + end) / page * page;
-        if (from < to) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+    const auto forget = [&input, body](std::size_t begin, std::size_t end) {
+        input.Forget(body.data() + begin, body.data() + end);
     };
     // A repaired text was well-formed UTF-8; only a text left alone needs the check.
     std::optional<repair::RepairedParts> repaired =
-        input.Mapped() ? repair::RepairMojibakeInParts(body, dropPages)
+        input.Mapped() ? repair::RepairMojibakeInParts(body, forget)
                        : repair::RepairMojibakeInParts(body);
     if (!repaired && !encoding::IsUtf8(text)) {
         PrintError(input.Name() + " is not valid UTF-8");
