@@ -6,6 +6,7 @@
 // decoded once the next word cannot join it. A word holds no blank or line end, so words are
 // found in the header as it is, folds and all.
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -212,12 +213,37 @@ std::string HeaderSafeText(std::string_view utf8) {
     return out;
 }
 
-bool DecodeHeader(std::string_view header, TextForm to, std::string& out) {
-    std::size_t i = header.find("=?");
-    if (i == std::string_view::npos) {
-        out += header;
-        return false;
+namespace {
+
+// Whether a field (a header line and the folded lines after it) ends after the LF at i: the
+// next line does not start with a blank.
+bool EndsField(std::string_view text, std::size_t i) {
+    return i + 1 == text.size() || !IsBlank(text[i + 1]);
+}
+
+// Where the field that holds text[i] begins, at from or after it.
+std::size_t FieldStart(std::string_view text, std::size_t from, std::size_t i) {
+    while (i > from) {
+        const auto* hit = static_cast<const char*>(::memrchr(text.data() + from, '\n', i - from));
+        if (hit == nullptr) return from;
+        const auto lf = static_cast<std::size_t>(hit - text.data());
+        if (EndsField(text, lf)) return lf + 1;
+        i = lf;
     }
+    return from;
+}
+
+// Where the field that holds text[i] ends: after its last line end, or at the text's end.
+std::size_t FieldEnd(std::string_view text, std::size_t i) {
+    for (std::size_t lf = text.find('\n', i); lf != std::string_view::npos;
+         lf = text.find('\n', lf + 1)) {
+        if (EndsField(text, lf)) return lf + 1;
+    }
+    return text.size();
+}
+
+// One field that holds "=?" at i, decoded; unchanged when none of its words decodes.
+bool DecodeField(std::string_view header, std::size_t i, TextForm to, std::string& out) {
     const std::size_t start = out.size();
     thread_local Scratch scratch;
     scratch.group.clear();
@@ -261,6 +287,28 @@ bool DecodeHeader(std::string_view header, TextForm to, std::string& out) {
     if (!decodedAny) {
         out.resize(start);
         out += header;
+    }
+    return decodedAny;
+}
+
+}  // namespace
+
+bool DecodeHeader(std::string_view header, TextForm to, std::string& out) {
+    bool decodedAny = false;
+    for (std::size_t from = 0; from < header.size();) {
+        const std::size_t word = header.find("=?", from);
+        if (word == std::string_view::npos) {
+            out.append(header, from);
+            break;
+        }
+        // Fields without a word go out as they are; so does a field none of whose words
+        // decodes, folds and all: whether a field is unfolded never depends on another.
+        const std::size_t begin = FieldStart(header, from, word);
+        const std::size_t end = FieldEnd(header, word);
+        out.append(header, from, begin - from);
+        decodedAny =
+            DecodeField(header.substr(begin, end - begin), word - begin, to, out) || decodedAny;
+        from = end;
     }
     return decodedAny;
 }

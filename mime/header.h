@@ -22,8 +22,11 @@ struct DecodedHeader {
     bool decodedAny = false;  // false: no word was decoded and text is the input unchanged
 };
 
-// Decodes every well-formed encoded word of a header value or a block of header lines:
-// folded lines are unfolded, blanks between two adjacent encoded words are dropped, the bytes
+// Decodes every well-formed encoded word of a header value or a block of header lines: the
+// folded lines of a field (a line and the lines after it that start with a blank) are
+// unfolded when a word of that field decodes, and a field where none does is kept as it is,
+// so that a block of fields decodes as its fields one by one; blanks between two adjacent
+// encoded words are dropped, the bytes
 // of adjacent words in the same charset are joined before they are decoded, and everything
 // else (other text, malformed words, words in charsets not known here) is kept as it is.
 DecodedHeader DecodeHeader(std::string_view header, TextForm to);

@@ -1471,8 +1471,8 @@ TEST(MojiconvPipeTest, PiecesOfEverySizeGiveTheWholeOutput) {
 // Headers longer than two of mime-decode's windows (16 MB), lines of every length so that
 // the windows end at every place in a page: from a file, decoded where it lies with the
 // pages before each window let go, and from a pipe, gathered into windows, the output is
-// the whole text decoded at once. Where stretches longer than a block hold no word (their
-// folds stay), the pipe in pieces of any size gives what the file gives.
+// the whole text decoded at once. So is it where stretches longer than a block hold no word
+// (the folds of those fields stay, wherever the blocks end).
 TEST_F(MojiconvFileTest, MimeDecodeOfManyWindowsGivesTheWholeOutput) {
     constexpr std::size_t kSize = std::size_t{33} << 20;
     std::string headers;
@@ -1501,11 +1501,12 @@ TEST_F(MojiconvFileTest, MimeDecodeOfManyWindowsGivesTheWholeOutput) {
             EXPECT_TRUE(run.out == expected) << args[2];
         }
         fromFile.back() = Write("gaps.txt", gaps);
-        const Result file = Mojiconv(fromFile);
-        const Result pipe = Mojiconv(args, gaps, pieces);
-        EXPECT_EQ(file.status, 0) << args[2];
-        EXPECT_EQ(pipe.out.size(), file.out.size()) << args[2];
-        EXPECT_TRUE(pipe.out == file.out) << args[2];
+        const std::string unfolded = mime::DecodeHeader(gaps, form).text;
+        for (const Result& run : {Mojiconv(fromFile), Mojiconv(args, gaps, pieces)}) {
+            EXPECT_EQ(run.status, 0) << args[2];
+            EXPECT_EQ(run.out.size(), unfolded.size()) << args[2];
+            EXPECT_TRUE(run.out == unfolded) << args[2];
+        }
     }
 }
 

@@ -97,6 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Line ends that are not folds keep the header lines apart.
         DecodeCase{"header_block", "Subject: =?UTF-8?B?5pel?=\r\nFrom: =?UTF-8?B?5pys?=\r\n",
                    "Subject: 日\r\nFrom: 本\r\n"},
+        // A field is unfolded only when a word of its own decodes: in a block or alone alike.
+        DecodeCase{"fields_apart",
+                   "Received: from a\r\n\tby b\r\nSubject: Re:\r\n =?UTF-8?B?5pel?=\r\n"
+                   "X-Bad: =?UTF-8?B?***?=\r\n x\r\nTo: c\n d",
+                   "Received: from a\r\n\tby b\r\nSubject: Re: 日\r\n"
+                   "X-Bad: =?UTF-8?B?***?=\r\n x\r\nTo: c\n d"},
         DecodeCase{"missing_padding", "=?UTF-8?B?5pel5g?= =?UTF-8?B?l6U?=", "日日"},
         DecodeCase{"empty_word",
                    "a =?UTF-8?B?"
