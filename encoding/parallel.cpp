@@ -144,12 +144,11 @@ std::vector<std::size_t> Cuts(std::string_view text, CutRule rule, std::size_t p
 
 }  // namespace
 
-// One slot of the ring: the buffer a thread writes and the part it holds. Slots sit a
+// The buffer of one thread on the cores and the part it holds. Slots sit a
 // cache line pair apart (the adjacent-line prefetch moves lines in pairs), so threads
 // writing neighbouring slots do not take each other's lines.
 struct alignas(kApart) Slot {
     std::optional<Writer> out;
-    std::size_t done = 0;  // the part finished in it, as index + 1
 };
 
 struct CoresBuffers::Held {
@@ -286,78 +285,78 @@ void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& c
     };
     if (threads <= 1) return oneAfterAnother(0);
 
-    // A ring of a buffer a thread and two more, so that a thread need not wait for the
-    // part in front to be written: part i goes into slot i % slots once the part before it
-    // there has been handed on. Few slots keep the memory first touched (which the kernel
-    // must clear, a page at a time) near one thread's. The buffers are the caller's when
-    // given, kept for its next call.
-    const std::size_t slotCount = std::size_t{threads} + 2;
+    // Each thread converts every threads-th part into a buffer of its own and, once the
+    // part in front has been handed on, hands its own on itself: the result goes to sink
+    // from the cache of the core that made it, where a writer on another core would read it
+    // from memory. Parts go round in turn, so a thread knows whom to wake. The buffers are
+    // the caller's when given, kept for its next call.
     std::vector<Slot> ownSlots;
     std::vector<Slot>& slots = options.buffers != nullptr ? options.buffers->Get().slots : ownSlots;
-    if (slots.size() < slotCount) slots.resize(slotCount);
-    for (Slot& slot : slots) slot.done = 0;
+    if (slots.size() < threads) slots.resize(threads);
+    std::vector<std::condition_variable> turns(threads);
     std::mutex mutex;
-    std::condition_variable changed;
-    std::size_t next = 0;    // the next part to take
+    std::size_t team = 0;    // the threads that take parts, once all are started
     std::size_t handed = 0;  // parts handed to sink
     bool stopped = false;
-    bool refused = false;        // by the sink
-    std::exception_ptr failure;  // the first a worker met
+    bool refused = false;            // by the sink
+    std::exception_ptr failure;      // the first a conversion met
+    std::exception_ptr sinkFailure;  // what sink threw
+    std::atomic<std::size_t> joined{0};
 
     auto work = [&] {
-        for (;;) {
-            std::size_t i;
-            {
-                std::unique_lock lock(mutex);
-                if (stopped || next == parts) return;
-                i = next++;
-                changed.wait(lock, [&] { return stopped || i < handed + slotCount; });
-                if (stopped) return;
-            }
-            std::optional<Writer>& out = slots[i % slotCount].out;
+        const std::size_t t = joined++;
+        std::optional<Writer>& out = slots[t].out;
+        std::unique_lock lock(mutex);
+        turns[t].wait(lock, [&] { return team != 0 || stopped; });
+        for (std::size_t i = t; i < parts && !stopped; i += team) {
+            lock.unlock();
             try {
                 if (!out) out.emplace(expected, Writer::Use::Reused);
                 out->Clear();
                 convert(i, part(i), *out);
             } catch (...) {
-                {
-                    const std::lock_guard lock(mutex);
-                    if (!failure) failure = std::current_exception();
-                    stopped = true;
-                }
-                changed.notify_all();
-                return;
+                lock.lock();
+                if (!failure) failure = std::current_exception();
+                stopped = true;
+                break;
             }
-            {
-                const std::lock_guard lock(mutex);
-                slots[i % slotCount].done = i + 1;
+            lock.lock();
+            turns[t].wait(lock, [&] { return handed == i || stopped; });
+            if (stopped) break;
+            lock.unlock();
+            bool more = false;
+            try {
+                const std::string_view piece = out->View();
+                more = piece.empty() || sink(piece);
+            } catch (...) {
+                lock.lock();
+                sinkFailure = std::current_exception();
+                stopped = true;
+                break;
             }
-            changed.notify_all();
-        }
-    };
-    std::vector<std::thread> workers = Start(threads, work);
-    if (workers.empty()) return oneAfterAnother(0);  // no thread to be had
-    for (std::size_t i = 0; i < parts; ++i) {
-        {
-            std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return slots[i % slotCount].done == i + 1 || failure; });
-            if (failure) break;
-        }
-        const std::string_view piece = slots[i % slotCount].out->View();
-        const bool more = piece.empty() || sink(piece);
-        {
-            const std::lock_guard lock(mutex);
+            lock.lock();
             handed = i + 1;
             refused = !more;
             stopped = stopped || refused;
+            if (!stopped) turns[(i + 1) % team].notify_one();
         }
-        changed.notify_all();
-        if (!more) break;
+        if (stopped) {
+            for (std::condition_variable& turn : turns) turn.notify_all();
+        }
+    };
+    // This thread takes parts too; the team is as many as could be started.
+    std::vector<std::thread> workers = Start(threads - 1, work);
+    {
+        const std::lock_guard lock(mutex);
+        team = workers.size() + 1;
     }
+    for (std::condition_variable& turn : turns) turn.notify_all();
+    work();
     JoinAll(workers);
+    if (sinkFailure) std::rethrow_exception(sinkFailure);
     if (failure && !refused) {
-        // A worker failed (memory for its buffer, under a limit on the process): the parts
-        // not yet handed on are converted here, one after another, in the room the workers'
+        // A conversion failed (memory for its buffer, under a limit on the process): the
+        // parts not yet handed on are converted here, one after another, in the room the
         // buffers leave; what fails here too goes to the caller.
         slots.clear();
         oneAfterAnother(handed);

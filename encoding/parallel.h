@@ -71,9 +71,12 @@ using PartConversion =
 // Cuts text into parts of at least options.partSize bytes (less, down to 512 KB, where that
 // gives every thread several) by the rule and hands the
 // conversion of each part to sink, in order; once sink returns false, no further piece is
-// handed to it. A part whose conversion is empty hands on nothing. What a conversion throws
-// (bad_alloc under a memory limit) stops the others and is thrown again on this thread;
-// when no thread can be started, the parts are converted on this one.
+// handed to it. The pieces are handed on by the threads that made them, one at a time, each
+// call finished before the next begins. A part whose conversion is empty hands on nothing.
+// What a conversion throws (bad_alloc under a memory limit) stops the others, the parts not
+// yet handed on are converted on this thread, and what fails there too is thrown again;
+// what sink throws stops all and is thrown again. When no thread can be started, the parts
+// are converted on this one.
 void ConvertOnCores(std::string_view text, CutRule rule, const PartConversion& convert,
                     const PieceSink& sink, const CoresOptions& options = {});
 

@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <new>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "encoding/encoding.h"
@@ -320,6 +323,55 @@ TEST(ConvertOnCoresTest, RefusingSinkGetsNothingMore) {
         ConvertOnCores(text, CutRule::LineEnd, copy, [&](std::string_view) { return ++pieces < 3; },
                        {threads, 10});
         EXPECT_EQ(pieces, 3);
+    }
+}
+
+// A conversion that fails on the cores (memory for its buffer) stops the others: the parts
+// handed on stay in order and are not handed again, the rest is converted on this thread,
+// and what fails there too reaches the caller with nothing after the part it stopped at. A
+// sink that throws gets nothing more, and its exception reaches the caller.
+TEST(ConvertOnCoresTest, AFailureLosesNoPartAndRepeatsNone) {
+    std::string text;
+    for (int i = 0; i < 1000; ++i) text += "line " + std::to_string(i) + "\n";
+    const std::size_t failing = 37;  // of the parts of 40 bytes or more
+    struct Case {
+        unsigned threads;
+        bool always;  // the conversion of that part fails on this thread too
+        bool sinkThrows;
+    };
+    for (const Case c : {Case{2, false, false}, Case{8, false, false}, Case{1, true, false},
+                         Case{8, true, false}, Case{1, false, true}, Case{8, false, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.threads << " threads, always " << c.always
+                                          << ", sink throws " << c.sinkThrows);
+        std::atomic<bool> failed{false};
+        std::vector<std::string_view> parts;
+        const PartConversion copy = [&](std::size_t i, std::string_view part, detail::Writer& out) {
+            if (i == failing && !c.sinkThrows && (c.always || !failed.exchange(true)))
+                throw std::bad_alloc();
+            out.PutRun(part.data(), part.size());
+        };
+        std::string joined;
+        std::size_t pieces = 0;
+        const auto sink = [&](std::string_view piece) {
+            if (c.sinkThrows && pieces == failing) throw std::runtime_error("sink");
+            ++pieces;
+            joined.append(piece);
+            return true;
+        };
+        bool thrown = false;
+        try {
+            ConvertOnCores(text, CutRule::LineEnd, copy, sink, {c.threads, 40});
+        } catch (const std::exception&) {
+            thrown = true;
+        }
+        const bool whole = !c.always && !c.sinkThrows && c.threads > 1;
+        EXPECT_EQ(thrown, !whole);
+        if (whole) {
+            EXPECT_EQ(joined, text);
+        } else {
+            EXPECT_EQ(pieces, failing);
+            EXPECT_EQ(joined, text.substr(0, joined.size()));
+        }
     }
 }
 
