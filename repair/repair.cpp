@@ -277,21 +277,22 @@ std::optional<RepairedParts> RepairLong(std::string_view text, const PartRead& d
         bool read = true;
     };
     std::vector<Undone> undone(count);
-    encoding::ForEachOnCores(count,
-                             [&](std::size_t k) {
-                                 const std::size_t begin = cut(k);
-                                 const std::size_t end = cut(k + 1);
-                                 if (begin == end) return;
-                                 const std::string_view part = text.substr(begin, end - begin);
-                                 // Room for what the chains give, seldom more than the part, from
-                                 // the start: a string grown in steps leaves its smaller copies as
-                                 // holes in the heap beside the parts that are kept.
-                                 undone[k].out.reserve(part.size());
-                                 undone[k].read =
-                                     Undo(part, chosen->chain, undone[k].out, undone[k].tally);
-                                 if (done) done(begin, end);
-                             },
-                             {.threads = 4});
+    const auto undoPart = [&](std::size_t k) {
+        const std::size_t begin = cut(k);
+        const std::size_t end = cut(k + 1);
+        if (begin == end) return;
+        const std::string_view part = text.substr(begin, end - begin);
+        // Room for what the chains give, seldom more than the part, from the start: a string
+        // grown in steps leaves its smaller copies as holes in the heap beside the parts that
+        // are kept. What a chain that shrinks the text left unused is given back (a copy of
+        // the part's result, small beside undoing it).
+        Undone& u = undone[k];
+        u.out.reserve(part.size());
+        u.read = Undo(part, chosen->chain, u.out, u.tally);
+        if (u.out.capacity() - u.out.size() > u.out.size() / 8) u.out.shrink_to_fit();
+        if (done) done(begin, end);
+    };
+    encoding::ForEachOnCores(count, undoPart, {.threads = 4});
 
     Tally whole;
     for (const Undone& part : undone) {
