@@ -145,7 +145,12 @@ bool CharsetToUtf8(const Charset& charset, std::string_view bytes, std::string& 
             return true;
         }
         case CharsetKind::ShiftJis:
-            utf8 += encoding::Cp932ToUtf8(bytes);
+            // The NEC-selected IBM rows (0xED, 0xEE), where Python's cp932 writes 髙 and 﨑,
+            // are their characters here, not the codec's carried code points.
+            encoding::Cp932ToUtf8Pieces(bytes, [&](std::string_view piece) {
+                utf8 += piece;
+                return true;
+            });
             return true;
         case CharsetKind::OtherIconv:
             return OtherToUtf8(charset.name, bytes, utf8);

@@ -624,39 +624,41 @@ def encoded_words(text, charset, enc, first):
 
 def mua_headers(text, rng):
     """A header block as mail programs write one: a Subject of encoded words folded with
-    CR LF and a blank, behind "Re: ", and a From whose display name is encoded."""
+    CR LF and a blank, behind "Re: ", and a From whose display name is encoded. Returns the
+    charset and encoding, the block, and the Subject and the name in the charset's forms."""
     charset, enc = rng.choice([("ISO-2022-JP", "B"), ("UTF-8", "B"), ("UTF-8", "Q"), ("Shift_JIS", "B"),
                                ("Shift_JIS", "Q"), ("EUC-JP", "B"), ("iso-2022-jp", "Q")])
+    form = CP932_FORM if charset == "Shift_JIS" else {} if charset == "UTF-8" else JIS_FORM
+    text = "".join(form.get(c, c) for c in text)
     subject = "Re: " + "\r\n ".join(encoded_words(text, charset, enc, len("Subject: Re: ")))
     name = text.split()[0][:8]
-    sender = "=?" + charset + "?" + enc + "?" + encoded_words(name, charset, enc, 6)[0].split("?", 3)[3] + \
-        ' <user@example.jp>'
-    return (charset, enc), f"Subject: {subject}\r\nFrom: {sender}\r\nTo: list@example.jp\r\n\r\nbody\r\n"
+    sender = " ".join(encoded_words(name, charset, enc, len("From: "))) + " <user@example.jp>"
+    block = f"Subject: {subject}\r\nFrom: {sender}\r\nTo: list@example.jp\r\n\r\nbody\r\n"
+    return (charset, enc), block, "Re: " + text, name
 
 
 def check_mail(moji, texts, rng):
-    """mime-decode of header blocks made as mail programs write them, beside Python's parser."""
+    """mime-decode of header blocks made as mail programs write them, beside Python's parser;
+    texts are (form, text)."""
     items = []
-    for t in texts:
+    for var, t in texts:
         t = t.strip().split("\n")[0]
         try:
-            key, block = mua_headers(t, rng)
+            key, block, subject, name = mua_headers(t, rng)
         except (UnicodeEncodeError, IndexError):
             continue
-        items.append((key, block))
+        items.append((key + (var,), block, subject, name))
 
     def one(item):
-        key, block = item
+        key, block, subject, name = item
         data = block.encode()
         _, out, _ = run([moji, "mime-decode"], data)
-        msg = email.parser.BytesParser(policy=email.policy.default).parsebytes(data)
-        # policy.default quotes a display name that holds specials; the words themselves:
-        sender = str(email.header.make_header(email.header.decode_header(block.split("\r\nFrom: ")[1]
-                                                                         .split("\r\n")[0])))
-        want = f"Subject: {msg['Subject']}\r\nFrom: {sender}\r\nTo: list@example.jp\r\n\r\nbody\r\n"
-        py = str(email.header.make_header(email.header.decode_header(
-            block.split("\r\nFrom:")[0][len("Subject: "):].replace("\r\n ", " "))))
-        return key, out.decode("utf-8", "replace") == want, "Subject: " + py == want.split("\r\n")[0], block, out
+        want = f"Subject: {subject}\r\nFrom: {name} <user@example.jp>\r\nTo: list@example.jp\r\n\r\nbody\r\n"
+        try:
+            py = str(email.parser.BytesParser(policy=email.policy.default).parsebytes(data)["Subject"]) == subject
+        except (UnicodeDecodeError, LookupError):
+            py = False
+        return key, out.decode("utf-8", "replace") == want, py, block, out
     rows, faults = {}, []
     with cf.ThreadPoolExecutor(8) as ex:
         for key, ok, py, block, out in ex.map(one, items):
@@ -665,11 +667,11 @@ def check_mail(moji, texts, rng):
             if not ok:
                 faults.append((block, out))
     print("\n### mime-decode of header blocks as mail programs write them (folded, CR LF, Re:, From)\n")
-    print("| charset | encoding | blocks | mojiconv mime-decode = email.policy.default (From: its words) | "
-          "Subject: decode_header + make_header the same |")
-    print("|---|---|---|---|---|")
-    for (cs, e), (t, ok, py) in sorted(rows.items()):
-        print(f"| {cs} | {e} | {t} | {pct(ok, t)} | {pct(py, t)} |")
+    print("| charset | encoding | form | blocks | mojiconv mime-decode: the Subject and From | "
+          "email.policy.default: the Subject |")
+    print("|---|---|---|---|---|---|")
+    for (cs, e, var), (t, ok, py) in sorted(rows.items()):
+        print(f"| {cs} | {e} | {var} | {t} | {pct(ok, t)} | {pct(py, t)} |")
     return faults
 
 
@@ -808,7 +810,9 @@ def main():
         if more:
             faults["classify"] = check_classify(moji, cases)
             faults["raw"] = check_raw(moji, cases)
-            faults["mail"] = check_mail(moji, plain, rng)
+            # with the extensions too, in the charsets that hold them (Shift_JIS, UTF-8)
+            faults["mail"] = check_mail(moji, [("plain", t) for t in plain] +
+                                        [(v, t) for p in plain for v, t in forms(p) if v == "extensions"], rng)
             faults["mime-encode"] = check_mime_encode(moji, plain)
             faults["lookup"] = check_lookup(moji, rng, tmp, a.per_source * 2)
     if a.faults:

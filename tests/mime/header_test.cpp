@@ -66,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{"jis_q", "=?ISO-2022-JP?Q?=1B$BF|K\\8l=1B(B?=", "日本語"},
                       DecodeCase{"sjis_b", "=?Shift_JIS?B?k/qWe4zq?=", "日本語"},
                       DecodeCase{"cp932_q", "=?CP932?q?=93=FA=96=7B=8C=EA?=", "日本語"},
+                      // 髙﨑 in the NEC-selected IBM rows, as Python's cp932 writes them.
+                      DecodeCase{"sjis_nec_selected_ibm", "=?Shift_JIS?B?7uDtlQ==?=", "髙﨑"},
                       DecodeCase{"euc_b", "=?EUC-JP?B?xvzL3Ljs?=", "日本語"},
                       DecodeCase{"euc_q_mixed_case", "=?Euc-Jp?Q?=C6=FC=CB=DC=B8=EC?=", "日本語"},
                       DecodeCase{"utf8_b", "=?UTF-8?B?5pel5pys6Kqe?=", "日本語"},
