@@ -501,7 +501,7 @@ int RunEncode(Input& input, const Options& options) {
         // What each step and window counts, in the order of the text.
         std::deque<encoding::EncodeReport> counts;
         status = ConvertInWindows(
-            input, enc::CutRule::Utf8LineEnd,
+            input, enc::CutRule::EveryLf,
             [&] {
                 return jis ? encoding::Utf8ToJisParts(&counts.emplace_back())
                            : encoding::Utf8ToEucParts(&counts.emplace_back());

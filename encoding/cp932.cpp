@@ -765,7 +765,7 @@ void EncodeOnCores(std::string_view utf8, bool jis,
                    const CoresOptions& options) {
     std::vector<EncodeReport> counts(MostParts(utf8.size(), options));
     ConvertOnCores(
-        utf8, CutRule::Utf8LineEnd,
+        utf8, CutRule::EveryLf,
         [&](std::size_t i, std::string_view part, OutputBuffer<char>& out) {
             Utf8Encoding state(jis, false, &counts[i]);  // the cores are taken already
             EncodeInPieces(part, true, state, out);

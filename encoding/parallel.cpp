@@ -55,13 +55,6 @@ void JoinAll(std::vector<std::thread>& threads) {
     for (std::thread& thread : threads) thread.join();
 }
 
-// Whether the byte at q is ASCII, no line end byte (in kanji mode a CR LF is one line end
-// and keeps it on) and follows ASCII: in UTF-8 the high bytes say nothing of the CP932
-// bytes they become (a half-width katakana is one, a carried byte may be a lone lead).
-bool StandsAlone(const Byte* begin, const Byte* q) noexcept {
-    return *q < 0x80 && *q != kCr && *q != kLf && (q == begin || q[-1] < 0x80);
-}
-
 // How far in front of a place LineEnd looks for a known state first.
 constexpr std::size_t kJisBack = std::size_t{64} << 10;
 
@@ -175,15 +168,6 @@ std::size_t NextCut(std::string_view text, std::size_t from, CutRule rule) noexc
                 return static_cast<std::size_t>(JisLineEnd(*known, end, f).at - begin);
             if (q == end) return text.size();
         }
-    }
-    if (rule == CutRule::Utf8LineEnd) {
-        // The LF is at from - 1 or later, its byte in front at from - 2 or later.
-        for (const Byte* p = detail::FindByte(begin + std::max<std::size_t>(from, 2) - 1, end, kLf);
-             p != end; p = detail::FindByte(p + 1, end, kLf)) {
-            if (p[-1] != kCr ? p[-1] < 0x80 : p - begin >= 2 && StandsAlone(begin, p - 2))
-                return static_cast<std::size_t>(p + 1 - begin);
-        }
-        return text.size();
     }
     if (rule == CutRule::HeaderLine) {
         for (const Byte* p = detail::FindByte(begin + std::max<std::size_t>(from, 1) - 1, end, kLf);

@@ -21,15 +21,14 @@ namespace mojikoro::encoding {
 //    single shift's bytes are all high, so it is in no character; these conversions keep
 //    nothing from one step to the next. For the EUC decodings (to Shift_JIS, extended, to
 //    UTF-8: a lead byte the codec holds meets the LF, which pairs with none, and is let go),
-//    ShiftJisToEuc and NormalizeOldJisEscapes (an LF is in no escape).
+//    ShiftJisToEuc, NormalizeOldJisEscapes (an LF is in no escape), and the encodings of
+//    UTF-8 to ISO-2022-JP and EUC-JP (an LF is in no UTF-8 sequence; their first step writes
+//    whole CP932 characters or "?", and their second ends every line in ASCII).
 //  - LineEnd: for ShiftJisToJis, after an LF that ends one of its steps: alone, as a pair's
 //    trail, or in a line end of kanji mode (CR LF, CR CR LF), which keeps the mode on. The
 //    steps are followed from a place in front where they are known from the bytes around
 //    alone (KanjiModeAt); a part there begins in the mode they leave, and only the last
 //    closes kanji mode.
-//  - Utf8LineEnd: for UTF-8 that is encoded to CP932 and on: an LF whose byte in front is
-//    ASCII and no CR, or a CR LF whose byte in front is ASCII, no CR or LF, and follows ASCII
-//    too (a UTF-8 run says nothing of the CP932 bytes it becomes).
 //  - NoTrail: after any byte below 0x40, which is never a CP932 trail byte, or after a byte
 //    below 0x80 whose byte in front is below 0x80 too, so no lead byte: for decoding CP932
 //    and UTF-8 (a text of letters alone has no byte below 0x40, yet must be cut too).
@@ -50,7 +49,7 @@ namespace mojikoro::encoding {
 //    (A text whose ESCs were all lost is cut at nearly every line end.)
 //  - HeaderLine: after an LF whose next byte is no blank (space or tab), so no fold: for
 //    decoding mail headers, where words on two such lines are never adjacent.
-enum class CutRule { EveryLf, LineEnd, Utf8LineEnd, NoTrail, KanjiOut, Repair, HeaderLine };
+enum class CutRule { EveryLf, LineEnd, NoTrail, KanjiOut, Repair, HeaderLine };
 
 // The longest run of high bytes whose pairs LineEnd counts.
 inline constexpr std::size_t kMostRun = std::size_t{64} << 10;

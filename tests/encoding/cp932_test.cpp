@@ -615,6 +615,8 @@ class FusedEncodingTest : public ::testing::Test {
                                                 "\xE2\x82\xAC",
                                                 "\xC3\xA9",
                                                 "\xE4\xB8\x82",
+                                                "\xEF\xBE\x9E",
+                                                "\xC2\xA5",
                                                 Bytes({0x80}),
                                                 Bytes({0xBF}),
                                                 Bytes({0xC0}),
@@ -628,6 +630,32 @@ TEST_F(FusedEncodingTest, RandomTexts) {
     std::mt19937 rng(13);
     std::uniform_int_distribution<std::size_t> length(0, 40);
     for (int i = 0; i < 20000; ++i) Check(Pick(rng, alphabet_, length(rng)));
+}
+
+// On the cores the encoders cut at every LF, whatever stands in front of it (kana, kanji,
+// half-width katakana waiting for a mark, a character written as "?", a broken sequence): the
+// halves, each encoded from the start, join to the whole.
+TEST_F(FusedEncodingTest, EveryCutAtAnLfJoins) {
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<std::size_t> length(0, 24);
+    for (int i = 0; i < 3000; ++i) {
+        const std::string utf8 = Pick(rng, alphabet_, length(rng));
+        const std::string jis = reference::Utf8ToIso2022Jp(utf8);
+        const std::string euc = reference::Utf8ToEucJp(utf8);
+        const std::string_view view = utf8;
+        for (std::size_t at = 1; at < utf8.size(); ++at) {
+            if (encoding::NextCut(utf8, at, encoding::CutRule::EveryLf) != at) continue;
+            const std::string_view head = view.substr(0, at);
+            const std::string_view tail = view.substr(at);
+            ASSERT_EQ(Hex(reference::Utf8ToIso2022Jp(head) + reference::Utf8ToIso2022Jp(tail)),
+                      Hex(jis))
+                << Hex(utf8) << " cut at " << at;
+            ASSERT_EQ(Hex(Joined(Utf8ToJisPieces, head) + Joined(Utf8ToJisPieces, tail)), Hex(jis))
+                << Hex(utf8) << " cut at " << at;
+            ASSERT_EQ(Hex(Joined(Utf8ToEucPieces, head) + Joined(Utf8ToEucPieces, tail)), Hex(euc))
+                << Hex(utf8) << " cut at " << at;
+        }
+    }
 }
 
 // The part-wise steps, cut anywhere or after every byte, as from a pipe: a sequence cut
@@ -695,9 +723,8 @@ TEST(CodecPartsTest, PartsJoinToTheWholeResult) {
         {[](std::string_view t) { return Joined(ExtendedEucToShiftJisPieces, t); },
          encoding::CutRule::EveryLf},
         {[](std::string_view t) { return reference::Utf8ToIso2022Jp(t); },
-         encoding::CutRule::Utf8LineEnd},
-        {[](std::string_view t) { return reference::Utf8ToEucJp(t); },
-         encoding::CutRule::Utf8LineEnd},
+         encoding::CutRule::EveryLf},
+        {[](std::string_view t) { return reference::Utf8ToEucJp(t); }, encoding::CutRule::EveryLf},
     };
     const std::vector<std::string> alphabet = {
         "\x1B$B",       "\x1B(B",      "\x1B(J",      "\r",          "\n",
