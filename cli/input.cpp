@@ -141,7 +141,7 @@ class ReadAhead final {
     }
 
   private:
-    static constexpr std::size_t kBuffers = 4;
+    static constexpr std::size_t kBuffers = kReadAhead / kPartBuffer;
     struct Slot {
         ssize_t got = 0;
         int error = 0;

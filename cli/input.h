@@ -23,6 +23,9 @@ using PartReader = std::function<const Byte*(const Byte* p, const Byte* end, boo
 
 class ReadAhead;
 
+// How much of a pipe its reader holds ahead of the part being converted.
+inline constexpr std::size_t kReadAhead = std::size_t{4} << 20;
+
 // One input, held until Release() or destruction.
 class Input final {
   public:

@@ -188,7 +188,9 @@ const Byte* WindowedConversion::Part(const Byte* p, const Byte* end, bool last, 
     }
     if (size != 0) std::memcpy(held_.Data() + used_, p, size);
     used_ += size;
-    if (!last && atHand && used_ < kWindow) return end;
+    // A window no longer than the input reads ahead: the next is read while this one is
+    // converted and written.
+    if (!last && atHand && used_ < kReadAhead) return end;
     // What is worth the cores goes to them as a window that ends at a cut (or the text's
     // end). Bytes in front of the held ones went to the step: only a cut the held bytes
     // decide alone (NextCut looks back less far) ends its text.

@@ -67,10 +67,10 @@ class Spool final {
 };
 
 // A conversion of a text that comes a part at a time (a pipe) on the cores, in flat memory.
-// The parts are gathered into windows, each ending where rule allows a cut and converted on
-// the cores as a text of its own. Where the input has no more at hand before a window is
-// full, what it gave goes out at once: up to its last cut as a window (when that is worth
-// the cores), the rest through a part-wise step, so that a slow pipe sees each part as it
+// The parts are gathered into windows as long as the input reads ahead, each ending where rule
+// allows a cut and converted on the cores as a text of its own. Where the input has no more at hand
+// before a window is full, what it gave goes out at once: up to its last cut as a window (when that
+// is worth the cores), the rest through a part-wise step, so that a slow pipe sees each part as it
 // comes; a window with no place to cut goes to the step too. The step's text ends at the
 // first cut of the next window.
 class WindowedConversion final {

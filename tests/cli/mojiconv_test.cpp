@@ -1317,7 +1317,7 @@ TEST_F(MojiconvFileTest, DecodeOfALongPipeEqualsTheRoutines) {
 // NEC extension.
 TEST_F(MojiconvFileTest, LongPipesInWindowsEqualTheFile) {
     namespace enc = mojikoro::encoding;
-    constexpr std::size_t kLong = std::size_t{37} << 20;  // two windows and a part
+    constexpr std::size_t kLong = std::size_t{37} << 20;  // many windows and a part
     const std::string round = "abc " + kUtf8 + "\xE6\xBC\xA2 x\n" + kUtf8 + "\r\n" +
                               "\xEF\xBD\xB6\xEF\xBE\x9E a\r\n\xC3\xA9 y\r\r\n\xE2\x91\xA0" + kUtf8 +
                               "\n" + kUtf8 + "a\r\n";
