@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -27,11 +28,14 @@ using detail::FindHigh;
 using detail::HighBits;
 using detail::InPieces;
 using detail::kEsc;
+using detail::kHighs;
 using detail::Load16;
+using detail::Load8;
 using detail::Or;
 using detail::PairTable;
 using detail::ShiftJisOut;
 using detail::Splat16;
+using detail::Store16;
 using detail::Whole;
 using detail::Writer;
 
@@ -454,6 +458,8 @@ class EscapeRepair {
     // How far past a candidate "$B" its segment may be looked for; a kanji segment longer
     // than this without an ASCII byte is not taken for one.
     static constexpr std::ptrdiff_t kLookahead = 64 << 10;
+    // Runs up to this long are copied with their ESC in one promise of room.
+    static constexpr std::size_t kShortRun = 64;
 
     static bool InPair(Byte b) noexcept { return b >= 0x21 && b <= 0x7E; }
     static bool KanjiOutAt(const Byte* p) noexcept {
@@ -463,31 +469,63 @@ class EscapeRepair {
         return p[0] == '(' && (p[1] == 'B' || p[1] == 'J');
     }
 
+    // How many of the eight bytes at p (0, 2, 4, 6 or 8) are pairs in 0x21-0x7E whose first
+    // byte is not "(", on p's grid: a word at a time, as a segment's pairs are mostly short
+    // runs between kana and kanji that no block scan would pay for.
+    static std::ptrdiff_t PlainPairBytes(const Byte* p) noexcept {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        constexpr std::uint64_t kLow7 = ~kHighs;
+        const std::uint64_t w = Load8(p);
+        const std::uint64_t low = w & kLow7;
+        // With the top bits cleared no sum carries into the next byte.
+        const std::uint64_t below21 = ~(low + kOnes * 0x5F) & kHighs;
+        const std::uint64_t from7F = (low + kOnes) & kHighs;
+        const std::uint64_t outside = (w & kHighs) | below21 | from7F;
+        const std::uint64_t paren = w ^ (kOnes * '(');
+        const std::uint64_t isParen = ~(((paren & kLow7) + kLow7) | paren) & kHighs;
+        const std::uint64_t stops = (outside | (outside >> 8) | isParen) & 0x0080008000800080ULL;
+        if (stops == 0) return 8;
+        return std::countr_zero(stops) / 8;
+    }
+
     enum class Verdict { Segment, None, Undecided };
+    struct Follows {
+        Verdict verdict;
+        const Byte* kanjiOut;  // for a Segment, the kanji-out that ends it
+    };
 
     // Whether a kanji segment starts at from (just after a candidate "$B"): pairs, at least
     // one, then a kanji-out, bare or not, on the grid of from. Each byte of the text is
     // looked at once for each of the two grids: pairsTo_ remembers how far the grid is known
     // to hold pairs and no kanji-out.
-    Verdict SegmentFollows(const Byte* from, const Byte* end, bool last) {
+    Follows SegmentFollows(const Byte* from, const Byte* end, bool last) {
         const Byte* const limit = from + kLookahead;
         const Byte*& known = pairsTo_[(from - base_) & 1];
         const Byte* r = from;
         if (known != nullptr && known > from) r = known;
         for (;; r += 2) {
-            if (r >= limit) return Verdict::None;
+            if (r >= limit) return {Verdict::None, nullptr};
+            if (end - r >= 16) {
+                // Four pairs at once while nothing in them can end or break the segment.
+                const std::ptrdiff_t plain = PlainPairBytes(r);
+                if (plain != 0) {
+                    r += plain - 2;
+                    known = r + 2;
+                    continue;
+                }
+            }
             if (end - r < 3) {
                 // A bare kanji-out or a pair fits in two bytes, an intact kanji-out needs three.
-                if (end - r == 2 && r > from && BareKanjiOutAt(r)) return Verdict::Segment;
-                if (!last) return Verdict::Undecided;
+                if (end - r == 2 && r > from && BareKanjiOutAt(r)) return {Verdict::Segment, r};
+                if (!last) return {Verdict::Undecided, nullptr};
                 if (end - r < 2 || r[0] == kEsc || !InPair(r[0]) || !InPair(r[1]))
-                    return Verdict::None;
+                    return {Verdict::None, nullptr};
                 continue;
             }
-            if (r > from && (BareKanjiOutAt(r) || KanjiOutAt(r))) return Verdict::Segment;
+            if (r > from && (BareKanjiOutAt(r) || KanjiOutAt(r))) return {Verdict::Segment, r};
             if (!InPair(r[0]) || !InPair(r[1])) {
                 known = r;
-                return Verdict::None;
+                return {Verdict::None, nullptr};
             }
             known = r + 2;
         }
@@ -505,9 +543,22 @@ class EscapeRepair {
             out.PutRun(copied, static_cast<std::size_t>(to - copied));
             copied = to;
         };
-        auto putEsc = [&] {
-            out.Room(1);
-            out.Put(static_cast<char>(kEsc));
+        // The bytes up to to, then an ESC. The runs between the escapes of a stripped text
+        // are a few bytes long: such a run goes in one promise of room, sixteen bytes at a
+        // time where the text has them (memcpy would start a string copy for each).
+        auto escAt = [&](const Byte* to) {
+            const auto n = static_cast<std::size_t>(to - copied);
+            if (n <= kShortRun && end - to >= 16) {
+                char* w = out.Room(n + 16);
+                for (std::size_t i = 0; i < n; i += 16) Store16(w + i, Load16(copied + i));
+                w[n] = static_cast<char>(kEsc);
+                out.Commit(w + n + 1);
+                copied = to;
+            } else {
+                copyTo(to);
+                out.Room(1);
+                out.Put(static_cast<char>(kEsc));
+            }
         };
         while (p < end) {
             if (kanji_) {
@@ -529,8 +580,7 @@ class EscapeRepair {
                     p += 4;  // a byte left over, then the kanji-out
                     kanji_ = false;
                 } else if (end - p >= 2 && BareKanjiOutAt(p)) {
-                    copyTo(p);
-                    putEsc();
+                    escAt(p);
                     p += 2;
                     kanji_ = false;
                 } else {
@@ -550,17 +600,24 @@ class EscapeRepair {
                 kanji_ = true;
                 continue;
             }
-            const Verdict verdict = SegmentFollows(q + 2, end, last);
-            if (verdict == Verdict::Undecided) {
+            const Follows follows = SegmentFollows(q + 2, end, last);
+            if (follows.verdict == Verdict::Undecided) {
                 p = q;
                 break;
             }
-            if (verdict == Verdict::Segment) {
-                copyTo(q);
-                putEsc();
-                kanji_ = true;
-            }
             p = q + 2;
+            if (follows.verdict == Verdict::Segment) {
+                escAt(q);
+                // The look-ahead has read the segment's pairs: it ends at the kanji-out found,
+                // or at once at a bare one that the look-ahead took for its first pair.
+                const Byte* r = BareKanjiOutAt(p) ? p : follows.kanjiOut;
+                if (BareKanjiOutAt(r)) {
+                    escAt(r);
+                    p = r + 2;
+                } else {
+                    p = r + 3;
+                }
+            }
         }
         copyTo(p);
         if (p != base_) escBefore_ = p[-1] == kEsc;
