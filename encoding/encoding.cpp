@@ -469,23 +469,30 @@ class EscapeRepair {
         return p[0] == '(' && (p[1] == 'B' || p[1] == 'J');
     }
 
-    // How many of the eight bytes at p (0, 2, 4, 6 or 8) are pairs in 0x21-0x7E whose first
-    // byte is not "(", on p's grid: a word at a time, as a segment's pairs are mostly short
-    // runs between kana and kanji that no block scan would pay for.
-    static std::ptrdiff_t PlainPairBytes(const Byte* p) noexcept {
+    // The pairs of eight bytes that are not plain, by the top bit of their first byte: a
+    // byte outside 0x21-0x7E, or a first byte "(". With the top bits cleared no sum carries
+    // into the next byte.
+    static std::uint64_t PairStops(std::uint64_t w) noexcept {
         constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
         constexpr std::uint64_t kLow7 = ~kHighs;
-        const std::uint64_t w = Load8(p);
         const std::uint64_t low = w & kLow7;
-        // With the top bits cleared no sum carries into the next byte.
         const std::uint64_t below21 = ~(low + kOnes * 0x5F) & kHighs;
         const std::uint64_t from7F = (low + kOnes) & kHighs;
         const std::uint64_t outside = (w & kHighs) | below21 | from7F;
         const std::uint64_t paren = w ^ (kOnes * '(');
         const std::uint64_t isParen = ~(((paren & kLow7) + kLow7) | paren) & kHighs;
-        const std::uint64_t stops = (outside | (outside >> 8) | isParen) & 0x0080008000800080ULL;
-        if (stops == 0) return 8;
-        return std::countr_zero(stops) / 8;
+        return (outside | (outside >> 8) | isParen) & 0x0080008000800080ULL;
+    }
+
+    // How many of the sixteen bytes at p are plain pairs on p's grid, up to the first that
+    // is not: two words at once, as a segment's pairs are mostly a few between kana and
+    // kanji.
+    static std::ptrdiff_t PlainPairBytes(const Byte* p) noexcept {
+        const std::uint64_t first = PairStops(Load8(p));
+        const std::uint64_t second = PairStops(Load8(p + 8));
+        if (first != 0) return std::countr_zero(first) / 8;
+        if (second != 0) return 8 + std::countr_zero(second) / 8;
+        return 16;
     }
 
     enum class Verdict { Segment, None, Undecided };
@@ -503,16 +510,15 @@ class EscapeRepair {
         const Byte*& known = pairsTo_[(from - base_) & 1];
         const Byte* r = from;
         if (known != nullptr && known > from) r = known;
-        for (;; r += 2) {
+        for (;;) {
             if (r >= limit) return {Verdict::None, nullptr};
-            if (end - r >= 16) {
-                // Four pairs at once while nothing in them can end or break the segment.
+            if (end - r >= 18) {
+                // The plain pairs at once; the first that is not is looked at below, where
+                // there are bytes enough for an intact kanji-out.
                 const std::ptrdiff_t plain = PlainPairBytes(r);
-                if (plain != 0) {
-                    r += plain - 2;
-                    known = r + 2;
-                    continue;
-                }
+                r += plain;
+                known = r;
+                if (plain == 16 || r >= limit) continue;
             }
             if (end - r < 3) {
                 // A bare kanji-out or a pair fits in two bytes, an intact kanji-out needs three.
@@ -520,6 +526,7 @@ class EscapeRepair {
                 if (!last) return {Verdict::Undecided, nullptr};
                 if (end - r < 2 || r[0] == kEsc || !InPair(r[0]) || !InPair(r[1]))
                     return {Verdict::None, nullptr};
+                r += 2;
                 continue;
             }
             if (r > from && (BareKanjiOutAt(r) || KanjiOutAt(r))) return {Verdict::Segment, r};
@@ -527,7 +534,8 @@ class EscapeRepair {
                 known = r;
                 return {Verdict::None, nullptr};
             }
-            known = r + 2;
+            r += 2;
+            known = r;
         }
     }
 
@@ -543,22 +551,36 @@ class EscapeRepair {
             out.PutRun(copied, static_cast<std::size_t>(to - copied));
             copied = to;
         };
-        // The bytes up to to, then an ESC. The runs between the escapes of a stripped text
-        // are a few bytes long: such a run goes in one promise of room, sixteen bytes at a
-        // time where the text has them (memcpy would start a string copy for each).
-        auto escAt = [&](const Byte* to) {
+        auto putEsc = [&] {
+            out.Room(1);
+            out.Put(static_cast<char>(kEsc));
+        };
+        // The bytes up to to with an ESC before it, and as much up to then (to or past it:
+        // a segment's kanji-out after its kanji-in). The runs between the escapes of a
+        // stripped text are a few bytes long: short ones go in one promise of room, sixteen
+        // bytes at a time where the text has them (memcpy would start a string copy for each).
+        auto escAt = [&](const Byte* to, const Byte* then) {
             const auto n = static_cast<std::size_t>(to - copied);
-            if (n <= kShortRun && end - to >= 16) {
-                char* w = out.Room(n + 16);
+            const auto m = static_cast<std::size_t>(then - to);
+            if (n + m <= kShortRun && end - then >= 16) {
+                char* w = out.Room(n + m + 32);
                 for (std::size_t i = 0; i < n; i += 16) Store16(w + i, Load16(copied + i));
                 w[n] = static_cast<char>(kEsc);
-                out.Commit(w + n + 1);
-                copied = to;
-            } else {
-                copyTo(to);
-                out.Room(1);
-                out.Put(static_cast<char>(kEsc));
+                w += n + 1;
+                if (m != 0) {
+                    for (std::size_t i = 0; i < m; i += 16) Store16(w + i, Load16(to + i));
+                    w[m] = static_cast<char>(kEsc);
+                    w += m + 1;
+                }
+                out.Commit(w);
+                copied = then;
+                return;
             }
+            copyTo(to);
+            putEsc();
+            if (m == 0) return;
+            copyTo(then);
+            putEsc();
         };
         while (p < end) {
             if (kanji_) {
@@ -580,7 +602,7 @@ class EscapeRepair {
                     p += 4;  // a byte left over, then the kanji-out
                     kanji_ = false;
                 } else if (end - p >= 2 && BareKanjiOutAt(p)) {
-                    escAt(p);
+                    escAt(p, p);
                     p += 2;
                     kanji_ = false;
                 } else {
@@ -607,14 +629,14 @@ class EscapeRepair {
             }
             p = q + 2;
             if (follows.verdict == Verdict::Segment) {
-                escAt(q);
                 // The look-ahead has read the segment's pairs: it ends at the kanji-out found,
                 // or at once at a bare one that the look-ahead took for its first pair.
                 const Byte* r = BareKanjiOutAt(p) ? p : follows.kanjiOut;
                 if (BareKanjiOutAt(r)) {
-                    escAt(r);
+                    escAt(q, r);
                     p = r + 2;
                 } else {
+                    escAt(q, q);
                     p = r + 3;
                 }
             }
