@@ -459,7 +459,7 @@ class EscapeRepair {
     // than this without an ASCII byte is not taken for one.
     static constexpr std::ptrdiff_t kLookahead = 64 << 10;
     // Runs up to this long are copied with their ESC in one promise of room.
-    static constexpr std::size_t kShortRun = 64;
+    static constexpr std::size_t kShortRun = 256;
 
     static bool InPair(Byte b) noexcept { return b >= 0x21 && b <= 0x7E; }
     static bool KanjiOutAt(const Byte* p) noexcept {
