@@ -382,6 +382,31 @@ TEST(ReferenceTest, LongMixedTextMatches) {
     EXPECT_EQ(ShiftJisToEuc(t), reference::ShiftJisToEuc(t));
 }
 
+// A stripped segment is looked for up to 64 KB past its "$B", many pairs at a step: a
+// kanji-out just inside that reach gets its escapes, one at it or past it none, whatever
+// the pairs before it and wherever the text is cut.
+TEST(ReferenceTest, RepairLookaheadEndsAtItsReach) {
+    struct ReachCase {
+        std::size_t pairBytes;
+        bool repaired;
+    };
+    const ReachCase cases[] = {{65518, true},  {65532, true},  {65534, true},
+                               {65536, false}, {65538, false}, {65552, false}};
+    for (const auto& [pairBytes, repaired] : cases) {
+        for (const char* pair : {"0!", "$(", "(a"}) {
+            std::string t = "x $B";
+            while (t.size() < 4 + pairBytes) t += pair;
+            t += "(B y";
+            const std::string whole = AddMissingEscapes(t);
+            EXPECT_EQ(whole, reference::AddMissingEscapes(t)) << pairBytes << pair;
+            EXPECT_EQ(whole.size() == t.size() + 2, repaired) << pairBytes << pair;
+            EXPECT_EQ(mojikoro::testing::InParts(AddMissingEscapesParts(), t, {t.size() / 2}),
+                      whole)
+                << pairBytes << pair;
+        }
+    }
+}
+
 // Texts shaped like real JIS take the common road of the JIS decodings, which hands every
 // rare byte back to the general steps: against the step-by-step reference, every byte pair
 // in segments between ASCII runs, with each kind of escape, and random texts long enough
