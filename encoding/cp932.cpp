@@ -2,6 +2,7 @@
 #include "encoding/cp932.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <condition_variable>
 #include <cstdint>
@@ -532,6 +533,38 @@ void Cp932ToUtf8Pieces(std::string_view bytes, const std::function<bool(std::str
 
 namespace {
 
+// The leads of the JIS X 0208 rows of CP932, whose pairs no count takes note of.
+constexpr auto kOrdinaryLead = [] {
+    std::array<bool, 256> lead{};
+    for (unsigned b = 0x81; b <= 0x9F; ++b) lead[b] = b != 0x87;
+    for (unsigned b = 0xE0; b <= 0xEA; ++b) lead[b] = true;
+    return lead;
+}();
+
+// ASCII mixed with three-byte characters that CP932 writes as such pairs, as most Japanese
+// text is: one step a character, without the checks and counting of the general loop, so the
+// short runs of a dictionary take few steps. Stops at a longer run of ASCII and before
+// anything else.
+inline const Byte* MixedRun(const Byte* p, const Byte* stop, char*& w) noexcept {
+    while (stop - p >= 3) {
+        const unsigned b0 = p[0];
+        const unsigned b1 = p[1];
+        const unsigned b2 = p[2];
+        const bool ascii = b0 < 0x80;
+        if (ascii && (b1 | b2) < 0x80) break;  // a run of ASCII, copied in blocks
+        const unsigned v = (b0 & 0x0Fu) << 12 | (b1 & 0x3Fu) << 6 | (b2 & 0x3Fu);
+        const bool three =
+            (b0 & 0xF0) == 0xE0 && (b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80 && v >= 0x800;
+        const unsigned code = t::kEncode[ascii ? b0 : v];
+        if (!ascii && !(three && kOrdinaryLead[code >> 8])) break;
+        w[0] = static_cast<char>(ascii ? b0 : code >> 8);
+        w[1] = static_cast<char>(code & 0xFF);
+        w += ascii ? 1 : 2;
+        p += ascii ? 1 : 3;
+    }
+    return p;
+}
+
 // Encodes UTF-8 as CP932 after what out holds already, telling count what it meets.
 template <class Count>
 void EncodeUtf8(std::string_view utf8, OutputBuffer<char>& out, Count& count) {
@@ -547,6 +580,7 @@ void EncodeUtf8(std::string_view utf8, OutputBuffer<char>& out, Count& count) {
         const std::size_t room = static_cast<std::size_t>(stop - p) + 3;
         char* w = out.Room(Count::kWritesLonger ? room + room / 2 + 2 : room);
         while (p < stop) {
+            p = MixedRun(p, stop, w);
             // No character is written longer than its UTF-8 (but a carried one), so the room
             // holds the copy.
             p = detail::CopyAscii(p, stop, w);

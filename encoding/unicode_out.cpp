@@ -101,19 +101,6 @@ bool IsHalfWidthKana(Byte b) noexcept { return b >= 0xA1 && b <= 0xDF; }
 // NEC-selected IBM rows (not the IBM rows 0xFA..0xFC nor the user-defined area).
 bool PlainLead(Byte b) noexcept { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF); }
 
-// A run of plain pairs from p, written through table; returns where it stopped. The first
-// step writes only valid pairs, so a plain lead byte always has its trail byte.
-const Byte* PlainPairs(const Byte* p, const Byte* end, const PairTable& table, Writer& out) {
-    while (end - p >= 2 && PlainLead(*p)) {
-        const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
-        char* w = out.Room(static_cast<std::size_t>(stop - p));
-        for (; stop - p >= 2 && PlainLead(*p); p += 2, w += 2)
-            std::memcpy(w, table[static_cast<std::size_t>(p[0] << 8 | p[1])].bytes, 2);
-        out.Commit(w);
-    }
-    return p;
-}
-
 // The JIS row << 8 | cell a CP932 pair is written as, or 0 for a pair no JIS row holds.
 std::uint16_t JisRowOf(Byte lead, Byte trail) noexcept {
     if (lead >= 0xF0 && lead <= 0xF9) return 0;  // user-defined
@@ -128,80 +115,97 @@ class Iso2022JpOut {
   public:
     const Byte* Part(const Byte* p, const Byte* end, bool last, Writer& out) {
         while (p < end) {
+            // One cursor a chunk: no character takes more than five bytes (an escape and a
+            // pair for a half-width katakana), and the last one may run two bytes past it.
+            const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
+            char* w = out.Room(5 * static_cast<std::size_t>(stop - p) + 16);
+            p = Chunk(p, stop, end, last, w);
+            out.Commit(w);
+            if (p < stop) return p;  // held for the next part
+        }
+        if (last) {
+            char* w = out.Room(3);
+            Mode(w, JisMode::Ascii);
+            out.Commit(w);
+        }
+        return p;
+    }
+
+  private:
+    // Writes what stands from p on to stop (reading up to end); stops early at bytes that
+    // wait for the next part.
+    const Byte* Chunk(const Byte* p, const Byte* stop, const Byte* end, bool last, char*& w) {
+        while (p < stop) {
             const Byte b = *p;
             if (b < 0x80) {
-                Mode(out, JisMode::Ascii);
-                const Byte* run = p;
-                while (p < end && *p < 0x80 && *p != kCr) ++p;
-                out.PutRun(run, static_cast<std::size_t>(p - run));
-                if (p == end || *p != kCr) continue;
+                Mode(w, JisMode::Ascii);
+                while (p < stop && *p < 0x80 && *p != kCr) *w++ = static_cast<char>(*p++);
+                if (p == stop || *p != kCr) continue;
                 if (end - p < 3 && !last) return p;
                 const bool softBreak = end - p >= 3 && p[1] == kCr && p[2] == '\n';
-                out.Room(2);
-                out.Put('\r');
-                if (softBreak) out.Put('\n');
+                *w++ = '\r';
+                if (softBreak) *w++ = '\n';
                 p += softBreak ? 3 : 1;
                 continue;
             }
             if (b == kYenMark || b == kOverlineMark) {
-                Mode(out, JisMode::Roman);
-                out.Room(1);
-                out.Put(b == kYenMark ? '\\' : '~');
+                Mode(w, JisMode::Roman);
+                *w++ = b == kYenMark ? '\\' : '~';
                 ++p;
             } else if (IsHalfWidthKana(b)) {
                 // A mark after it may compose with it.
                 if (end - p < 2 && !last) return p;
                 int taken = 1;
-                Kanji(out, FullWidthKana(b, end - p >= 2 ? p[1] : 0, taken));
+                Kanji(w, FullWidthKana(b, end - p >= 2 ? p[1] : 0, taken));
                 p += taken;
             } else if (PlainLead(b) && end - p >= 2) {
-                Mode(out, JisMode::Kanji);
-                p = PlainPairs(p, end, kJisOfShiftJis, out);
+                Mode(w, JisMode::Kanji);
+                // The first step writes only valid pairs: a plain lead has its trail byte.
+                for (; p < stop && end - p >= 2 && PlainLead(*p); p += 2, w += 2) {
+                    const auto pair = static_cast<std::size_t>(p[0] << 8 | p[1]);
+                    std::memcpy(w, kJisOfShiftJis[pair].bytes, 2);
+                }
             } else if (cp932::IsLead(b) && end - p >= 2 && cp932::PairUnit(b, p[1]) != 0) {
                 const std::uint16_t jis = JisRowOf(b, p[1]);
                 if (jis != 0) {
-                    Kanji(out, jis);
+                    Kanji(w, jis);
                 } else {
-                    Question(out);
+                    Question(w);
                 }
                 p += 2;
             } else {
                 if (cp932::IsLead(b) && end - p < 2 && !last) return p;
-                Question(out);
+                Question(w);
                 ++p;
             }
         }
-        if (last) Mode(out, JisMode::Ascii);
         return p;
     }
-
-  private:
-    void Mode(Writer& out, JisMode mode) {
+    void Mode(char*& w, JisMode mode) {
         if (mode == mode_) return;
-        out.Room(3);
         switch (mode) {
             case JisMode::Ascii:
-                out.PutLiteral("\x1B(B");
+                std::memcpy(w, "\x1B(B", 3);
                 break;
             case JisMode::Roman:
-                out.PutLiteral("\x1B(J");
+                std::memcpy(w, "\x1B(J", 3);
                 break;
             case JisMode::Kanji:
-                out.PutLiteral("\x1B$B");
+                std::memcpy(w, "\x1B$B", 3);
                 break;
         }
+        w += 3;
         mode_ = mode;
     }
-    void Kanji(Writer& out, std::uint16_t jis) {
-        Mode(out, JisMode::Kanji);
-        out.Room(2);
-        out.Put(static_cast<char>(jis >> 8));
-        out.Put(static_cast<char>(jis & 0xFF));
+    void Kanji(char*& w, std::uint16_t jis) {
+        Mode(w, JisMode::Kanji);
+        w[0] = static_cast<char>(jis >> 8);
+        w[1] = static_cast<char>(jis & 0xFF);
+        w += 2;
     }
-    void Question(Writer& out) {
-        Mode(out, JisMode::Ascii);
-        out.Room(1);
-        out.Put('?');
+    void Question(char*& w) {
+        Mode(w, JisMode::Ascii);
+        *w++ = '?';
     }
 
     JisMode mode_ = JisMode::Ascii;
@@ -209,44 +213,55 @@ class Iso2022JpOut {
 
 const Byte* EucJpPart(const Byte* p, const Byte* end, bool last, Writer& out) {
     while (p < end) {
-        const Byte b = *p;
-        if (b < 0x80) {
-            const Byte* run = p;
-            while (p < end && *p < 0x80) ++p;
-            out.PutRun(run, static_cast<std::size_t>(p - run));
-            continue;
-        }
-        if (PlainLead(b) && end - p >= 2) {
-            p = PlainPairs(p, end, kEucOfShiftJis, out);
-            continue;
-        }
-        if (b == kSupplementaryMark && end - p >= 3) {
-            out.Room(3);
-            out.Put('\x8F');
-            out.Put(p + 1, 2);
-            p += 3;
-            continue;
-        }
-        out.Room(2);
-        if (IsHalfWidthKana(b)) {
-            out.Put('\x8E');
-            out.Put(static_cast<char>(b));
-            ++p;
-        } else if (cp932::IsLead(b) && end - p >= 2 && cp932::PairUnit(b, p[1]) != 0) {
-            const std::uint16_t jis = JisRowOf(b, p[1]);
-            if (jis != 0) {
-                out.Put(static_cast<char>(jis >> 8 | 0x80));
-                out.Put(static_cast<char>((jis & 0xFF) | 0x80));
-            } else {
-                out.Put('?');
+        // One cursor a chunk: EUC takes at most two bytes for each CP932 byte, and the last
+        // character of a chunk may run two bytes past it.
+        const Byte* stop = p + std::min<std::ptrdiff_t>(end - p, kChunk);
+        char* w = out.Room(2 * static_cast<std::size_t>(stop - p) + 4);
+        while (p < stop) {
+            const Byte b = *p;
+            if (b < 0x80) {
+                p = CopyAscii(p, stop, w);
+                continue;
             }
-            p += 2;
-        } else {
-            if ((cp932::IsLead(b) && end - p < 2 && !last) || (b == kSupplementaryMark && !last))
-                return p;
-            out.Put('?');
-            ++p;
+            if (PlainLead(b) && end - p >= 2) {
+                std::memcpy(w, kEucOfShiftJis[static_cast<std::size_t>(b << 8 | p[1])].bytes, 2);
+                w += 2;
+                p += 2;
+                continue;
+            }
+            if (b == kSupplementaryMark && end - p >= 3) {
+                w[0] = '\x8F';
+                std::memcpy(w + 1, p + 1, 2);
+                w += 3;
+                p += 3;
+                continue;
+            }
+            if (IsHalfWidthKana(b)) {
+                w[0] = '\x8E';
+                w[1] = static_cast<char>(b);
+                w += 2;
+                ++p;
+            } else if (cp932::IsLead(b) && end - p >= 2 && cp932::PairUnit(b, p[1]) != 0) {
+                const std::uint16_t jis = JisRowOf(b, p[1]);
+                if (jis != 0) {
+                    w[0] = static_cast<char>(jis >> 8 | 0x80);
+                    w[1] = static_cast<char>((jis & 0xFF) | 0x80);
+                    w += 2;
+                } else {
+                    *w++ = '?';
+                }
+                p += 2;
+            } else {
+                if ((cp932::IsLead(b) && end - p < 2 && !last) ||
+                    (b == kSupplementaryMark && !last)) {
+                    out.Commit(w);
+                    return p;
+                }
+                *w++ = '?';
+                ++p;
+            }
         }
+        out.Commit(w);
     }
     return p;
 }
