@@ -278,7 +278,8 @@ class Renamer final {
         const std::optional<std::string> renamed = NewFileName(base, undecided);
         if (undecided) {
             Fail(Shown(path) +
-                 ": the name is neither UTF-8 nor Shift_JIS, EUC-JP or JIS; left as it is");
+                 ": the name is not UTF-8, and no reading of it as Shift_JIS, EUC-JP or JIS is "
+                 "clearly Japanese; left as it is");
             return;
         }
         if (!renamed) return;

@@ -1963,8 +1963,8 @@ TEST_F(MojiconvNamesTest, OnlyTheNamesGivenAndTheUndecided) {
     const Result run = Mojiconv({"names", root_ + "/" + kShiftJisFolder, root_ + "/caf\xE9.txt"});
     EXPECT_EQ(run.out, root_ + "/\\x8E\\x91\\x97\\xBF -> " + root_ + "/資料\n");
     EXPECT_EQ(run.err, "mojiconv names: " + root_ +
-                           "/caf\\xE9.txt: the name is neither UTF-8 nor Shift_JIS, EUC-JP or "
-                           "JIS; left as it is\n");
+                           "/caf\\xE9.txt: the name is not UTF-8, and no reading of it as "
+                           "Shift_JIS, EUC-JP or JIS is clearly Japanese; left as it is\n");
     EXPECT_EQ(run.status, 1);
 }
 
@@ -2042,7 +2042,8 @@ TEST_F(MojiconvFileTest, NamesOfAnArchiveUnzipped) {
         } else {
             EXPECT_EQ(run.status, 1);
             EXPECT_TRUE(run.err.ends_with(
-                ": the name is neither UTF-8 nor Shift_JIS, EUC-JP or JIS; left as it is\n"))
+                ": the name is not UTF-8, and no reading of it as Shift_JIS, EUC-JP or JIS is "
+                "clearly Japanese; left as it is\n"))
                 << run.err;
         }
     }
