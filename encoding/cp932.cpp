@@ -621,8 +621,9 @@ constexpr std::size_t kEncodePart = std::size_t{64} << 10;
 constexpr std::size_t kEncodeGap = 2;  // what ShiftJisTo...Part may leave
 
 struct EncodeSlot {
-    // Reserved once: filling a part never allocates.
-    OutputBuffer<char> sjis{kEncodeGap + kEncodePart + 16};
+    // Reserved once, for a part whose characters are written longer than their UTF-8 (a JIS
+    // X 0212 mark): filling a part never allocates.
+    OutputBuffer<char> sjis{kEncodeGap + kEncodePart + kEncodePart / 2 + 16};
     bool end = false;  // the part ends the UTF-8 of the call
 };
 

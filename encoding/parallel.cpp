@@ -2,6 +2,7 @@
 #include "encoding/parallel.h"
 
 #include <sched.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -26,12 +27,28 @@ constexpr Byte kLf = 0x0A;
 constexpr std::size_t kApart = 128;
 constexpr Byte kCr = 0x0D;
 
+// Under an address-space limit (ulimit -v) each further thread reserves its stack and may
+// open a malloc arena of its own (64 MB of addresses on 64-bit glibc): only the threads that
+// fit in half the limit are taken, so that the text's own memory is never refused for speed.
+unsigned ThreadsTheAddressSpaceAllows(unsigned wanted) {
+    rlimit space{};
+    if (::getrlimit(RLIMIT_AS, &space) != 0 || space.rlim_cur == RLIM_INFINITY) return wanted;
+    constexpr rlim_t kArena = rlim_t{64} << 20;
+    rlimit stack{};
+    const rlim_t stackSize =
+        ::getrlimit(RLIMIT_STACK, &stack) == 0 && stack.rlim_cur != RLIM_INFINITY ? stack.rlim_cur
+                                                                                  : rlim_t{8} << 20;
+    const rlim_t further = space.rlim_cur / 2 / (kArena + stackSize);
+    return static_cast<unsigned>(std::min<rlim_t>(wanted, 1 + further));
+}
+
 unsigned DefaultThreads() {
     constexpr unsigned kMost = 8;
     cpu_set_t set;
-    if (sched_getaffinity(0, sizeof set, &set) == 0)
-        return std::clamp(static_cast<unsigned>(CPU_COUNT(&set)), 1u, kMost);
-    return std::clamp(std::thread::hardware_concurrency(), 1u, kMost);
+    const unsigned cores = sched_getaffinity(0, sizeof set, &set) == 0
+                               ? static_cast<unsigned>(CPU_COUNT(&set))
+                               : std::thread::hardware_concurrency();
+    return ThreadsTheAddressSpaceAllows(std::clamp(cores, 1u, kMost));
 }
 
 // Threads for the parts: as options says, or as many as the process may run on, and no more
