@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "encoding/cp932.h"
+#include "encoding/parallel.h"
 #include "mime/charsets.h"
 #include "mime/header.h"
 #include "mime/word_codings.h"
@@ -233,15 +234,6 @@ std::size_t FieldStart(std::string_view text, std::size_t from, std::size_t i) {
     return from;
 }
 
-// Where the field that holds text[i] ends: after its last line end, or at the text's end.
-std::size_t FieldEnd(std::string_view text, std::size_t i) {
-    for (std::size_t lf = text.find('\n', i); lf != std::string_view::npos;
-         lf = text.find('\n', lf + 1)) {
-        if (EndsField(text, lf)) return lf + 1;
-    }
-    return text.size();
-}
-
 // One field that holds "=?" at i, decoded; unchanged when none of its words decodes.
 bool DecodeField(std::string_view header, std::size_t i, TextForm to, std::string& out) {
     const std::size_t start = out.size();
@@ -304,7 +296,8 @@ bool DecodeHeader(std::string_view header, TextForm to, std::string& out) {
         // Fields without a word go out as they are; so does a field none of whose words
         // decodes, folds and all: whether a field is unfolded never depends on another.
         const std::size_t begin = FieldStart(header, from, word);
-        const std::size_t end = FieldEnd(header, word);
+        // After its last line end: the place where header lines may be cut.
+        const std::size_t end = encoding::NextCut(header, word + 1, encoding::CutRule::HeaderLine);
         out.append(header, from, begin - from);
         decodedAny =
             DecodeField(header.substr(begin, end - begin), word - begin, to, out) || decodedAny;

@@ -9,6 +9,7 @@
 
 #include "encoding/cp932.h"
 #include "platform/services.h"
+#include "platform/settings.h"
 
 namespace mojikoro::testing {
 
@@ -25,6 +26,12 @@ class FakeMessages final : public platform::MessageService {
                      std::string_view title) override {
         shown.push_back({platform::EnglishText(text), icon, std::string(title),
                          std::string(text.format), text.args});
+    }
+    // What the settings guard tells, shown here as the window shows it.
+    platform::SettingsGuardReporter GuardReporter() {
+        return [this](std::string_view text, std::string_view title) {
+            ShowMessage({text}, platform::MessageIcon::Stop, title);
+        };
     }
     std::vector<Shown> shown;
 };

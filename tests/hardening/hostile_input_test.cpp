@@ -77,9 +77,7 @@ class Hostile {
     testing::TempDir tmp;
     std::string dir;
     testing::FakeMessages messages;
-    platform::SettingsAccess settings{[this](std::string_view text, std::string_view title) {
-        messages.ShowMessage({text}, platform::MessageIcon::Stop, title);
-    }};
+    platform::SettingsAccess settings{messages.GuardReporter()};
     LookupState lookup;
 };
 

@@ -77,9 +77,7 @@ class TranslationTest : public ::testing::Test {
     testing::FakeBeeper beeper;
     testing::FakeKeyState keys;
     testing::FakeInputMethod ime;
-    platform::SettingsAccess settings{[this](std::string_view text, std::string_view title) {
-        messages.ShowMessage({text}, platform::MessageIcon::Stop, title);
-    }};
+    platform::SettingsAccess settings{messages.GuardReporter()};
     MainState state;
     lookup::LookupState lookup;
     std::unique_ptr<JClip> window;
